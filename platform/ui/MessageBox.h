@@ -1,0 +1,78 @@
+// Message boxes and questions of the program go through this one interface, so that tests
+// and command-line tools capture them (text, title, icon, buttons) and give the answer,
+// instead of showing a window. Flags and results keep the classic message-box values.
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+namespace platform {
+
+enum MsgBoxFlags : int {
+    MbOkOnly = 0,
+    MbOkCancel = 1,
+    MbAbortRetryIgnore = 2,
+    MbYesNoCancel = 3,
+    MbYesNo = 4,
+    MbRetryCancel = 5,
+    MbCritical = 16,
+    MbQuestion = 32,
+    MbExclamation = 48,
+    MbInformation = 64,
+    MbDefaultButton2 = 256,
+    MbDefaultButton3 = 512,
+};
+
+enum MsgBoxResult : int {
+    MrOk = 1,
+    MrCancel = 2,
+    MrAbort = 3,
+    MrRetry = 4,
+    MrIgnore = 5,
+    MrYes = 6,
+    MrNo = 7,
+};
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    int flags = MbOkOnly;
+
+    int buttons() const { return flags & 7; }
+    int icon() const { return flags & 0x70; }
+};
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual int show(const MessageRequest& request) = 0;
+};
+
+// Shows real QMessageBox windows; the program's sink.
+class WidgetMessageSink : public MessageSink {
+public:
+    int show(const MessageRequest& request) override;
+};
+
+// Records every box and answers from a queue (or with the box's first button).
+class RecordingMessageSink : public MessageSink {
+public:
+    int show(const MessageRequest& request) override;
+
+    std::vector<MessageRequest> shown;
+    std::deque<int> answers;
+};
+
+// The sink in force; the program's by default. Tests install their own.
+MessageSink& messageSink();
+void setMessageSink(MessageSink* sink);  // nullptr restores the program's sink
+
+// Shows one box through the sink in force and returns the button pressed.
+int MsgBox(const QString& text, int flags = MbOkOnly, const QString& title = QStringLiteral("Quandrell"));
+
+// The result that a box with these buttons gives when the user just accepts it.
+int defaultAnswer(int flags);
+
+}  // namespace platform

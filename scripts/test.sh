@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds Quandrell with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole
+# test suite; the threaded acquisition tests run once more under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh --test
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUANDRELL_TESTS=ON -DQUANDRELL_TSAN=ON
+cmake --build build/tsan -j "$jobs"
+(cd build/tsan && ctest -L threads -j "$jobs" --output-on-failure --no-tests=ignore)
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUANDRELL_TESTS=ON -DQUANDRELL_SANITIZE=ON
+cmake --build build/test -j "$jobs"
+cd build/test
+ctest -j "$jobs" --output-on-failure

@@ -5,6 +5,8 @@
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -283,4 +285,44 @@ TEST(SettingsStore, ProgramStoreOpensAtTheOverriddenPath)
     platform::resetSettings();  // flushes and closes
     EXPECT_TRUE(fileText(path).contains("Language=1"));
     qputenv("QUANDRELL_SETTINGS", saved);
+}
+
+TEST(SettingsStore, AnyTextSurvivesTheFileUnchanged)
+{
+    const QStringList texts = {
+        QString(), QStringLiteral(" lead"), QStringLiteral("trail "), QStringLiteral("a,b"), QStringLiteral("a, b"),
+        QStringLiteral("a;b"), QStringLiteral("x=y"), QStringLiteral("\"q\""), QStringLiteral("C:\\dir\\"),
+        QStringLiteral("line1\r\nline2"), QStringLiteral("@at"), QStringLiteral("@Variant(x)"), QStringLiteral("Ёлка #1"),
+        QStringLiteral("%U0041"), QStringLiteral("tab\there"), QStringLiteral("[Section]"),
+        QStringLiteral("Метка                                             "),
+    };
+    const QString path = tempIni();
+    {
+        SettingsStore s(path);
+        for (int i = 0; i < texts.size(); ++i) s.writeText(sk::Remark, sk::indexed(QStringLiteral("Remark"), i), texts[i]);
+    }
+    SettingsStore s(path);
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(s.readText(sk::Remark, sk::indexed(QStringLiteral("Remark"), i), QStringLiteral("<missing>")), texts[i])
+            << texts[i].toStdString();
+}
+
+TEST(SettingsStore, VolatileValuesReachTheFileFromTheEventLoop)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const QString path = tempIni();
+    SettingsStore s(path);
+    s.writeVolatile(sk::Config, sk::Record, QStringLiteral("1"));
+    EXPECT_FALSE(fileText(path).contains("Record=1"));
+    QElapsedTimer t;
+    t.start();
+    while (!fileText(path).contains("Record=1") && t.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(fileText(path).contains("Record=1"));
+    EXPECT_GE(t.elapsed(), 150);  // not at once
 }

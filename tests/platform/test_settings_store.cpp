@@ -326,3 +326,14 @@ TEST(SettingsStore, VolatileValuesReachTheFileFromTheEventLoop)
     EXPECT_TRUE(fileText(path).contains("Record=1"));
     EXPECT_GE(t.elapsed(), 150);  // not at once
 }
+
+TEST(SettingsStore, AnUnwritableLocationIsReportedNotFatal)
+{
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    writeFile(dir + QStringLiteral("/file"), "x");
+    SettingsStore s(dir + QStringLiteral("/file/Quandrell.ini"));  // below a plain file
+    EXPECT_TRUE(s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0")));
+    s.sync();
+    EXPECT_TRUE(s.hasError());
+    EXPECT_EQ(s.readText(sk::Config, sk::GoodRun), QStringLiteral("0"));  // kept in memory
+}

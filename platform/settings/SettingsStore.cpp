@@ -1,15 +1,14 @@
 #include "settings/SettingsStore.h"
 
-#include "shell/DataFolder.h"
-#include "text/Numbers.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
-
 #include <cfloat>
 #include <cmath>
+
+#include "shell/DataFolder.h"
+#include "text/Numbers.h"
 
 namespace platform {
 
@@ -24,8 +23,8 @@ struct SettingsStore::FlushClock {
 };
 
 SettingsStore::SettingsStore(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath.isEmpty() ? defaultPath() : iniPath,
-                                             QSettings::IniFormat)),
+    : m_settings(
+          std::make_unique<QSettings>(iniPath.isEmpty() ? defaultPath() : iniPath, QSettings::IniFormat)),
       m_clock(std::make_unique<FlushClock>())
 {
     m_clock->sinceFlush.start();
@@ -43,7 +42,10 @@ QString SettingsStore::defaultPath()
     return xdgBaseFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Quandrell/Quandrell.ini");
 }
 
-QString SettingsStore::path() const { return m_settings->fileName(); }
+QString SettingsStore::path() const
+{
+    return m_settings->fileName();
+}
 
 QString SettingsStore::groupOf(const QString& section)
 {
@@ -170,8 +172,10 @@ bool SettingsStore::writeVolatile(const QString& section, const QString& key, co
 {
     if (!isValidSection(section) || !isValidKeyName(key)) return false;
     m_volatile.insert(fullKey(section, key), value);
-    if (m_clock->sinceFlush.elapsed() >= kFlushIntervalMs) flushVolatile();
-    else armFlushTimer();
+    if (m_clock->sinceFlush.elapsed() >= kFlushIntervalMs)
+        flushVolatile();
+    else
+        armFlushTimer();
     return true;
 }
 
@@ -192,7 +196,8 @@ void SettingsStore::flushVolatile()
     if (m_flushTimer) m_flushTimer->stop();
     m_clock->sinceFlush.restart();
     if (m_volatile.isEmpty()) return;
-    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it) m_settings->setValue(it.key(), it.value());
+    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
     m_volatile.clear();
     m_settings->sync();
 }

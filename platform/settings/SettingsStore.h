@@ -27,7 +27,6 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <memory>
 
@@ -69,7 +68,7 @@ public:
     // Shortest round-trip text with a decimal comma; NaN and infinities are refused (false).
     bool writeDouble(const QString& section, const QString& key, double value);
     bool writeSingle(const QString& section, const QString& key, float value);
-    bool writeBool(const QString& section, const QString& key, bool value);      // "True"/"False"
+    bool writeBool(const QString& section, const QString& key, bool value);  // "True"/"False"
 
     // ---- volatile keys ----
     // Caches the text; it reaches the file within ~250 ms (or at flushVolatile/sync).
@@ -118,7 +117,7 @@ private:
     struct FlushClock;
 
     std::unique_ptr<QSettings> m_settings;
-    QHash<QString, QString> m_volatile;  // full key -> pending text
+    QHash<QString, QString> m_volatile;   // full key -> pending text
     std::unique_ptr<FlushClock> m_clock;  // time since the last flush of volatile values
     std::unique_ptr<QTimer> m_flushTimer;
 };

@@ -12,12 +12,6 @@
 
 namespace platform {
 
-namespace {
-// Volatile values reach the file at most this often.
-constexpr int kFlushIntervalMs = 250;
-
-}  // namespace
-
 struct SettingsStore::FlushClock {
     QElapsedTimer sinceFlush;
 };
@@ -172,7 +166,7 @@ bool SettingsStore::writeVolatile(const QString& section, const QString& key, co
 {
     if (!isValidSection(section) || !isValidKeyName(key)) return false;
     m_volatile.insert(fullKey(section, key), value);
-    if (m_clock->sinceFlush.elapsed() >= kFlushIntervalMs)
+    if (m_clock->sinceFlush.elapsed() >= m_flushIntervalMs)
         flushVolatile();
     else
         armFlushTimer();
@@ -188,7 +182,7 @@ void SettingsStore::armFlushTimer()
         m_flushTimer->callOnTimeout([this] { flushVolatile(); });
     }
     if (!m_flushTimer->isActive())
-        m_flushTimer->start(std::max<qint64>(0, kFlushIntervalMs - m_clock->sinceFlush.elapsed()));
+        m_flushTimer->start(std::max<qint64>(0, m_flushIntervalMs - m_clock->sinceFlush.elapsed()));
 }
 
 void SettingsStore::flushVolatile()

@@ -75,6 +75,8 @@ public:
     bool writeVolatile(const QString& section, const QString& key, const QString& value);
     // Writes every cached volatile value into the file now (one file write).
     void flushVolatile();
+    // The shortest time between two flushes of volatile values (250 ms; tests change it).
+    void setFlushInterval(int ms) { m_flushIntervalMs = ms; }
 
     // ---- deleting (never the whole store) ----
     // Deletes one key; a missing key is no error. The file is written at once.
@@ -120,6 +122,7 @@ private:
     QHash<QString, QString> m_volatile;   // full key -> pending text
     std::unique_ptr<FlushClock> m_clock;  // time since the last flush of volatile values
     std::unique_ptr<QTimer> m_flushTimer;
+    int m_flushIntervalMs = 250;
 };
 
 // The store of the running program: created at first use at defaultPath(). Tests that want a

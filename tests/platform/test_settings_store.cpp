@@ -233,7 +233,8 @@ TEST(SettingsStore, VolatileValuesAreCachedAndReachTheFileInBatches)
     s.writeText(sk::Config, QStringLiteral("GoodRun"), QStringLiteral("0"));
     s.sync();
 
-    // A burst of writes well inside one interval: readable at once, not yet in the file.
+    // A burst of writes inside one interval: readable at once, not yet in the file.
+    s.setFlushInterval(3600 * 1000);
     for (int k = 1; k <= 10; ++k)
         for (int n = 1; n <= 32; ++n)
             s.writeVolatile(sk::Channel, sk::chParameter(n, k), QString::number(n * k));
@@ -242,10 +243,11 @@ TEST(SettingsStore, VolatileValuesAreCachedAndReachTheFileInBatches)
     EXPECT_FALSE(fileText(path).contains("Ch32Parameter10"));
 
     // A write after the interval flushes everything pending in one file write.
-    QThread::msleep(300);
+    s.setFlushInterval(0);
     s.writeVolatile(sk::Config, sk::Record, QStringLiteral("1"));
     EXPECT_TRUE(fileText(path).contains("Ch32Parameter10=320"));
     EXPECT_TRUE(fileText(path).contains("Record=1"));
+    s.setFlushInterval(3600 * 1000);
 
     // Deleting drops cached values and writes the file at once.
     s.writeVolatile(sk::Channel, sk::chParameter(1, 1), QStringLiteral("99"));
@@ -334,16 +336,18 @@ TEST(SettingsStore, VolatileValuesReachTheFileFromTheEventLoop)
     QCoreApplication app(argc, argv);
     const QString path = tempIni();
     SettingsStore s(path);
-    s.writeVolatile(sk::Config, sk::Record, QStringLiteral("1"));
-    EXPECT_FALSE(fileText(path).contains("Record=1"));
+    s.setFlushInterval(1000);
+    s.flushVolatile();
     QElapsedTimer t;
     t.start();
-    while (!fileText(path).contains("Record=1") && t.elapsed() < 2000) {
+    s.writeVolatile(sk::Config, sk::Record, QStringLiteral("1"));
+    EXPECT_FALSE(fileText(path).contains("Record=1"));
+    while (!fileText(path).contains("Record=1") && t.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }
     EXPECT_TRUE(fileText(path).contains("Record=1"));
-    EXPECT_GE(t.elapsed(), 150);  // not at once
+    EXPECT_GE(t.elapsed(), 900);  // not before the interval (a coarse timer may run 5% early)
 }
 
 TEST(SettingsStore, AnUnwritableLocationIsReportedNotFatal)

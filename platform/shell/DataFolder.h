@@ -1,0 +1,38 @@
+// Where the program keeps its own files. The usage log "Quandrell.log" and the folder "Configs"
+// of named configurations live beside the program when that folder is writable (as on a
+// workstation where the program was unpacked into a folder of its own), else in the user's
+// data folder ($XDG_DATA_HOME/Quandrell, $HOME/.local/share/Quandrell when unset).
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// An XDG base folder: the environment variable's value when it is an absolute path, else
+// $HOME + "/" + fallback ("XDG_DATA_HOME", ".local/share").
+QString xdgBaseFolder(const char* variable, const char* fallback);
+
+// Folder of the running program file (no trailing '/').
+QString programFolder();
+
+// $XDG_DATA_HOME/Quandrell (or $HOME/.local/share/Quandrell); not created here.
+QString userDataFolder();
+
+// The program folder when a file can be created in it, else userDataFolder() (created when
+// missing). The choice is made once per run; setDataFolderOverride replaces it.
+QString dataFolder();
+
+// The rule itself: programDir when a file can be created in it, else userDir (created when
+// missing).
+QString chooseDataFolder(const QString& programDir, const QString& userDir);
+
+// Tests: use this folder as dataFolder() (an empty text goes back to the rule above).
+void setDataFolderOverride(const QString& folder);
+
+// dataFolder() + "/Quandrell.log".
+QString logFilePath();
+
+// dataFolder() + "/Configs" (not created here).
+QString configsFolder();
+
+}  // namespace platform

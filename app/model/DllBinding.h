@@ -5,8 +5,10 @@
 // result (DllNotAvailable for status-code exports, see DllExport) and does nothing.
 //
 // Adding an export is one line, its signature taken from the library's header:
-//     inline dll::DllExport<decltype(::StartPotok)> StartPotok{"StartPotok"};
-// and the program calls StartPotok(args...) like the function itself.
+//     inline DllExport<decltype(::StartPotok)> StartPotok{"StartPotok"};   (in namespace dll)
+// and the program calls dll::StartPotok(args...) like the function itself. Always write the
+// "dll::" prefix: the library header declares the same names at global scope (declared only,
+// never linked), so a "using namespace dll" would make them ambiguous.
 #pragma once
 
 #include "Quandrell.h"

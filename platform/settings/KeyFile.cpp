@@ -34,8 +34,7 @@ Entries entriesOf(QSettings& s, const QString& group)
 
 bool sectionNameOk(const QString& section)
 {
-    return section.isEmpty() || (!section.contains(u'/') && !section.startsWith(u'\\') &&
-                                 !section.endsWith(u'\\') && !section.contains(QStringLiteral("\\\\")));
+    return section.isEmpty() || SettingsStore::isValidSection(section);
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "shell/DataFolder.h"
 #include "text/Numbers.h"
 
 #include <QCoreApplication>
@@ -16,10 +17,6 @@ namespace {
 // Volatile values reach the file at most this often.
 constexpr int kFlushIntervalMs = 250;
 
-QString envPath(const char* name)
-{
-    return QString::fromLocal8Bit(qgetenv(name));
-}
 }  // namespace
 
 struct SettingsStore::FlushClock {
@@ -41,11 +38,9 @@ SettingsStore::~SettingsStore()
 
 QString SettingsStore::defaultPath()
 {
-    const QString overridden = envPath("QUANDRELL_SETTINGS");
+    const QString overridden = QString::fromLocal8Bit(qgetenv("QUANDRELL_SETTINGS"));
     if (!overridden.isEmpty()) return overridden;
-    QString base = envPath("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/Quandrell/Quandrell.ini");
+    return xdgBaseFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Quandrell/Quandrell.ini");
 }
 
 QString SettingsStore::path() const { return m_settings->fileName(); }
@@ -62,15 +57,13 @@ bool SettingsStore::isValidKeyName(const QString& key)
     return !key.isEmpty() && !key.contains(u'/') && !key.contains(u'\\');
 }
 
-namespace {
-bool isValidSection(const QString& section)
+bool SettingsStore::isValidSection(const QString& section)
 {
     if (section.isEmpty() || section.contains(u'/')) return false;
     for (const QString& part : section.split(u'\\'))
         if (part.isEmpty()) return false;
     return true;
 }
-}  // namespace
 
 QString SettingsStore::fullKey(const QString& section, const QString& key) const
 {

@@ -106,6 +106,8 @@ public:
 
     // The group path of a section name ("Plugin\Bassein" -> "Plugin/Bassein").
     static QString groupOf(const QString& section);
+    // True when a section name may be stored (not empty, no '/', no empty part between '\').
+    static bool isValidSection(const QString& section);
     // True when a key name may be stored (not empty, no '/' or '\').
     static bool isValidKeyName(const QString& key);
 

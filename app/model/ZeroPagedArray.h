@@ -4,12 +4,12 @@
 // large spectrum work arrays, which are hundreds of megabytes in size but mostly unused.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
 #include <new>
 #include <type_traits>
 #include <utility>
-
-#include <sys/mman.h>
 
 template <class T>
 class ZeroPagedArray {

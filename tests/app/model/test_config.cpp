@@ -5,11 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-
 #include <cmath>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "TestSupport.h"
@@ -177,8 +176,9 @@ TEST_F(ConfigTest, FreshStoreShowsTheCountdownAndLoadsEveryDefault)
     EXPECT_FALSE(g.SignalParameterMax);
     EXPECT_EQ(g.SolidClerData, 0);
     EXPECT_FALSE(g.RecordAuto);
-    EXPECT_TRUE(g.ReminderConvertFile && g.ReminderOverload && g.ReminderClearenceMin && g.ReminderClearenceMax &&
-                g.ReminderFileSave && g.ReminderDetectADC && g.ReminderChannelConnect);
+    EXPECT_TRUE(g.ReminderConvertFile && g.ReminderOverload && g.ReminderClearenceMin &&
+                g.ReminderClearenceMax && g.ReminderFileSave && g.ReminderDetectADC &&
+                g.ReminderChannelConnect);
     EXPECT_EQ(g.FreqDescGoodBienie, 1000);
     EXPECT_EQ(g.FreqDescGoodVibro, 2000);
     EXPECT_EQ(g.FreqDescGoodVitok, 10000);
@@ -231,28 +231,44 @@ TEST_F(ConfigTest, FreshStoreShowsTheCountdownAndLoadsEveryDefault)
 
     // Menu marks.
     const std::map<QString, bool> checks = {
-        {"Config\\ViewToolbarMain", true},      {"Config\\ViewToolbarChannels", true},
-        {"Config\\ViewStatusBar", true},        {"Config\\ViewFiles", false},
-        {"Signal\\StatusBarParameter", true},   {"Signal\\Control", true},
-        {"Signal\\StatusBar", true},            {"Signal\\ScaleX", true},
-        {"Signal\\ScaleY1", true},              {"Signal\\ScaleYall", false},
-        {"Signal\\Otmetchick", true},           {"Signal\\OtmetchickLine", true},
-        {"Signal\\SignalViewColorProperty", true}, {"Signal\\LineCenter", false},
-        {"Signal\\LineZero", true},             {"Signal\\BeginPoint", false},
-        {"Spectr\\StatusBarParameter", true},   {"Spectr\\StatusBar", true},
-        {"Spectr\\ViewLinesProbeFreq", false},  {"Spectrum\\StatusBar", true},
-        {"Traectoria\\StatusBar", true},        {"Traectoria\\Cursor", false},
-        {"Traectoria\\CenterRotor", true},      {"Traectoria\\TraectoriaFirstGarmonic", false},
-        {"Traectoria\\TraectoriaOtmetchick", true}, {"Traectoria\\BeginPoint", true},
-        {"FormaRotor\\FormaViewColor", false},  {"FormaRotor\\FormaViewScale", false},
-        {"FormaRotor\\FormaValue", false},      {"FormaRotor\\DiagramaViewColor", false},
-        {"FormaRotor\\DiagramaViewScale", false}, {"FormaRotor\\DiagramaValue", false},
+        {"Config\\ViewToolbarMain", true},
+        {"Config\\ViewToolbarChannels", true},
+        {"Config\\ViewStatusBar", true},
+        {"Config\\ViewFiles", false},
+        {"Signal\\StatusBarParameter", true},
+        {"Signal\\Control", true},
+        {"Signal\\StatusBar", true},
+        {"Signal\\ScaleX", true},
+        {"Signal\\ScaleY1", true},
+        {"Signal\\ScaleYall", false},
+        {"Signal\\Otmetchick", true},
+        {"Signal\\OtmetchickLine", true},
+        {"Signal\\SignalViewColorProperty", true},
+        {"Signal\\LineCenter", false},
+        {"Signal\\LineZero", true},
+        {"Signal\\BeginPoint", false},
+        {"Spectr\\StatusBarParameter", true},
+        {"Spectr\\StatusBar", true},
+        {"Spectr\\ViewLinesProbeFreq", false},
+        {"Spectrum\\StatusBar", true},
+        {"Traectoria\\StatusBar", true},
+        {"Traectoria\\Cursor", false},
+        {"Traectoria\\CenterRotor", true},
+        {"Traectoria\\TraectoriaFirstGarmonic", false},
+        {"Traectoria\\TraectoriaOtmetchick", true},
+        {"Traectoria\\BeginPoint", true},
+        {"FormaRotor\\FormaViewColor", false},
+        {"FormaRotor\\FormaViewScale", false},
+        {"FormaRotor\\FormaValue", false},
+        {"FormaRotor\\DiagramaViewColor", false},
+        {"FormaRotor\\DiagramaViewScale", false},
+        {"FormaRotor\\DiagramaValue", false},
         {"FormaRotor\\SpectrFormsValue", false},
     };
     EXPECT_EQ(host.checks, checks);
     // Cursor -1 and Evaluation 0 mark nothing.
     const std::map<QString, int32_t> choices = {
-        {"Spectr\\ViewGarmonic", 0},      {"Config\\ColorBackKitSel", 1}, {"FormaRotor\\FormaView", 1},
+        {"Spectr\\ViewGarmonic", 0},         {"Config\\ColorBackKitSel", 1},  {"FormaRotor\\FormaView", 1},
         {"FormaRotor\\DiagramaViewType", 1}, {"FormaRotor\\DiagramaView", 1},
     };
     EXPECT_EQ(host.choices, choices);
@@ -260,14 +276,20 @@ TEST_F(ConfigTest, FreshStoreShowsTheCountdownAndLoadsEveryDefault)
     EXPECT_EQ(host.impositionClicks, 0);
     EXPECT_EQ(host.colorPropertyEnabled, std::optional<bool>(false));
     const std::vector<QString> calls = {
-        QStringLiteral("OutScaleSpectr"), QStringLiteral("AccountStepDesc32768"), QStringLiteral("ControlInitDir"),
-        QStringLiteral("AccountBufferRefresh"), QStringLiteral("Spectr1"), QStringLiteral("Spectrum1")};
+        QStringLiteral("OutScaleSpectr"), QStringLiteral("AccountStepDesc32768"),
+        QStringLiteral("ControlInitDir"), QStringLiteral("AccountBufferRefresh"),
+        QStringLiteral("Spectr1"),        QStringLiteral("Spectrum1")};
     EXPECT_EQ(host.calls, calls);
 }
 
 TEST_F(ConfigTest, CleanExitMarkerDecidesTheCountdownAndCancelResets)
 {
-    struct Case { const char* goodRun; bool cancel; int countdowns; int polus; };
+    struct Case {
+        const char* goodRun;
+        bool cancel;
+        int countdowns;
+        int polus;
+    };
     const Case cases[] = {
         {"1", true, 0, 12},     // clean exit: no countdown, settings kept
         {"0", false, 1, 12},    // OK keeps the settings
@@ -302,7 +324,8 @@ void setNonDefault(const ConfigKey& k, GlobalState& g, int salt)
     if (auto p = std::get_if<bool*>(&t)) **p = def == 0;
     if (auto p = std::get_if<float*>(&t)) **p = static_cast<float>(v) + (std::isfinite(k.max) ? 0.0f : 0.1f);
     if (auto p = std::get_if<double*>(&t)) **p = v + 0.3;
-    if (auto p = std::get_if<QString*>(&t)) **p = QStringLiteral("Текст №%1; \"x\"=1,5 %2").arg(salt).arg(k.key);
+    if (auto p = std::get_if<QString*>(&t))
+        **p = QStringLiteral("Текст №%1; \"x\"=1,5 %2").arg(salt).arg(k.key);
 }
 
 bool sameTarget(const ConfigKey& k, GlobalState& a, GlobalState& b)
@@ -352,7 +375,8 @@ TEST_F(ConfigTest, SaveThenLoadRoundTripsEverySavedKey)
     EXPECT_GT(compared, 32 * 80);
     // Keys read elsewhere are in the store as their text.
     EXPECT_EQ(store->readInt32(QStringLiteral("Channel"), QStringLiteral("ChannelY7"), -5), g.ChannelY[6]);
-    EXPECT_EQ(store->readInt32(QStringLiteral("Channel"), QStringLiteral("ChannelYm32"), -5), g.ChannelYm[31]);
+    EXPECT_EQ(store->readInt32(QStringLiteral("Channel"), QStringLiteral("ChannelYm32"), -5),
+              g.ChannelYm[31]);
     EXPECT_EQ(store->readText(QStringLiteral("Config"), QStringLiteral("PathFileData")), g.PathFileData);
     EXPECT_EQ(loaded->RecTimeSecCycle, g.RecTimeSecCycle);
 }
@@ -444,7 +468,8 @@ sys.exit(1 if bad else 0)
 TEST_F(ConfigTest, ResetDeletesTheConfigurationOnlyAndKeepsRecentFiles)
 {
     SaveConfigReg(g, *store);
-    for (const QString& section : ResetSections()) store->writeText(section, QStringLiteral("Probe"), QStringLiteral("1"));
+    for (const QString& section : ResetSections())
+        store->writeText(section, QStringLiteral("Probe"), QStringLiteral("1"));
     put("Generator", "Freq", QStringLiteral("50"));
     put("Plugin\\Other", "Key", QStringLiteral("kept"));
     put("Recent", "1", QStringLiteral("/data/Пуск.qdl"));
@@ -455,17 +480,20 @@ TEST_F(ConfigTest, ResetDeletesTheConfigurationOnlyAndKeepsRecentFiles)
 
     QStringList sections = store->sections();
     sections.sort();
-    EXPECT_EQ(sections, (QStringList{QStringLiteral("Channel"), QStringLiteral("Generator"), QStringLiteral("Plugin"),
-                                     QStringLiteral("Recent")}));
+    EXPECT_EQ(sections, (QStringList{QStringLiteral("Channel"), QStringLiteral("Generator"),
+                                     QStringLiteral("Plugin"), QStringLiteral("Recent")}));
     EXPECT_EQ(store->keys(QStringLiteral("Channel")), QStringList{QStringLiteral("Active1")});
     EXPECT_EQ(store->readText(QStringLiteral("Channel"), QStringLiteral("Active1")), QStringLiteral("1"));
     EXPECT_EQ(store->readText(QStringLiteral("Generator"), QStringLiteral("Freq")), QStringLiteral("50"));
-    EXPECT_EQ(store->readText(QStringLiteral("Plugin\\Other"), QStringLiteral("Key")), QStringLiteral("kept"));
+    EXPECT_EQ(store->readText(QStringLiteral("Plugin\\Other"), QStringLiteral("Key")),
+              QStringLiteral("kept"));
     EXPECT_FALSE(store->contains(QStringLiteral("Plugin\\Bassein"), QStringLiteral("Probe")));
     for (int i = 1; i <= 9; ++i) {
         const QString key = QString::number(i);
         EXPECT_TRUE(store->contains(QStringLiteral("Recent"), key)) << i;
-        const QString want = i == 1 ? QStringLiteral("/data/Пуск.qdl") : i == 3 ? QStringLiteral("/data/b.qdl") : QString();
+        const QString want = i == 1   ? QStringLiteral("/data/Пуск.qdl")
+                             : i == 3 ? QStringLiteral("/data/b.qdl")
+                                      : QString();
         EXPECT_EQ(store->readText(QStringLiteral("Recent"), key, QStringLiteral("missing")), want) << i;
     }
 
@@ -503,24 +531,44 @@ TEST_F(ConfigTest, DeleteParameterKeysRemovesOnlyPublishedValues)
 
 TEST_F(ConfigTest, OutOfRangeAndUnreadableValuesGiveTheDefault)
 {
-    struct Case { const char* section; const char* key; const char* text; };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* text;
+    };
     const Case cases[] = {
-        {"Config", "ScaleSpectr", "9"},          {"Config", "ColorTypeKit3", "0"},
-        {"Config", "ColorTypeKit4", "65"},       {"Config", "SignalDataN", "0"},
-        {"Config", "SignalDataN", "1048577"},    {"Config", "BlockSizeFFTa", "1000"},
-        {"Config", "BlockSizeFFTr", "256"},      {"Config", "FreqDescWaveN", "9"},
-        {"Config", "Polus", "0"},                {"Config", "FreqDesc", "0"},
-        {"Config", "FreqDescR", "-5"},           {"Config", "TimeRefresh", "0"},
-        {"Config", "FirstChannelActive", "0"},   {"Config", "FirstChannelActive", "33"},
-        {"Config", "ViewStyle", "11"},           {"Config", "ColorBackKitSel", "6"},
-        {"Config", "AdviceN", "15"},             {"Channel", "Type5", "17"},
-        {"Channel", "Volume2", "4"},             {"Channel", "Volume3", "-1"},
-        {"Channel", "ChannelDifferential", "2"}, {"Channel", "ChannelLineWidthSignal4", "0"},
-        {"Synchro", "SynchroAdChannel", "33"},   {"Synchro", "InputMode", "4"},
-        {"Synchro", "SynchroAdPorog", "40000"},  {"Marker", "MarkerN", "101"},
-        {"FormaRotor", "SpicaN", "37"},          {"FormaRotor", "SpicaP", "361"},
-        {"Config", "Polus", "много"},            {"Config", "FreqRotorN", "83,3 Гц"},
-        {"Color", "ColorGrid", "16777216"},      {"Parameters", "ScanTime", "0"},
+        {"Config", "ScaleSpectr", "9"},
+        {"Config", "ColorTypeKit3", "0"},
+        {"Config", "ColorTypeKit4", "65"},
+        {"Config", "SignalDataN", "0"},
+        {"Config", "SignalDataN", "1048577"},
+        {"Config", "BlockSizeFFTa", "1000"},
+        {"Config", "BlockSizeFFTr", "256"},
+        {"Config", "FreqDescWaveN", "9"},
+        {"Config", "Polus", "0"},
+        {"Config", "FreqDesc", "0"},
+        {"Config", "FreqDescR", "-5"},
+        {"Config", "TimeRefresh", "0"},
+        {"Config", "FirstChannelActive", "0"},
+        {"Config", "FirstChannelActive", "33"},
+        {"Config", "ViewStyle", "11"},
+        {"Config", "ColorBackKitSel", "6"},
+        {"Config", "AdviceN", "15"},
+        {"Channel", "Type5", "17"},
+        {"Channel", "Volume2", "4"},
+        {"Channel", "Volume3", "-1"},
+        {"Channel", "ChannelDifferential", "2"},
+        {"Channel", "ChannelLineWidthSignal4", "0"},
+        {"Synchro", "SynchroAdChannel", "33"},
+        {"Synchro", "InputMode", "4"},
+        {"Synchro", "SynchroAdPorog", "40000"},
+        {"Marker", "MarkerN", "101"},
+        {"FormaRotor", "SpicaN", "37"},
+        {"FormaRotor", "SpicaP", "361"},
+        {"Config", "Polus", "много"},
+        {"Config", "FreqRotorN", "83,3 Гц"},
+        {"Color", "ColorGrid", "16777216"},
+        {"Parameters", "ScanTime", "0"},
     };
     auto defaults = freshState();
     LoadConfigReg(*defaults, *store, host);
@@ -563,10 +611,15 @@ TEST_F(ConfigTest, OlderFlagTextsAndLeadingNumbers)
 
 TEST_F(ConfigTest, OverlaySwitchesOnlyWhenTheStoredStateDiffers)
 {
-    struct Case { const char* stored; bool mark; int clicks; bool markAfter; };
+    struct Case {
+        const char* stored;
+        bool mark;
+        int clicks;
+        bool markAfter;
+    };
     const Case cases[] = {
-        {"True", false, 1, true},   // first load with overlay on
-        {"True", true, 0, true},    // restoring a configuration with overlay on keeps it on
+        {"True", false, 1, true},  // first load with overlay on
+        {"True", true, 0, true},   // restoring a configuration with overlay on keeps it on
         {"False", true, 1, false},
         {"False", false, 0, false},
     };

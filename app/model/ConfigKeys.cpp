@@ -247,7 +247,7 @@ std::vector<ConfigKey> buildTable()
 
     t.checks(sk::Spectr, {{"StatusBarParameter", "1"}, {"StatusBar", "1"}}, P::SpectrMenus);
     range(t.menu(sk::Spectr, S("Cursor"), S("-1"), MenuEffect::ChoiceUnlessMinus1, P::SpectrMenus), -1, 1);
-    range(t.menu(sk::Spectr, S("ViewGarmonic"), S("0"), MenuEffect::Choice, P::SpectrMenus), 0, 18);
+    range(t.menu(sk::Spectr, S("ViewGarmonic"), S("0"), MenuEffect::Choice, P::SpectrMenus), 0, 20);
     t.checks(sk::Spectr, {{"ViewLinesProbeFreq", "0"}}, P::SpectrMenus);
     range(t.add(sk::Spectr, S("SpectrViewType"), S("1"), K::Int16, field(&RecordSettings::SpectrViewType),
                 P::SpectrMenus),
@@ -376,8 +376,8 @@ std::vector<ConfigKey> buildTable()
     range(t.add(fr, S("SpicaP"), S("1"), K::Int32, field(&RotorShape::SpicaP), P::Rest), 1, 360);
     range(t.add(fr, S("SpicaD"), S("1"), K::Int32, field(&RotorShape::SpicaD), P::Rest), 0, 1);
     t.add(fr, S("SpicaV"), S("1"), K::Int32, field(&RotorShape::SpicaV), P::Rest);
-    range(t.menu(fr, S("DiagramaViewType"), S("1"), MenuEffect::Choice, P::Rest), 0, 1);
-    range(t.menu(fr, S("DiagramaView"), S("1"), MenuEffect::Choice, P::Rest), 0, 1);
+    range(t.menu(fr, S("DiagramaViewType"), S("1"), MenuEffect::Choice, P::Rest), 1, 2);  // items 1 and 2
+    range(t.menu(fr, S("DiagramaView"), S("1"), MenuEffect::Choice, P::Rest), 1, 2);
     t.checks(fr,
              {{"DiagramaViewColor", "0"},
               {"DiagramaViewScale", "0"},

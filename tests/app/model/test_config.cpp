@@ -662,7 +662,13 @@ TEST_F(ConfigTest, MenuChoicesAndViewFiles)
     put("Spectr", "SpectrViewType", QStringLiteral("0"));
     put("Config", "ViewFiles", QStringLiteral("1"));
     put("Config", "ViewToolbarMain", QStringLiteral("False"));
+    put("Spectr", "ViewGarmonic", QStringLiteral("20"));
+    put("FormaRotor", "DiagramaView", QStringLiteral("2"));  // its items are numbered 1 and 2
+    put("FormaRotor", "DiagramaViewType", QStringLiteral("0"));
     LoadConfigReg(g, *store, host);
+    EXPECT_EQ(host.choices[QStringLiteral("Spectr\\ViewGarmonic")], 20);
+    EXPECT_EQ(host.choices[QStringLiteral("FormaRotor\\DiagramaView")], 2);
+    EXPECT_EQ(host.choices[QStringLiteral("FormaRotor\\DiagramaViewType")], 1);
     EXPECT_EQ(host.choices[QStringLiteral("Signal\\Cursor")], 1);
     EXPECT_EQ(host.choices[QStringLiteral("Spectr\\Evaluation")], 2);
     EXPECT_EQ(host.checks[QStringLiteral("Config\\ViewToolbarMain")], false);

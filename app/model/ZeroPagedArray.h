@@ -52,12 +52,6 @@ public:
     const T* begin() const { return data_; }
     const T* end() const { return data_ + size_; }
 
-    // Gives every page back to the system; the array reads as zeros again afterwards.
-    void zeroAll()
-    {
-        if (data_) ::madvise(data_, size_ * sizeof(T), MADV_DONTNEED);
-    }
-
 private:
     void release()
     {

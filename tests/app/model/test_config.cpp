@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -421,6 +422,7 @@ TEST_F(ConfigTest, EveryLoadedKeyReachesItsTarget)
 
 TEST_F(ConfigTest, StoredTextsReadByAnIndependentIniReader)
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) GTEST_SKIP() << "no python3";
     LoadConfigReg(g, *store, host);  // defaults
     g.StationName = QStringLiteral("Братская ГЭС");
     g.ChannelPlace[0] = QStringLiteral("ВГП");

@@ -1,12 +1,12 @@
 #include "model/DllBinding.h"
 
-#include "shell/DataFolder.h"
+#include <dlfcn.h>
+#include <link.h>
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <dlfcn.h>
-#include <link.h>
+#include "shell/DataFolder.h"
 
 namespace dll {
 

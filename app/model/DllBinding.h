@@ -11,12 +11,11 @@
 // never linked), so a "using namespace dll" would make them ambiguous.
 #pragma once
 
-#include "Quandrell.h"
-
 #include <QString>
-
 #include <cstdint>
 #include <type_traits>
+
+#include "Quandrell.h"
 
 namespace dll {
 
@@ -99,7 +98,9 @@ public:
     using Fn = R (*)(A...);
 
     constexpr explicit DllExport(const char* name, Stored unavailable = defaultUnavailable())
-        : m_symbol(name), m_unavailable(unavailable) {}
+        : m_symbol(name), m_unavailable(unavailable)
+    {
+    }
 
     // True when the export can be called.
     bool available() { return m_symbol.address() != nullptr; }
@@ -118,8 +119,10 @@ public:
 private:
     static constexpr Stored defaultUnavailable()
     {
-        if constexpr (std::is_same_v<R, int32_t>) return DllNotAvailable;
-        else return Stored{};
+        if constexpr (std::is_same_v<R, int32_t>)
+            return DllNotAvailable;
+        else
+            return Stored{};
     }
 
     DllSymbol m_symbol;

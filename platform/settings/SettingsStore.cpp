@@ -1,31 +1,24 @@
 #include "settings/SettingsStore.h"
 
-#include "shell/DataFolder.h"
-#include "text/Numbers.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
-
 #include <cfloat>
 #include <cmath>
 
+#include "shell/DataFolder.h"
+#include "text/Numbers.h"
+
 namespace platform {
-
-namespace {
-// Volatile values reach the file at most this often.
-constexpr int kFlushIntervalMs = 250;
-
-}  // namespace
 
 struct SettingsStore::FlushClock {
     QElapsedTimer sinceFlush;
 };
 
 SettingsStore::SettingsStore(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath.isEmpty() ? defaultPath() : iniPath,
-                                             QSettings::IniFormat)),
+    : m_settings(
+          std::make_unique<QSettings>(iniPath.isEmpty() ? defaultPath() : iniPath, QSettings::IniFormat)),
       m_clock(std::make_unique<FlushClock>())
 {
     m_clock->sinceFlush.start();
@@ -43,7 +36,10 @@ QString SettingsStore::defaultPath()
     return xdgBaseFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Quandrell/Quandrell.ini");
 }
 
-QString SettingsStore::path() const { return m_settings->fileName(); }
+QString SettingsStore::path() const
+{
+    return m_settings->fileName();
+}
 
 QString SettingsStore::groupOf(const QString& section)
 {
@@ -170,8 +166,10 @@ bool SettingsStore::writeVolatile(const QString& section, const QString& key, co
 {
     if (!isValidSection(section) || !isValidKeyName(key)) return false;
     m_volatile.insert(fullKey(section, key), value);
-    if (m_clock->sinceFlush.elapsed() >= kFlushIntervalMs) flushVolatile();
-    else armFlushTimer();
+    if (m_clock->sinceFlush.elapsed() >= m_flushIntervalMs)
+        flushVolatile();
+    else
+        armFlushTimer();
     return true;
 }
 
@@ -184,7 +182,7 @@ void SettingsStore::armFlushTimer()
         m_flushTimer->callOnTimeout([this] { flushVolatile(); });
     }
     if (!m_flushTimer->isActive())
-        m_flushTimer->start(std::max<qint64>(0, kFlushIntervalMs - m_clock->sinceFlush.elapsed()));
+        m_flushTimer->start(std::max<qint64>(0, m_flushIntervalMs - m_clock->sinceFlush.elapsed()));
 }
 
 void SettingsStore::flushVolatile()
@@ -192,7 +190,8 @@ void SettingsStore::flushVolatile()
     if (m_flushTimer) m_flushTimer->stop();
     m_clock->sinceFlush.restart();
     if (m_volatile.isEmpty()) return;
-    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it) m_settings->setValue(it.key(), it.value());
+    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
     m_volatile.clear();
     m_settings->sync();
 }

@@ -67,7 +67,13 @@ void setDataFolderOverride(const QString& folder)
     choice().override = folder;
 }
 
-QString logFilePath() { return dataFolder() + QStringLiteral("/Quandrell.log"); }
-QString configsFolder() { return dataFolder() + QStringLiteral("/Configs"); }
+QString logFilePath()
+{
+    return dataFolder() + QStringLiteral("/Quandrell.log");
+}
+QString configsFolder()
+{
+    return dataFolder() + QStringLiteral("/Configs");
+}
 
 }  // namespace platform

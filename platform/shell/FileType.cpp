@@ -1,13 +1,13 @@
 #include "shell/FileType.h"
 
-#include "shell/DataFolder.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include "shell/DataFolder.h"
 
 namespace platform {
 
@@ -89,7 +89,8 @@ int registerFileType(const QString& programPath)
         ++written;
         refreshCache(QStringLiteral("update-mime-database"), home + QStringLiteral("/mime"));
     }
-    if (writeIfChanged(home + QStringLiteral("/applications/quandrell.desktop"), desktopEntry(programPath).toUtf8())) {
+    if (writeIfChanged(home + QStringLiteral("/applications/quandrell.desktop"),
+                       desktopEntry(programPath).toUtf8())) {
         ++written;
         refreshCache(QStringLiteral("update-desktop-database"), home + QStringLiteral("/applications"));
     }

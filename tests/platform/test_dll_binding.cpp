@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "model/DllBinding.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 using namespace dll;
 
@@ -24,9 +24,15 @@ QString binFile(const char* name)
 
 TEST(DllBinding, WindowsLibraryNamesMapToSharedObjects)
 {
-    const struct { const char* in; const char* out; } cases[] = {
-        {"Quandrell.dll", "libQuandrell.so"}, {"Lusbapi.dll", "libLusbapi.so"}, {"LUSBAPI.DLL", "libLUSBAPI.so"},
-        {"libQuandrell.so", "libQuandrell.so"}, {"/opt/x/Lusbapi.dll", "/opt/x/Lusbapi.dll"},
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Quandrell.dll", "libQuandrell.so"},
+        {"Lusbapi.dll", "libLusbapi.so"},
+        {"LUSBAPI.DLL", "libLUSBAPI.so"},
+        {"libQuandrell.so", "libQuandrell.so"},
+        {"/opt/x/Lusbapi.dll", "/opt/x/Lusbapi.dll"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platformLibraryName(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;

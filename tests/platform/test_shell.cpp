@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "TestSupport.h"
-#include "shell/DataFolder.h"
-#include "shell/FileType.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +8,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+
+#include "QtPrinters.h"
+#include "TestSupport.h"
+#include "shell/DataFolder.h"
+#include "shell/FileType.h"
 
 using namespace platform;
 
@@ -26,14 +26,19 @@ struct EnvVar {
     }
     ~EnvVar()
     {
-        if (m_old.isNull()) qunsetenv(m_name);
-        else qputenv(m_name, m_old);
+        if (m_old.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, m_old);
     }
     const char* m_name;
     QByteArray m_old;
 };
 
-QString tempDir() { return QString::fromStdString(testsupport::makeTempDir()); }
+QString tempDir()
+{
+    return QString::fromStdString(testsupport::makeTempDir());
+}
 
 QByteArray fileText(const QString& path)
 {
@@ -76,7 +81,10 @@ TEST(FileType, FailuresAreIgnored)
 
 TEST(FileType, ExecLineQuotesProgramPathsWithReservedCharacters)
 {
-    const struct { const char* path; const char* exec; } cases[] = {
+    const struct {
+        const char* path;
+        const char* exec;
+    } cases[] = {
         {"/opt/Quandrell/Quandrell", "Exec=/opt/Quandrell/Quandrell %f"},
         {"/home/u/My Programs/Quandrell", "Exec=\"/home/u/My Programs/Quandrell\" %f"},
         {"/home/u/$x/Q", "Exec=\"/home/u/\\\\$x/Q\" %f"},
@@ -84,7 +92,8 @@ TEST(FileType, ExecLineQuotesProgramPathsWithReservedCharacters)
         {"/home/u/Измерения/Quandrell", "Exec=/home/u/Измерения/Quandrell %f"},
     };
     for (const auto& c : cases)
-        EXPECT_TRUE(desktopEntry(QString::fromUtf8(c.path)).contains(u'\n' + QString::fromUtf8(c.exec) + u'\n'))
+        EXPECT_TRUE(
+            desktopEntry(QString::fromUtf8(c.path)).contains(u'\n' + QString::fromUtf8(c.exec) + u'\n'))
             << desktopEntry(QString::fromUtf8(c.path)).toStdString();
 }
 
@@ -98,20 +107,19 @@ TEST(FileType, FilesReadBackWithIndependentParsers)
     EnvVar xdg("XDG_DATA_HOME", home);
     registerFileType(QStringLiteral("/opt/Quandrell/Quandrell"));
     QProcess p;
-    p.start(python, QStringList{
-                        QStringLiteral("-c"),
-                        QStringLiteral(
-                            "import configparser, json, sys, xml.etree.ElementTree as ET\n"
-                            "ns = '{http://www.freedesktop.org/standards/shared-mime-info}'\n"
-                            "t = ET.parse(sys.argv[1]).getroot().find(ns + 'mime-type')\n"
-                            "d = configparser.ConfigParser(interpolation=None)\n"
-                            "d.optionxform = str\n"
-                            "d.read(sys.argv[2], encoding='utf-8')\n"
-                            "e = d['Desktop Entry']\n"
-                            "sys.stdout.write(json.dumps({'type': t.get('type'),\n"
-                            "  'glob': t.find(ns + 'glob').get('pattern'),\n"
-                            "  'comment': t.find(ns + 'comment').text,\n"
-                            "  'mime': e['MimeType'], 'exec': e['Exec'], 'kind': e['Type']}))\n"),
+    p.start(python,
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("import configparser, json, sys, xml.etree.ElementTree as ET\n"
+                                       "ns = '{http://www.freedesktop.org/standards/shared-mime-info}'\n"
+                                       "t = ET.parse(sys.argv[1]).getroot().find(ns + 'mime-type')\n"
+                                       "d = configparser.ConfigParser(interpolation=None)\n"
+                                       "d.optionxform = str\n"
+                                       "d.read(sys.argv[2], encoding='utf-8')\n"
+                                       "e = d['Desktop Entry']\n"
+                                       "sys.stdout.write(json.dumps({'type': t.get('type'),\n"
+                                       "  'glob': t.find(ns + 'glob').get('pattern'),\n"
+                                       "  'comment': t.find(ns + 'comment').text,\n"
+                                       "  'mime': e['MimeType'], 'exec': e['Exec'], 'kind': e['Type']}))\n"),
                         home + QStringLiteral("/mime/packages/quandrell.xml"),
                         home + QStringLiteral("/applications/quandrell.desktop")});
     ASSERT_TRUE(p.waitForFinished(30000));

@@ -11,6 +11,9 @@ bool DisplayConfigLoadHost::WaitLoadConfigCancelled()
     return frmWaitLoadConfig::Run(owner_, {});
 }
 
-void DisplayConfigLoadHost::OutScaleSpectr() { modMain::OutScaleSpectr(g_); }
+void DisplayConfigLoadHost::OutScaleSpectr()
+{
+    modMain::OutScaleSpectr(g_);
+}
 
 }  // namespace modMain

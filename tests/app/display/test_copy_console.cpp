@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
-
 #include <memory>
 
 #include "DisplayTestSupport.h"
@@ -54,7 +53,8 @@ TEST(CopyHeader, ListsEveryShownChannelChannel32IncludedInItsColour)
         QStringLiteral("Частота вращения: 125 об/мин"),
         QStringLiteral("Дата и время: 05.01.2024 9:05:03"),
         QString(),
-        QStringLiteral("Канал №02     Тип измерения: Виброперемещение     Место: Подпятник     Направление: Верхний бьеф"),
+        QStringLiteral("Канал №02     Тип измерения: Виброперемещение     Место: Подпятник     Направление: "
+                       "Верхний бьеф"),
         QStringLiteral("Канал №32     Тип измерения: Биение     Место: Крышка     Направление: Левый берег"),
         QStringLiteral("A=1"),
         QStringLiteral("A=1"),
@@ -62,7 +62,8 @@ TEST(CopyHeader, ListsEveryShownChannelChannel32IncludedInItsColour)
         QStringLiteral("Представление: Спектр"),
     };
     ASSERT_EQ(lines.size(), static_cast<size_t>(expected.size()));
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].text, expected[static_cast<qsizetype>(i)]) << i;
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].text, expected[static_cast<qsizetype>(i)]) << i;
     EXPECT_EQ(lines[6].color, 0xFF0000);
     EXPECT_EQ(lines[8].color, 0xFF0000);
     EXPECT_EQ(lines[0].color, 0);
@@ -70,7 +71,8 @@ TEST(CopyHeader, ListsEveryShownChannelChannel32IncludedInItsColour)
     // Printed: one font line per text line, channel 32's line in its colour (blue, 0x00BBGGRR).
     QImage canvas;
     const QFont font;
-    const int height = BuildCopyHeader(*g, canvas, 640, QStringLiteral("Спектр"), QStringLiteral("A=1"), font);
+    const int height =
+        BuildCopyHeader(*g, canvas, 640, QStringLiteral("Спектр"), QStringLiteral("A=1"), font);
     const int lineHeight = QFontMetrics(font).height();
     EXPECT_EQ(height, 11 * lineHeight);
     EXPECT_EQ(canvas.size(), QSize(640, height));
@@ -177,8 +179,8 @@ TEST(Console, FormaRotorReportLayout)
 TEST(Console, CountsBeyondTheResultTablesAreCutNotReadPast)
 {
     auto g = describedRecord();
-    g->FormaN = 5000;      // the library counts at most 100 revolutions
-    g->Polus = 100000;     // and 200 poles; a hand-edited setting must not read past them
+    g->FormaN = 5000;   // the library counts at most 100 revolutions
+    g->Polus = 100000;  // and 200 poles; a hand-edited setting must not read past them
     const QString report = FormaRotorReport(*g);
     EXPECT_EQ(report.count(QStringLiteral("№")), 2 * 200);
     EXPECT_TRUE(report.contains(QStringLiteral("\t100ф\t")));

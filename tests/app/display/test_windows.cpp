@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-
 #include <memory>
 #include <set>
 
@@ -54,7 +53,10 @@ int fakeWidth(const QString& t)
     for (QChar c : t) w += c == QLatin1Char('W') ? 300 : 100;
     return w;
 }
-int fakeHeight(const QString&) { return 240; }
+int fakeHeight(const QString&)
+{
+    return 240;
+}
 
 }  // namespace
 
@@ -69,12 +71,25 @@ TEST(WarningLayout, FollowsTheLongestTextAndStacksTheShownLines)
     };
     const Case cases[] = {
         {"second only", {QString(), QStringLiteral("abc"), QString()}, 1200, 720, {-1, 240, -1}, {0, 450, 0}},
-        {"second longest", {QStringLiteral("aa"), QStringLiteral("bbbb"), QStringLiteral("cc")},
-         1300, 1200, {240, 480, 720}, {550, 450, 550}},
+        {"second longest",
+         {QStringLiteral("aa"), QStringLiteral("bbbb"), QStringLiteral("cc")},
+         1300,
+         1200,
+         {240, 480, 720},
+         {550, 450, 550}},
         // Equal character counts: the earlier text measures, even when a later one is wider.
-        {"tie", {QStringLiteral("abc"), QStringLiteral("WWW"), QString()}, 1200, 960, {240, 480, -1}, {450, 150, 0}},
-        {"first and third", {QStringLiteral("aaaa"), QString(), QStringLiteral("bb")},
-         1300, 960, {240, -1, 480}, {450, 0, 550}},
+        {"tie",
+         {QStringLiteral("abc"), QStringLiteral("WWW"), QString()},
+         1200,
+         960,
+         {240, 480, -1},
+         {450, 150, 0}},
+        {"first and third",
+         {QStringLiteral("aaaa"), QString(), QStringLiteral("bb")},
+         1300,
+         960,
+         {240, -1, 480},
+         {450, 0, 550}},
         {"third only", {QString(), QString(), QStringLiteral("x")}, 1000, 720, {-1, -1, 240}, {0, 0, 450}},
     };
     for (const auto& c : cases) {
@@ -104,7 +119,8 @@ TEST(Warning, LoadTextAndUnloadKeepWarningOpenInStep)
     EXPECT_DOUBLE_EQ(bubble->windowOpacity(), 0.0);
     EXPECT_EQ(frmWarning::Load(&owner, *g), bubble);  // one bubble at a time
 
-    bubble->TextWarning(QStringLiteral("Подождите, идет чтение данных ..."), QString(), QStringLiteral("Файл 1 из 3"));
+    bubble->TextWarning(QStringLiteral("Подождите, идет чтение данных ..."), QString(),
+                        QStringLiteral("Файл 1 из 3"));
     EXPECT_TRUE(bubble->isVisible());
     EXPECT_NEAR(bubble->windowOpacity(), 128 / 255.0, 0.01);
     const double dpi = logicalDpi(bubble);
@@ -222,8 +238,10 @@ TEST(Countdown, AutoRecordButtonsAndEsc)
         frmWaitAutoRecord window(nullptr, *g);
         window.show();
         window.Tick();
-        if (viaEsc) pressKey(&window, Qt::Key_Escape);
-        else window.cmdCancel->click();
+        if (viaEsc)
+            pressKey(&window, Qt::Key_Escape);
+        else
+            window.cmdCancel->click();
         EXPECT_FALSE(g->AutoRecordStart) << viaEsc;
         EXPECT_FALSE(window.isVisible());
         EXPECT_FALSE(window.Timer->isActive());
@@ -235,11 +253,12 @@ TEST(Countdown, LoadConfigEndsOnTick3000WithoutReset)
     int resets = 0;
     frmWaitLoadConfig window(nullptr, [&] { ++resets; });
     window.Tick();
-    EXPECT_EQ(window.lblInfo->text(),
-              QStringLiteral("Последний раз программа была завершена не корректно, возможно необходима загрузка "
-                             "программы в защищенном режиме.\nНажмите \"ОК\" для загрузки программы с "
-                             "пользовательскими настройками или \"Отмена\" для загрузки программы в защищенном "
-                             "режиме.\n\nЧерез 29 секунд программа загрузится с пользовательскими настройками."));
+    EXPECT_EQ(
+        window.lblInfo->text(),
+        QStringLiteral("Последний раз программа была завершена не корректно, возможно необходима загрузка "
+                       "программы в защищенном режиме.\nНажмите \"ОК\" для загрузки программы с "
+                       "пользовательскими настройками или \"Отмена\" для загрузки программы в защищенном "
+                       "режиме.\n\nЧерез 29 секунд программа загрузится с пользовательскими настройками."));
     for (int tick = 2; tick <= 2999; ++tick) window.Tick();
     EXPECT_EQ(window.result(), 0);
     EXPECT_EQ(window.SecondsLeft(), 0);
@@ -292,8 +311,10 @@ TEST(Countdown, ConfigLoadShowsTheCountdownAndCancelResetsTheStore)
             auto* w = qobject_cast<frmWaitLoadConfig*>(QApplication::activeModalWidget());
             shown = w != nullptr;
             if (!w) return;
-            if (cancel) w->cmdCancel->click();
-            else w->cmdOk->click();
+            if (cancel)
+                w->cmdCancel->click();
+            else
+                w->cmdOk->click();
         });
         LoadConfig(*g, store, host);
         EXPECT_TRUE(shown) << cancel;
@@ -351,7 +372,8 @@ TEST(RecordingStatus, DurationCountsAcrossMidnightAndDays)
         {"clock set back", vb::toOleDate(QDate(2024, 1, 5), QTime(23, 0, 0)), "Продолжительность: "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ComputeFileRecordStatus(0, 1e9, 360, before, c.now).duration, QString::fromUtf8(c.text)) << c.what;
+        EXPECT_EQ(ComputeFileRecordStatus(0, 1e9, 360, before, c.now).duration, QString::fromUtf8(c.text))
+            << c.what;
 }
 
 namespace {
@@ -437,10 +459,31 @@ TEST(RecordingStatus, SavedPlaceIsUsedOnlyWellInsideTheScreen)
         f.store.writeInt(QStringLiteral("Config"), QStringLiteral("ViewStatusFileRecordY"), c.y);
         QWidget owner;
         frmStatusFileRecord* w = frmStatusFileRecord::Load(&owner, *f.g, f.source(), f.store);
-        const QPoint expected = c.used ? screen.topLeft() + QPoint(twipsToPixels(c.x, dpi), twipsToPixels(c.y, dpi))
-                                       : screen.center() - w->rect().center();
+        const QPoint expected =
+            c.used ? screen.topLeft() + QPoint(twipsToPixels(c.x, dpi), twipsToPixels(c.y, dpi))
+                   : screen.center() - w->rect().center();
         EXPECT_EQ(w->pos(), expected) << c.what;
         frmStatusFileRecord::Unload();
         QApplication::processEvents();
     }
+}
+
+TEST(TaskIcon, TheTopOwnerTakesTheMainWindowsIcon)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    const QIcon icon(picture);
+
+    QWidget top;
+    QWidget middle(&top, Qt::Window);
+    QWidget main(&middle, Qt::Window);
+    main.setWindowIcon(icon);
+    SetTaskIcon(&main);
+    EXPECT_TRUE(top.testAttribute(Qt::WA_SetWindowIcon));
+    EXPECT_EQ(top.windowIcon().cacheKey(), icon.cacheKey());
+    EXPECT_FALSE(middle.testAttribute(Qt::WA_SetWindowIcon));
+
+    QWidget alone;  // without owner nothing happens
+    SetTaskIcon(&alone);
+    EXPECT_FALSE(alone.testAttribute(Qt::WA_SetWindowIcon));
 }

@@ -29,8 +29,9 @@ std::string dataDir()
 namespace {
 std::vector<std::string>& tempDirs()
 {
-    static std::vector<std::string> dirs;
-    return dirs;
+    // Never destroyed: the exit handler that removes the folders runs after static destructors.
+    static auto* dirs = new std::vector<std::string>;
+    return *dirs;
 }
 void removeTempDirs()
 {

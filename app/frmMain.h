@@ -3,15 +3,33 @@
 
 #include <QMainWindow>
 
+#include "model/ConfigStore.h"
+#include "model/GlobalState.h"
+
 class QMdiArea;
 
-class frmMain : public QMainWindow {
+namespace platform {
+class SettingsStore;
+}
+
+class frmMain : public QMainWindow, public modMain::ConfigLoadHost {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidget* parent = nullptr);
 
     QMdiArea* mdiArea() const { return mdi_; }
 
+    // The load: file type, published values of an earlier run, caption, configuration.
+    void Form_Load();
+
+    // ConfigLoadHost
+    void ControlInitDir() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    modMain::GlobalState& g_;
+    platform::SettingsStore& store_;
     QMdiArea* mdi_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 
 namespace platform {
@@ -9,10 +10,13 @@ namespace {
 
 MessageSink* g_sink = nullptr;
 
-WidgetMessageSink& programSink()
+MessageSink& programSink()
 {
-    static WidgetMessageSink sink;
-    return sink;
+    static const QString logPath = qEnvironmentVariable("QUANDRELL_MESSAGE_LOG");
+    static FileMessageSink fileSink(logPath);
+    static WidgetMessageSink widgetSink;
+    if (!logPath.isEmpty()) return fileSink;
+    return widgetSink;
 }
 
 QMessageBox::StandardButton toStandard(int result)
@@ -84,6 +88,19 @@ int RecordingMessageSink::show(const MessageRequest& request)
         const int answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    return defaultAnswer(request.flags);
+}
+
+int FileMessageSink::show(const MessageRequest& request)
+{
+    QFile file(m_path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        file.write(QStringLiteral("[%1] flags %2\n%3\n\n")
+                       .arg(request.title)
+                       .arg(request.flags)
+                       .arg(request.text)
+                       .toUtf8());
     }
     return defaultAnswer(request.flags);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -63,6 +64,18 @@ public:
 
     std::vector<MessageRequest> shown;
     std::deque<int> answers;
+};
+
+// Writes every box to a text file and answers with the box's default button: the program's
+// sink when the environment variable QUANDRELL_MESSAGE_LOG names such a file, so that a run
+// without a person (a test of the whole program) neither blocks nor loses what it reported.
+class FileMessageSink : public MessageSink {
+public:
+    explicit FileMessageSink(QString path) : m_path(std::move(path)) {}
+    int show(const MessageRequest& request) override;
+
+private:
+    QString m_path;
 };
 
 // The sink in force; the program's by default. Tests install their own.

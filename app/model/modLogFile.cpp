@@ -1,0 +1,97 @@
+#include "model/modLogFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include "text/DateTime.h"
+#include "text/Numbers.h"
+
+namespace modLogFile {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Pads text with blanks up to width characters.
+QString padded(const QString& text, qsizetype width)
+{
+    return text + QString(std::max<qsizetype>(0, width - text.size()), QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString Stamp(const QDateTime& now)
+{
+    return vb::dateText(now.date()) + QStringLiteral(", ") + vb::timeText(now.time());
+}
+
+QString EntryOn(const QDateTime& now)
+{
+    return Stamp(now) + QStringLiteral(", On");
+}
+
+QString EntryOff(const QDateTime& now)
+{
+    // The break belongs inside the quotes: the closing quote starts the next line.
+    return Stamp(now) + QStringLiteral(", Off") + kCrLf;
+}
+
+QString EntryOpenFile(const QDateTime& now, const QString& PathFileData)
+{
+    return Stamp(now) + QStringLiteral(", Open file: ") + PathFileData;
+}
+
+QString EntrySaveFile(const QDateTime& now, const QString& PathFileData)
+{
+    return Stamp(now) + QStringLiteral(", Save file: ") + PathFileData;
+}
+
+QString EntryRecord(const QDateTime& now, const QString& StationName, int UnitNumber, const QString& ModeText)
+{
+    return Stamp(now) + QStringLiteral(", Record: Станция (") + StationName + QStringLiteral("), Агрегат (") +
+           vb::intText(UnitNumber) + QStringLiteral("), Режим (") + ModeText + QStringLiteral(")");
+}
+
+QString EntrySetupChannels(const QDateTime& now, const std::vector<SetupChannelRow>& rows)
+{
+    qsizetype numberWidth = 0, placeWidth = 0, directionWidth = 0;
+    for (const auto& row : rows) {
+        numberWidth = std::max(numberWidth, vb::intText(row.channel).size());
+        placeWidth = std::max(placeWidth, row.place.size());
+        directionWidth = std::max(directionWidth, row.direction.size());
+    }
+    QString text = Stamp(now) + QStringLiteral(", SetupChannels:");
+    for (const auto& row : rows) {
+        text += kCrLf + QStringLiteral("\t\t\tКанал №") +
+                padded(vb::intText(row.channel) + QStringLiteral(","), numberWidth + 1) +
+                QStringLiteral(" Место: ") + padded(row.place + QStringLiteral(","), placeWidth + 1) +
+                QStringLiteral(" Направление: ") + padded(row.direction + QStringLiteral(","), directionWidth + 1) +
+                QStringLiteral(" Кпр = ") + vb::cstr(row.sens);
+    }
+    return text;
+}
+
+QString EntrySetupChannel(const QDateTime& now, const SetupChannelRow& row)
+{
+    return Stamp(now) + QStringLiteral(", SetupChannel: Канал №") + vb::intText(row.channel) +
+           QStringLiteral(", Место: ") + row.place + QStringLiteral(", Направление: ") + row.direction +
+           QStringLiteral(", Кпр = ") + vb::cstr(row.sens);
+}
+
+QByteArray Record(const QString& text)
+{
+    return "\"" + text.toUtf8() + "\"\r\n";
+}
+
+bool WriteLog(const QString& logPath, const QString& text)
+{
+    QFile file(logPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    const QByteArray record = Record(text);
+    const bool ok = file.write(record) == record.size();
+    file.close();
+    return ok && file.error() == QFileDevice::NoError;
+}
+
+}  // namespace modLogFile

@@ -1,0 +1,38 @@
+// The usage log Quandrell.log: one quoted record per entry, CR LF after each, only appended.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace modLogFile {
+
+// One channel's line of the channel set-up entries.
+struct SetupChannelRow {
+    int channel = 0;
+    QString place;
+    QString direction;
+    float sens = 0;
+};
+
+// Entry texts; each begins with the date and the time of `now`.
+QString Stamp(const QDateTime& now);
+QString EntryOn(const QDateTime& now);
+QString EntryOff(const QDateTime& now);
+QString EntryOpenFile(const QDateTime& now, const QString& PathFileData);
+QString EntrySaveFile(const QDateTime& now, const QString& PathFileData);
+QString EntryRecord(const QDateTime& now, const QString& StationName, int UnitNumber, const QString& ModeText);
+// The listed rows are the switched-on runout channels in channel order; the columns of their
+// lines are padded so that each field starts in the same column.
+QString EntrySetupChannels(const QDateTime& now, const std::vector<SetupChannelRow>& rows);
+QString EntrySetupChannel(const QDateTime& now, const SetupChannelRow& row);
+
+// The record as it is written: the text in double quotes, then CR LF (UTF-8).
+QByteArray Record(const QString& text);
+
+// Appends one entry to the log at `logPath`, creating the file when missing. Returns false
+// when the file cannot be opened for appending; the program's work does not depend on it.
+bool WriteLog(const QString& logPath, const QString& text);
+
+}  // namespace modLogFile

@@ -1,0 +1,197 @@
+#include "model/modStart.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <vector>
+
+#include "model/DllBinding.h"
+#include "model/StateProcedures.h"
+#include "model/modLogFile.h"
+#include "settings/KeyFile.h"
+#include "settings/SettingsStore.h"
+#include "shell/DataFolder.h"
+#include "shell/FileType.h"
+#include "ui/MessageBox.h"
+
+namespace modText {
+
+namespace {
+MessageTable& runningTable()
+{
+    static MessageTable table = LoadTextRussian();
+    return table;
+}
+}  // namespace
+
+const MessageTable& TextMessage()
+{
+    return runningTable();
+}
+
+const QString& TextMessage(int k)
+{
+    static const QString empty;
+    return k >= 1 && k <= TextMessageCount ? runningTable()[k] : empty;
+}
+
+void LoadText(platform::SettingsStore& store)
+{
+    runningTable() = LoadText(store.readInt32(QStringLiteral("Config"), QStringLiteral("Language"), 0));
+}
+
+}  // namespace modText
+
+namespace modLogFile {
+
+namespace {
+void append(const QString& text)
+{
+    WriteLog(platform::logFilePath(), text);
+}
+
+SetupChannelRow rowOf(const modMain::GlobalState& g, int channel)
+{
+    const auto slot = modMain::ChannelSlot(channel);
+    return SetupChannelRow{channel, g.ChannelPlace[slot], g.ChannelDirection[slot], g.ChannelSens[slot]};
+}
+}  // namespace
+
+void LogOn()
+{
+    append(EntryOn(QDateTime::currentDateTime()));
+}
+
+void LogOff()
+{
+    append(EntryOff(QDateTime::currentDateTime()));
+}
+
+void LogOpenFile(const modMain::GlobalState& g)
+{
+    append(EntryOpenFile(QDateTime::currentDateTime(), g.PathFileData));
+}
+
+void LogSaveFile(const modMain::GlobalState& g)
+{
+    append(EntrySaveFile(QDateTime::currentDateTime(), g.PathFileData));
+}
+
+void LogRecord(const modMain::GlobalState& g)
+{
+    append(EntryRecord(QDateTime::currentDateTime(), g.StationName, g.UnitNumber, g.ModeText));
+}
+
+void LogSetupChannels(const modMain::GlobalState& g)
+{
+    std::vector<SetupChannelRow> rows;
+    for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) {
+        const auto slot = modMain::ChannelSlot(n);
+        if (g.ChannelOn[slot] == 1 && g.ChannelType[slot] == 0) rows.push_back(rowOf(g, n));
+    }
+    append(EntrySetupChannels(QDateTime::currentDateTime(), rows));
+}
+
+void LogSetupChannel(const modMain::GlobalState& g, int channel)
+{
+    if (!modMain::IsChannelNumber(channel)) return;
+    append(EntrySetupChannel(QDateTime::currentDateTime(), rowOf(g, channel)));
+}
+
+}  // namespace modLogFile
+
+namespace modMain {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Reports a missing library or one of another version.
+void checkLibrary(const QString& fileName, const QString& required)
+{
+    const QString version = ReadFileVersion(fileName);
+    if (version.isEmpty()) {
+        platform::MsgBox(QStringLiteral("Невозможно найти файл ") + fileName + kCrLf +
+                             QStringLiteral("Данный файл должен находится в системной папке и иметь версию ") +
+                             required,
+                         platform::MbCritical | platform::MbOkOnly, QStringLiteral("Ошибка"));
+    } else if (version != required) {
+        platform::MsgBox(QStringLiteral("Несовместимая версия библиотеки ") + fileName + kCrLf +
+                             QStringLiteral("Текущая версия ") + version + kCrLf +
+                             QStringLiteral("Необходимая версия ") + required,
+                         platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(5));
+    }
+}
+
+}  // namespace
+
+QString ReadFileVersion(const QString& name)
+{
+    return dll::ReadFileVersion(name);
+}
+
+void ControlLibrary(platform::SettingsStore& store)
+{
+    modText::LoadText(store);
+    checkLibrary(QStringLiteral("Quandrell.dll"), RequiredLibraryVersion);
+    checkLibrary(QStringLiteral("Lusbapi.dll"), RequiredVendorVersion);
+}
+
+void StartProgram(GlobalState& g, platform::SettingsStore& store)
+{
+    modText::LoadText(store);
+    g.SolidBlock = 1;
+    modLogFile::LogOn();
+    InitData(g);
+}
+
+void RegisterFileType()
+{
+    platform::registerFileType(QFileInfo(platform::programFolder() + QStringLiteral("/Quandrell")).absoluteFilePath());
+}
+
+void OpenDragDrop(GlobalState& g, const QStringList& paths, const std::function<void()>& openFile)
+{
+    if (paths.size() > 1) {
+        platform::MsgBox(modText::TextMessage(43), platform::MbExclamation | platform::MbOkOnly,
+                         QStringLiteral("DragDrop"));
+        return;
+    }
+    if (paths.isEmpty()) return;
+    if (!g.DataSave && g.ReminderFileSave && g.ModeRec != 0) {
+        const int answer = platform::MsgBox(QStringLiteral("Данные не сохранены, продолжить?"),
+                                            platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5));
+        if (answer == platform::MrNo) return;
+    }
+    g.PathFileData = paths.front();
+    if (openFile) openFile();
+}
+
+void ControlInitDir(GlobalState& g)
+{
+    const QString path = g.InitDirOpen;
+    bool usable = !path.isEmpty() && QDir::isAbsolutePath(path) && !path.contains(QChar(0));
+    if (usable) {
+        // The counterpart of the drive: the top-level folder the path lies below.
+        const QString top = path.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+        usable = top.isEmpty() || QFileInfo(QStringLiteral("/") + top).exists();
+    }
+    if (!usable) g.InitDirOpen = QDir::homePath();
+}
+
+}  // namespace modMain
+
+namespace modReg {
+
+bool SaveKey(platform::SettingsStore& store, const QString& filePath)
+{
+    return platform::saveKey(store, QString(), filePath);
+}
+
+bool RestoreKey(platform::SettingsStore& store, const QString& filePath)
+{
+    return platform::restoreKey(store, QString(), filePath);
+}
+
+}  // namespace modReg

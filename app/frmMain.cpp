@@ -3,11 +3,12 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
+#include "model/modDisplay.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
 
 frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidget* parent)
-    : QMainWindow(parent), g_(g), store_(store)
+    : QMainWindow(parent), DisplayConfigLoadHost(g, this), g_(g), store_(store)
 {
     setObjectName(QStringLiteral("frmMain"));
     mdi_ = new QMdiArea(this);
@@ -19,7 +20,7 @@ void frmMain::Form_Load()
 {
     modMain::RegisterFileType();
     modMain::DeleteParameterKeys(store_);
-    setWindowTitle(QStringLiteral("Quandrell v1.20.630 (Жикварон ЖКВ-9)"));
+    setWindowTitle(modMain::OutCaption());
     modMain::LoadConfig(g_, store_, *this);
 }
 

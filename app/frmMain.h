@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "model/ConfigStore.h"
+#include "model/DisplayConfigHost.h"
 #include "model/GlobalState.h"
 
 class QMdiArea;
@@ -12,7 +13,7 @@ namespace platform {
 class SettingsStore;
 }
 
-class frmMain : public QMainWindow, public modMain::ConfigLoadHost {
+class frmMain : public QMainWindow, public modMain::DisplayConfigLoadHost {
     Q_OBJECT
 public:
     frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidget* parent = nullptr);

@@ -273,6 +273,12 @@ QUANDRELL_API int32_t StartPotok(int32_t channelCount, const int32_t* channelOn,
 
 QUANDRELL_API int32_t StopPotok(int32_t* scrolledFrames) QUANDRELL_NOEXCEPT;
 
+// Code of the streaming thread, which StopPotok does not report: 0 while it runs (and before
+// the first stream), 5 once it ended on a stop request, else the step that ended it: 1 STOP_ADC,
+// 2 a read request refused, 3 a read failed or timed out, 6 START_ADC, 7 CancelIo. The program
+// polls it to warn that the live picture has stopped.
+QUANDRELL_API int32_t PotokThreadCode(void) QUANDRELL_NOEXCEPT;
+
 // Returns 0.
 QUANDRELL_API int32_t CopySignalData(int16_t* frames, int32_t* filledFrames,
                                      int32_t* scrolledFrames) QUANDRELL_NOEXCEPT;

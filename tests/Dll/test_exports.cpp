@@ -26,7 +26,7 @@ const std::set<std::string>& exportNames()
     static const std::set<std::string> names = {
         "QuandrellFileVersion", "FFT", "AccountSpectr", "AccountSignalMax", "CopyData",
         "AccountVolumeField", "AccountFilter", "AccountProbe", "FormaRotorAccount", "Otmetchick",
-        "AccountDataBuildSignal", "AccountDataBuildSpectr", "StartPotok", "StopPotok",
+        "AccountDataBuildSignal", "AccountDataBuildSpectr", "StartPotok", "StopPotok", "PotokThreadCode",
         "ReadDataChannels", "MainInfoE140", "ControlClearance", "FillBpfWindow",
         "DigitalLinesEnableTtlOut", "DigitalLinesTtlIn", "DigitalLinesTtlOut", "AccountSpectrFull",
         "FilterSensorBienie", "CutSignal", "CopySignalData", "ShiftSignal", "ReadDataToFile",

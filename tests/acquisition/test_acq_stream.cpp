@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AcquisitionTest.h"
+#include "Calibration.h"
 
 using namespace acqtest;
 
@@ -267,4 +268,25 @@ TEST(Streaming, BadArgumentsAreRefusedBeforeTheModuleIsTouched)
     EXPECT_EQ(E140SimCalls(E140StepCreate), 0u);
     int32_t scrolled = -1;
     EXPECT_EQ(StopPotok(&scrolled), 0);  // nothing runs: nothing to wait for
+}
+
+TEST(Calibration, TablesSaturateToTheInt16Range)
+{
+    LusbConverterInfo adc{};
+    const double offsets[4] = {0.0, 100.0, -100.0, 0.0};
+    const double scales[4] = {1.0, 2.0, 2.0, std::nan("")};
+    for (int r = 0; r < 4; ++r) {
+        adc.OffsetCalibration[r] = offsets[r];
+        adc.ScaleCalibration[r] = scales[r];
+    }
+    acquisition::CalibrationTables tables;
+    tables.build(adc);
+    auto calibrated = [&](int range, int code) { return tables.range(range)[code + 32768]; };
+    EXPECT_EQ(calibrated(0, -32768), -32768);
+    EXPECT_EQ(calibrated(0, 1234), 1234);
+    EXPECT_EQ(calibrated(1, 20000), 32767);    // (20000 + 100) x 2 is beyond the range
+    EXPECT_EQ(calibrated(1, -1), 198);
+    EXPECT_EQ(calibrated(2, -20000), -32768);
+    EXPECT_EQ(calibrated(2, 99), -2);          // trunc toward zero
+    EXPECT_EQ(calibrated(3, 5), 0);            // a broken coefficient gives 0, not garbage
 }

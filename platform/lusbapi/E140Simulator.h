@@ -6,6 +6,18 @@
 //   QUANDRELL_E140=hydro | ramp    a built-in scenario
 //   QUANDRELL_E140=<path>          a scenario file (key = value lines, see E140SimConfigure)
 //
+// The scenarios' inputs, by channel index (channel number - 1), in nominal codes of range 0
+// (1.25 mV a code; range r is 4^r times finer, limited to -8192..8191):
+//   hydro (at `rpm`, default 150): 0 marker, 4800 for the first 2 % of each revolution, else 0;
+//     1, 2 runout pair, 1600 + 640 x cos / sin of the rotation angle; 3 vibration, 480 at
+//     0.5 Hz + 240 at 10 Hz + 120 at 100 Hz; 4 coil of a 48-pole rotor, 2400 at 24 x the rotation
+//     frequency; 5 current meter, 4000 pulses at 4 Hz a quarter period long; 6 not connected,
+//     -8192 on every range; 7..31 steady at 100 x (index - 6).
+//   ramp: index c at frame n (since START_ADC) is ((n + 512 c) mod 16384) - 8192 on any range.
+// The module's calibration (scenario key calibration) is applied inversely to the raw codes,
+// so that trunc((raw + offset) x scale) gives the nominal code back; the ramp defaults to the
+// identity calibration, the hydro unit to the module's.
+//
 // Tests drive the same module through the functions below: a fresh scenario, a clock that
 // never sleeps (instant) or that moves only when told (virtual), injected failures, and what
 // the module saw and did.

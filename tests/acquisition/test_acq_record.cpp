@@ -142,6 +142,10 @@ TEST(Recording, PreviewWrapsAtABlockBoundaryAndClearsWhenAsked)
     ASSERT_EQ(E140SimWaitBlocked(10000), 1);
     auto frames = frameArray(1000, 99);
     int32_t wrapA = 0, wrapB = 0, filled = -1;
+    CopySignalDataDllRDTF(frames.data(), 1000, &wrapA, &wrapB, c.on.data(), &filled);
+    EXPECT_EQ(filled, 0);  // before the first block: an empty preview, counters at their start
+    EXPECT_EQ(wrapA, 1);
+    EXPECT_EQ(frames[500 * 32 + 9], 0);
 
     feed(500);
     CopySignalDataDllRDTF(frames.data(), 1000, &wrapA, &wrapB, c.on.data(), &filled);

@@ -110,12 +110,12 @@ TEST(ReadSolidBlock, BlockBeyondTwoGibibytesOfASparseFile)
     const int channels = 4;
     const int64_t blockBytes = int64_t{2} * frames * channels;  // 128 KiB
     const int firstBlock = 16385;                              // starts at 2 GiB + header
-    const auto codes = randomCodes(static_cast<size_t>(frames) * channels * 2, 12);
+    const auto codes = randomCodes(static_cast<size_t>(frames) * channels * 3, 12);  // 3 of 4 blocks
     const std::vector<char> head(header, 'h');
     writeAt(path, head.data(), head.size(), 0);
     writeAt(path, codes.data(), codes.size() * 2, header + blockBytes * (firstBlock - 1));
     compareWithNumpy(path, header, {frames, channels, firstBlock, 0, 1, {0, 1, 2, 3}});
-    compareWithNumpy(path, header, {frames, channels, firstBlock, 0, 2, {0, 1, 2, 3}});
+    compareWithNumpy(path, header, {frames, channels, firstBlock, 0, 4, {0, 1, 2, 3}});
 }
 
 TEST(ReadSolidBlock, RefusesWhatItCannotRead)

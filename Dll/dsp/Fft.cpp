@@ -18,7 +18,26 @@ namespace {
 constexpr int kMaxLog2 = 30;
 
 std::array<std::atomic<const SpanTwiddles*>, kMaxLog2 + 1> g_spans{};
-std::mutex g_spansMutex;
+std::mutex g_tablesMutex;
+
+// The table in `slot`, built by `build` on first use. Tables are never freed, so a pointer
+// once read stays valid; readers after the first build take no lock. A table that cannot be
+// allocated is nullptr (and building is tried again next time).
+template <class Table>
+const Table* cachedTable(std::atomic<const Table*>& slot, const Table* (*build)(int) noexcept,
+                         int log2) noexcept
+{
+    const Table* table = slot.load(std::memory_order_acquire);
+    if (table != nullptr)
+        return table;
+    std::lock_guard<std::mutex> lock(g_tablesMutex);
+    table = slot.load(std::memory_order_relaxed);
+    if (table == nullptr) {
+        table = build(log2);
+        slot.store(table, std::memory_order_release);
+    }
+    return table;
+}
 
 const SpanTwiddles* buildSpan(int log2Span) noexcept
 {
@@ -113,16 +132,7 @@ const SwapPairs* buildPairs(int logn) noexcept
 
 const SwapPairs* swapPairs(int logn) noexcept
 {
-    const SwapPairs* table = g_pairs[logn].load(std::memory_order_acquire);
-    if (table != nullptr)
-        return table;
-    std::lock_guard<std::mutex> lock(g_spansMutex);
-    table = g_pairs[logn].load(std::memory_order_relaxed);
-    if (table == nullptr) {
-        table = buildPairs(logn);
-        g_pairs[logn].store(table, std::memory_order_release);
-    }
-    return table;
+    return cachedTable(g_pairs[logn], buildPairs, logn);
 }
 
 // Bit-reversal permutation of both arrays (n = 2^logn values each). Lengths up to
@@ -268,16 +278,7 @@ const SpanTwiddles* spanTwiddles(int log2Span) noexcept
 {
     if (log2Span < 4 || log2Span > kMaxLog2)
         return nullptr;
-    const SpanTwiddles* table = g_spans[log2Span].load(std::memory_order_acquire);
-    if (table != nullptr)
-        return table;
-    std::lock_guard<std::mutex> lock(g_spansMutex);
-    table = g_spans[log2Span].load(std::memory_order_relaxed);
-    if (table == nullptr) {
-        table = buildSpan(log2Span);
-        g_spans[log2Span].store(table, std::memory_order_release);
-    }
-    return table;
+    return cachedTable(g_spans[log2Span], buildSpan, log2Span);
 }
 
 bool fft(double* re, double* im, std::size_t n, int direction) noexcept

@@ -72,8 +72,12 @@ const SpanTwiddles* buildSpan(int log2Span) noexcept
 
 bool avx2Available() noexcept
 {
+#if defined(__x86_64__) || defined(__i386__)
     static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return available;
+#else
+    return false;
+#endif
 }
 
 int log2Of(std::size_t n) noexcept

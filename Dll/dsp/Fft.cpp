@@ -18,7 +18,26 @@ namespace {
 constexpr int kMaxLog2 = 30;
 
 std::array<std::atomic<const SpanTwiddles*>, kMaxLog2 + 1> g_spans{};
-std::mutex g_spansMutex;
+std::mutex g_tablesMutex;
+
+// The table in `slot`, built by `build` on first use. Tables are never freed, so a pointer
+// once read stays valid; readers after the first build take no lock. A table that cannot be
+// allocated is nullptr (and building is tried again next time).
+template <class Table>
+const Table* cachedTable(std::atomic<const Table*>& slot, const Table* (*build)(int) noexcept,
+                         int log2) noexcept
+{
+    const Table* table = slot.load(std::memory_order_acquire);
+    if (table != nullptr)
+        return table;
+    std::lock_guard<std::mutex> lock(g_tablesMutex);
+    table = slot.load(std::memory_order_relaxed);
+    if (table == nullptr) {
+        table = build(log2);
+        slot.store(table, std::memory_order_release);
+    }
+    return table;
+}
 
 const SpanTwiddles* buildSpan(int log2Span) noexcept
 {
@@ -53,8 +72,12 @@ const SpanTwiddles* buildSpan(int log2Span) noexcept
 
 bool avx2Available() noexcept
 {
+#if defined(__x86_64__) || defined(__i386__)
     static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return available;
+#else
+    return false;
+#endif
 }
 
 int log2Of(std::size_t n) noexcept
@@ -75,26 +98,74 @@ std::size_t reverseBits(std::size_t value, int bits) noexcept
     return result;
 }
 
-// Bit-reversal permutation of n = 2^logn values. Large arrays are permuted tile by tile:
-// with the index split into high, middle and low parts (a, b, c), the element (a, b, c) goes
-// to (rev c, rev b, rev a), so tile b and tile rev(b) exchange their contents, each read and
-// written in rows of contiguous elements.
-void bitReverse(double* x, int logn) noexcept
+// Index pairs (i, rev(i)) with i < rev(i) of one length, for the permutation of lengths up
+// to 2^kMaxPairsLog2; built on first use like the twiddle tables.
+constexpr int kMaxPairsLog2 = 12;
+
+struct SwapPairs {
+    std::size_t count;
+    const uint32_t* pairs;  // 2 * count indices
+};
+
+std::array<std::atomic<const SwapPairs*>, kMaxPairsLog2 + 1> g_pairs{};
+
+const SwapPairs* buildPairs(int logn) noexcept
+{
+    const std::size_t n = std::size_t(1) << logn;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        count += i < reverseBits(i, logn);
+    uint32_t* pairs = new (std::nothrow) uint32_t[2 * count + 1];
+    SwapPairs* table = new (std::nothrow) SwapPairs;
+    if (pairs == nullptr || table == nullptr) {
+        delete[] pairs;
+        delete table;
+        return nullptr;
+    }
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = reverseBits(i, logn);
+        if (i < j) {
+            pairs[k++] = static_cast<uint32_t>(i);
+            pairs[k++] = static_cast<uint32_t>(j);
+        }
+    }
+    *table = SwapPairs{count, pairs};
+    return table;
+}
+
+const SwapPairs* swapPairs(int logn) noexcept
+{
+    return cachedTable(g_pairs[logn], buildPairs, logn);
+}
+
+// Bit-reversal permutation of both arrays (n = 2^logn values each). Lengths up to
+// 2^kMaxPairsLog2 swap along a cached list of index pairs. Longer arrays are permuted tile by
+// tile: with the index split into high, middle and low parts (a, b, c), the element (a, b, c)
+// goes to (rev c, rev b, rev a), so tile b and tile rev(b) exchange their contents, each read
+// and written in rows of contiguous elements.
+void bitReverse(double* re, double* im, int logn) noexcept
 {
     constexpr int kTileBits = 4;
     constexpr std::size_t kTile = std::size_t(1) << kTileBits;
     const std::size_t n = std::size_t(1) << logn;
-    if (logn < 2 * kTileBits + 2) {
-        std::size_t j = 0;
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            if (i < j)
-                std::swap(x[i], x[j]);
-            std::size_t k = n >> 1;
-            while (j & k) {
-                j ^= k;
-                k >>= 1;
+    const SwapPairs* pairs = logn <= kMaxPairsLog2 ? swapPairs(logn) : nullptr;
+    if (pairs != nullptr) {
+        const uint32_t* p = pairs->pairs;
+        for (std::size_t k = 0; k < pairs->count; ++k, p += 2) {
+            std::swap(re[p[0]], re[p[1]]);
+            std::swap(im[p[0]], im[p[1]]);
+        }
+        return;
+    }
+    if (logn < 2 * kTileBits) {
+        // Only when the pair list cannot be allocated.
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = reverseBits(i, logn);
+            if (i < j) {
+                std::swap(re[i], re[j]);
+                std::swap(im[i], im[j]);
             }
-            j |= k;
         }
         return;
     }
@@ -106,35 +177,37 @@ void bitReverse(double* x, int logn) noexcept
     double first[kTile * kTile];
     double second[kTile * kTile];
     const std::size_t middleCount = std::size_t(1) << midBits;
-    for (std::size_t b = 0; b < middleCount; ++b) {
-        const std::size_t rb = reverseBits(b, midBits);
-        if (rb < b)
-            continue;
-        for (std::size_t a = 0; a < kTile; ++a) {
-            const double* row = x + ((a << highShift) | (b << kTileBits));
-            for (std::size_t c = 0; c < kTile; ++c)
-                first[a * kTile + c] = row[c];
-        }
-        if (rb != b) {
+    for (double* x : {re, im}) {
+        for (std::size_t b = 0; b < middleCount; ++b) {
+            const std::size_t rb = reverseBits(b, midBits);
+            if (rb < b)
+                continue;
             for (std::size_t a = 0; a < kTile; ++a) {
-                const double* row = x + ((a << highShift) | (rb << kTileBits));
+                const double* row = x + ((a << highShift) | (b << kTileBits));
                 for (std::size_t c = 0; c < kTile; ++c)
-                    second[a * kTile + c] = row[c];
+                    first[a * kTile + c] = row[c];
             }
-        }
-        // Destination row r = rev c, column s = rev a.
-        for (std::size_t r = 0; r < kTile; ++r) {
-            double* row = x + ((r << highShift) | (rb << kTileBits));
-            const std::size_t c = revTile[r];
-            for (std::size_t s = 0; s < kTile; ++s)
-                row[s] = first[revTile[s] * kTile + c];
-        }
-        if (rb != b) {
+            if (rb != b) {
+                for (std::size_t a = 0; a < kTile; ++a) {
+                    const double* row = x + ((a << highShift) | (rb << kTileBits));
+                    for (std::size_t c = 0; c < kTile; ++c)
+                        second[a * kTile + c] = row[c];
+                }
+            }
+            // Destination row r = rev c, column s = rev a.
             for (std::size_t r = 0; r < kTile; ++r) {
-                double* row = x + ((r << highShift) | (b << kTileBits));
+                double* row = x + ((r << highShift) | (rb << kTileBits));
                 const std::size_t c = revTile[r];
                 for (std::size_t s = 0; s < kTile; ++s)
-                    row[s] = second[revTile[s] * kTile + c];
+                    row[s] = first[revTile[s] * kTile + c];
+            }
+            if (rb != b) {
+                for (std::size_t r = 0; r < kTile; ++r) {
+                    double* row = x + ((r << highShift) | (b << kTileBits));
+                    const std::size_t c = revTile[r];
+                    for (std::size_t s = 0; s < kTile; ++s)
+                        row[s] = second[revTile[s] * kTile + c];
+                }
             }
         }
     }
@@ -181,8 +254,7 @@ void forward(double* re, double* im, std::size_t n) noexcept
         kernels_avx2::forwardBitReversed(re, im, n, spans.data());
     else
         kernels_generic::forwardBitReversed(re, im, n, spans.data());
-    bitReverse(re, logn);
-    bitReverse(im, logn);
+    bitReverse(re, im, logn);
 }
 
 // W_n^k for k = 0..n/4 (n >= 16), from the table of span n.
@@ -210,16 +282,7 @@ const SpanTwiddles* spanTwiddles(int log2Span) noexcept
 {
     if (log2Span < 4 || log2Span > kMaxLog2)
         return nullptr;
-    const SpanTwiddles* table = g_spans[log2Span].load(std::memory_order_acquire);
-    if (table != nullptr)
-        return table;
-    std::lock_guard<std::mutex> lock(g_spansMutex);
-    table = g_spans[log2Span].load(std::memory_order_relaxed);
-    if (table == nullptr) {
-        table = buildSpan(log2Span);
-        g_spans[log2Span].store(table, std::memory_order_release);
-    }
-    return table;
+    return cachedTable(g_spans[log2Span], buildSpan, log2Span);
 }
 
 bool fft(double* re, double* im, std::size_t n, int direction) noexcept

@@ -35,8 +35,10 @@ TEST(FftKernels, BothInstructionSetBuildsAgreeWithTheLiteralTransform)
 {
     std::vector<std::pair<const char*, Kernel>> kernels = {
         {"generic", dsp::kernels_generic::forwardBitReversed}};
+#if defined(__x86_64__) || defined(__i386__)
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         kernels.emplace_back("avx2", dsp::kernels_avx2::forwardBitReversed);
+#endif
     for (int logn = 4; logn <= 16; ++logn) {
         const int n = 1 << logn;
         std::array<const dsp::SpanTwiddles*, 31> spans{};

@@ -1,6 +1,6 @@
 #include "Quandrell.h"
 
-extern "C" QUANDRELL_API const char* QuandrellFileVersion(void)
+extern "C" QUANDRELL_API const char* QuandrellFileVersion(void) noexcept
 {
     return "3.4.20.630";
 }

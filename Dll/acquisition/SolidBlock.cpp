@@ -1,0 +1,88 @@
+// Frames of a continuous record read back block by block, with decimation.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <vector>
+
+#include "Quandrell.h"
+
+namespace {
+
+constexpr int32_t kMaxFrames = 1048576;  // frames of the program's sample store
+
+class File {
+public:
+    explicit File(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+    ~File()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Reads up to `size` bytes at `offset`; what lies beyond the end of the file stays as it
+    // was. False only on a read error.
+    bool readAt(char* data, size_t size, int64_t offset) const
+    {
+        while (size > 0) {
+            const ssize_t n = pread(fd_, data, size, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            data += n;
+            size -= static_cast<size_t>(n);
+            offset += n;
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+extern "C" QUANDRELL_API int32_t ReadSolidBlock(int32_t frameCount, int32_t channelCount,
+                                                int32_t headerBytes, int32_t firstBlock,
+                                                const char* path, int32_t differential,
+                                                const int32_t* channelOn, int16_t* frames,
+                                                int32_t decimation) noexcept
+{
+    if (frameCount < 1 || frameCount > kMaxFrames || channelCount < 1 || channelCount > 32 ||
+        headerBytes < 0 || firstBlock < 1 || decimation < 1 || !channelOn || !frames)
+        return QuandrellStatusBlockBuffer;
+    const size_t blockCodes = static_cast<size_t>(frameCount) * channelCount;
+    std::vector<int16_t> block;
+    try {
+        block.resize(blockCodes);
+    } catch (const std::bad_alloc&) {
+        return QuandrellStatusBlockBuffer;
+    }
+    if (!path) return QuandrellStatusOpenDataFile;
+    const File file(path);
+    if (!file.isOpen()) return QuandrellStatusOpenDataFile;
+
+    const int64_t blockBytes = static_cast<int64_t>(blockCodes) * 2;
+    int64_t offset = headerBytes + blockBytes * (firstBlock - 1);
+    const int slots = differential == 1 ? 16 : 32;
+    for (int64_t i = 1; i <= decimation; ++i, offset += blockBytes) {
+        // Frames missing at the end of the file read as zeros.
+        std::fill(block.begin(), block.end(), int16_t{0});
+        if (!file.readAt(reinterpret_cast<char*>(block.data()), static_cast<size_t>(blockBytes), offset))
+            return QuandrellStatusReadDataFile;
+        const int64_t from = frameCount * (i - 1) / decimation;
+        const int64_t to = frameCount * i / decimation;
+        const int16_t* source = block.data();
+        for (int64_t j = from; j < to; ++j, source += static_cast<size_t>(decimation) * channelCount) {
+            int16_t* out = frames + j * 32;
+            // Each enabled slot takes the next code of the frame, up to the file's channel count.
+            for (int k = 0, next = 0; k < slots && next < channelCount; ++k)
+                if (channelOn[k] == 1) out[k] = source[next++];
+        }
+    }
+    return QuandrellStatusOk;
+}

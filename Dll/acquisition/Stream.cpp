@@ -1,0 +1,274 @@
+// Streaming acquisition into memory for live viewing: StartPotok connects to the module and
+// starts the worker thread, which reads block by block with two overlapped requests and keeps
+// the newest frames in a ring buffer; CopySignalData hands the buffer out calibrated, oldest
+// frame first; StopPotok ends it all.
+//
+// The thread and the exports share the ring buffer and its counters under one mutex; the stop
+// flag, the ended flag and the thread's code are atomic. Buffers are allocated before the
+// thread starts and freed after it has been joined.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "Calibration.h"
+#include "ModuleConnection.h"
+#include "Quandrell.h"
+#include "ReadRequests.h"
+#include "Worker.h"
+
+using namespace acquisition;
+
+namespace {
+
+constexpr int kMaxBufferFrames = 1048576;  // frames of the program's sample store
+
+struct Stream {
+    // Set up by StartPotok before the thread starts; read-only while it runs.
+    ModuleConnection connection;
+    LusbAdcParameters parameters{};
+    std::array<int32_t, 32> channelOn{};
+    std::array<int32_t, 32> channelGain{};
+    int channelCount = 0;
+    int bufferFrames = 0;
+    int blockFrames = 0;
+    std::vector<int16_t> readBuffer;
+    CalibrationTables calibration;
+    Worker worker;
+
+
+    // Guarded by `mutex`.
+    std::mutex mutex;
+    std::vector<int16_t> ring;  // bufferFrames x channelCount, frame-major
+    int ringStart = 0;          // physical frame of the oldest frame once the ring is full
+    int filledFrames = 0;
+    uint32_t scrolledFrames = 0;
+    bool firstBlock = true;
+
+    void appendBlock(const int16_t* block);
+    void copyOut(int16_t* frames) const;
+    void run();
+    void release();
+};
+
+Stream& stream()
+{
+    static Stream s;
+    return s;
+}
+
+void Stream::appendBlock(const int16_t* block)
+{
+    const size_t cc = static_cast<size_t>(channelCount);
+    if (firstBlock) {
+        // Until the buffer has filled, the frames beyond the fill position show each
+        // channel's mean over the first block.
+        const std::vector<int16_t> means = slotMeans(block, static_cast<size_t>(blockFrames), cc);
+        for (int f = 0; f < bufferFrames; ++f) std::copy(means.begin(), means.end(), ring.begin() + f * cc);
+        firstBlock = false;
+    }
+    int remaining = blockFrames;
+    if (filledFrames < bufferFrames) {
+        const int n = std::min(remaining, bufferFrames - filledFrames);
+        std::copy(block, block + n * cc, ring.begin() + filledFrames * cc);
+        filledFrames += n;
+        block += n * cc;
+        remaining -= n;
+    }
+    if (remaining > 0) {
+        // Full: the block replaces the oldest frames, and the ring's start moves past them.
+        const int first = std::min(remaining, bufferFrames - ringStart);
+        std::copy(block, block + first * cc, ring.begin() + ringStart * cc);
+        std::copy(block + first * cc, block + remaining * cc, ring.begin());
+        ringStart = (ringStart + remaining) % bufferFrames;
+        scrolledFrames += static_cast<uint32_t>(remaining);
+    }
+}
+
+void Stream::copyOut(int16_t* frames) const
+{
+    // Destination slot and calibration table of each position in a stream frame.
+    int slots[32];
+    const int16_t* tables[32];
+    int positions = 0;
+    for (int k = 0; k < 32 && positions < channelCount; ++k) {
+        if (channelOn[k] != 1) continue;
+        slots[positions] = k;
+        tables[positions] = calibration.range(channelGain[k]);
+        ++positions;
+    }
+    const size_t cc = static_cast<size_t>(channelCount);
+    auto copyFrames = [&](int fromPhysical, int count, int16_t* out) {
+        const int16_t* src = ring.data() + fromPhysical * cc;
+        for (int f = 0; f < count; ++f, src += cc, out += 32)
+            for (int p = 0; p < positions; ++p) out[slots[p]] = tables[p][src[p] + 32768];
+    };
+    const int tail = bufferFrames - ringStart;
+    copyFrames(ringStart, tail, frames);
+    copyFrames(0, ringStart, frames + static_cast<size_t>(tail) * 32);
+}
+
+void Stream::run()
+{
+    ILE140& module = connection.module();
+    const uint32_t words = static_cast<uint32_t>(blockFrames * channelCount);
+    // The request holds blockFrames x channelCount words: its time-out counts them all.
+    ReadRequests requests(module, connection.handle(), readBuffer.data(), words,
+                          requestTimeoutMs(words, parameters.AdcRate));
+    int code = requests.start();
+    if (code == 1 || code == 2) return worker.leave(code);
+    for (int current = 0; code == 0; current = 1 - current) {
+        if (!requests.place(1 - current)) {
+            code = 2;
+            break;
+        }
+        const WaitResult r = requests.wait(current, &worker.stop);
+        if (r == WaitResult::Stopped) {
+            code = 5;
+            break;
+        }
+        if (r == WaitResult::Failed) {
+            code = 3;
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            appendBlock(requests.block(current));
+        }
+        if (worker.stop) code = 5;
+    }
+    worker.leave(requests.finish(code));
+}
+
+void Stream::release()
+{
+    std::vector<int16_t>().swap(readBuffer);
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<int16_t>().swap(ring);
+    ringStart = 0;
+}
+
+int failStart(Stream& s, int status)
+{
+    status = s.connection.close(status);
+    s.release();
+    return status;
+}
+
+}  // namespace
+
+extern "C" {
+
+QUANDRELL_API int32_t StartPotok(int32_t channelCount, const int32_t* channelOn,
+                                 const int32_t* /*channelType*/, const int32_t* channelGain,
+                                 int32_t bufferFrames, int32_t* rate, int32_t blockFrames,
+                                 int32_t inputMode, int32_t synchroAdType, int32_t synchroAdMode,
+                                 int32_t synchroAdChannel, int32_t synchroAdPorog, char* serial,
+                                 int32_t differential) noexcept
+{
+    Stream& s = stream();
+    // A stream that still runs holds the module: the device would refuse a second opening.
+    if (s.worker.running()) return QuandrellStatusOpenDevice;
+    if (!channelOn) return QuandrellStatusChannelOnCopy;
+    if (!channelGain) return QuandrellStatusChannelGainCopy;
+    if (channelCount < 1 || channelCount > 32 || !rate || *rate <= 0) return QuandrellStatusSetAdcPars;
+    for (int k = 0; k < 32; ++k)
+        if (channelOn[k] == 1 && (channelGain[k] < 0 || channelGain[k] > 3)) return QuandrellStatusSetAdcPars;
+    if (bufferFrames < 1 || bufferFrames > kMaxBufferFrames) return QuandrellStatusSignalBuffer;
+    if (blockFrames < 1) return QuandrellStatusReadBuffer;
+
+    s.worker.reset();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.filledFrames = 0;
+        s.scrolledFrames = 0;
+        s.ringStart = 0;
+        s.firstBlock = true;
+    }
+    std::copy(channelOn, channelOn + 32, s.channelOn.begin());
+    std::copy(channelGain, channelGain + 32, s.channelGain.begin());
+    s.channelCount = channelCount;
+    s.bufferFrames = bufferFrames;
+    // A block larger than the buffer would overrun it: one block fills the buffer at most.
+    s.blockFrames = std::min(blockFrames, bufferFrames);
+
+    int status = s.connection.open(StepsAll);
+    if (status != QuandrellStatusOk) return failStart(s, status);
+
+    const double adcRate = static_cast<double>(*rate) * channelCount / 1000.0;  // kHz
+    const char revision = s.connection.description().Module.Revision;
+    if (revision == 'A' && adcRate > 100.0) return failStart(s, QuandrellStatusRateOver100k);
+    if (revision != 'A' && adcRate > 200.0) return failStart(s, QuandrellStatusRateOver200k);
+    copySerial(s.connection, serial);
+
+    LusbAdcParameters& p = s.parameters;
+    p = LusbAdcParameters{};
+    p.InputMode = static_cast<uint16_t>(inputMode);
+    p.SynchroAdType = static_cast<uint16_t>(synchroAdType);
+    p.SynchroAdMode = static_cast<uint16_t>(synchroAdMode);
+    p.SynchroAdChannel = static_cast<uint16_t>(synchroAdChannel);
+    p.SynchroAdPorog = static_cast<int16_t>(synchroAdPorog);
+    p.ChannelsQuantity = static_cast<uint16_t>(channelCount);
+    for (int k = 0, n = 0; k < 32 && n < channelCount; ++k)
+        if (channelOn[k] == 1) p.ControlTable[n++] = controlEntry(k, channelGain[k], differential != 0);
+    p.AdcRate = adcRate;
+    p.InterKadrDelay = 1.0 / adcRate;
+    if (!s.connection.module().SET_ADC_PARS(&p)) return failStart(s, QuandrellStatusSetAdcPars);
+    if (!s.connection.module().GET_ADC_PARS(&p)) return failStart(s, QuandrellStatusGetAdcPars);
+
+    // The rate per channel that the requested ADC rate gives, to the nearest whole hertz.
+    *rate = static_cast<int32_t>(std::lround(adcRate * 1000.0 / channelCount));
+
+    try {
+        s.readBuffer.assign(2 * static_cast<size_t>(s.blockFrames) * channelCount, 0);
+    } catch (const std::bad_alloc&) {
+        return failStart(s, QuandrellStatusReadBuffer);
+    }
+    try {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.ring.assign(static_cast<size_t>(bufferFrames) * channelCount, 0);
+        s.calibration.build(s.connection.description().Adc);
+    } catch (const std::bad_alloc&) {
+        return failStart(s, QuandrellStatusSignalBuffer);
+    }
+    if (!s.worker.launch([&s] { s.run(); })) return failStart(s, QuandrellStatusThreadCreate);
+    return QuandrellStatusOk;
+}
+
+QUANDRELL_API int32_t StopPotok(int32_t* scrolledFrames) noexcept
+{
+    Stream& s = stream();
+    int status = QuandrellStatusOk;
+    if (s.worker.running()) {
+        s.worker.stopAndJoin();
+        status = s.connection.close(QuandrellStatusOk);
+        s.release();
+    }
+    if (scrolledFrames) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        *scrolledFrames = static_cast<int32_t>(s.scrolledFrames);
+    }
+    return status;
+}
+
+QUANDRELL_API int32_t CopySignalData(int16_t* frames, int32_t* filledFrames,
+                                     int32_t* scrolledFrames) noexcept
+{
+    Stream& s = stream();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (frames && !s.ring.empty()) s.copyOut(frames);
+    if (filledFrames) *filledFrames = s.filledFrames;
+    if (scrolledFrames) *scrolledFrames = static_cast<int32_t>(s.scrolledFrames);
+    return 0;
+}
+
+QUANDRELL_API int32_t PotokThreadCode(void) noexcept
+{
+    return stream().worker.threadCode;
+}
+
+}  // extern "C"

@@ -1,0 +1,59 @@
+// Scenario of the simulated E14-140: what is attached, what it reports about itself, which
+// signals sit on its inputs, and which steps fail.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "E140Simulator.h"
+
+namespace e140 {
+
+enum class Signal { Hydro, Ramp };
+
+// Blocks of the module description that a scenario can mark as not active.
+enum InactiveBlock : unsigned {
+    InactiveInterface = 1u << 0,
+    InactiveMcu = 1u << 1,
+    InactiveAdc = 1u << 2,
+    InactiveDac = 1u << 3,
+    InactiveDigitalIo = 1u << 4
+};
+
+struct Scenario {
+    bool attached = true;
+    Signal signal = Signal::Hydro;
+    char revision = 'B';
+    std::string serial = "1402T00000171234";  // 16 characters: no terminator in the record
+    int slot = 0;
+    bool highSpeed = true;
+    double rpm = 150.0;
+    int clock = E140ClockRealTime;
+    uint64_t fifoWords = 65536;
+    uint64_t stallAfterWords = UINT64_MAX;
+    bool identityCalibration = false;
+    unsigned inactive = 0;
+    std::array<uint32_t, E140StepCount> failFrom{};  // 0 = never, else first failing call
+    uint16_t ttlIn = 0x5A3C;
+};
+
+// Parses scenario text on top of the defaults. Returns false with a message for bad text.
+bool parseScenario(const std::string& text, Scenario& out, std::string& error);
+
+// Calibration of the simulated module's ADC by input range 0..3: calibrated code =
+// trunc((raw + offset) x scale).
+struct Calibration {
+    std::array<double, 4> offset;
+    std::array<double, 4> scale;
+};
+Calibration moduleCalibration(const Scenario& scenario);
+
+// The nominal code of a physical channel at a frame (frames since START_ADC, at frameRate
+// frames per second) on an input range, and the raw code that the calibration maps back to it.
+int16_t nominalCode(const Scenario& scenario, int channel, int range, uint64_t frame,
+                    double frameRate);
+int16_t rawCode(const Scenario& scenario, int channel, int range, uint64_t frame,
+                double frameRate);
+
+}  // namespace e140

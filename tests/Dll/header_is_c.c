@@ -1,0 +1,7 @@
+/* The public header must stay usable from plain C. */
+#include "Quandrell.h"
+
+int quandrellHeaderIsC(void)
+{
+    return QuandrellStatusNotAvailable + QuandrellRecordThreadCancelIo;
+}

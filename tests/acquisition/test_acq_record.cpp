@@ -1,0 +1,276 @@
+// Recording to a data file on the simulated E14-140, and reading the record back in blocks.
+// The files are checked by an independent numpy reader (record_reader.py).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AcquisitionTest.h"
+#include "Record.h"
+#include "TestSupport.h"
+
+using namespace acqtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kHeaderBytes = 23100;
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string randomBytes(size_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(gen());
+    return s;
+}
+
+// A record file as the program leaves it before the start: its header, here with an older
+// recording's frames still behind it; a copy of the header beside it for the reader.
+struct RecordFile {
+    std::string dir = testsupport::makeTempDir();
+    std::string path = dir + "/Запись 1.qdl";  // UTF-8 path
+    std::string headerCopy = dir + "/header.bin";
+    std::string header = randomBytes(kHeaderBytes, 7);
+
+    RecordFile()
+    {
+        writeAll(path, header + randomBytes(5000, 8));
+        writeAll(headerCopy, header);
+    }
+};
+
+int32_t startRecording(const RecordFile& f, const Channels& c, int blockWords, int maxBlocks,
+                       double adcKHz, int previewFrames = 1024, int clearOnWrap = 0)
+{
+    char serial[16];
+    return ReadDataToFile(f.path.c_str(), kHeaderBytes, blockWords, maxBlocks, adcKHz, c.count,
+                          c.on.data(), c.type.data(), c.gain.data(), 0, 0, 0, 0, 0, serial, 0,
+                          previewFrames, clearOnWrap);
+}
+
+std::string channelList(const Channels& c)
+{
+    std::string s;
+    for (int k : c.enabled) s += (s.empty() ? "" : ",") + std::to_string(k);
+    return s;
+}
+
+// Limits the size of files this process may write, for the span of one test.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+}  // namespace
+
+TEST(Recording, FileIsTheHeaderThenWholeBlocksOfInterleavedFrames)
+{
+    if (pythonWithNumpy().empty()) GTEST_SKIP() << "no Python 3 with numpy";
+    configure("signal = ramp\nclock = instant");
+    RecordFile f;
+    const Channels c = Channels::of({0, 3, 6});
+    const int blockWords = 1000;  // not a whole number of frames: frames straddle blocks
+    ASSERT_EQ(startRecording(f, c, blockWords, 7, 30.0), 0);
+    ASSERT_TRUE(eventually([] { return EndRDTF() == 1; }));  // ends by itself after 7 blocks
+    EXPECT_EQ(StopRDTF(), 0);
+    EXPECT_EQ(StopRDTF(), 0);  // again after the clean-up: the same result, no wait
+    EXPECT_EQ(E140SimOpenInstances(), 0);
+    EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * blockWords * 7);
+    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + channelList(c) + " 1000 7"), 0);
+}
+
+TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
+{
+    if (pythonWithNumpy().empty()) GTEST_SKIP() << "no Python 3 with numpy";
+    configure("signal = ramp\nclock = virtual");
+    RecordFile f;
+    const Channels c = Channels::of({1, 2});
+    const int blockWords = 512;
+    ASSERT_EQ(startRecording(f, c, blockWords, 100000, 10.0), 0);
+    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    feed(blockWords);
+    feed(blockWords);
+    EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 2 * blockWords);
+    // The thread waits for block 3; the stop is set before that block exists.
+    acquisition::requestRecordStop();
+    EXPECT_EQ(EndRDTF(), 0);
+    E140SimSetClock(E140ClockInstant);
+    EXPECT_EQ(StopRDTF(), 0);
+    EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 4 * blockWords);
+    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + channelList(c) + " 512 4"), 0);
+}
+
+TEST(Recording, PreviewWrapsAtABlockBoundaryAndClearsWhenAsked)
+{
+    configure("signal = ramp\nclock = virtual");
+    RecordFile f;
+    const Channels c = Channels::of({4, 9});
+    // 1000 frames x 2 channels = 4 blocks of 500 words.
+    ASSERT_EQ(startRecording(f, c, 500, 100000, 10.0, 1000, 1), 0);
+    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    auto frames = frameArray(1000, 99);
+    int32_t wrapA = 0, wrapB = 0, filled = -1;
+    CopySignalDataDllRDTF(frames.data(), 1000, &wrapA, &wrapB, c.on.data(), &filled);
+    EXPECT_EQ(filled, 0);  // before the first block: an empty preview, counters at their start
+    EXPECT_EQ(wrapA, 1);
+    EXPECT_EQ(frames[500 * 32 + 9], 0);
+
+    feed(500);
+    CopySignalDataDllRDTF(frames.data(), 1000, &wrapA, &wrapB, c.on.data(), &filled);
+    EXPECT_EQ(filled, 250);
+    EXPECT_EQ(wrapA, 1);
+    EXPECT_EQ(frames[249 * 32 + 9], ramp(9, 249));
+    int64_t sum = 0;
+    for (int n = 0; n < 250; ++n) sum += ramp(4, n);
+    EXPECT_EQ(frames[600 * 32 + 4], sum / 250);  // later frames: the first block's mean
+    EXPECT_EQ(frames[600 * 32 + 5], 99);        // channels that are off stay as they were
+
+    for (int b = 2; b <= 4; ++b) feed(500);
+    CopySignalDataDllRDTF(frames.data(), 1000, &wrapA, &wrapB, c.on.data(), &filled);
+    EXPECT_EQ(filled, 1000);
+    EXPECT_EQ(wrapA, 1);
+    EXPECT_EQ(frames[999 * 32 + 4], ramp(4, 999));
+
+    feed(500);  // block 5 starts the next sweep: nothing of it goes to the end
+    CopySignalDataDllRDTF(frames.data(), 1000, &wrapA, &wrapB, c.on.data(), &filled);
+    EXPECT_EQ(wrapA, 2);
+    EXPECT_EQ(wrapB, 2);
+    EXPECT_EQ(filled, 1000);  // unchanged by a wrap
+    EXPECT_EQ(frames[0 * 32 + 4], ramp(4, 1000));
+    EXPECT_EQ(frames[249 * 32 + 9], ramp(9, 1249));
+    EXPECT_EQ(frames[250 * 32 + 4], 0);  // cleared at the wrap
+    EXPECT_EQ(frames[999 * 32 + 9], 0);
+
+    acquisition::requestRecordStop();
+    E140SimSetClock(E140ClockInstant);
+    EXPECT_EQ(StopRDTF(), 0);
+}
+
+TEST(Recording, FullDiskEndsTheRecordingWithItsCodeAndTheFileStillReadsBack)
+{
+    configure("signal = ramp\nclock = instant");
+    RecordFile f;
+    const Channels c = Channels::first(2);
+    const int blockWords = 4096;
+    {
+        FileSizeLimit limit(kHeaderBytes + 2 * blockWords * 2 + 3000);  // room for 2.4 blocks
+        ASSERT_EQ(startRecording(f, c, blockWords, 100, 20.0), 0);
+        ASSERT_TRUE(eventually([] { return EndRDTF() == 1; }));
+    }
+    EXPECT_EQ(StopRDTF(), 31);  // 27 + thread code 4: the write failed
+    EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 2 * blockWords);
+    EXPECT_EQ(readAll(f.path).substr(0, kHeaderBytes), f.header);
+
+    // Blocks of 4096 frames: the file holds the first whole and 750 frames of the second.
+    auto frames = frameArray(4096, 1);
+    ASSERT_EQ(ReadSolidBlock(4096, 2, kHeaderBytes, 1, f.path.c_str(), 0, c.on.data(), frames.data(), 1), 0);
+    EXPECT_EQ(frames[4095 * 32 + 1], ramp(1, 4095));
+    ASSERT_EQ(ReadSolidBlock(4096, 2, kHeaderBytes, 2, f.path.c_str(), 0, c.on.data(), frames.data(), 1), 0);
+    EXPECT_EQ(frames[0 * 32 + 0], ramp(0, 4096));
+    EXPECT_EQ(frames[4095 * 32 + 0], 0);  // beyond the end of the file: zeros
+}
+
+TEST(Recording, FailedHeaderWriteLeavesTheProgramsFileAsItWas)
+{
+    configure("signal = ramp\nclock = instant");
+    RecordFile f;
+    const std::string before = readAll(f.path);
+    const Channels c = Channels::first(2);
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_EQ(startRecording(f, c, 1024, 10, 10.0), 32);
+    }
+    EXPECT_EQ(readAll(f.path), before);
+    EXPECT_EQ(E140SimOpenInstances(), 0);
+}
+
+TEST(Recording, StartFailuresOfTheRecordFile)
+{
+    configure("signal = ramp\nclock = instant");
+    const Channels c = Channels::first(2);
+    struct Case {
+        const char* what;
+        int status;
+    };
+    const Case cases[] = {{"missing", 30}, {"short", 31}, {"directory", 31}, {"locked", 26}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        RecordFile f;
+        const std::string what = k.what;
+        int lock = -1;
+        if (what == "missing") fs::remove(f.path);
+        if (what == "short") writeAll(f.path, f.header.substr(0, 100));
+        if (what == "directory") {
+            fs::remove(f.path);
+            fs::create_directory(f.path);
+        }
+        if (what == "locked") {
+            lock = ::open(f.path.c_str(), O_RDONLY);
+            ASSERT_EQ(flock(lock, LOCK_EX), 0);
+        }
+        const std::string before = what == "directory" ? "" : readAll(f.path);
+        EXPECT_EQ(startRecording(f, c, 1024, 10, 10.0), k.status);
+        if (what != "directory") { EXPECT_EQ(readAll(f.path), before); }
+        if (lock >= 0) ::close(lock);
+        EXPECT_EQ(E140SimOpenInstances(), 0);
+    }
+}
+
+TEST(Recording, ThreadFailureIsReportedByTheStopAndEndsTheRecording)
+{
+    configure("signal = ramp\nclock = instant\nstall_after_words = 3000");
+    RecordFile f;
+    const Channels c = Channels::first(3);
+    ASSERT_EQ(startRecording(f, c, 999, 100, 9.0), 0);
+    ASSERT_TRUE(eventually([] { return EndRDTF() == 1; }));
+    EXPECT_EQ(StopRDTF(), 30);  // 27 + 3: a read timed out
+    EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 3 * 999);
+    EXPECT_EQ(fs::file_size(f.path), kHeaderBytes + 2u * 3 * 999);
+}
+
+TEST(Recording, OneShotExportsWhileRecordingFailLoudly)
+{
+    configure("signal = ramp\nclock = virtual");
+    RecordFile f;
+    const Channels c = Channels::first(2);
+    ASSERT_EQ(startRecording(f, c, 512, 100000, 10.0), 0);
+    double means[32];
+    EXPECT_EQ(ReadDataChannels(means, 16), 3);
+    int32_t rate = 1000;
+    EXPECT_EQ(startStream(c, 1024, &rate, 256), 3);
+    EXPECT_EQ(startRecording(f, c, 512, 10, 10.0), 3);
+    E140SimSetClock(E140ClockInstant);
+    EXPECT_EQ(StopRDTF(), 0);
+}

@@ -129,6 +129,13 @@ private:
     [[no_unique_address]] Stored m_unavailable;
 };
 
+// The library declares its exports noexcept; they bind the same way.
+template <typename R, typename... A>
+class DllExport<R(A...) noexcept> : public DllExport<R(A...)> {
+public:
+    using DllExport<R(A...)>::DllExport;
+};
+
 // ---- the exports ----
 inline DllExport<decltype(::QuandrellFileVersion)> QuandrellFileVersion{"QuandrellFileVersion"};
 

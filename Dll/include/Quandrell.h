@@ -166,15 +166,20 @@ QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frameCount,
                                  int32_t selectEnd, int32_t deadFrames, int32_t minSwing,
                                  int32_t scanFrames) QUANDRELL_NOEXCEPT;
 
-// channelIndex 0..31; fromIndex, toIndex: frame indices from 0, inclusive; frameCount is not
-// read; envelope: columns x 2 int32.
+// Envelope of one channel for the signal picture: for each picture column the pixel rows of
+// the largest and the smallest code that fall into it, as pairs (envelope[2k] = row of the
+// largest, envelope[2k + 1] = row of the smallest); a column without frames holds the rows of
+// the starting pair (-1e8, +1e8), saturated to the int32 range. channelIndex 0..31;
+// windowBegin, windowEnd: frame numbers counted from 1, inclusive, clamped to 1..frameCount;
+// frame j of the window (from 0) goes to column (int)(j * pixelsPerFrame). channelOffset: the
+// channel's zero offset, applied as offset x 4^gain. envelope: columns x 2 int32.
 QUANDRELL_API int32_t AccountDataBuildSignal(int32_t columns, int32_t baseline,
-                                             double framesPerColumn, double pixelsPerUnit,
+                                             double pixelsPerFrame, double pixelsPerUnit,
                                              int32_t channelIndex, const int16_t* frames,
-                                             int32_t frameCount, int32_t fromIndex,
-                                             int32_t toIndex, const int32_t* channelType,
+                                             int32_t frameCount, int32_t windowBegin,
+                                             int32_t windowEnd, const int32_t* channelType,
                                              const float* channelSens,
-                                             const float* channelBeginPoint,
+                                             const float* channelOffset,
                                              const int32_t* channelGain,
                                              const int32_t* channelZero,
                                              int32_t* envelope) QUANDRELL_NOEXCEPT;

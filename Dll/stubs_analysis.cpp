@@ -14,12 +14,4 @@ QUANDRELL_API int32_t AccountVolumeField(int32_t, const float*, const int32_t*, 
     return QuandrellStatusNotAvailable;
 }
 
-QUANDRELL_API int32_t FormaRotorAccount(int32_t, const int16_t*, int32_t, int32_t, const int32_t*,
-                                        const int32_t*, int32_t, int32_t*, int32_t*, double*,
-                                        double*, double*, double*, double*, double*, double*,
-                                        double*, double*, double*, int32_t) noexcept
-{
-    return QuandrellStatusNotAvailable;
-}
-
 }  // extern "C"

@@ -42,7 +42,12 @@ void removeTempDirs()
 std::string makeTempDir()
 {
     static std::once_flag once;
-    std::call_once(once, [] { std::atexit(removeTempDirs); });
+    // The list must exist before the exit handler is registered, so that it is destroyed
+    // only after the handler has run.
+    std::call_once(once, [] {
+        tempDirs();
+        std::atexit(removeTempDirs);
+    });
     std::string pattern = (fs::temp_directory_path() / "quandrell-test-XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');

@@ -1,0 +1,148 @@
+#include "Filters.h"
+
+#include "Fft.h"
+#include "Numeric.h"
+
+namespace dsp {
+
+namespace {
+
+constexpr float kNotSet = -1.0f;
+
+// Transforms the channel's frames 0..n-1 into lines 0..n/2 of re/im.
+bool channelSpectrum(const int16_t* frames, int32_t n, int channel, double* re, double* im) noexcept
+{
+    for (int64_t f = 1; f <= n; ++f)
+        re[f - 1] = frames[sampleIndex(f, channel)];
+    return realForwardHalf(re, im, static_cast<std::size_t>(n));
+}
+
+// Transforms lines 0..n/2 of re/im back and writes them as the channel's codes.
+void writeChannel(double* re, double* im, int32_t n, int channel, int16_t* frames) noexcept
+{
+    realInverseHalf(re, im, static_cast<std::size_t>(n));
+    const double scale = 1.0 / static_cast<double>(n);
+    for (int64_t f = 1; f <= n; ++f)
+        frames[sampleIndex(f, channel)] = roundSaturate<int16_t>(re[f - 1] * scale);
+}
+
+void clearLines(double* re, double* im, int64_t from, int64_t to) noexcept
+{
+    for (int64_t k = from; k <= to; ++k) {
+        re[k] = 0;
+        im[k] = 0;
+    }
+}
+
+bool usableLength(int32_t frameCount) noexcept
+{
+    return frameCount >= 2 && isPowerOfTwo(frameCount);
+}
+
+}  // namespace
+
+void accountFilter(const int32_t* channelOn, const float* filter, double* re, double* im,
+                   int16_t* frames, int32_t frameCount, int32_t rate, int32_t /*fftLimit*/) noexcept
+{
+    if (!usableLength(frameCount))
+        return;
+    const int64_t half = frameCount / 2;
+    const double df = static_cast<double>(rate) / frameCount;
+    for (int channel = 1; channel <= kChannelsPerFrame; ++channel) {
+        const float* values = filter + (channel - 1) * 4;
+        const bool set[4] = {values[0] != kNotSet, values[1] != kNotSet, values[2] != kNotSet,
+                             values[3] != kNotSet};
+        if (channelOn[channel - 1] != 1 || !(set[0] || set[1] || set[2] || set[3]))
+            continue;
+        if (!channelSpectrum(frames, frameCount, channel, re, im))
+            return;
+        clearLines(re, im, half, half);
+        if (set[3]) {
+            const int64_t k = truncSaturate<int64_t>(values[3] / df);
+            if (k > 0 && k < half) {
+                clearLines(re, im, 1, k - 1);
+                clearLines(re, im, k + 1, half - 1);
+            }
+        } else {
+            if (set[0]) {
+                const int64_t l = truncSaturate<int64_t>(values[0] / df + 1);
+                if (l > 0 && l < half)
+                    clearLines(re, im, 1, l);
+            }
+            if (set[1]) {
+                const int64_t m = truncSaturate<int64_t>(values[1] / df + 2);
+                if (m > 0 && m < half)
+                    clearLines(re, im, m, half - 1);
+            }
+            if (set[2]) {
+                const int64_t o = truncSaturate<int64_t>(0.95 * values[2] / df);
+                const int64_t r = truncSaturate<int64_t>(1.05 * values[2] / df);
+                if (o > 0 && r > 0 && o < half && r < half)
+                    clearLines(re, im, o, r - 1);
+            }
+        }
+        writeChannel(re, im, frameCount, channel, frames);
+    }
+}
+
+void filterSensorBienie(const int32_t* channelOn, const int32_t* channelType, int32_t frameCount,
+                        double* re, double* im, int16_t* frames, int32_t rate) noexcept
+{
+    if (!usableLength(frameCount))
+        return;
+    const int64_t half = frameCount / 2;
+    const double df = static_cast<double>(rate) / frameCount;
+    int64_t cut = truncSaturate<int64_t>(20 / df);
+    if (cut > half)
+        return;
+    if (cut < 1)
+        cut = 1;
+    for (int channel = 1; channel <= kChannelsPerFrame; ++channel) {
+        if (channelOn[channel - 1] != 1 || channelType[channel - 1] != 0)
+            continue;
+        if (!channelSpectrum(frames, frameCount, channel, re, im))
+            return;
+        clearLines(re, im, cut, half);
+        writeChannel(re, im, frameCount, channel, frames);
+    }
+}
+
+void convertSignal(int32_t channel, int32_t frameCount, int16_t* frames, double* re, double* im,
+                   int32_t rate, int32_t conversion) noexcept
+{
+    if (!validChannel(channel) || !usableLength(frameCount) || rate <= 0)
+        return;
+    if (conversion < -2 || conversion > 2 || conversion == 0)
+        return;
+    if (!channelSpectrum(frames, frameCount, channel, re, im))
+        return;
+    const int64_t half = frameCount / 2;
+    const double step = kTwoPi * (static_cast<double>(rate) / frameCount) / 1000;
+    for (int64_t f = 1; f <= half; ++f) {
+        const double omega = step * static_cast<double>(f);
+        const double r = re[f], i = im[f];
+        switch (conversion) {
+        case 1:  // times j omega
+            re[f] = -i * omega;
+            im[f] = r * omega;
+            break;
+        case 2:  // times -omega^2
+            re[f] = -r * omega * omega;
+            im[f] = -i * omega * omega;
+            break;
+        case -1:  // divided by j omega
+            re[f] = i / omega;
+            im[f] = -r / omega;
+            break;
+        default:  // -2: divided by -omega^2
+            re[f] = -r / (omega * omega);
+            im[f] = -i / (omega * omega);
+            break;
+        }
+    }
+    if (conversion == 1 || conversion == -1)
+        clearLines(re, im, half, half);
+    writeChannel(re, im, frameCount, channel, frames);
+}
+
+}  // namespace dsp

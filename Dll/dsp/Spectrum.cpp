@@ -1,0 +1,175 @@
+#include "Spectrum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Fft.h"
+#include "Numeric.h"
+
+namespace dsp {
+
+TurnWindow accountTurnWindow(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin,
+                             int32_t selectEnd, int32_t pulseCount, const int32_t* pulses) noexcept
+{
+    TurnWindow plain;
+    plain.begin = windowBegin;
+    plain.end = windowEnd;
+    if (selectBegin > 0 && selectBegin > windowBegin)
+        plain.begin = selectBegin;
+    if (selectEnd > 0 && selectEnd < windowEnd)
+        plain.end = selectEnd;
+    if (pulses == nullptr)
+        return plain;
+    for (int32_t i = 0; i < pulseCount; ++i) {
+        if (pulses[i] < plain.begin || pulses[i] >= plain.end)
+            continue;
+        for (int32_t j = pulseCount - 1; j >= 0; --j) {
+            if (pulses[j] > plain.begin && pulses[j] <= plain.end) {
+                TurnWindow found;
+                found.begin = pulses[i];
+                found.end = pulses[j];
+                found.turns = j - i;
+                found.firstPulse = i;
+                found.lastPulse = j;
+                if (found.begin >= found.end || found.turns < 1)
+                    return plain;
+                return found;
+            }
+        }
+    }
+    return plain;
+}
+
+void accountSpectr(const double* re, const double* im, double* amplitude, int32_t blockLimit,
+                   float sens, int32_t type, int32_t* spectrMax, int32_t fftLength) noexcept
+{
+    const int32_t lines = blockLimit < fftLength ? blockLimit / 2 : fftLength / 2;
+    if (lines <= 0) {
+        *spectrMax = 0;
+        return;
+    }
+    double k = static_cast<double>(fftLength / lines) * 1.25 / fftLength / static_cast<double>(sens);
+    if (type == 0 || type == 1)
+        k *= 2;
+    else if (type == 14)
+        k *= 0.707;
+    double largest = 0;
+    for (int32_t i = 1; i < lines; ++i) {
+        const double value = k * std::sqrt(re[i] * re[i] + im[i] * im[i]);
+        amplitude[i - 1] = value;
+        if (value > largest)
+            largest = value;
+    }
+    *spectrMax = truncSaturate<int32_t>(largest);
+}
+
+namespace {
+
+bool channelHasNoDcLevel(int32_t type) noexcept
+{
+    return type == 3 || type == 6 || type == 8 || type == 13 || type == 16;
+}
+
+template <class T>
+void clear(T* data, int64_t count) noexcept
+{
+    if (data != nullptr && count > 0)
+        std::memset(data, 0, static_cast<std::size_t>(count) * sizeof(T));
+}
+
+}  // namespace
+
+void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* spectrIm,
+                       double* spectrum, int32_t selectBegin, int32_t selectEnd,
+                       int32_t windowBegin, int32_t windowEnd, int32_t fftMax,
+                       int32_t frameCount, const int16_t* frames, int32_t channel,
+                       int32_t* channelZero, const int32_t* channelType, bool removeMean,
+                       int32_t fftLimit, double* lineStep, int32_t rate, int32_t* lineCount,
+                       int32_t* spectrMax, const float* channelSens, int32_t pulseCount,
+                       const int32_t* pulses, bool computeSpectrum) noexcept
+{
+    if (!validChannel(channel))
+        return;
+    clear(fftRe, frameCount);
+    clear(fftIm, frameCount);
+    clear(spectrRe, frameCount);
+    clear(spectrIm, frameCount);
+    clear(spectrum, frameCount / 2);
+
+    const TurnWindow window =
+        accountTurnWindow(windowBegin, windowEnd, selectBegin, selectEnd, pulseCount, pulses);
+
+    const int32_t type = channelType[channel - 1];
+    if (channelHasNoDcLevel(type) || !removeMean || frameCount <= 0) {
+        channelZero[channel - 1] = 0;
+    } else {
+        int64_t sum = 0;
+        for (int64_t f = 1; f <= frameCount; ++f)
+            sum += frames[sampleIndex(f, channel)];
+        channelZero[channel - 1] = static_cast<int32_t>(sum / frameCount);
+    }
+
+    if (fftLimit <= 0)
+        return;
+    const int64_t span = int64_t(window.end) - window.begin + 1;
+    if (span <= 16 || frameCount <= 0)
+        return;
+    int64_t points = 1;
+    while (points < span)
+        points *= 2;
+    int64_t largest = 1;
+    while (largest * 2 <= fftMax / 2)
+        largest *= 2;
+    points = std::min(points, largest);
+    if (points < 2)
+        return;
+
+    // Frames outside the array are read as its first or last frame.
+    auto code = [&](int64_t frame) {
+        frame = std::clamp<int64_t>(frame, 1, frameCount);
+        return static_cast<double>(frames[sampleIndex(frame, channel)]);
+    };
+    int64_t transformLength;
+    if (fftLimit >= span) {
+        // The window resampled onto `points` points.
+        const double step = static_cast<double>(span) / static_cast<double>(points);
+        double position = window.begin;
+        for (int64_t i = 0; i < points; ++i) {
+            fftRe[i] = code(static_cast<int64_t>(position));
+            position += step;
+        }
+        *lineStep = static_cast<double>(rate) / static_cast<double>(span);
+        *lineCount = static_cast<int32_t>(std::min(span, points) / 2);
+        transformLength = points;
+    } else {
+        // A limit below the window: its first fftLimit frames, as they are, so that the
+        // line spacing is rate / fftLimit.
+        const int64_t taken = std::min<int64_t>(fftLimit, points);
+        for (int64_t i = 0; i < taken; ++i)
+            fftRe[i] = code(window.begin + i);
+        *lineStep = static_cast<double>(rate) / static_cast<double>(taken);
+        *lineCount = static_cast<int32_t>(taken / 2);
+        transformLength = taken;
+    }
+    if (!computeSpectrum)
+        return;
+    if (!realForward(fftRe, fftIm, static_cast<std::size_t>(transformLength)))
+        return;
+    const int32_t lines = *lineCount;
+    std::memcpy(spectrRe, fftRe, static_cast<std::size_t>(lines) * sizeof(double));
+    std::memcpy(spectrIm, fftIm, static_cast<std::size_t>(lines) * sizeof(double));
+    accountSpectr(fftRe, fftIm, spectrum, fftLimit, channelSens[channel - 1], type, spectrMax,
+                  static_cast<int32_t>(points));
+}
+
+void copyData(double* values, const int16_t* frames, int32_t fromFrame, int32_t toFrame,
+              int32_t channel) noexcept
+{
+    if (!validChannel(channel) || fromFrame < 1)
+        return;
+    for (int64_t f = fromFrame; f <= toFrame; ++f)
+        values[f - fromFrame] = frames[sampleIndex(f, channel)];
+}
+
+}  // namespace dsp

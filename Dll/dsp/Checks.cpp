@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace quandrell::dsp;
+using namespace dsp;
 
 constexpr int32_t kRunoutType = 0;
 constexpr int32_t kMarkerType = 3;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace quandrell::dsp;
+using namespace dsp;
 
 constexpr int32_t kCurrentMeterType = 12;
 constexpr double kNoLargest = -100000000.0;
@@ -54,8 +54,8 @@ extern "C" QUANDRELL_API int32_t AccountDataBuildSignal(int32_t columns, int32_t
     const double b0 = baseline + channelZero[channelIndex] * 1.25 * s;
     const double offset = static_cast<double>(channelOffset[channelIndex]) * rangeFactor(channelGain[channelIndex]);
     auto row = [&](double code) {
-        if (type == kCurrentMeterType) return truncToInt32(baseline - code * 1.25 * pixelsPerUnit);
-        return truncToInt32(b0 - (code * 1.25 - offset) * s);
+        if (type == kCurrentMeterType) return truncSaturate<int32_t>(baseline - code * 1.25 * pixelsPerUnit);
+        return truncSaturate<int32_t>(b0 - (code * 1.25 - offset) * s);
     };
 
     const int64_t frameTotal = last - first + 1;
@@ -117,7 +117,7 @@ extern "C" QUANDRELL_API int32_t AccountDataBuildSpectr(int32_t /*unused1*/, int
     int64_t previous = 0;
     for (int k = 0; k < segments; ++k) {
         const double pixels = static_cast<double>(static_cast<int64_t>(*divisions[k]) * width / total);
-        int64_t upper = truncToInt32(upperHz[k] / lineStep);
+        int64_t upper = truncSaturate<int32_t>(upperHz[k] / lineStep);
         if (k == 0) {
             upper = std::min(upper, lines);
             if (upper == 0) upper = 1;
@@ -142,7 +142,7 @@ extern "C" QUANDRELL_API int32_t AccountDataBuildSpectr(int32_t /*unused1*/, int
             p += step[k];
             if (p >= 0.0 && p < static_cast<double>(width) + 1.0) {
                 const int64_t column = static_cast<int64_t>(p);
-                const int32_t row = truncToInt32(baseline - spectrum[i] / unitsPerPixel);
+                const int32_t row = truncSaturate<int32_t>(baseline - spectrum[i] / unitsPerPixel);
                 if (row < columnTop[column]) columnTop[column] = row;
             }
         }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace quandrell::dsp;
+using namespace dsp;
 
 constexpr int32_t kMaxPulses = 10000;
 constexpr int32_t kMarkerType = 3;
@@ -78,7 +78,7 @@ int32_t percentOfNominal(double rpm, double nominalRpm, bool roundHalfUp)
 {
     if (!(nominalRpm > 0.0)) return 0;
     const double p = rpm * 100.0 / nominalRpm;
-    return truncToInt32(roundHalfUp ? std::floor(p + 0.5) : p);
+    return truncSaturate<int32_t>(roundHalfUp ? std::floor(p + 0.5) : p);
 }
 
 }  // namespace
@@ -212,7 +212,7 @@ extern "C" QUANDRELL_API int32_t CutSignal(int16_t* frames, int32_t frameCount,
     if (*rate <= 0 || first < 0 || last >= frameCount || last <= first) return kNotCut;
 
     const double step = static_cast<double>(last - first + 1) / frameCount;
-    const int32_t newRate = truncToInt32(*rate / step);
+    const int32_t newRate = truncSaturate<int32_t>(*rate / step);
     if (newRate <= 0) return kNotCut;
 
     std::vector<int16_t> resampled(static_cast<size_t>(frameCount));
@@ -238,7 +238,7 @@ extern "C" QUANDRELL_API int32_t ShiftSignal(int16_t* frames, int32_t frameCount
                                              int32_t degrees, int32_t pulseCount,
                                              const int32_t* /*unusedPulses*/) noexcept
 {
-    if (frameCount < 1 || frameCount > kStoreFrames || !isChannelNumber(channel) || pulseCount < 0) return 0;
+    if (frameCount < 1 || frameCount > kStoreFrames || !validChannel(channel) || pulseCount < 0) return 0;
     const int64_t perRevolution = frameCount / (static_cast<int64_t>(pulseCount) + 1);
     const int64_t shift = (std::llabs(static_cast<int64_t>(degrees)) * (perRevolution / 360)) % frameCount;
     if (shift == 0) return 0;

@@ -8,10 +8,9 @@
 
 namespace {
 
-using namespace quandrell::dsp;
+using namespace dsp;
 
 constexpr int kCheckFrequencies = 64;
-constexpr double kPi = 3.14159265358;
 
 bool hasCheckLines(int32_t type) { return type == 0 || type == 1 || type == 14 || type == 15; }
 
@@ -25,7 +24,7 @@ struct Peak {
 Peak searchAround(double f, double lineStep, int64_t halfWidth, int64_t lineLimit, const double* amplitude)
 {
     Peak peak;
-    const int64_t centre = truncToInt32(f / lineStep);
+    const int64_t centre = truncSaturate<int32_t>(f / lineStep);
     if (centre <= 0) return peak;
     const int64_t from = std::max<int64_t>(centre - halfWidth - 1, 0);
     const int64_t to = std::min<int64_t>(centre + halfWidth, lineLimit);
@@ -63,7 +62,7 @@ extern "C" QUANDRELL_API int32_t AccountProbe(int32_t channel, int32_t lineLimit
                                               const double* spectrRe,
                                               const double* spectrIm) noexcept
 {
-    if (!isChannelNumber(channel)) return 0;
+    if (!validChannel(channel)) return 0;
     const int c = channel - 1;
     const bool search = hasCheckLines(channelType[c]);
     if (search && !(lineStep > 0.0 && std::isfinite(lineStep) && std::isfinite(rotationFreq))) return 0;
@@ -75,7 +74,7 @@ extern "C" QUANDRELL_API int32_t AccountProbe(int32_t channel, int32_t lineLimit
     std::copy(freq, freq + kCheckFrequencies, found);
     if (!search) return 0;
 
-    const int64_t halfWidth = std::max(truncToInt32(rotationFreq / lineStep / 2.0), 0);
+    const int64_t halfWidth = std::max(truncSaturate<int32_t>(rotationFreq / lineStep / 2.0), 0);
     const int64_t limit = std::max(lineLimit, 0);
     auto probe = [&](double f, int slot) {
         const Peak peak = searchAround(f, lineStep, halfWidth, limit, spectrum);

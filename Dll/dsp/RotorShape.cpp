@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "Quandrell.h"
+#include "dsp/Fft.h"
 #include "dsp/FrameAccess.h"
 
 namespace {
 
-using namespace quandrell::dsp;
+using namespace dsp;
 
 constexpr int32_t kMarkerType = 3;
 constexpr int32_t kCoilType = 4;
@@ -18,7 +19,6 @@ constexpr int kMaxPoles = 200;
 constexpr int kHarmonics = 9;
 constexpr int kProfilePoints = 1024;
 constexpr int64_t kMinFramesAfterMarker = 100;
-constexpr double kPi = 3.14159265358;
 
 enum RotorResult : int32_t {
     RotorComputed = 0,
@@ -88,7 +88,7 @@ extern "C" QUANDRELL_API int32_t FormaRotorAccount(int32_t /*window*/, const int
                                                    double* harmonicPhase, double* harmonicMax,
                                                    int32_t markerLevel) noexcept
 {
-    if (!isChannelNumber(channel) || channelType[channel - 1] != kCoilType) return RotorNotACoil;
+    if (!validChannel(channel) || channelType[channel - 1] != kCoilType) return RotorNotACoil;
     int markerSlot = -1;
     for (int c = 0; c < kChannelsPerFrame && markerSlot < 0; ++c)
         if (channelOn[c] == 1 && channelType[c] == kMarkerType) markerSlot = c;
@@ -230,7 +230,7 @@ extern "C" QUANDRELL_API int32_t FormaRotorAccount(int32_t /*window*/, const int
             re[k] = poleDeviation[at(t, static_cast<int>(ratio * k + 1))];
             im[k] = 0.0;
         }
-        FFT(re.data(), im.data(), kProfilePoints, 1, kProfilePoints);
+        fft(re.data(), im.data(), kProfilePoints, 1);
         for (int h = 1; h <= kHarmonics; ++h) {
             const double amplitude = std::sqrt(re[h] * re[h] + im[h] * im[h]) / (kProfilePoints / 2);
             harmonicAmplitude[at(t, h)] = amplitude;

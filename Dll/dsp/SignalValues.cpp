@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace quandrell::dsp;
+using namespace dsp;
 
 bool isFrameRange(int32_t fromFrame, int32_t toFrame)
 {
@@ -54,7 +54,7 @@ extern "C" QUANDRELL_API int32_t AccountSignalValue(const int16_t* frames, int32
                                                     const int32_t* channelZero, float* valueMax,
                                                     float* valueMin, float* valueMean) noexcept
 {
-    if (!isChannelNumber(channel)) return 0;
+    if (!validChannel(channel)) return 0;
     int32_t begin = windowBegin;
     int32_t end = windowEnd;
     if (selectBegin > windowBegin) {

@@ -9,9 +9,6 @@ namespace {
 
 using namespace dsp;
 
-constexpr int32_t kRunoutType = 0;
-constexpr int32_t kMarkerType = 3;
-constexpr int32_t kCurrentMeterType = 12;
 constexpr int32_t kOverloadCode = 8000;
 constexpr int32_t kDisconnectedCode = -8000;
 
@@ -43,7 +40,7 @@ extern "C" QUANDRELL_API int32_t ControlClearance(int32_t frameCount, const int1
     for (int c = 0; c < kChannelsPerFrame; ++c) {
         if (channelOn[c] != 1) continue;
         const Extremes e = extremesOf(ChannelSamples(frames, c), 0, frameCount - 1);
-        if (channelType[c] == kRunoutType) {
+        if (channelType[c] == kTypeRunout) {
             // The runout sensor's working gap is 500..4500 mV; outside it the probe touches the
             // shaft (below) or is too far from it (above), unless the reading is no reading at
             // all (0 mV or less, 10 V or more).
@@ -52,7 +49,7 @@ extern "C" QUANDRELL_API int32_t ControlClearance(int32_t frameCount, const int1
             if (hi > 4500) gapHigh[c] = hi < 10000 ? 1 : 0;
             if (lo < 500) gapLow[c] = lo > 0 ? 1 : 0;
         }
-        if (channelType[c] != kMarkerType && e.largest >= kOverloadCode) overload = 1;
+        if (channelType[c] != kTypeMarker && e.largest >= kOverloadCode) overload = 1;
     }
     return overload;
 }
@@ -91,7 +88,7 @@ extern "C" QUANDRELL_API int32_t Vertuschka(const int16_t* frames, const int32_t
     const int64_t last = frameIndexOf(end);
 
     for (int c = 0; c < kChannelsPerFrame; ++c) {
-        if (channelOn[c] != 1 || channelView[c] != 1 || channelType[c] != kCurrentMeterType) continue;
+        if (channelOn[c] != 1 || channelView[c] != 1 || channelType[c] != kTypeCurrentMeter) continue;
         const ChannelSamples samples(frames, c);
         int64_t i = first;
         // The meter may start inside a pulse: skip it.

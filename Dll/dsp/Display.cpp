@@ -10,7 +10,6 @@ namespace {
 
 using namespace dsp;
 
-constexpr int32_t kCurrentMeterType = 12;
 constexpr double kNoLargest = -100000000.0;
 constexpr double kNoSmallest = 100000000.0;
 
@@ -54,7 +53,7 @@ extern "C" QUANDRELL_API int32_t AccountDataBuildSignal(int32_t columns, int32_t
     const double b0 = baseline + channelZero[channelIndex] * 1.25 * s;
     const double offset = static_cast<double>(channelOffset[channelIndex]) * rangeFactor(channelGain[channelIndex]);
     auto row = [&](double code) {
-        if (type == kCurrentMeterType) return truncSaturate<int32_t>(baseline - code * 1.25 * pixelsPerUnit);
+        if (type == kTypeCurrentMeter) return truncSaturate<int32_t>(baseline - code * 1.25 * pixelsPerUnit);
         return truncSaturate<int32_t>(b0 - (code * 1.25 - offset) * s);
     };
 

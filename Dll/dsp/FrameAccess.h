@@ -14,6 +14,18 @@ namespace dsp {
 // against it.
 inline constexpr int32_t kStoreFrames = 1048576;
 
+// Channel types that the analysis exports tell apart.
+inline constexpr int32_t kTypeRunout = 0;
+inline constexpr int32_t kTypeDisplacement = 1;
+inline constexpr int32_t kTypeMarker = 3;
+inline constexpr int32_t kTypeCoil = 4;
+inline constexpr int32_t kTypeCurrentMeter = 12;
+inline constexpr int32_t kTypeVelocity = 14;
+inline constexpr int32_t kTypeAcceleration = 15;
+
+// Marker pulse positions the program keeps at most.
+inline constexpr int32_t kMaxPulses = 10000;
+
 // Frame number (1 = first frame) to frame index (0 = first frame), and back.
 constexpr int64_t frameIndexOf(int64_t frameNumber) { return frameNumber - 1; }
 constexpr int64_t frameNumberOf(int64_t frameIndex) { return frameIndex + 1; }

@@ -12,8 +12,6 @@ namespace {
 
 using namespace dsp;
 
-constexpr int32_t kMaxPulses = 10000;
-constexpr int32_t kMarkerType = 3;
 
 enum MarkerResult : int32_t {
     MarkerFound = 0,
@@ -112,7 +110,7 @@ extern "C" QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frame
 
     int slot = -1;
     for (int c = 0; c < kChannelsPerFrame; ++c) {
-        if (channelOn[c] == 1 && channelType[c] == kMarkerType) {
+        if (channelOn[c] == 1 && channelType[c] == kTypeMarker) {
             if (slot >= 0) return fail(MarkerSeveralChannels);
             slot = c;
         }

@@ -12,7 +12,10 @@ using namespace dsp;
 
 constexpr int kCheckFrequencies = 64;
 
-bool hasCheckLines(int32_t type) { return type == 0 || type == 1 || type == 14 || type == 15; }
+bool hasCheckLines(int32_t type)
+{
+    return type == kTypeRunout || type == kTypeDisplacement || type == kTypeVelocity || type == kTypeAcceleration;
+}
 
 struct Peak {
     double amplitude = 0.0;

@@ -12,8 +12,6 @@ namespace {
 
 using namespace dsp;
 
-constexpr int32_t kMarkerType = 3;
-constexpr int32_t kCoilType = 4;
 constexpr int kMaxTurns = 100;
 constexpr int kMaxPoles = 200;
 constexpr int kHarmonics = 9;
@@ -88,10 +86,10 @@ extern "C" QUANDRELL_API int32_t FormaRotorAccount(int32_t /*window*/, const int
                                                    double* harmonicPhase, double* harmonicMax,
                                                    int32_t markerLevel) noexcept
 {
-    if (!validChannel(channel) || channelType[channel - 1] != kCoilType) return RotorNotACoil;
+    if (!validChannel(channel) || channelType[channel - 1] != kTypeCoil) return RotorNotACoil;
     int markerSlot = -1;
     for (int c = 0; c < kChannelsPerFrame && markerSlot < 0; ++c)
-        if (channelOn[c] == 1 && channelType[c] == kMarkerType) markerSlot = c;
+        if (channelOn[c] == 1 && channelType[c] == kTypeMarker) markerSlot = c;
     if (markerSlot < 0) return RotorNoMarker;
     if (frameCount < 1 || frameCount > kStoreFrames) return RotorMarkerNeverPasses;
 

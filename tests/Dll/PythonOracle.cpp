@@ -1,5 +1,7 @@
 #include "PythonOracle.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -10,14 +12,29 @@ namespace oracle {
 
 namespace {
 
-bool run(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
+constexpr int kMissingModules = 3;  // oracle.py's exit code when numpy or scipy is missing
+constexpr int kNotFound = 127;      // the shell's exit code for a missing command
 
-std::string script()
+// Runs oracle.py with the arguments under the first interpreter that has numpy and scipy.
+Result runScript(const std::string& arguments)
 {
-    return "'" + testsupport::sourceDir() + "/tests/Dll/oracle.py'";
+    static std::string chosen;
+    const std::string script = "'" + testsupport::sourceDir() + "/tests/Dll/oracle.py'";
+    for (const char* candidate : {"/usr/bin/python3", "python3"}) {
+        if (!chosen.empty() && chosen != candidate)
+            continue;
+        const std::string command =
+            std::string(candidate) + " " + script + " " + arguments + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (code == 0) {
+            chosen = candidate;
+            return Result::Ok;
+        }
+        if (code != kMissingModules && code != kNotFound)
+            return Result::Failed;
+    }
+    return Result::Unavailable;
 }
 
 bool writeDoubles(const std::string& path, const std::vector<double>& values)
@@ -40,46 +57,38 @@ std::vector<double> readDoubles(const std::string& path)
 
 }  // namespace
 
-const std::string& interpreter()
-{
-    static const std::string found = [] {
-        for (const char* candidate : {"python3", "/usr/bin/python3"}) {
-            const std::string probe = std::string(candidate) +
-                                      " -c 'import numpy, scipy.signal.windows' >/dev/null 2>&1";
-            if (run(probe))
-                return std::string(candidate);
-        }
-        return std::string();
-    }();
-    return found;
-}
-
-bool fft(const std::vector<double>& re, const std::vector<double>& im, std::vector<double>& outRe,
-         std::vector<double>& outIm)
+Result fft(const std::vector<double>& re, const std::vector<double>& im,
+           std::vector<double>& outRe, std::vector<double>& outIm)
 {
     const std::string dir = testsupport::makeTempDir();
     std::vector<double> input(re);
     input.insert(input.end(), im.begin(), im.end());
     if (!writeDoubles(dir + "/in.bin", input))
-        return false;
-    if (!run(interpreter() + " " + script() + " fft '" + dir + "/in.bin' '" + dir + "/out.bin'"))
-        return false;
+        return Result::Failed;
+    const Result result = runScript("fft '" + dir + "/in.bin' '" + dir + "/out.bin'");
+    if (result != Result::Ok)
+        return result;
     const std::vector<double> output = readDoubles(dir + "/out.bin");
     if (output.size() != input.size())
-        return false;
+        return Result::Failed;
     outRe.assign(output.begin(), output.begin() + re.size());
     outIm.assign(output.begin() + re.size(), output.end());
-    return true;
+    return Result::Ok;
 }
 
-bool window(int window, int n, std::vector<double>& values)
+Result windows(int n, std::vector<std::vector<double>>& windows)
 {
     const std::string dir = testsupport::makeTempDir();
-    if (!run(interpreter() + " " + script() + " window " + std::to_string(window) + " " +
-             std::to_string(n) + " '" + dir + "/out.bin'"))
-        return false;
-    values = readDoubles(dir + "/out.bin");
-    return values.size() == static_cast<std::size_t>(n);
+    const Result result = runScript("windows " + std::to_string(n) + " '" + dir + "/out.bin'");
+    if (result != Result::Ok)
+        return result;
+    const std::vector<double> values = readDoubles(dir + "/out.bin");
+    if (values.size() != static_cast<std::size_t>(8 * n))
+        return Result::Failed;
+    windows.clear();
+    for (int w = 0; w < 8; ++w)
+        windows.emplace_back(values.begin() + w * n, values.begin() + (w + 1) * n);
+    return Result::Ok;
 }
 
 }  // namespace oracle

@@ -6,14 +6,17 @@
 
 namespace oracle {
 
-// A Python interpreter that has numpy and scipy, or "" when there is none (tests then skip).
-const std::string& interpreter();
+enum class Result {
+    Ok,
+    Unavailable,  // no Python with numpy and scipy here: the test skips
+    Failed,
+};
 
 // numpy's forward DFT of re + j im.
-bool fft(const std::vector<double>& re, const std::vector<double>& im, std::vector<double>& outRe,
-         std::vector<double>& outIm);
+Result fft(const std::vector<double>& re, const std::vector<double>& im,
+           std::vector<double>& outRe, std::vector<double>& outIm);
 
-// scipy's periodic data window `window` (1..8) of n points.
-bool window(int window, int n, std::vector<double>& values);
+// scipy's periodic data windows 1..8 of n points: windows[w - 1][i].
+Result windows(int n, std::vector<std::vector<double>>& windows);
 
 }  // namespace oracle

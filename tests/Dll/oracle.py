@@ -4,12 +4,16 @@
 Usage:
   oracle.py fft IN OUT        IN: n real parts then n imaginary parts (float64, little endian);
                               OUT: the forward DFT, n real parts then n imaginary parts.
-  oracle.py window W N OUT    OUT: the N values of data window W (1..9), periodic.
+  oracle.py windows N OUT     OUT: the N values of each data window 1..8 (periodic), in turn.
+Exits with 3 when numpy or scipy is missing.
 """
 import sys
 
-import numpy as np
-import scipy.signal.windows as windows
+try:
+    import numpy as np
+    import scipy.signal.windows as windows
+except ImportError:
+    sys.exit(3)  # tells the tests that this interpreter cannot serve as the oracle
 
 
 def window(w, n):
@@ -38,8 +42,9 @@ def main(argv):
         n = data.size // 2
         spectrum = np.fft.fft(data[:n] + 1j * data[n:])
         np.concatenate([spectrum.real, spectrum.imag]).astype("<f8").tofile(argv[3])
-    elif argv[1] == "window":
-        window(int(argv[2]), int(argv[3])).astype("<f8").tofile(argv[4])
+    elif argv[1] == "windows":
+        n = int(argv[2])
+        np.concatenate([window(w, n) for w in range(1, 9)]).astype("<f8").tofile(argv[3])
     else:
         raise SystemExit("unknown command " + argv[1])
 

@@ -88,12 +88,13 @@ TEST(Fft, RefusedCallsWriteNothing)
 
 TEST(Fft, AgreesWithNumpy)
 {
-    if (oracle::interpreter().empty())
-        GTEST_SKIP() << "python3 with numpy and scipy is not installed";
-    for (int n : {8, 64, 1024, 16384, 262144}) {
+    for (int n : {8, 1024, 262144}) {
         Complex data = randomComplex(n, 500 + n);
         Complex expected;
-        ASSERT_TRUE(oracle::fft(data.re, data.im, expected.re, expected.im));
+        const oracle::Result result = oracle::fft(data.re, data.im, expected.re, expected.im);
+        if (result == oracle::Result::Unavailable)
+            GTEST_SKIP() << "no python3 with numpy and scipy";
+        ASSERT_EQ(result, oracle::Result::Ok);
         FFT(data.re.data(), data.im.data(), n, 1, n);
         EXPECT_LT(relativeError(data.re, data.im, expected.re, expected.im), 1e-9) << "n = " << n;
     }

@@ -14,13 +14,17 @@ constexpr double kNoLargest = -100000000.0;
 constexpr double kNoSmallest = 100000000.0;
 
 // First frame offset j (from the first frame of the range) whose column (int)(j * pixelsPerFrame)
-// is at least `column`.
-int64_t firstFrameOfColumn(int64_t column, double pixelsPerFrame)
+// is at least `column`, at most `limit`. Compared in floating point, so that no scale, however
+// extreme, converts an out-of-range double to an integer.
+int64_t firstFrameOfColumn(int64_t column, double pixelsPerFrame, int64_t limit)
 {
-    int64_t j = static_cast<int64_t>(std::ceil(static_cast<double>(column) / pixelsPerFrame));
+    const double c = static_cast<double>(column);
+    const double estimate = std::ceil(c / pixelsPerFrame);
+    if (!(estimate < static_cast<double>(limit))) return limit;
+    int64_t j = static_cast<int64_t>(estimate);
     // The division may land one frame off the boundary that the multiplication defines.
-    while (j > 0 && static_cast<int64_t>(static_cast<double>(j - 1) * pixelsPerFrame) >= column) --j;
-    while (static_cast<int64_t>(static_cast<double>(j) * pixelsPerFrame) < column) ++j;
+    while (j > 0 && static_cast<double>(j - 1) * pixelsPerFrame >= c) --j;
+    while (j < limit && static_cast<double>(j) * pixelsPerFrame < c) ++j;
     return j;
 }
 
@@ -62,8 +66,8 @@ extern "C" QUANDRELL_API int32_t AccountDataBuildSignal(int32_t columns, int32_t
         double largest = kNoLargest;
         double smallest = kNoSmallest;
         if (frameTotal > 0) {
-            const int64_t j0 = std::min(firstFrameOfColumn(column, pixelsPerFrame), frameTotal);
-            const int64_t j1 = std::min(firstFrameOfColumn(column + 1, pixelsPerFrame), frameTotal);
+            const int64_t j0 = firstFrameOfColumn(column, pixelsPerFrame, frameTotal);
+            const int64_t j1 = firstFrameOfColumn(column + 1, pixelsPerFrame, frameTotal);
             if (j0 < j1) {
                 int32_t hi = samples[first + j0];
                 int32_t lo = hi;

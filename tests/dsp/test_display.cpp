@@ -153,6 +153,26 @@ TEST(AccountDataBuildSignal, CurrentMeterRowsAndSentinelRows)
     EXPECT_EQ(call.envelope[3], INT32_MIN);
 }
 
+TEST(AccountDataBuildSignal, ExtremeColumnStepsPutTheFramesAtTheEnds)
+{
+    Record r(64);
+    for (int64_t i = 0; i < 64; ++i) r.at(i, kShown) = static_cast<int16_t>(i);
+    EnvelopeCall call;
+    call.columns = 4;
+    call.pixelsPerUnit = 1.25;
+    call.ch.sens[kShown - 1] = 1.25f;
+    // Every frame in column 0.
+    call.pixelsPerFrame = 1e-300;
+    call.run(r, 64, 1, 64);
+    EXPECT_EQ(call.envelope[0], static_cast<int32_t>(300 - 63 * 1.25));
+    EXPECT_EQ(call.envelope[1], 300);
+    // Only the first frame inside the picture.
+    call.pixelsPerFrame = 1e300;
+    call.run(r, 64, 1, 64);
+    EXPECT_EQ(call.envelope[0], 300);
+    EXPECT_EQ(call.envelope[2], static_cast<int32_t>(300 + 1e8 * 1.25));
+}
+
 TEST(AccountDataBuildSignal, SensitivityZeroDrawsAFlatLine)
 {
     Record r(64);

@@ -152,6 +152,17 @@ TEST(Otmetchick, ReachesEveryResultCode)
     }
 }
 
+TEST(Otmetchick, ScanCoversTheFirstScanFramesOnly)
+{
+    Record r = markerRecord(10 * 1920 + 500, everyN(100, 1920, 11));
+    for (auto [scan, pulses] : std::vector<std::pair<int32_t, int32_t>>{{0, 11}, {4000, 3}, {-5, 11}, {1 << 30, 11}}) {
+        MarkerCall call(r);
+        call.scanFrames = scan;
+        ASSERT_EQ(call.run(), 0) << scan;
+        EXPECT_EQ(call.pulseCount, pulses) << scan;
+    }
+}
+
 TEST(Otmetchick, SwingOfExactlyTheMinimumIsAccepted)
 {
     Record r = markerRecord(4000, {1000}, 20, 100);

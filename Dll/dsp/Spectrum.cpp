@@ -1,6 +1,7 @@
 #include "Spectrum.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +9,15 @@
 #include "Numeric.h"
 
 namespace dsp {
+
+namespace {
+std::atomic<int64_t> spectrumLength{0};
+}  // namespace
+
+int64_t lastSpectrumLength() noexcept
+{
+    return spectrumLength.load(std::memory_order_relaxed);
+}
 
 TurnWindow accountTurnWindow(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin,
                              int32_t selectEnd, int32_t pulseCount, const int32_t* pulses) noexcept
@@ -91,6 +101,7 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
 {
     if (!validChannel(channel))
         return;
+    spectrumLength.store(0, std::memory_order_relaxed);
     clear(fftRe, frameCount);
     clear(fftIm, frameCount);
     clear(spectrRe, frameCount);
@@ -156,6 +167,7 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
         return;
     if (!realForward(fftRe, fftIm, static_cast<std::size_t>(transformLength)))
         return;
+    spectrumLength.store(transformLength, std::memory_order_relaxed);
     const int32_t lines = *lineCount;
     std::memcpy(spectrRe, fftRe, static_cast<std::size_t>(lines) * sizeof(double));
     std::memcpy(spectrIm, fftIm, static_cast<std::size_t>(lines) * sizeof(double));

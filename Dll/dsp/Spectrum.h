@@ -15,6 +15,11 @@ struct TurnWindow {
     int32_t lastPulse = 0;   // from pulses; both 0 when the plain window is used
 };
 
+// Length of the transform behind the spectrum that accountSpectrFull computed last (the
+// window resampled to a power of two, or the block taken under a limit); 0 when the last call
+// computed no spectrum. The band levels scale the spectrum's lines back by it.
+int64_t lastSpectrumLength() noexcept;
+
 // Starts from the window windowBegin..windowEnd, narrowed by the selection (a selection bound
 // above 0 that lies inside the window replaces the window's bound). Then the first pulse in
 // [begin, end) and the last pulse in (begin, end] after it bound the window and give

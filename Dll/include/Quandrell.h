@@ -104,6 +104,8 @@ QUANDRELL_API int32_t AccountSpectr(const double* re, const double* im, double* 
                                     int32_t blockLimit, float sens, int32_t type,
                                     int32_t* spectrMax, int32_t fftLength) QUANDRELL_NOEXCEPT;
 
+// Largest |code - zero|, mean code and last code - zero of every enabled channel over frames
+// fromFrame..toFrame (counted from 1). A range outside 1..1,048,576 writes nothing.
 QUANDRELL_API int32_t AccountSignalMax(const int16_t* frames, int32_t fromFrame, int32_t toFrame,
                                        int32_t* maxDeviation, const int32_t* channelOn,
                                        const int32_t* channelZero, float* channelMean,
@@ -113,7 +115,10 @@ QUANDRELL_API int32_t AccountSignalMax(const int16_t* frames, int32_t fromFrame,
 QUANDRELL_API int32_t CopyData(double* values, const int16_t* frames, int32_t fromFrame,
                                int32_t toFrame, int32_t channel) QUANDRELL_NOEXCEPT;
 
-// levelWindow, levelTurns: four int32 each. nominalRpm is not read.
+// Band levels of one channel by type, over the analysis window narrowed to whole revolutions.
+// The bands come from the spectrum that AccountSpectrFull left for the same channel and are
+// scaled by the length of the transform it used. levelWindow, levelTurns: four int32 each.
+// nominalRpm is not read. A bad channel or a window outside the store writes nothing.
 QUANDRELL_API int32_t AccountVolumeField(int32_t channel, const float* channelSens,
                                          const int32_t* channelGain, const int32_t* channelType,
                                          int32_t windowBegin, int32_t windowEnd,
@@ -155,7 +160,9 @@ QUANDRELL_API int32_t FormaRotorAccount(int32_t window, const int16_t* frames, i
                                         double* harmonicMax,
                                         int32_t markerLevel) QUANDRELL_NOEXCEPT;
 
-// Result code 0..9. pulses: 10,000 elements; turnRpm: 9,999. scanFrames 0 = frameCount.
+// Result code 0..9. pulses: 10,000 elements, frame indices from 0; turnRpm: 9,999.
+// Window and selection bounds are frame numbers from 1. scanFrames 0 = frameCount. A negative
+// deadFrames counts as 0. Nominal speed 0: percentages 0 and no check against ten times it.
 QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frameCount,
                                  const int32_t* channelOn, const int32_t* channelType,
                                  int32_t* pulseCount, int32_t* pulses, double* turnRpm,
@@ -166,20 +173,29 @@ QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frameCount,
                                  int32_t selectEnd, int32_t deadFrames, int32_t minSwing,
                                  int32_t scanFrames) QUANDRELL_NOEXCEPT;
 
-// channelIndex 0..31; fromIndex, toIndex: frame indices from 0, inclusive; frameCount is not
-// read; envelope: columns x 2 int32.
+// Envelope of one channel for the signal picture: for each picture column the pixel rows of
+// the largest and the smallest code that fall into it, as pairs (envelope[2k] = row of the
+// largest, envelope[2k + 1] = row of the smallest); a column without frames holds the rows of
+// the starting pair (-1e8, +1e8), saturated to the int32 range. channelIndex 0..31;
+// windowBegin, windowEnd: frame numbers counted from 1, inclusive, clamped to 1..frameCount;
+// frame j of the window (from 0) goes to column (int)(j * pixelsPerFrame). channelOffset: the
+// channel's zero offset, applied as offset x 4^gain. envelope: columns x 2 int32.
 QUANDRELL_API int32_t AccountDataBuildSignal(int32_t columns, int32_t baseline,
-                                             double framesPerColumn, double pixelsPerUnit,
+                                             double pixelsPerFrame, double pixelsPerUnit,
                                              int32_t channelIndex, const int16_t* frames,
-                                             int32_t frameCount, int32_t fromIndex,
-                                             int32_t toIndex, const int32_t* channelType,
+                                             int32_t frameCount, int32_t windowBegin,
+                                             int32_t windowEnd, const int32_t* channelType,
                                              const float* channelSens,
-                                             const float* channelBeginPoint,
+                                             const float* channelOffset,
                                              const int32_t* channelGain,
                                              const int32_t* channelZero,
                                              int32_t* envelope) QUANDRELL_NOEXCEPT;
 
-// unused1..unused4 are not read; columnTop: width + 1 int32.
+// Spectrum curve on a piecewise-linear frequency axis of up to four segments (divisionsTotal
+// 10, 19, 28 or 37): columnTop[x] = the highest row drawn in column x. Each line lies one step
+// of its own segment past the previous line, so a segment starts at its boundary; lines that
+// would fall past the last column are not drawn. unused1..unused4 are not read; columnTop:
+// width + 1 int32.
 QUANDRELL_API int32_t AccountDataBuildSpectr(int32_t unused1, int32_t width, int32_t baseline,
                                              double unitsPerPixel, int32_t unused2,
                                              const double* spectrum, int32_t lineCount,
@@ -221,18 +237,23 @@ QUANDRELL_API int32_t FilterSensorBienie(const int32_t* channelOn, const int32_t
                                          int32_t frameCount, double* re, double* im,
                                          int16_t* frames, int32_t rate) QUANDRELL_NOEXCEPT;
 
-// 0 = cut, 1 = not cut.
+// Resamples the enabled channels onto the whole revolutions between the first and the last
+// marker pulse (frame indices from 0). 0 = cut, 1 = not cut (fewer than two pulses, or
+// arguments that do not fit the record: then nothing is written).
 QUANDRELL_API int32_t CutSignal(int16_t* frames, int32_t frameCount, const int32_t* channelOn,
                                 int32_t pulseCount, const int32_t* pulses, int32_t* turnCount,
                                 int32_t* rate, int32_t moduleRate, double* lineStep,
                                 double* rotationFreq, double nominalRpm,
                                 double* duration) QUANDRELL_NOEXCEPT;
 
-// unusedPulses is not read.
+// Rotates one channel circularly by `degrees` of a revolution of frameCount div (pulseCount + 1)
+// frames. unusedPulses is not read.
 QUANDRELL_API int32_t ShiftSignal(int16_t* frames, int32_t frameCount, int32_t channel,
                                   int32_t degrees, int32_t pulseCount,
                                   const int32_t* unusedPulses) QUANDRELL_NOEXCEPT;
 
+// Largest, smallest and mean value of one channel in physical units over the window, or the
+// selection when it starts after the window's begin (frame numbers from 1).
 QUANDRELL_API int32_t AccountSignalValue(const int16_t* frames, int32_t channel,
                                          int32_t windowBegin, int32_t windowEnd,
                                          int32_t selectBegin, int32_t selectEnd,
@@ -241,6 +262,8 @@ QUANDRELL_API int32_t AccountSignalValue(const int16_t* frames, int32_t channel,
                                          float* valueMax, float* valueMin,
                                          float* valueMean) QUANDRELL_NOEXCEPT;
 
+// Current-meter pulses, speed (rpm) and flow of every enabled, shown channel of type 12 over the
+// selection (when selectBegin is not 0) or the window, frame numbers from 1, inclusive.
 QUANDRELL_API int32_t Vertuschka(const int16_t* frames, const int32_t* channelOn,
                                  const int32_t* channelView, const int32_t* channelType,
                                  const float* meterK, const float* meterB, int32_t rate,
@@ -249,7 +272,8 @@ QUANDRELL_API int32_t Vertuschka(const int16_t* frames, const int32_t* channelOn
                                  float* meterFlow, int32_t levelOn,
                                  int32_t levelOff) QUANDRELL_NOEXCEPT;
 
-// 1 = a channel is not connected, else 0.
+// A channel whose codes from the second frame on are all -8000 or less is not connected; a
+// record of one frame counts as connected. 1 = a channel is not connected, else 0.
 QUANDRELL_API int32_t AccountChannelConnect(int32_t frameCount, const int16_t* frames,
                                             const int32_t* channelOn,
                                             int32_t* disconnected) QUANDRELL_NOEXCEPT;

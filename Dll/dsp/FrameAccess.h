@@ -1,0 +1,62 @@
+// Access to one channel of a frame array and the conversions that the analysis exports share:
+// frame numbers (counted from 1) against frame indices (counted from 0) and the physical scale
+// of one code.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "dsp/Numeric.h"
+
+namespace dsp {
+
+// Frames in the program's sample store; bounds without an explicit frame count are checked
+// against it.
+inline constexpr int32_t kStoreFrames = 1048576;
+
+// Channel types that the analysis exports tell apart.
+inline constexpr int32_t kTypeRunout = 0;
+inline constexpr int32_t kTypeDisplacement = 1;
+inline constexpr int32_t kTypeMarker = 3;
+inline constexpr int32_t kTypeCoil = 4;
+inline constexpr int32_t kTypeCurrentMeter = 12;
+inline constexpr int32_t kTypeVelocity = 14;
+inline constexpr int32_t kTypeAcceleration = 15;
+
+// Marker pulse positions the program keeps at most.
+inline constexpr int32_t kMaxPulses = 10000;
+
+// Frame number (1 = first frame) to frame index (0 = first frame), and back.
+constexpr int64_t frameIndexOf(int64_t frameNumber) { return frameNumber - 1; }
+constexpr int64_t frameNumberOf(int64_t frameIndex) { return frameIndex + 1; }
+
+// One channel's samples seen as a plain sequence of frames, indexed from 0.
+template <class Sample>
+class ChannelOf {
+public:
+    ChannelOf(Sample* frames, int slot) : base_(frames + slot) {}
+    Sample& operator[](int64_t frameIndex) const { return base_[frameIndex * kChannelsPerFrame]; }
+
+private:
+    Sample* base_;
+};
+using ChannelSamples = ChannelOf<const int16_t>;
+using ChannelSamplesMut = ChannelOf<int16_t>;
+
+// Input range factor 4^gain for a range index 0..3 (other indices count as the widest range).
+inline double rangeFactor(int32_t gain)
+{
+    static constexpr double kFactors[4] = {1.0, 4.0, 16.0, 64.0};
+    return (gain >= 0 && gain <= 3) ? kFactors[gain] : 1.0;
+}
+
+// Physical units per code: 1.25 mV per code on the widest range, divided by the sensitivity
+// (mV per unit). A zero or unusable sensitivity gives 0, so no infinity reaches a level.
+inline double codeScale(float sens, int32_t gain)
+{
+    const double s = sens;
+    if (s == 0.0 || !std::isfinite(s)) return 0.0;
+    return 1.25 / s / rangeFactor(gain);
+}
+
+}  // namespace dsp

@@ -1,0 +1,204 @@
+// Band levels of one channel by channel type: runout peak-to-peak, vibration displacement in
+// the whole signal and three frequency bands, vibration velocity and acceleration.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "Quandrell.h"
+#include "dsp/Fft.h"
+#include "dsp/FrameAccess.h"
+#include "dsp/Spectrum.h"
+
+namespace {
+
+using namespace dsp;
+
+
+// Largest minus smallest of a sequence (0 for an empty one).
+template <class Get>
+double peakToPeak(int64_t from, int64_t to, Get get)
+{
+    if (to < from) return 0.0;
+    double hi = get(from);
+    double lo = hi;
+    for (int64_t i = from + 1; i <= to; ++i) {
+        const double v = get(i);
+        hi = std::max(hi, v);
+        lo = std::min(lo, v);
+    }
+    return std::fabs(hi - lo);
+}
+
+// The analysed stretch of the channel: its frame indices and the revolutions in it.
+struct Stretch {
+    int64_t first = 0;  // frame indices, inclusive
+    int64_t last = -1;
+    int32_t turns = 1;
+    int32_t firstPulse = 0;  // revolution t runs from pulses[t] to pulses[t + 1] - 1
+    const int32_t* pulses = nullptr;
+
+    // Mean over the revolutions of f(first index, last index), each range clamped to
+    // 0..limit - 1.
+    template <class F>
+    double meanOverTurns(int64_t limit, F f) const
+    {
+        double sum = 0.0;
+        for (int32_t t = firstPulse; t < firstPulse + turns; ++t) {
+            const int64_t from = std::max<int64_t>(pulses[t], 0);
+            const int64_t to = std::min<int64_t>(static_cast<int64_t>(pulses[t + 1]) - 1, limit - 1);
+            sum += f(from, to);
+        }
+        return sum / turns;
+    }
+};
+
+// The analysis window in whole revolutions. Pulse positions are frame indices; a plain
+// window is given in frame numbers. Returns false when the stretch lies outside the store.
+bool analysedStretch(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin, int32_t selectEnd,
+                     int32_t pulseCount, const int32_t* pulses, Stretch& s)
+{
+    if (pulseCount < 0 || pulseCount > kMaxPulses) return false;
+    const TurnWindow w = accountTurnWindow(windowBegin, windowEnd, selectBegin, selectEnd, pulseCount, pulses);
+    if (w.lastPulse > w.firstPulse) {
+        s.first = pulses[w.firstPulse];
+        s.last = pulses[w.lastPulse];
+        s.turns = w.turns;
+        s.firstPulse = w.firstPulse;
+        s.pulses = pulses;
+    } else {
+        s.first = frameIndexOf(w.begin);
+        s.last = frameIndexOf(w.end);
+        s.turns = 1;
+    }
+    return s.first >= 0 && s.last < kStoreFrames && s.first <= s.last;
+}
+
+int64_t largestPowerOfTwoUpTo(int64_t n)
+{
+    int64_t p = 1;
+    while (p * 2 <= n) p *= 2;
+    return p;
+}
+
+// Levels of the three bands 0-1 Hz, 1-30 Hz and 30-200 Hz of a vibration displacement
+// channel, from the spectrum of its analysis window. Each band is brought back into the time
+// domain by an inverse transform of the band's lines; its peak-to-peak, scaled back by the
+// length of the transform that produced the spectrum, is the band level.
+struct BandInput {
+    int32_t frameCount;
+    double* fftRe;
+    double* fftIm;
+    const double* spectrRe;
+    const double* spectrIm;
+    double lineStep;
+    int32_t lineCount;
+    int32_t fftLimit;
+};
+
+void bandLevels(const BandInput& in, const Stretch& stretch, double k, int32_t* levelWindow, int32_t* levelTurns)
+{
+    const int64_t spectrumLength = lastSpectrumLength();
+    if (spectrumLength <= 0 || in.fftLimit <= 0 || in.frameCount < 2 || !(in.lineStep > 0.0) ||
+        !std::isfinite(in.lineStep))
+        return;
+    // Length of the band signals: the frame count (a power of two), under the block limit.
+    const int64_t n = largestPowerOfTwoUpTo(std::min(in.frameCount, in.fftLimit));
+    if (n < 4) return;
+    const int64_t half = n / 2;
+    const int64_t topLine = std::min<int64_t>(static_cast<int64_t>(in.lineCount) - 1, half);
+    const int64_t l1 = truncSaturate<int32_t>(1.0 / in.lineStep);
+    const int64_t l30 = truncSaturate<int32_t>(30.0 / in.lineStep);
+    const int64_t l200 = truncSaturate<int32_t>(200.0 / in.lineStep);
+    const int64_t bandFirst[3] = {0, l1 + 1, l30 + 1};
+    const int64_t bandLast[3] = {l1, l30, l200};
+    const double scale = 2.0 * k / static_cast<double>(spectrumLength);
+
+    double* re = in.fftRe;
+    double* im = in.fftIm;
+    auto at = [re](int64_t i) { return re[i]; };
+    for (int b = 0; b < 3; ++b) {
+        // The band's lines as one half of a conjugate-symmetric spectrum: the real part of the
+        // one-sided band is half of each line and its mirror.
+        std::fill(re, re + half + 1, 0.0);
+        std::fill(im, im + half + 1, 0.0);
+        for (int64_t l = std::max<int64_t>(bandFirst[b], 0); l <= std::min(bandLast[b], topLine); ++l) {
+            const bool edge = l == 0 || l == half;
+            re[l] = edge ? in.spectrRe[l] : in.spectrRe[l] / 2.0;
+            im[l] = edge ? 0.0 : in.spectrIm[l] / 2.0;
+        }
+        realInverseHalf(re, im, static_cast<std::size_t>(n));
+
+        // The highest band is judged on the second quarter of its signal, away from the ends.
+        const double window = b == 2 ? peakToPeak(n / 4, half - 1, at) : peakToPeak(0, n - 1, at);
+        levelWindow[b + 1] = truncSaturate<int32_t>(window * scale);
+        if (stretch.turns == 1) {
+            levelTurns[b + 1] = levelWindow[b + 1];
+        } else if (b == 0) {
+            // The slowest band is judged on thirds of its signal rather than on revolutions.
+            const int64_t third = n / 3;
+            double sum = 0.0;
+            for (int64_t part = 0; part < 3; ++part) sum += peakToPeak(part * third, (part + 1) * third - 1, at);
+            levelTurns[1] = truncSaturate<int32_t>(sum / 3.0 * scale);
+        } else {
+            const double mean = stretch.meanOverTurns(n, [&](int64_t from, int64_t to) { return peakToPeak(from, to, at); });
+            levelTurns[b + 1] = truncSaturate<int32_t>(mean * scale);
+        }
+    }
+    // The work arrays hand the spectrum back.
+    std::memcpy(re, in.spectrRe, static_cast<std::size_t>(in.frameCount) * sizeof(double));
+    std::memcpy(im, in.spectrIm, static_cast<std::size_t>(in.frameCount) * sizeof(double));
+}
+
+}  // namespace
+
+extern "C" QUANDRELL_API int32_t AccountVolumeField(int32_t channel, const float* channelSens,
+                                                    const int32_t* channelGain,
+                                                    const int32_t* channelType,
+                                                    int32_t windowBegin, int32_t windowEnd,
+                                                    int32_t selectBegin, int32_t selectEnd,
+                                                    const int16_t* frames, int32_t* levelWindow,
+                                                    int32_t* levelTurns, int32_t frameCount,
+                                                    double* fftRe, double* fftIm,
+                                                    const double* spectrRe,
+                                                    const double* spectrIm, double lineStep,
+                                                    int32_t lineCount, double /*nominalRpm*/,
+                                                    int32_t fftLimit, int32_t pulseCount,
+                                                    const int32_t* pulses) noexcept
+{
+    if (!validChannel(channel)) return 0;
+    const int c = channel - 1;
+    const int32_t type = channelType[c];
+    if (type != kTypeRunout && type != kTypeDisplacement && type != kTypeVelocity && type != kTypeAcceleration) return 0;
+    Stretch stretch;
+    if (!analysedStretch(windowBegin, windowEnd, selectBegin, selectEnd, pulseCount, pulses, stretch)) return 0;
+
+    const ChannelSamples samples(frames, c);
+    auto code = [&](int64_t i) { return static_cast<double>(samples[i]); };
+    const double k = codeScale(channelSens[c], channelGain[c]);
+    const double window = peakToPeak(stretch.first, stretch.last, code);
+    const double perTurn = stretch.turns > 1
+        ? stretch.meanOverTurns(kStoreFrames, [&](int64_t from, int64_t to) { return peakToPeak(from, to, code); })
+        : window;
+
+    switch (type) {
+    case kTypeRunout:
+        levelWindow[1] = truncSaturate<int32_t>(window * k);
+        break;
+    case kTypeDisplacement:
+        levelWindow[0] = truncSaturate<int32_t>(window * k);
+        levelTurns[0] = truncSaturate<int32_t>(perTurn * k);
+        bandLevels({frameCount, fftRe, fftIm, spectrRe, spectrIm, lineStep, lineCount, fftLimit}, stretch, k,
+                   levelWindow, levelTurns);
+        break;
+    case kTypeVelocity:
+        levelWindow[0] = truncSaturate<int32_t>(window * k / 2.0 * 0.707);
+        levelTurns[0] = truncSaturate<int32_t>(perTurn * k / 2.0 * 0.707);
+        break;
+    case kTypeAcceleration:
+        levelWindow[0] = truncSaturate<int32_t>(window / 2.0 * k);
+        levelTurns[0] = truncSaturate<int32_t>(perTurn / 2.0 * k);
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,91 @@
+// Maxima, means and last samples of all channels, and the extremes and mean of one channel in
+// physical units.
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "Quandrell.h"
+#include "dsp/FrameAccess.h"
+
+namespace {
+
+using namespace dsp;
+
+bool isFrameRange(int32_t fromFrame, int32_t toFrame)
+{
+    return fromFrame >= 1 && toFrame <= kStoreFrames && fromFrame <= toFrame;
+}
+
+}  // namespace
+
+extern "C" QUANDRELL_API int32_t AccountSignalMax(const int16_t* frames, int32_t fromFrame,
+                                                  int32_t toFrame, int32_t* maxDeviation,
+                                                  const int32_t* channelOn,
+                                                  const int32_t* channelZero, float* channelMean,
+                                                  int32_t* channelLast) noexcept
+{
+    if (!isFrameRange(fromFrame, toFrame)) return 0;
+    const int64_t first = frameIndexOf(fromFrame);
+    const int64_t last = frameIndexOf(toFrame);
+    for (int c = 0; c < kChannelsPerFrame; ++c) {
+        if (channelOn[c] != 1) continue;
+        const ChannelSamples samples(frames, c);
+        const int64_t zero = channelZero[c];
+        int64_t sum = 0;
+        int64_t deviation = 0;
+        for (int64_t i = first; i <= last; ++i) {
+            const int64_t code = samples[i];
+            sum += code;
+            deviation = std::max<int64_t>(deviation, std::llabs(code - zero));
+        }
+        maxDeviation[c] = static_cast<int32_t>(std::min<int64_t>(deviation, INT32_MAX));
+        channelMean[c] = static_cast<float>(static_cast<double>(sum) / static_cast<double>(last - first + 1));
+        channelLast[c] = static_cast<int32_t>(std::clamp<int64_t>(samples[last] - zero, INT32_MIN, INT32_MAX));
+    }
+    return 0;
+}
+
+extern "C" QUANDRELL_API int32_t AccountSignalValue(const int16_t* frames, int32_t channel,
+                                                    int32_t windowBegin, int32_t windowEnd,
+                                                    int32_t selectBegin, int32_t selectEnd,
+                                                    const float* channelSens,
+                                                    const float* channelOffset,
+                                                    const int32_t* channelGain,
+                                                    const int32_t* channelZero, float* valueMax,
+                                                    float* valueMin, float* valueMean) noexcept
+{
+    if (!validChannel(channel)) return 0;
+    int32_t begin = windowBegin;
+    int32_t end = windowEnd;
+    if (selectBegin > windowBegin) {
+        begin = selectBegin;
+        end = std::min(selectEnd, windowEnd);
+    }
+    const int c = channel - 1;
+    const double sens = channelSens[c];
+    if (!isFrameRange(begin, end) || sens == 0.0) return 0;
+
+    const ChannelSamples samples(frames, c);
+    const double zero = channelZero[c];
+    double largest = samples[frameIndexOf(begin)] - zero;
+    double smallest = largest;
+    double sum = 0.0;
+    for (int64_t i = frameIndexOf(begin); i <= frameIndexOf(end); ++i) {
+        const double v = samples[i] - zero;
+        largest = std::max(largest, v);
+        smallest = std::min(smallest, v);
+        sum += v;
+    }
+    const double mean = sum / (static_cast<double>(end) - begin + 1);
+    const double range = rangeFactor(channelGain[c]);
+    const double offset = channelOffset[c];
+    auto physical = [&](double v) { return static_cast<float>((v * 1.25 / range - offset) / sens); };
+    float hi = physical(largest);
+    float lo = physical(smallest);
+    // A negative sensitivity turns the order around.
+    if (lo > hi) std::swap(lo, hi);
+    *valueMax = hi;
+    *valueMin = lo;
+    *valueMean = physical(mean);
+    return 0;
+}

@@ -1,0 +1,165 @@
+#include "model/StateProcedures.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <memory>
+
+namespace modMain {
+
+namespace {
+
+// Days since 30 December 1899 for a local date and time, the fraction being the time of day.
+double oleDateOf(const QDateTime& t)
+{
+    static const QDate epoch(1899, 12, 30);
+    const double days = static_cast<double>(epoch.daysTo(t.date()));
+    return days + t.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// Frames of the sample store in use, clamped to its capacity.
+int32_t framesInUse(const SampleStore& s) { return std::clamp(s.DataN, 0, DataNGlobal); }
+
+}  // namespace
+
+GlobalState& State()
+{
+    static const std::unique_ptr<GlobalState> instance = std::make_unique<GlobalState>();
+    return *instance;
+}
+
+void ClearData(GlobalState& g)
+{
+    g.Polus = 0;
+    g.NumberRotorRecord = 0;
+    g.StepDesc = 0;
+    g.DurationRecord = 0;
+
+    g.StationName.clear();
+    g.ModeText.clear();
+    g.UnitNumber = 0;
+
+    g.DateTimeRecord = oleDateOf(QDateTime::currentDateTime());
+
+    g.Imposition = false;
+    g.ActiveChannel = 0;
+
+    for (QString& field : g.RemarkText) field = QStringLiteral("0");
+
+    const int32_t frames = framesInUse(g);
+    for (int32_t c = 1; c <= ChannelsPerFrame; ++c) {
+        const std::size_t s = ChannelSlot(c);
+        g.ChannelOn[s] = 0;
+        g.ChannelView[s] = 0;
+        g.ChannelType[s] = 0;
+        g.ChannelPlace[s].clear();
+        g.ChannelDirection[s].clear();
+        g.ChannelSens[s] = 0;
+        g.ChannelColor[s] = 0;
+        SetColorChannelCode(g, c);
+        for (int32_t f = 1; f <= frames; ++f) {
+            // Writing only non-zero codes leaves untouched pages of the store unallocated.
+            int16_t& code = g.DataSignal[FrameSlot(f, c)];
+            if (code != 0) code = 0;
+        }
+        for (int32_t j = 1; j <= ProbeFreqPerChannel; ++j) g.ProbeFreq[ProbeSlot(c, j)] = -1;
+        g.Filter[s].fill(-1);
+    }
+}
+
+void AccountChannelOnN(ChannelModel& g)
+{
+    g.ChannelOnN = static_cast<int32_t>(std::count(g.ChannelOn.begin(), g.ChannelOn.end(), 1));
+}
+
+int32_t AccountChannelViewN(const ChannelModel& g)
+{
+    int32_t n = 0;
+    for (std::size_t s = 0; s < g.ChannelOn.size(); ++s)
+        if (g.ChannelOn[s] == 1 && g.ChannelView[s] != 0) ++n;
+    return n;
+}
+
+int32_t DetectChannelOtmetchick(const ChannelModel& g)
+{
+    for (int32_t c = 1; c <= ChannelsPerFrame; ++c)
+        if (g.ChannelType[ChannelSlot(c)] == 3 && g.ChannelOn[ChannelSlot(c)] != 0) return c;
+    return 0;
+}
+
+void ControlActiveChannel(const ChannelModel& g, const std::function<void(int32_t)>& selectActiveChannel)
+{
+    int32_t firstOn = 0, firstShown = 0;
+    for (int32_t c = ChannelsPerFrame; c >= 1; --c) {
+        const std::size_t s = ChannelSlot(c);
+        if (g.ChannelOn[s] != 0) firstOn = c;
+        if ((g.ChannelOn[s] & g.ChannelView[s]) != 0) firstShown = c;
+    }
+    if (firstOn == 0) return;
+    if (firstShown == 0) {
+        selectActiveChannel(firstOn);
+    } else if (ActiveChannelOrNone(g) == 0) {
+        // An active channel outside 1..32 (0 after ClearData) would be used as an index.
+        selectActiveChannel(firstShown);
+    }
+}
+
+int32_t ColorWithChannelCode(int32_t color, int32_t n)
+{
+    // Bit k of n goes to colour bit kColorBit[k].
+    static constexpr int kColorBit[6] = {0, 1, 8, 9, 16, 17};
+    for (int k = 0; k < 6; ++k) {
+        const int32_t mask = int32_t{1} << kColorBit[k];
+        color = ((n >> k) & 1) ? (color | mask) : (color & ~mask);
+    }
+    return color;
+}
+
+void SetColorChannelCode(ChannelModel& g, int32_t n)
+{
+    if (!IsChannelNumber(n)) return;
+    g.ChannelColor[ChannelSlot(n)] = ColorWithChannelCode(g.ChannelColor[ChannelSlot(n)], n);
+}
+
+void DetectPlaceDirect(GlobalState& g, const QString& text, int32_t n)
+{
+    if (!IsChannelNumber(n)) return;
+    // First entry of the table (in table order) that occurs in the text, as it stands there.
+    const auto firstKnown = [&text](const QStringList& table) {
+        for (const QString& entry : table) {
+            if (entry.isEmpty()) continue;
+            const qsizetype at = text.indexOf(entry, 0, Qt::CaseSensitive);
+            if (at >= 0) return text.mid(at, entry.size());
+        }
+        return text;
+    };
+    const std::size_t s = ChannelSlot(n);
+    g.ChannelPlace[s] = firstKnown(g.PlaceName);
+    g.ChannelDirection[s] = firstKnown(g.DirectionName);
+    g.SensorName[s] = text;
+}
+
+bool IsOrbitPair(const ChannelModel& g, int32_t i)
+{
+    if (i < 1 || i >= ChannelLimit(g)) return false;
+    const std::size_t a = ChannelSlot(i), b = ChannelSlot(i + 1);
+    if (g.ChannelOn[b] != 1) return false;
+    const bool sameKind = (g.ChannelType[a] == 0 && g.ChannelType[b] == 0) ||
+                          (g.ChannelType[a] == 1 && g.ChannelType[b] == 1);
+    return sameKind && g.ChannelPlace[a] == g.ChannelPlace[b] &&
+           g.ChannelDirection[a] != g.ChannelDirection[b];
+}
+
+void CopySignalFloat(GlobalState& g)
+{
+    const int32_t frames = framesInUse(g);
+    for (int32_t c = 1; c <= ChannelsPerFrame; ++c) {
+        if (g.ChannelOn[ChannelSlot(c)] == 0) continue;
+        for (int32_t f = 1; f <= frames; ++f) {
+            const std::size_t k = FrameSlot(f, c);
+            g.DataSignalFloat[k] = static_cast<double>(g.DataSignal[k]);
+        }
+    }
+}
+
+}  // namespace modMain

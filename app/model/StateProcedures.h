@@ -1,0 +1,57 @@
+// Procedures of modMain that fill the lookup tables and keep the channel model consistent.
+// All work on the state passed to them; channel numbers are 1-based, and an argument outside
+// the channel range is ignored (nothing changes, the result is "none").
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+#include "model/GlobalState.h"
+
+namespace modMain {
+
+// Fills the lookup tables, `SolidBlockScale` := 1, `DataSave` := true and background schemes 1..4.
+void InitData(GlobalState& g);
+
+// Empties the object description and the channel model before a foreign file fills them:
+// every channel off, hidden, type 0, no place/direction, sensitivity 0, colour = bare channel
+// code, samples of frames 1..DataN zero, check frequencies and filter values -1, description
+// fields "0", `ActiveChannel` := 0 (none), `DateTimeRecord` := now.
+void ClearData(GlobalState& g);
+
+// `ChannelOnN` := the number of channels whose `ChannelOn` is 1.
+void AccountChannelOnN(ChannelModel& g);
+
+// Channels with `ChannelOn` = 1 and `ChannelView` non-zero.
+int32_t AccountChannelViewN(const ChannelModel& g);
+
+// Lowest switched-on channel of type 3 (marker), or 0.
+int32_t DetectChannelOtmetchick(const ChannelModel& g);
+
+// Makes sure a channel is active and shown: when no channel is both switched on and shown, or
+// the active channel is not a valid channel number, the lowest suitable channel (switched on and
+// shown, else switched on) is made active through `selectActiveChannel` (the main window's
+// channel selection). Nothing happens when no channel is switched on.
+void ControlActiveChannel(const ChannelModel& g, const std::function<void(int32_t)>& selectActiveChannel);
+
+// Writes the six bits of channel number n into the two lowest bits of red, green and blue of
+// `ChannelColor` of channel n, leaving every other bit.
+void SetColorChannelCode(ChannelModel& g, int32_t n);
+// The same rule on a bare colour value.
+int32_t ColorWithChannelCode(int32_t color, int32_t n);
+
+// Place, direction and sensor name of channel n from a foreign channel description: the first
+// known place (table order) found in the text, else the whole text; the same for the direction;
+// the sensor name is always the whole text.
+void DetectPlaceDirect(GlobalState& g, const QString& text, int32_t n);
+
+// Channels i and i + 1 form an orbit pair: i + 1 exists and is switched on, both runout (type 0)
+// or both vibration displacement (type 1), same place, different directions.
+bool IsOrbitPair(const ChannelModel& g, int32_t i);
+
+// Copies the codes of frames 1..DataN of every switched-on channel into `DataSignalFloat`.
+void CopySignalFloat(GlobalState& g);
+
+}  // namespace modMain

@@ -1,0 +1,29 @@
+// Saving the settings store (or one section subtree of it) to a file and restoring it, for the
+// named configurations kept in the "Configs" folder.
+//
+// File form: an INI file of the store's own layout plus a signature group
+// [QuandrellKeyFile] with Key=<the saved section, empty for the whole store> and Version=1.
+// A file without that signature, or one QSettings cannot read, is not ours and is refused.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+class SettingsStore;
+
+// Path of the named set `name` in configsDir, or an empty text when the name is unusable:
+// empty, ".", "..", or containing '/', '\' or a NUL (it would leave the folder).
+QString configFilePath(const QString& configsDir, const QString& name);
+
+// Writes the section (with its nested sections; "" = the whole store) to filePath: first into
+// a temporary file beside it, then renamed over it, so a failed save keeps the old file.
+// Pending changes of the store are synced first. False when the file could not be written.
+bool saveKey(SettingsStore& store, const QString& section, const QString& filePath);
+
+// Replaces the section's whole content (with its nested sections; "" = the whole store) by
+// that of a file written by saveKey for the same section, then syncs. The file is parsed and
+// checked first; a missing, unreadable or foreign file changes nothing and gives false.
+bool restoreKey(SettingsStore& store, const QString& section, const QString& filePath);
+
+}  // namespace platform

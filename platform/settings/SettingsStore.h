@@ -1,0 +1,125 @@
+// The program's per-user settings store: an INI file read and written through QSettings, in
+// place of the registry tree "application -> section -> key -> text value".
+//
+// - Location: the file named by the environment variable QUANDRELL_SETTINGS when it is set
+//   (tests point it at a temporary file), else $XDG_CONFIG_HOME/Quandrell/Quandrell.ini
+//   ($HOME/.config when XDG_CONFIG_HOME is unset). Tests may also pass a path directly.
+// - A section name with a backslash names a nested section: "Plugin\Bassein" is the group
+//   "Plugin/Bassein". Key names are case-sensitive and never contain '/' or '\'; build them with
+//   the helpers of SettingsKeys.h. A write with such a key name is refused.
+// - Every value is a text, written as given. The typed helpers write the program's own forms:
+//   decimal comma without digit grouping ("83,3"), flags "True"/"False", integers as decimal
+//   digits, doubles and singles as their shortest round-trip text. Reading is tolerant: blanks
+//   around the text are ignored, ',' or '.' both work as decimal separator, flags read from
+//   "True"/"False" in any case or from a number (non-zero = true); a missing key or a text that
+//   does not convert gives the caller's default. A hand-edited line "Key=83,3" (no quotes),
+//   which QSettings reads as a list, is joined back into "83,3".
+// - Volatile keys (the live parameter values and the measuring flag, written many times a
+//   second) go through writeVolatile: they are cached and reach the file at most every
+//   ~250 ms (flushVolatile, a timer when an event loop runs, sync() and the destructor), so a
+//   measurement does not rewrite the file per write. Reads see cached values at once. Deleting
+//   keys or sections drops their cached values and writes the file at once.
+// - The store is never cleared as a whole: only named keys and sections are deleted.
+// - Everything runs on the program's one user-interface thread.
+#pragma once
+
+#include <QHash>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class QTimer;
+
+namespace platform {
+
+class SettingsStore {
+public:
+    // Opens (or creates on first write) the store at iniPath. An empty path means defaultPath().
+    explicit SettingsStore(const QString& iniPath = QString());
+    ~SettingsStore();  // flushes cached volatile values and syncs
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // QUANDRELL_SETTINGS, else $XDG_CONFIG_HOME/Quandrell/Quandrell.ini.
+    static QString defaultPath();
+    QString path() const;
+
+    // ---- raw texts ----
+    bool contains(const QString& section, const QString& key) const;
+    // The stored text, or def when the key is missing.
+    QString readText(const QString& section, const QString& key, const QString& def = QString()) const;
+    // Stores the text as given. False (nothing written) for an empty section or key, or a key
+    // containing '/' or '\'.
+    bool writeText(const QString& section, const QString& key, const QString& value);
+
+    // ---- typed reads (default when missing or not convertible) ----
+    // Integers: the number text rounded half to even; out of the type's range -> default.
+    int16_t readInt16(const QString& section, const QString& key, int16_t def) const;
+    int32_t readInt32(const QString& section, const QString& key, int32_t def) const;
+    double readDouble(const QString& section, const QString& key, double def) const;
+    float readSingle(const QString& section, const QString& key, float def) const;
+    bool readBool(const QString& section, const QString& key, bool def) const;
+
+    // ---- typed writes ----
+    bool writeInt(const QString& section, const QString& key, long long value);
+    bool writeDouble(const QString& section, const QString& key, double value);  // shortest, ","
+    bool writeSingle(const QString& section, const QString& key, float value);   // shortest, ","
+    bool writeBool(const QString& section, const QString& key, bool value);      // "True"/"False"
+
+    // ---- volatile keys ----
+    // Caches the text; it reaches the file within ~250 ms (or at flushVolatile/sync).
+    bool writeVolatile(const QString& section, const QString& key, const QString& value);
+    // Writes every cached volatile value into the file now (one file write).
+    void flushVolatile();
+
+    // ---- deleting (never the whole store) ----
+    // Deletes one key; a missing key is no error. The file is written at once.
+    void deleteKey(const QString& section, const QString& key);
+    // Deletes many keys of one section with a single file write.
+    void deleteKeys(const QString& section, const QStringList& keys);
+    // Deletes a section with its keys and its nested sections ("Plugin\Bassein" leaves
+    // "Plugin" and its other children alone). The file is written at once.
+    void deleteSection(const QString& section);
+    // Deletes the listed sections, in order, with a single file write.
+    void deleteSections(const QStringList& sections);
+
+    // Writes pending changes (volatile cache included) to the file and picks up what another
+    // process wrote. Call right after the clean-exit marker is set, after a save or reset, and
+    // before reading a key another process writes.
+    void sync();
+
+    // The section names at the top level and the keys directly in a section (for tests and
+    // the key-file operations).
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+
+    // True when the last file access went wrong (unwritable folder, broken file).
+    bool hasError() const;
+
+    // The QSettings object underneath, for the key-file operations.
+    QSettings& qsettings() { return *m_settings; }
+
+    // The group path of a section name ("Plugin\Bassein" -> "Plugin/Bassein").
+    static QString groupOf(const QString& section);
+    // True when a key name may be stored (not empty, no '/' or '\').
+    static bool isValidKeyName(const QString& key);
+
+private:
+    QString fullKey(const QString& section, const QString& key) const;
+    void armFlushTimer();
+
+    std::unique_ptr<QSettings> m_settings;
+    QHash<QString, QString> m_volatile;  // full key -> pending text
+    std::unique_ptr<QTimer> m_flushTimer;
+};
+
+// The store of the running program: created at first use at defaultPath(). Tests that want a
+// store of their own build a SettingsStore with an explicit path instead, or call
+// resetSettings() after pointing QUANDRELL_SETTINGS elsewhere.
+SettingsStore& settings();
+void resetSettings();
+
+}  // namespace platform

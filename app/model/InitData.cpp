@@ -261,6 +261,9 @@ int32_t maxIndex(const QStringList& list) { return static_cast<int32_t>(list.siz
 
 }  // namespace
 
+const std::array<int32_t, ChannelTypeN>& ColorTypeKitDefaults() { return kColorTypeKitDefault; }
+const PerChannel<int32_t>& ChannelColorDefaults() { return kChannelColorDefault; }
+
 void InitData(GlobalState& g)
 {
     g.SolidBlockScale = 1;

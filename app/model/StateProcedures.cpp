@@ -1,6 +1,6 @@
 #include "model/StateProcedures.h"
 
-#include <QDateTime>
+#include "text/DateTime.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,14 +8,6 @@
 namespace modMain {
 
 namespace {
-
-// Days since 30 December 1899 for a local date and time, the fraction being the time of day.
-double oleDateOf(const QDateTime& t)
-{
-    static const QDate epoch(1899, 12, 30);
-    const double days = static_cast<double>(epoch.daysTo(t.date()));
-    return days + t.time().msecsSinceStartOfDay() / 86400000.0;
-}
 
 // Frames of the sample store in use, clamped to its capacity.
 int32_t framesInUse(const SampleStore& s) { return std::clamp(s.DataN, 0, DataNGlobal); }
@@ -39,7 +31,7 @@ void ClearData(GlobalState& g)
     g.ModeText.clear();
     g.UnitNumber = 0;
 
-    g.DateTimeRecord = oleDateOf(QDateTime::currentDateTime());
+    g.DateTimeRecord = vb::nowOle();
 
     g.Imposition = false;
     g.ActiveChannel = 0;

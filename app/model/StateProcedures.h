@@ -5,12 +5,19 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
 #include "model/GlobalState.h"
 
 namespace modMain {
+
+// Default colour kit of each channel type and default colour of each channel, as `InitData`
+// puts them into `ColorTypeKitDefault` and `ChannelColorDefault` (the settings load uses them as
+// the defaults of their keys).
+const std::array<int32_t, ChannelTypeN>& ColorTypeKitDefaults();
+const PerChannel<int32_t>& ChannelColorDefaults();
 
 // Fills the lookup tables, `SolidBlockScale` := 1, `DataSave` := true and background schemes 1..4.
 void InitData(GlobalState& g);

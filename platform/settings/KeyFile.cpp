@@ -2,10 +2,114 @@
 
 #include "settings/SettingsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
 namespace platform {
 
-QString configFilePath(const QString&, const QString&) { return {}; }
-bool saveKey(SettingsStore&, const QString&, const QString&) { return false; }
-bool restoreKey(SettingsStore&, const QString&, const QString&) { return false; }
+namespace {
+const QString kSignatureGroup = QStringLiteral("QuandrellKeyFile");
+const QString kSignatureKey = QStringLiteral("QuandrellKeyFile/Key");
+const QString kSignatureVersion = QStringLiteral("QuandrellKeyFile/Version");
+const QString kVersion = QStringLiteral("1");
+
+using Entries = std::vector<std::pair<QString, QVariant>>;
+
+// Every key below the group ("" = all), as full keys of the store.
+Entries entriesOf(QSettings& s, const QString& group)
+{
+    Entries out;
+    if (!group.isEmpty()) s.beginGroup(group);
+    const QStringList keys = s.allKeys();
+    for (const QString& k : keys) out.emplace_back(group.isEmpty() ? k : group + u'/' + k, s.value(k));
+    if (!group.isEmpty()) s.endGroup();
+    return out;
+}
+
+bool sectionNameOk(const QString& section)
+{
+    return section.isEmpty() || (!section.contains(u'/') && !section.startsWith(u'\\') &&
+                                 !section.endsWith(u'\\') && !section.contains(QStringLiteral("\\\\")));
+}
+}  // namespace
+
+QString configFilePath(const QString& configsDir, const QString& name)
+{
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\') ||
+        name.contains(QChar(0)))
+        return {};
+    return QDir(configsDir).filePath(name);
+}
+
+bool saveKey(SettingsStore& store, const QString& section, const QString& filePath)
+{
+    if (!sectionNameOk(section) || filePath.isEmpty()) return false;
+    store.sync();
+    const QFileInfo target(filePath);
+    if (!QDir().mkpath(target.absolutePath())) return false;
+
+    // A temporary name beside the target: the rename below then replaces it in one step.
+    QString tempPath;
+    {
+        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                               QStringLiteral(".XXXXXX"));
+        reserve.setAutoRemove(false);
+        if (!reserve.open()) return false;
+        tempPath = reserve.fileName();
+    }
+    bool ok = false;
+    {
+        QSettings out(tempPath, QSettings::IniFormat);
+        out.setValue(kSignatureKey, section);
+        out.setValue(kSignatureVersion, kVersion);
+        for (const auto& [key, value] : entriesOf(store.qsettings(), SettingsStore::groupOf(section)))
+            out.setValue(key, value);
+        out.sync();
+        ok = out.status() == QSettings::NoError;
+    }
+    if (ok) ok = std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(filePath).constData()) == 0;
+    if (!ok) QFile::remove(tempPath);
+    return ok;
+}
+
+bool restoreKey(SettingsStore& store, const QString& section, const QString& filePath)
+{
+    if (!sectionNameOk(section)) return false;
+    const QFileInfo info(filePath);
+    if (!info.isFile() || !info.isReadable()) return false;
+
+    // Parse and check the whole file before the store is touched.
+    Entries entries;
+    {
+        QSettings in(filePath, QSettings::IniFormat);
+        if (in.status() != QSettings::NoError) return false;
+        if (in.value(kSignatureVersion).toString() != kVersion) return false;
+        if (!in.contains(kSignatureKey) || in.value(kSignatureKey).toString() != section) return false;
+        const QString group = SettingsStore::groupOf(section);
+        for (auto& [key, value] : entriesOf(in, QString())) {
+            if (key.startsWith(kSignatureGroup + u'/')) continue;
+            if (!group.isEmpty() && !key.startsWith(group + u'/')) return false;  // not this section's
+            entries.emplace_back(std::move(key), std::move(value));
+        }
+    }
+
+    store.sync();
+    QSettings& s = store.qsettings();
+    if (section.isEmpty()) {
+        for (const QString& g : s.childGroups()) s.remove(g);
+        for (const QString& k : s.childKeys()) s.remove(k);
+    } else {
+        s.remove(SettingsStore::groupOf(section));
+    }
+    for (const auto& [key, value] : entries) s.setValue(key, value);
+    store.sync();
+    return !store.hasError();
+}
 
 }  // namespace platform

@@ -1,49 +1,298 @@
 #include "settings/SettingsStore.h"
 
+#include "text/Numbers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <cfloat>
+#include <cmath>
 
 namespace platform {
 
+namespace {
+// Volatile values reach the file at most this often.
+constexpr int kFlushIntervalMs = 250;
+
+QString envPath(const char* name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+}  // namespace
+
+struct SettingsStore::FlushClock {
+    QElapsedTimer sinceFlush;
+};
+
 SettingsStore::SettingsStore(const QString& iniPath)
     : m_settings(std::make_unique<QSettings>(iniPath.isEmpty() ? defaultPath() : iniPath,
-                                             QSettings::IniFormat))
+                                             QSettings::IniFormat)),
+      m_clock(std::make_unique<FlushClock>())
 {
+    m_clock->sinceFlush.start();
 }
-SettingsStore::~SettingsStore() = default;
-QString SettingsStore::defaultPath() { return {}; }
+
+SettingsStore::~SettingsStore()
+{
+    sync();
+}
+
+QString SettingsStore::defaultPath()
+{
+    const QString overridden = envPath("QUANDRELL_SETTINGS");
+    if (!overridden.isEmpty()) return overridden;
+    QString base = envPath("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Quandrell/Quandrell.ini");
+}
+
 QString SettingsStore::path() const { return m_settings->fileName(); }
-bool SettingsStore::contains(const QString&, const QString&) const { return false; }
-QString SettingsStore::readText(const QString&, const QString&, const QString& def) const { return def; }
-bool SettingsStore::writeText(const QString&, const QString&, const QString&) { return false; }
-int16_t SettingsStore::readInt16(const QString&, const QString&, int16_t def) const { return def; }
-int32_t SettingsStore::readInt32(const QString&, const QString&, int32_t def) const { return def; }
-double SettingsStore::readDouble(const QString&, const QString&, double def) const { return def; }
-float SettingsStore::readSingle(const QString&, const QString&, float def) const { return def; }
-bool SettingsStore::readBool(const QString&, const QString&, bool def) const { return def; }
-bool SettingsStore::writeInt(const QString&, const QString&, long long) { return false; }
-bool SettingsStore::writeDouble(const QString&, const QString&, double) { return false; }
-bool SettingsStore::writeSingle(const QString&, const QString&, float) { return false; }
-bool SettingsStore::writeBool(const QString&, const QString&, bool) { return false; }
-bool SettingsStore::writeVolatile(const QString&, const QString&, const QString&) { return false; }
-void SettingsStore::flushVolatile() {}
-void SettingsStore::deleteKey(const QString&, const QString&) {}
-void SettingsStore::deleteKeys(const QString&, const QStringList&) {}
-void SettingsStore::deleteSection(const QString&) {}
-void SettingsStore::deleteSections(const QStringList&) {}
-void SettingsStore::sync() {}
-QStringList SettingsStore::sections() const { return {}; }
-QStringList SettingsStore::keys(const QString&) const { return {}; }
-bool SettingsStore::hasError() const { return false; }
-QString SettingsStore::groupOf(const QString& section) { return section; }
-bool SettingsStore::isValidKeyName(const QString&) { return false; }
-QString SettingsStore::fullKey(const QString&, const QString&) const { return {}; }
-void SettingsStore::armFlushTimer() {}
+
+QString SettingsStore::groupOf(const QString& section)
+{
+    QString g = section;
+    g.replace(u'\\', u'/');
+    return g;
+}
+
+bool SettingsStore::isValidKeyName(const QString& key)
+{
+    return !key.isEmpty() && !key.contains(u'/') && !key.contains(u'\\');
+}
+
+namespace {
+bool isValidSection(const QString& section)
+{
+    if (section.isEmpty() || section.contains(u'/')) return false;
+    for (const QString& part : section.split(u'\\'))
+        if (part.isEmpty()) return false;
+    return true;
+}
+}  // namespace
+
+QString SettingsStore::fullKey(const QString& section, const QString& key) const
+{
+    return groupOf(section) + u'/' + key;
+}
+
+// ---- raw texts ----
+
+bool SettingsStore::contains(const QString& section, const QString& key) const
+{
+    const QString fk = fullKey(section, key);
+    return m_volatile.contains(fk) || m_settings->contains(fk);
+}
+
+QString SettingsStore::readText(const QString& section, const QString& key, const QString& def) const
+{
+    const QString fk = fullKey(section, key);
+    if (auto it = m_volatile.constFind(fk); it != m_volatile.cend()) return *it;
+    const QVariant v = m_settings->value(fk);
+    if (!v.isValid()) return def;
+    // An unquoted "83,3" written by hand comes back from the INI reader as a list.
+    if (v.metaType().id() == QMetaType::QStringList) return v.toStringList().join(u',');
+    return v.toString();
+}
+
+bool SettingsStore::writeText(const QString& section, const QString& key, const QString& value)
+{
+    if (!isValidSection(section) || !isValidKeyName(key)) return false;
+    const QString fk = fullKey(section, key);
+    m_volatile.remove(fk);
+    m_settings->setValue(fk, value);
+    return true;
+}
+
+// ---- typed reads ----
+
+namespace {
+// A stored number: the number text, or a flag word (True = -1, False = 0, as the classic
+// conversion of a flag to a number gives).
+std::optional<double> numberOf(const QString& text)
+{
+    if (auto v = vb::parseDouble(text)) return v;
+    const QString t = text.trimmed();
+    if (t.compare(u"True", Qt::CaseInsensitive) == 0) return -1.0;
+    if (t.compare(u"False", Qt::CaseInsensitive) == 0) return 0.0;
+    return std::nullopt;
+}
+}  // namespace
+
+int16_t SettingsStore::readInt16(const QString& section, const QString& key, int16_t def) const
+{
+    const auto v = numberOf(readText(section, key));
+    return v ? vb::cintOr(*v, def) : def;
+}
+
+int32_t SettingsStore::readInt32(const QString& section, const QString& key, int32_t def) const
+{
+    const auto v = numberOf(readText(section, key));
+    return v ? vb::clngOr(*v, def) : def;
+}
+
+double SettingsStore::readDouble(const QString& section, const QString& key, double def) const
+{
+    return vb::parseDouble(readText(section, key)).value_or(def);
+}
+
+float SettingsStore::readSingle(const QString& section, const QString& key, float def) const
+{
+    const auto v = vb::parseDouble(readText(section, key));
+    if (!v || std::fabs(*v) > FLT_MAX) return def;
+    return static_cast<float>(*v);
+}
+
+bool SettingsStore::readBool(const QString& section, const QString& key, bool def) const
+{
+    return vb::parseBool(readText(section, key)).value_or(def);
+}
+
+// ---- typed writes ----
+
+bool SettingsStore::writeInt(const QString& section, const QString& key, long long value)
+{
+    return writeText(section, key, vb::intText(value));
+}
+
+bool SettingsStore::writeDouble(const QString& section, const QString& key, double value)
+{
+    return std::isfinite(value) && writeText(section, key, vb::shortest(value));
+}
+
+bool SettingsStore::writeSingle(const QString& section, const QString& key, float value)
+{
+    return std::isfinite(value) && writeText(section, key, vb::shortest(value));
+}
+
+bool SettingsStore::writeBool(const QString& section, const QString& key, bool value)
+{
+    return writeText(section, key, vb::boolText(value));
+}
+
+// ---- volatile keys ----
+
+bool SettingsStore::writeVolatile(const QString& section, const QString& key, const QString& value)
+{
+    if (!isValidSection(section) || !isValidKeyName(key)) return false;
+    m_volatile.insert(fullKey(section, key), value);
+    if (m_clock->sinceFlush.elapsed() >= kFlushIntervalMs) flushVolatile();
+    else armFlushTimer();
+    return true;
+}
+
+void SettingsStore::armFlushTimer()
+{
+    if (!QCoreApplication::instance()) return;  // no event loop: the next write or sync() flushes
+    if (!m_flushTimer) {
+        m_flushTimer = std::make_unique<QTimer>();
+        m_flushTimer->setSingleShot(true);
+        m_flushTimer->callOnTimeout([this] { flushVolatile(); });
+    }
+    if (!m_flushTimer->isActive())
+        m_flushTimer->start(std::max<qint64>(0, kFlushIntervalMs - m_clock->sinceFlush.elapsed()));
+}
+
+void SettingsStore::flushVolatile()
+{
+    if (m_flushTimer) m_flushTimer->stop();
+    m_clock->sinceFlush.restart();
+    if (m_volatile.isEmpty()) return;
+    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it) m_settings->setValue(it.key(), it.value());
+    m_volatile.clear();
+    m_settings->sync();
+}
+
+// ---- deleting ----
+
+void SettingsStore::deleteKey(const QString& section, const QString& key)
+{
+    deleteKeys(section, {key});
+}
+
+void SettingsStore::deleteKeys(const QString& section, const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        if (!isValidKeyName(key)) continue;
+        const QString fk = fullKey(section, key);
+        m_volatile.remove(fk);
+        m_settings->remove(fk);
+    }
+    sync();
+}
+
+void SettingsStore::deleteSection(const QString& section)
+{
+    deleteSections({section});
+}
+
+void SettingsStore::deleteSections(const QStringList& sections)
+{
+    for (const QString& section : sections) {
+        if (!isValidSection(section)) continue;
+        const QString prefix = groupOf(section) + u'/';
+        m_volatile.removeIf([&](const auto& it) { return it.key().startsWith(prefix); });
+        m_settings->remove(groupOf(section));
+    }
+    sync();
+}
+
+void SettingsStore::sync()
+{
+    flushVolatile();
+    m_settings->sync();
+}
+
+QStringList SettingsStore::sections() const
+{
+    QStringList out = m_settings->childGroups();
+    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it) {
+        const QString top = it.key().section(u'/', 0, 0);
+        if (!out.contains(top)) out.append(top);
+    }
+    return out;
+}
+
+QStringList SettingsStore::keys(const QString& section) const
+{
+    const QString group = groupOf(section);
+    m_settings->beginGroup(group);
+    QStringList out = m_settings->childKeys();
+    m_settings->endGroup();
+    const QString prefix = group + u'/';
+    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it) {
+        const QString rest = it.key().mid(prefix.size());
+        if (it.key().startsWith(prefix) && !rest.contains(u'/') && !out.contains(rest)) out.append(rest);
+    }
+    return out;
+}
+
+bool SettingsStore::hasError() const
+{
+    return m_settings->status() != QSettings::NoError;
+}
+
+// ---- the program's store ----
+
+namespace {
+std::unique_ptr<SettingsStore>& programStore()
+{
+    static std::unique_ptr<SettingsStore> store;
+    return store;
+}
+}  // namespace
 
 SettingsStore& settings()
 {
-    static SettingsStore store;
-    return store;
+    auto& store = programStore();
+    if (!store) store = std::make_unique<SettingsStore>();
+    return *store;
 }
-void resetSettings() {}
+
+void resetSettings()
+{
+    programStore().reset();
+}
 
 }  // namespace platform

@@ -56,7 +56,8 @@ public:
     bool writeText(const QString& section, const QString& key, const QString& value);
 
     // ---- typed reads (default when missing or not convertible) ----
-    // Integers: the number text rounded half to even; out of the type's range -> default.
+    // Integers: the number text rounded half to even ("True"/"False" read as -1/0, as the
+    // classic conversion of a flag gives); out of the type's range -> default.
     int16_t readInt16(const QString& section, const QString& key, int16_t def) const;
     int32_t readInt32(const QString& section, const QString& key, int32_t def) const;
     double readDouble(const QString& section, const QString& key, double def) const;
@@ -65,8 +66,9 @@ public:
 
     // ---- typed writes ----
     bool writeInt(const QString& section, const QString& key, long long value);
-    bool writeDouble(const QString& section, const QString& key, double value);  // shortest, ","
-    bool writeSingle(const QString& section, const QString& key, float value);   // shortest, ","
+    // Shortest round-trip text with a decimal comma; NaN and infinities are refused (false).
+    bool writeDouble(const QString& section, const QString& key, double value);
+    bool writeSingle(const QString& section, const QString& key, float value);
     bool writeBool(const QString& section, const QString& key, bool value);      // "True"/"False"
 
     // ---- volatile keys ----
@@ -111,8 +113,11 @@ private:
     QString fullKey(const QString& section, const QString& key) const;
     void armFlushTimer();
 
+    struct FlushClock;
+
     std::unique_ptr<QSettings> m_settings;
     QHash<QString, QString> m_volatile;  // full key -> pending text
+    std::unique_ptr<FlushClock> m_clock;  // time since the last flush of volatile values
     std::unique_ptr<QTimer> m_flushTimer;
 };
 

@@ -13,7 +13,8 @@ namespace vb {
 QByteArray toCp1251(const QString& text);
 
 // Text of Windows-1251 bytes. Every byte value maps to a character (0x98, unassigned in the
-// code page, reads as U+FFFD). Stops at nothing: NUL bytes become U+0000.
+// code page, reads as U+0098, so any bytes survive a decode and encode). NUL bytes become
+// U+0000; nothing stops the decoding.
 QString fromCp1251(const QByteArray& bytes);
 QString fromCp1251(const char* data, std::size_t size);
 

@@ -78,8 +78,9 @@ QString formatTrimmed(double x, const QString& pattern);
 // grouping is not. Empty text, stray characters, or an out-of-range value give nothing.
 std::optional<double> parseDouble(const QString& text);
 
-// Leading number of a text, like the classic Val: skips leading blanks, reads the longest
-// number prefix (sign, digits, ',' or '.', exponent) and ignores the rest; 0 when there is none.
+// Leading number of a text, like the classic Val: blanks, tabs and line feeds are skipped
+// anywhere ("1 234" reads 1234), then the longest number prefix (sign, digits, ',' or '.',
+// exponent) is read and the rest ignored; 0 when there is none.
 // "12,5 мм" -> 12.5, "  -3x" -> -3, "abc" -> 0.
 double val(const QString& text);
 

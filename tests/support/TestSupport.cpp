@@ -42,7 +42,11 @@ void removeTempDirs()
 std::string makeTempDir()
 {
     static std::once_flag once;
-    std::call_once(once, [] { std::atexit(removeTempDirs); });
+    // The list is built before the exit handler is registered, so it outlives the handler.
+    std::call_once(once, [] {
+        tempDirs();
+        std::atexit(removeTempDirs);
+    });
     std::string pattern = (fs::temp_directory_path() / "quandrell-test-XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');

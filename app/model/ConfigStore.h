@@ -1,0 +1,85 @@
+// The configuration as a whole in the settings store: the clean-exit check and load at start,
+// the save, the reset to the defaults and the removal of the published parameter values.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "model/GlobalState.h"
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace modMain {
+
+// What the configuration load needs of the main window and of the modules that run between
+// its steps. The main window implements it; every method does nothing by default, so a host
+// overrides what it has.
+class ConfigLoadHost {
+public:
+    virtual ~ConfigLoadHost() = default;
+
+    // The configuration countdown window `frmWaitLoadConfig`, shown modally; true when the
+    // user chose "Отмена" (reset the configuration), false for "OK" or the end of the count.
+    virtual bool WaitLoadConfigCancelled() { return false; }
+
+    // Menu check marks of the main window, named by the key that stores them (the section
+    // tells which menu: "Config" for the main window's own items, "Signal", "Spectr",
+    // "Spectrum", "Traectoria", "FormaRotor" for the views' options).
+    // A check item: `checked` is its mark. For Config\ViewToolbarMain, ViewToolbarChannels and
+    // ViewStatusBar the bar takes its visibility from the mark.
+    virtual void SetMenuCheck(const QString& section, const QString& key, bool checked)
+    {
+        (void)section, (void)key, (void)checked;
+    }
+    // A choice among items: the item with this index gets the mark; the others keep theirs.
+    virtual void SetMenuChoice(const QString& section, const QString& key, int32_t index)
+    {
+        (void)section, (void)key, (void)index;
+    }
+    // The file list window `frmViewFiles` (Config\ViewFiles set).
+    virtual void ShowViewFiles() {}
+    virtual void SpectrViewTypeChange(int16_t type) { (void)type; }
+    virtual void SpectrumViewTypeChange(int16_t type) { (void)type; }
+    // The overlay command "Наложение сигналов": its check mark, and its Click (which inverts the
+    // mark, takes `Imposition` from it, stores it and redraws).
+    virtual bool ImpositionChecked() { return false; }
+    virtual void ImpositionClick() {}
+    // Enables or disables the menu item "Окно каналов".
+    virtual void SetColorPropertyEnabled(bool enabled) { (void)enabled; }
+
+    // Procedures of other modules that the load runs after reading their inputs.
+    virtual void OutScaleSpectr() {}             // sets SpectrDivisions from ScaleSpectr
+    virtual void AccountStepDesc(int32_t frames) { (void)frames; }
+    virtual void ControlInitDir() {}             // makes InitDirOpen usable
+    virtual void AccountBufferRefresh() {}       // BufferRefreshN from TimeRefresh and FreqDescR
+};
+
+// Clean-exit check, then the load: reads Config\GoodRun (missing = 0), writes "0" at once
+// (the main window's clean close writes "1"), and when it read 0 shows the countdown window,
+// whose "Отмена" resets the configuration; then LoadConfigReg.
+void LoadConfig(GlobalState& g, platform::SettingsStore& store, ConfigLoadHost& host);
+
+// Reads every configuration key into the state and the main window's menus; a missing key, a
+// text that does not convert and a value outside the key's range give the key's default.
+void LoadConfigReg(GlobalState& g, platform::SettingsStore& store, ConfigLoadHost& host);
+
+// Writes the object description, the channel model, the synchronisation, the record settings
+// and the paths. Reads nothing and changes no field.
+void SaveConfigReg(const GlobalState& g, platform::SettingsStore& store);
+
+// Deletes the configuration's sections (not `Generator` or sections of other owners), keeps the
+// recent-file list and writes Channel\Active1 = "1". The state is not touched. Store errors
+// are ignored.
+void ResetConfigReg(platform::SettingsStore& store);
+
+// Deletes the parameter values published while measuring (Channel\Ch<i>Parameter<j>,
+// i, j = 1..32). Missing keys are no error.
+void DeleteParameterKeys(platform::SettingsStore& store);
+
+// The sections ResetConfigReg deletes, in order.
+const QStringList& ResetSections();
+
+}  // namespace modMain

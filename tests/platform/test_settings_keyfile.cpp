@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+#include "TestSupport.h"
+#include "settings/KeyFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace platform;
+namespace sk = settingskeys;
+
+namespace {
+
+struct KeyFileTest : ::testing::Test {
+    QString dir = QString::fromStdString(testsupport::makeTempDir());
+    QString configs = dir + QStringLiteral("/Configs");
+    SettingsStore store{dir + QStringLiteral("/Quandrell.ini")};
+
+    void fill(const QString& tag)
+    {
+        store.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("ГЭС ") + tag);
+        store.writeText(sk::Channel, QStringLiteral("Ku1"), QStringLiteral("7,5"));
+        store.writeText(sk::Recent, QStringLiteral("1"), QStringLiteral("/data/") + tag + QStringLiteral(".qdl"));
+        store.writeText(sk::PluginBassein, QStringLiteral("K"), tag);
+    }
+    QString station() { return store.readText(sk::Config, QStringLiteral("Station")); }
+};
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+}  // namespace
+
+TEST(KeyFileNames, NamesThatWouldLeaveTheFolderAreRefused)
+{
+    EXPECT_EQ(configFilePath(QStringLiteral("/p/Configs"), QStringLiteral("Агрегат 1")), QStringLiteral("/p/Configs/Агрегат 1"));
+    EXPECT_EQ(configFilePath(QStringLiteral("/p/Configs"), QStringLiteral("set.v2")), QStringLiteral("/p/Configs/set.v2"));
+    for (const QString& bad : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../x"),
+                               QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("/etc/passwd"),
+                               QString::fromUtf16(u"a\0b", 3)})
+        EXPECT_EQ(configFilePath(QStringLiteral("/p/Configs"), bad), QString()) << bad.toStdString();
+}
+
+TEST_F(KeyFileTest, SaveThenRestoreBringsTheWholeStoreBack)
+{
+    fill(QStringLiteral("A"));
+    const QString file = configFilePath(configs, QStringLiteral("Задание 1"));
+    ASSERT_TRUE(saveKey(store, QString(), file));
+
+    fill(QStringLiteral("B"));
+    store.writeText(sk::Generator, QStringLiteral("Extra"), QStringLiteral("1"));
+    ASSERT_TRUE(restoreKey(store, QString(), file));
+    EXPECT_EQ(station(), QStringLiteral("ГЭС A"));
+    EXPECT_EQ(store.readText(sk::Recent, QStringLiteral("1")), QStringLiteral("/data/A.qdl"));
+    EXPECT_EQ(store.readText(sk::PluginBassein, QStringLiteral("K")), QStringLiteral("A"));
+    EXPECT_FALSE(store.contains(sk::Generator, QStringLiteral("Extra")));  // the content is replaced
+    EXPECT_FALSE(store.sections().contains(QStringLiteral("QuandrellKeyFile")));
+    // The store file itself carries the restored set.
+    EXPECT_EQ(SettingsStore(store.path()).readText(sk::Channel, QStringLiteral("Ku1")), QStringLiteral("7,5"));
+}
+
+TEST_F(KeyFileTest, SavingOverAnOldFileReplacesItAndLeavesNoTemporaryFile)
+{
+    const QString file = configFilePath(configs, QStringLiteral("set"));
+    fill(QStringLiteral("A"));
+    ASSERT_TRUE(saveKey(store, QString(), file));
+    fill(QStringLiteral("B"));
+    ASSERT_TRUE(saveKey(store, QString(), file));
+    fill(QStringLiteral("C"));
+    ASSERT_TRUE(restoreKey(store, QString(), file));
+    EXPECT_EQ(station(), QStringLiteral("ГЭС B"));
+    EXPECT_EQ(QDir(configs).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("set")});
+}
+
+TEST_F(KeyFileTest, AFailedSaveKeepsTheOldFile)
+{
+    const QString file = configFilePath(configs, QStringLiteral("set"));
+    fill(QStringLiteral("A"));
+    ASSERT_TRUE(saveKey(store, QString(), file));
+    // The target's folder is a file: nothing can be written there.
+    writeFile(dir + QStringLiteral("/blocker"), "x");
+    EXPECT_FALSE(saveKey(store, QString(), dir + QStringLiteral("/blocker/set")));
+    // A directory in the way of the rename: the save fails, the directory stays.
+    QDir().mkpath(configs + QStringLiteral("/dirset/inner"));
+    EXPECT_FALSE(saveKey(store, QString(), configs + QStringLiteral("/dirset")));
+    EXPECT_TRUE(QFileInfo(configs + QStringLiteral("/dirset/inner")).isDir());
+    EXPECT_EQ(QDir(configs).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("set")});
+    fill(QStringLiteral("B"));
+    ASSERT_TRUE(restoreKey(store, QString(), file));
+    EXPECT_EQ(station(), QStringLiteral("ГЭС A"));
+}
+
+TEST_F(KeyFileTest, ForeignOrMissingFilesAreRefusedAndChangeNothing)
+{
+    fill(QStringLiteral("A"));
+    QDir().mkpath(configs);
+    const QString plain = configs + QStringLiteral("/plain");
+    writeFile(plain, "[Config]\nStation=Чужая\n");
+    const QString binary = configs + QStringLiteral("/binary");
+    writeFile(binary, QByteArray("\x00\xff\x10[\n=\x01", 7));
+    const QString other = configs + QStringLiteral("/other-section");
+    ASSERT_TRUE(saveKey(store, sk::Channel, other));
+
+    EXPECT_FALSE(restoreKey(store, QString(), plain));
+    EXPECT_FALSE(restoreKey(store, QString(), binary));
+    EXPECT_FALSE(restoreKey(store, QString(), configs + QStringLiteral("/missing")));
+    EXPECT_FALSE(restoreKey(store, QString(), configs));               // a folder
+    EXPECT_FALSE(restoreKey(store, QString(), other));                // saved for another section
+    EXPECT_EQ(station(), QStringLiteral("ГЭС A"));
+    EXPECT_EQ(store.readText(sk::Recent, QStringLiteral("1")), QStringLiteral("/data/A.qdl"));
+}
+
+TEST_F(KeyFileTest, OneSectionSubtreeIsSavedAndRestoredAlone)
+{
+    fill(QStringLiteral("A"));
+    store.writeText(QStringLiteral("Plugin\\Vodovod"), QStringLiteral("K"), QStringLiteral("V"));
+    const QString file = configs + QStringLiteral("/plugin");
+    ASSERT_TRUE(saveKey(store, QStringLiteral("Plugin"), file));
+    fill(QStringLiteral("B"));
+    store.deleteSection(QStringLiteral("Plugin\\Vodovod"));
+    ASSERT_TRUE(restoreKey(store, QStringLiteral("Plugin"), file));
+    EXPECT_EQ(store.readText(sk::PluginBassein, QStringLiteral("K")), QStringLiteral("A"));
+    EXPECT_EQ(store.readText(sk::PluginVodovod, QStringLiteral("K")), QStringLiteral("V"));
+    EXPECT_EQ(station(), QStringLiteral("ГЭС B"));  // outside the subtree: untouched
+}

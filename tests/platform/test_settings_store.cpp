@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+#include "TestSupport.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cstdlib>
+
+using platform::SettingsStore;
+namespace sk = settingskeys;
+
+namespace {
+
+QString tempIni()
+{
+    return QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/Quandrell/Quandrell.ini");
+}
+
+QByteArray fileText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+// Reads the INI file with Python's configparser (no interpolation, key case kept) and returns
+// {"section/key": raw text} for the keys asked.
+QJsonObject readWithConfigParser(const QString& path, const QStringList& wanted)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) return {};
+    QProcess p;
+    p.start(python, QStringList{QStringLiteral("-c"),
+                     QStringLiteral("import configparser, json, sys\n"
+                                    "c = configparser.ConfigParser(interpolation=None)\n"
+                                    "c.optionxform = str\n"
+                                    "c.read(sys.argv[1], encoding='utf-8')\n"
+                                    "out = {}\n"
+                                    "for w in sys.argv[2:]:\n"
+                                    "    s, k = w.split('/', 1)\n"
+                                    "    if c.has_option(s, k): out[w] = c.get(s, k, raw=True)\n"
+                                    "sys.stdout.write(json.dumps(out))\n"),
+                     path} + wanted);
+    if (!p.waitForFinished(30000)) return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+}  // namespace
+
+TEST(SettingsStore, DefaultPathFollowsTheOverrideThenXdgConfigHome)
+{
+    const QByteArray savedOverride = qgetenv("QUANDRELL_SETTINGS");
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("QUANDRELL_SETTINGS", "/tmp/x/store.ini");
+    EXPECT_EQ(SettingsStore::defaultPath(), QStringLiteral("/tmp/x/store.ini"));
+    qunsetenv("QUANDRELL_SETTINGS");
+    qputenv("XDG_CONFIG_HOME", "/tmp/cfg");
+    EXPECT_EQ(SettingsStore::defaultPath(), QStringLiteral("/tmp/cfg/Quandrell/Quandrell.ini"));
+    qputenv("XDG_CONFIG_HOME", "relative");  // not absolute: ignored
+    EXPECT_TRUE(SettingsStore::defaultPath().endsWith(QStringLiteral("/.config/Quandrell/Quandrell.ini")));
+    qputenv("QUANDRELL_SETTINGS", savedOverride);
+    if (savedXdg.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", savedXdg);
+}
+
+TEST(SettingsStore, TypedValuesAreWrittenInTheProgramsTextFormsAndReadBack)
+{
+    const QString path = tempIni();
+    {
+        SettingsStore s(path);
+        EXPECT_TRUE(s.writeDouble(sk::Config, QStringLiteral("FreqRotorN"), 83.3));
+        EXPECT_TRUE(s.writeSingle(sk::Config, QStringLiteral("StepDesc"), 0.082f));
+        EXPECT_TRUE(s.writeBool(sk::Config, QStringLiteral("SaveProbe"), true));
+        EXPECT_TRUE(s.writeBool(sk::Config, QStringLiteral("SaveFilter"), false));
+        EXPECT_TRUE(s.writeInt(sk::Config, QStringLiteral("FreqADC"), 32000));
+        EXPECT_TRUE(s.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("Саяно-Шушенская ГЭС")));
+        EXPECT_TRUE(s.writeText(sk::PluginBassein, QStringLiteral("K1"), QStringLiteral("1,5")));
+        EXPECT_FALSE(s.writeDouble(sk::Config, QStringLiteral("Nan"), std::nan("")));
+        EXPECT_EQ(s.readDouble(sk::Config, QStringLiteral("FreqRotorN"), 0), 83.3);
+    }
+    SettingsStore s(path);  // a fresh object reads the file
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("FreqRotorN")), QStringLiteral("83,3"));
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("StepDesc")), QStringLiteral("0,082"));
+    EXPECT_EQ(s.readSingle(sk::Config, QStringLiteral("StepDesc"), 0), 0.082f);
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("SaveProbe")), QStringLiteral("True"));
+    EXPECT_FALSE(s.readBool(sk::Config, QStringLiteral("SaveFilter"), true));
+    EXPECT_EQ(s.readInt32(sk::Config, QStringLiteral("FreqADC"), 0), 32000);
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station")), QStringLiteral("Саяно-Шушенская ГЭС"));
+    EXPECT_EQ(s.readText(sk::PluginBassein, QStringLiteral("K1")), QStringLiteral("1,5"));
+    EXPECT_FALSE(s.contains(sk::Config, QStringLiteral("Nan")));
+    EXPECT_FALSE(s.hasError());
+}
+
+// The file as an independent INI reader sees it: QSettings quotes a text with a comma, writes
+// flags and Cyrillic as they are, and keeps a nested section as "Parent" + "Child\Key".
+TEST(SettingsStore, RawTextsAsPythonsConfigParserReadsThem)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) GTEST_SKIP() << "no python3";
+    const QString path = tempIni();
+    {
+        SettingsStore s(path);
+        s.writeDouble(sk::Config, QStringLiteral("FreqRotorN"), 83.3);
+        s.writeBool(sk::Config, QStringLiteral("SaveProbe"), true);
+        s.writeBool(sk::Config, QStringLiteral("SaveFilter"), false);
+        s.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("Красноярская ГЭС"));
+        s.writeText(sk::Channel, QStringLiteral("Place1"), QStringLiteral("ВНП"));
+        s.writeText(sk::Channel, QStringLiteral("place1"), QStringLiteral("other"));
+        s.writeText(sk::PluginBassein, QStringLiteral("K1"), QStringLiteral("2"));
+    }
+    const QJsonObject raw = readWithConfigParser(
+        path, {QStringLiteral("Config/FreqRotorN"), QStringLiteral("Config/SaveProbe"), QStringLiteral("Config/SaveFilter"),
+               QStringLiteral("Config/Station"), QStringLiteral("Channel/Place1"), QStringLiteral("Channel/place1"),
+               QStringLiteral("Plugin/Bassein\\K1")});
+    EXPECT_EQ(raw.value(QStringLiteral("Config/FreqRotorN")).toString(), QStringLiteral("\"83,3\""));
+    EXPECT_EQ(raw.value(QStringLiteral("Config/SaveProbe")).toString(), QStringLiteral("True"));
+    EXPECT_EQ(raw.value(QStringLiteral("Config/SaveFilter")).toString(), QStringLiteral("False"));
+    EXPECT_EQ(raw.value(QStringLiteral("Config/Station")).toString(), QStringLiteral("Красноярская ГЭС"));
+    EXPECT_EQ(raw.value(QStringLiteral("Channel/Place1")).toString(), QStringLiteral("ВНП"));
+    EXPECT_EQ(raw.value(QStringLiteral("Channel/place1")).toString(), QStringLiteral("other"));
+    EXPECT_EQ(raw.value(QStringLiteral("Plugin/Bassein\\K1")).toString(), QStringLiteral("2"));
+}
+
+TEST(SettingsStore, HandEditedValuesAreReadTolerantlyOrGiveTheDefault)
+{
+    const QString path = tempIni();
+    {
+        SettingsStore s(path);
+        s.writeText(sk::Config, QStringLiteral("Polus"), QStringLiteral("1"));
+        s.sync();
+    }
+    writeFile(path,
+              "[Config]\n"
+              "FreqRotorN=83,3\n"          // unquoted: QSettings reads a list
+              "FreqSety= 50.5 \n"
+              "Polus=72,5\n"              // half to even: 72
+              "Agregat=abc\n"
+              "Big=99999999999\n"
+              "ViewScan=1\n"
+              "ViewFiles=false\n"
+              "Advice=TRUE\n"
+              "Imposition=-1\n"
+              "Flag=maybe\n"
+              "AsInt=True\n"
+              "Empty=\n");
+    SettingsStore s(path);
+    const QString c = sk::Config;
+    EXPECT_EQ(s.readText(c, QStringLiteral("FreqRotorN")), QStringLiteral("83,3"));
+    EXPECT_EQ(s.readDouble(c, QStringLiteral("FreqRotorN"), 0), 83.3);
+    EXPECT_EQ(s.readDouble(c, QStringLiteral("FreqSety"), 0), 50.5);
+    EXPECT_EQ(s.readInt32(c, QStringLiteral("Polus"), 0), 72);
+    EXPECT_EQ(s.readInt32(c, QStringLiteral("Agregat"), 1), 1);
+    EXPECT_EQ(s.readInt32(c, QStringLiteral("Big"), 7), 7);
+    EXPECT_EQ(s.readInt16(c, QStringLiteral("FreqSety"), 0), 50);  // 50.5 -> 50
+    EXPECT_TRUE(s.readBool(c, QStringLiteral("ViewScan"), false));
+    EXPECT_FALSE(s.readBool(c, QStringLiteral("ViewFiles"), true));
+    EXPECT_TRUE(s.readBool(c, QStringLiteral("Advice"), false));
+    EXPECT_TRUE(s.readBool(c, QStringLiteral("Imposition"), false));
+    EXPECT_TRUE(s.readBool(c, QStringLiteral("Flag"), true));
+    EXPECT_FALSE(s.readBool(c, QStringLiteral("Flag"), false));
+    EXPECT_EQ(s.readInt16(c, QStringLiteral("AsInt"), 0), -1);
+    EXPECT_EQ(s.readDouble(c, QStringLiteral("Empty"), 2.5), 2.5);
+    EXPECT_TRUE(s.contains(c, QStringLiteral("Empty")));
+    EXPECT_EQ(s.readText(c, QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+    EXPECT_EQ(s.readText(c, QStringLiteral("freqrotorn"), QStringLiteral("none")), QStringLiteral("none"));
+}
+
+TEST(SettingsStore, KeyNamesWithPathSeparatorsAreRefused)
+{
+    SettingsStore s(tempIni());
+    EXPECT_FALSE(s.writeText(sk::Config, QStringLiteral("a/b"), QStringLiteral("x")));
+    EXPECT_FALSE(s.writeText(sk::Config, QStringLiteral("a\\b"), QStringLiteral("x")));
+    EXPECT_FALSE(s.writeText(sk::Config, QString(), QStringLiteral("x")));
+    EXPECT_FALSE(s.writeText(QString(), QStringLiteral("k"), QStringLiteral("x")));
+    EXPECT_FALSE(s.writeText(QStringLiteral("Plugin\\"), QStringLiteral("k"), QStringLiteral("x")));
+    EXPECT_FALSE(s.writeVolatile(sk::Channel, QStringLiteral("../x"), QStringLiteral("1")));
+    EXPECT_TRUE(s.sections().isEmpty());
+}
+
+TEST(SettingsStore, KeyBuildersPutTheIndexAfterTheName)
+{
+    EXPECT_EQ(sk::indexed(QStringLiteral("Type"), 5), QStringLiteral("Type5"));
+    EXPECT_EQ(sk::indexed(QStringLiteral("Remark"), 0), QStringLiteral("Remark0"));
+    EXPECT_EQ(sk::probeFreq(12, 3), QStringLiteral("ProbeFreq12N3"));
+    EXPECT_EQ(sk::filter(4, 32), QStringLiteral("Filter4N32"));
+    EXPECT_EQ(sk::chParameter(4, 7), QStringLiteral("Ch4Parameter7"));
+}
+
+TEST(SettingsStore, DeletingSectionsLeavesTheOthersAndNestedSiblings)
+{
+    const QString path = tempIni();
+    SettingsStore s(path);
+    for (const QString& sec : {sk::Config, sk::Generator, sk::PluginBassein, sk::PluginVodovod, sk::Recent})
+        s.writeText(sec, QStringLiteral("K"), sec);
+    s.sync();
+    s.deleteSections({sk::Config, sk::PluginBassein, QStringLiteral("NoSuchSection")});
+    SettingsStore fresh(path);
+    EXPECT_FALSE(fresh.contains(sk::Config, QStringLiteral("K")));
+    EXPECT_FALSE(fresh.contains(sk::PluginBassein, QStringLiteral("K")));
+    EXPECT_EQ(fresh.readText(sk::PluginVodovod, QStringLiteral("K")), sk::PluginVodovod);
+    EXPECT_EQ(fresh.readText(sk::Generator, QStringLiteral("K")), sk::Generator);
+    EXPECT_EQ(fresh.readText(sk::Recent, QStringLiteral("K")), sk::Recent);
+
+    s.deleteKey(sk::Recent, QStringLiteral("K"));
+    s.deleteKey(sk::Recent, QStringLiteral("Missing"));
+    EXPECT_FALSE(SettingsStore(path).contains(sk::Recent, QStringLiteral("K")));
+    EXPECT_FALSE(s.hasError());
+}
+
+TEST(SettingsStore, VolatileValuesAreCachedAndReachTheFileInBatches)
+{
+    const QString path = tempIni();
+    SettingsStore s(path);
+    s.writeText(sk::Config, QStringLiteral("GoodRun"), QStringLiteral("0"));
+    s.sync();
+
+    // A burst of writes well inside one interval: readable at once, not yet in the file.
+    for (int k = 1; k <= 10; ++k)
+        for (int n = 1; n <= 32; ++n)
+            s.writeVolatile(sk::Channel, sk::chParameter(n, k), QString::number(n * k));
+    EXPECT_EQ(s.readText(sk::Channel, sk::chParameter(32, 10)), QStringLiteral("320"));
+    EXPECT_TRUE(s.keys(sk::Channel).contains(sk::chParameter(3, 3)));
+    EXPECT_FALSE(fileText(path).contains("Ch32Parameter10"));
+
+    // A write after the interval flushes everything pending in one file write.
+    QThread::msleep(300);
+    s.writeVolatile(sk::Config, sk::Record, QStringLiteral("1"));
+    EXPECT_TRUE(fileText(path).contains("Ch32Parameter10=320"));
+    EXPECT_TRUE(fileText(path).contains("Record=1"));
+
+    // Deleting drops cached values and writes the file at once.
+    s.writeVolatile(sk::Channel, sk::chParameter(1, 1), QStringLiteral("99"));
+    QStringList keys;
+    for (int n = 1; n <= 32; ++n)
+        for (int k = 1; k <= 32; ++k) keys << sk::chParameter(n, k);
+    s.deleteKeys(sk::Channel, keys);
+    EXPECT_FALSE(fileText(path).contains("Parameter"));
+    EXPECT_FALSE(s.contains(sk::Channel, sk::chParameter(1, 1)));
+    EXPECT_EQ(SettingsStore(path).readText(sk::Config, sk::Record), QStringLiteral("1"));
+
+    // A plain write of a key supersedes its cached volatile value.
+    s.writeVolatile(sk::Config, sk::Record, QStringLiteral("1"));
+    s.writeText(sk::Config, sk::Record, QStringLiteral("0"));
+    s.sync();
+    EXPECT_EQ(SettingsStore(path).readText(sk::Config, sk::Record), QStringLiteral("0"));
+}
+
+TEST(SettingsStore, SyncPicksUpWhatAnotherProgramWrote)
+{
+    const QString path = tempIni();
+    SettingsStore s(path);
+    s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+    s.sync();
+    QByteArray text = fileText(path);
+    text.replace("GoodRun=0", "GoodRun=0\nPathFileToOpen=/data/a.qdl");
+    QThread::msleep(20);
+    writeFile(path, text);
+    s.sync();
+    EXPECT_EQ(s.readText(sk::Config, sk::PathFileToOpen), QStringLiteral("/data/a.qdl"));
+}
+
+TEST(SettingsStore, ProgramStoreOpensAtTheOverriddenPath)
+{
+    const QByteArray saved = qgetenv("QUANDRELL_SETTINGS");
+    const QString path = tempIni();
+    qputenv("QUANDRELL_SETTINGS", path.toLocal8Bit());
+    platform::resetSettings();
+    platform::settings().writeText(sk::Config, sk::Language, QStringLiteral("1"));
+    EXPECT_EQ(platform::settings().path(), path);
+    platform::resetSettings();  // flushes and closes
+    EXPECT_TRUE(fileText(path).contains("Language=1"));
+    qputenv("QUANDRELL_SETTINGS", saved);
+}

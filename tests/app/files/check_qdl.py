@@ -55,6 +55,9 @@ def open_and_compare(dump, label, path, k, v, samples, save=None):
         failures.append("%s: refused: %s" % (label, err.strip()))
         return None
     e = q.expected_state(k, v, os.path.getsize(path))
+    if save:
+        # The save builds a current-layout header: the data now count as the program's own.
+        e.update(HeaderSize=23100, FileVersionMajor=1, FileVersionMinor=20, FileVersionRevision=630)
     compare(label, e, got)
     compare(label, {"Samples": q.expected_samples(v, samples, e["DataN"])}, got)
     return got

@@ -65,7 +65,8 @@ def open_and_compare(dump, label, path, k, v, samples, save=None):
 
 def check_every_layout(dump, work):
     for k in range(21):
-        v = q.sample_values(k)
+        # Frame counts from a few up to several copy tiles, none a multiple of a tile.
+        v = q.sample_values(k, data_n=64 + 701 * k)
         samples = q.samples_for(v, seed=k)
         path = os.path.join(work, "layout%02d.qdl" % k)
         q.write_file(path, k, v, samples)
@@ -146,7 +147,7 @@ def check_rate_rounding(dump, work):
 def check_program_writer(dump, work):
     # Python writes, the program opens and saves in the current layout, Python parses that back.
     for k in (20, 12, 3):
-        v = q.sample_values(k, seed=3, data_n=100)
+        v = q.sample_values(k, seed=3, data_n=4999)
         samples = q.samples_for(v, seed=5)
         src = os.path.join(work, "src%02d.qdl" % k)
         out = os.path.join(work, "saved%02d.qdl" % k)

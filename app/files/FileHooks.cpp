@@ -13,13 +13,13 @@ using ReadSolidBlockFn = int32_t (*)(int32_t frameCount, int32_t channelCount, i
                                      const int32_t* channelOn, int16_t* frames, int32_t decimation);
 
 int32_t libraryReadSolidBlock(int32_t frameCount, int32_t channelCount, int32_t headerBytes, int32_t firstBlock,
-                              const QByteArray& pathAnsi, int32_t differential, const int32_t* channelOn,
+                              const QByteArray& nativePath, int32_t differential, const int32_t* channelOn,
                               int16_t* frames, int32_t decimation)
 {
     static dll::DllSymbol symbol("ReadSolidBlock");
     const auto fn = reinterpret_cast<ReadSolidBlockFn>(symbol.address());
     if (!fn) return dll::DllNotAvailable;
-    return fn(frameCount, channelCount, headerBytes, firstBlock, pathAnsi.constData(), differential, channelOn,
+    return fn(frameCount, channelCount, headerBytes, firstBlock, nativePath.constData(), differential, channelOn,
               frames, decimation);
 }
 

@@ -17,7 +17,6 @@
 #include "model/StateProcedures.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "text/Cp1251.h"
 #include "text/Numbers.h"
 #include "ui/MessageBox.h"
 
@@ -291,7 +290,7 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         s->SolidBlock = 1;
         block.assign(static_cast<std::size_t>(geo.dataN) * files::Channels, 0);
         const int32_t status = files::solidBlockReader()(s->DataN, s->ChannelOnN, s->SolidHeaderSize, s->SolidBlock,
-                                                         vb::toCp1251(path), s->ChannelDifferential,
+                                                         QFile::encodeName(path), s->ChannelDifferential,
                                                          s->ChannelOn.data(), block.data(), s->SolidBlockScale);
         if (status != 0)
             return refuseOpen(QStringLiteral("Не удалось прочитать блок непрерывной записи (код %1).").arg(status) +

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "SolidBlockStandIn.h"
 #include "StateDump.h"
 #include "files/FileHooks.h"
 #include "files/modFile.h"
@@ -42,7 +41,6 @@ int main(int argc, char** argv)
 
     platform::RecordingMessageSink sink;
     platform::setMessageSink(&sink);
-    files::setSolidBlockReader(testfiles::readSolidBlockStandIn);
 
     auto g = std::make_unique<modMain::GlobalState>();
     auto f = std::make_unique<modFile::DataFileRecords>();

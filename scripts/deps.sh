@@ -6,7 +6,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  python3 python3-numpy python3-scipy
+  python3 python3-numpy
+  libfftw3-dev python3-scipy
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth)

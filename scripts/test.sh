@@ -15,7 +15,7 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUANDRELL_TESTS=ON 
 cmake --build build/tsan -j "$jobs"
 (cd build/tsan && ctest -L threads -j "$jobs" --output-on-failure --no-tests=ignore)
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUANDRELL_TESTS=ON -DQUANDRELL_SANITIZE=ON
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUANDRELL_TESTS=ON -DQUANDRELL_SANITIZE=ON -DQUANDRELL_BENCH=ON
 cmake --build build/test -j "$jobs"
 cd build/test
 ctest -j "$jobs" --output-on-failure

@@ -1,0 +1,523 @@
+#include "files/modFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "files/ByteIO.h"
+#include "files/FileHooks.h"
+#include "files/HeaderStage.h"
+#include "files/SampleCopy.h"
+#include "files/TextFields.h"
+#include "files/modFileLastVersion.h"
+#include "model/StateProcedures.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+#include "text/Cp1251.h"
+#include "text/Numbers.h"
+#include "ui/MessageBox.h"
+
+namespace modFile {
+
+using files::Field;
+using modMain::GlobalState;
+
+namespace {
+
+const QString Product = QStringLiteral("Quandrell");
+const QString OpenTitle = QStringLiteral("Открытие");
+const QString SaveTitle = QStringLiteral("Сохранение");
+const QString NoLoad = QStringLiteral("\nЗагрузка невозможна!");
+
+constexpr int32_t LargestFftBlock = modMain::DataNGlobal;
+constexpr int32_t SmallestFftBlock = 512;
+
+void saveViewScan(bool on)
+{
+    platform::settings().writeBool(settingskeys::Config, QStringLiteral("ViewScan"), on);
+}
+
+// The header defaults, applied to the working copy before a reader fills it.
+void applyDefaults(files::HeaderStage& s)
+{
+    s.FreqDescR = s.FreqDesc;
+    // Derived from the values in memory; without poles there is nothing to derive.
+    if (s.Polus > 0) {
+        s.FreqNominal = 120.0 * s.FreqSety / s.Polus;
+        s.FreqHarmonic1 = s.FreqNominal / 60;
+    }
+    s.BlockSizeFFT = s.BlockSizeFFTa = s.BlockSizeFFTr = LargestFftBlock;
+    for (int c = 0; c < files::Channels; ++c) {
+        s.ChannelOffset[c] = 0;
+        s.ChannelBeginPoint[c] = 0;
+        s.ChannelGain[c] = 0;
+        s.ChannelFormula[c].clear();
+        s.SensorName[c].clear();
+        s.ChannelY[c] = modMain::ChannelYUnset;
+        s.ChannelYm[c] = -1;
+        if (!s.SaveProbe)
+            for (int j = 1; j <= files::ProbePerChannel; ++j) s.ProbeFreq[modMain::ProbeSlot(c + 1, j)] = -1;
+        if (!s.SaveFilter) s.Filter[c][3] = -1;
+    }
+    s.ChannelDifferential = 0;
+    s.InputMode = s.SynchroAdType = s.SynchroAdMode = 0;
+    s.SynchroAdChannel = 32;
+    s.SynchroAdPorog = 1000;
+    s.StoredInputMode = s.StoredSynchroAdType = s.StoredSynchroAdMode = 0;
+    s.StoredSynchroAdChannel = 32;
+    s.StoredSynchroAdPorog = 1000;
+    s.ViewStyle = 1;
+    s.ModuleSerialNumber = QStringLiteral("?");
+    s.ModeRec = 2;
+    s.SolidFileName = Product;
+    s.SolidBlock = s.SolidBlockScale = 1;
+    s.SolidBlockN = 0;
+    s.FreqADC = 32000;
+    s.MarkerN = 0;
+    for (int i = 0; i < files::Markers; ++i) {
+        s.MarkerDate[i] = 0;
+        s.MarkerRemark[i] = QString(files::MarkerRemarkWidth, QLatin1Char(' '));
+        s.MarkerColor[i] = s.MarkerOn[i] = s.MarkerShift[i] = 0;
+    }
+    s.ViewScan = false;
+}
+
+// 0 (none) or a power of two 512..1048576; anything else is brought to the nearest such size
+// below it (at least 512).
+int32_t clampFftBlock(int32_t b)
+{
+    if (b <= 0) return 0;
+    if (b >= LargestFftBlock) return LargestFftBlock;
+    int32_t p = SmallestFftBlock;
+    while (p * 2 <= b) p *= 2;
+    return p;
+}
+
+bool fitsInt16(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
+// Checks the values the state cannot take (the refusal text, empty when the header is
+// acceptable) and brings indices and sizes into their ranges.
+QString checkHeader(files::HeaderStage& s, const files::Layout& L)
+{
+    if (!L.has(Field::FreqDescR) && s.Polus <= 0)
+        return QStringLiteral("Файл данных поврежден: число полюсов ротора (%1) должно быть больше нуля.")
+            .arg(s.Polus);
+    if (L.has(Field::MarkerN) && (s.MarkerN < 0 || s.MarkerN > files::Markers))
+        return QStringLiteral("Файл данных поврежден: недопустимое число маркеров (%1).").arg(s.MarkerN);
+    if (!fitsInt16(s.StoredInputMode) || !fitsInt16(s.StoredSynchroAdType) || !fitsInt16(s.StoredSynchroAdMode) ||
+        !fitsInt16(s.StoredSynchroAdChannel) || !fitsInt16(s.StoredSynchroAdPorog))
+        return QStringLiteral("Файл данных поврежден: недопустимые параметры синхронизации.");
+    s.InputMode = static_cast<int16_t>(s.StoredInputMode);
+    s.SynchroAdType = static_cast<int16_t>(s.StoredSynchroAdType);
+    s.SynchroAdMode = static_cast<int16_t>(s.StoredSynchroAdMode);
+    s.SynchroAdChannel = static_cast<int16_t>(s.StoredSynchroAdChannel);
+    s.SynchroAdPorog = static_cast<int16_t>(s.StoredSynchroAdPorog);
+    modMain::AccountChannelOnN(s);
+    if (s.ChannelOnN == 0) return QStringLiteral("В файле данных не включен ни один канал.");
+    if (s.ModeRec != 0 && (s.DataN < 1 || s.DataN > modMain::DataNGlobal))
+        return QStringLiteral("Файл данных поврежден: недопустимое число отсчетов канала (%1).").arg(s.DataN);
+
+    s.ActiveChannel = std::clamp(s.ActiveChannel, 1, files::Channels);
+    for (int c = 0; c < files::Channels; ++c) {
+        s.ChannelType[c] = std::clamp(s.ChannelType[c], 0, modMain::ChannelTypeN - 1);
+        s.ChannelGain[c] = std::clamp(s.ChannelGain[c], 0, modMain::VolumeN - 1);
+    }
+    s.ViewStyle = std::clamp(s.ViewStyle, 0, 10);
+    s.BlockSizeFFT = clampFftBlock(s.BlockSizeFFT);
+    s.BlockSizeFFTa = clampFftBlock(s.BlockSizeFFTa);
+    s.BlockSizeFFTr = clampFftBlock(s.BlockSizeFFTr);
+    return {};
+}
+
+// The spectral line spacing for n frames with the FFT block in use.
+void accountStepDesc(GlobalState& g, int32_t n)
+{
+    const int32_t b = g.BlockSizeFFT;
+    if (b >= n) {
+        g.StepDesc = static_cast<double>(g.FreqDesc) / n;
+        g.SpectrLineN = vb::clngOr(n / 2.0, g.SpectrLineN);
+    } else if (b > 0) {
+        g.StepDesc = static_cast<double>(g.FreqDesc) / b;
+        g.SpectrLineN = b / 2;
+    }
+}
+
+// Unloads the wait window before a message box of the open, unless a report runs.
+void closeWaitForMessage()
+{
+    files::FileHooks& h = files::fileHooks();
+    if (!h.reportRunning() && h.waitShown()) h.unloadWait();
+}
+
+bool refuseOpen(const QString& text)
+{
+    closeWaitForMessage();
+    platform::MsgBox(text, platform::MbOkOnly | platform::MbCritical, OpenTitle);
+    files::FileHooks& h = files::fileHooks();
+    if (h.warningShown()) h.unloadWarning();
+    return false;
+}
+
+bool readExactly(QFile& file, std::int64_t offset, std::uint8_t* dest, std::int64_t length)
+{
+    if (!file.seek(offset)) return false;
+    std::int64_t done = 0;
+    while (done < length) {
+        const qint64 got = file.read(reinterpret_cast<char*>(dest + done), length - done);
+        if (got <= 0) return false;
+        done += got;
+    }
+    return true;
+}
+
+// The signature with the blanks at both ends removed must be the product word, exactly.
+bool hasSignature(files::ByteReader& r)
+{
+    return r.has(0, files::SignatureWidth) &&
+           files::trimBlanks(files::fieldText(r, 0, files::SignatureWidth)) == Product;
+}
+
+}  // namespace
+
+DataFileRecords& Records()
+{
+    static const std::unique_ptr<DataFileRecords> records = std::make_unique<DataFileRecords>();
+    return *records;
+}
+
+void SetDefaultHeader(GlobalState& g)
+{
+    auto s = std::make_unique<files::HeaderStage>();
+    files::captureStage(*s, g);
+    applyDefaults(*s);
+    files::commitStage(*s, g);
+    saveViewScan(false);
+}
+
+bool AccountSolidGeometry(GlobalState& g, std::int64_t fileLength, int32_t headerSize)
+{
+    const files::SolidGeometry geo = files::solidGeometry(fileLength, headerSize, g.ChannelOnN);
+    if (!geo.ok) return false;
+    g.SolidHeaderSize = geo.headerSize;
+    g.SolidSampleN = geo.sampleN;
+    g.DataN = geo.dataN;
+    g.SolidBlockN = geo.blockN;
+    g.SolidBlock = 1;
+    return true;
+}
+
+bool AccountSolidFile(GlobalState& g, const DataFileRecords& f)
+{
+    QFile file(g.PathFileData);
+    if (!file.exists()) return false;
+    return AccountSolidGeometry(g, file.size(), f.HeaderSize);
+}
+
+bool OpenDataFile(GlobalState& g)
+{
+    return OpenDataFile(g, Records());
+}
+
+bool OpenDataFile(GlobalState& g, DataFileRecords& f)
+{
+    files::FileHooks& hooks = files::fileHooks();
+    if (!hooks.reportRunning() && !hooks.warningShown())
+        hooks.showWarning(QStringLiteral("Подождите, идет чтение файла ..."));
+
+    const QString path = g.PathFileData;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuseOpen(QStringLiteral("Не удалось открыть файл данных:\n") + path);
+    const std::int64_t fileLength = file.size();
+
+    // The header: at most the current layout's length.
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::int64_t>(fileLength, files::CurrentHeaderSize)));
+    if (!readExactly(file, 0, head.data(), static_cast<std::int64_t>(head.size())))
+        return refuseOpen(QStringLiteral("Ошибка чтения файла данных:\n") + path);
+    files::ByteReader r(head.data(), head.size());
+
+    if (!hasSignature(r)) return refuseOpen(QStringLiteral("Указанный файл не является файлом данных Quandrell!"));
+    if (!r.has(0, 22)) return refuseOpen(QStringLiteral("Файл данных поврежден: заголовок неполон.") + NoLoad);
+    const int32_t major = r.i32(10);
+    const int32_t layout = r.i32(14);
+    if (!files::isKnownLayout(layout))
+        return refuseOpen(QStringLiteral("Файл данных неизвестной или старшей версии (v%1.%2).").arg(major).arg(layout) +
+                          NoLoad);
+    const files::Layout& L = files::layoutOf(layout);
+    if (fileLength < L.headerSize)
+        return refuseOpen(QStringLiteral("Файл данных поврежден: заголовок неполон (%1 байт вместо %2).")
+                              .arg(fileLength)
+                              .arg(L.headerSize) +
+                          NoLoad);
+
+    // Defaults, then the layout's fields, then the checks: all on a working copy.
+    auto s = std::make_unique<files::HeaderStage>();
+    files::captureStage(*s, g);
+    applyDefaults(*s);
+    modFileLastVersion::ReadHeaderV(layout, *s, r);
+    if (r.failed()) return refuseOpen(QStringLiteral("Файл данных поврежден: заголовок неполон.") + NoLoad);
+    const QString problem = checkHeader(*s, L);
+    if (!problem.isEmpty()) return refuseOpen(problem + NoLoad);
+
+    const std::int64_t onN = s->ChannelOnN;
+    std::unique_ptr<std::uint8_t[]> samples;
+    std::vector<int16_t> block;
+    if (s->ModeRec != 0) {
+        // A record held in memory: every sample read in one go.
+        const std::int64_t bytes = 2 * static_cast<std::int64_t>(s->DataN) * onN;
+        if (fileLength - L.headerSize < bytes)
+            return refuseOpen(
+                QStringLiteral("Файл данных поврежден: в файле меньше отсчетов, чем указано в заголовке.") + NoLoad);
+        samples.reset(new std::uint8_t[static_cast<std::size_t>(bytes)]);
+        if (!readExactly(file, L.headerSize, samples.get(), bytes))
+            return refuseOpen(QStringLiteral("Ошибка чтения файла данных:\n") + path);
+        file.close();
+    } else {
+        // A continuous record: only its first block, through the library's block read.
+        file.close();
+        const files::SolidGeometry geo = files::solidGeometry(fileLength, L.headerSize, s->ChannelOnN);
+        if (!geo.ok)
+            return refuseOpen(QStringLiteral("Файл непрерывной записи не содержит ни одного кадра.") + NoLoad);
+        s->SolidHeaderSize = geo.headerSize;
+        s->SolidSampleN = geo.sampleN;
+        s->DataN = geo.dataN;
+        s->SolidBlockN = geo.blockN;
+        s->SolidBlock = 1;
+        block.assign(static_cast<std::size_t>(geo.dataN) * files::Channels, 0);
+        const int32_t status = files::solidBlockReader()(s->DataN, s->ChannelOnN, s->SolidHeaderSize, s->SolidBlock,
+                                                         vb::toCp1251(path), s->ChannelDifferential,
+                                                         s->ChannelOn.data(), block.data(), s->SolidBlockScale);
+        if (status != 0)
+            return refuseOpen(QStringLiteral("Не удалось прочитать блок непрерывной записи (код %1).").arg(status) +
+                              NoLoad);
+    }
+
+    // Accepted: from here on nothing can fail.
+    std::copy(head.begin(), head.begin() + std::min<std::size_t>(head.size(), f.FileHeaderV0.size()),
+              f.FileHeaderV0.begin());
+    if (layout == files::CurrentLayout) std::copy(head.begin(), head.end(), f.FileHeader.begin());
+    f.HeaderSize = L.headerSize;
+    files::commitStage(*s, g);
+    saveViewScan(g.ViewScan);
+    int16_t* store = g.DataSignal.data();
+    if (g.ModeRec != 0) {
+        g.WindowBegin = 1;
+        g.WindowEnd = g.DataN;
+        accountStepDesc(g, g.DataN);
+        files::planarToFrames(samples.get(), g.DataN, g.ChannelOn.data(), store);
+    } else {
+        std::copy(block.begin(), block.end(), store);
+    }
+
+    if (g.ReminderConvertFile &&
+        (g.FileVersionMinor != ProgramVersionMinor || g.FileVersionMajor != ProgramVersionMajor)) {
+        closeWaitForMessage();
+        platform::MsgBox(QStringLiteral("Файл версии %1.%2 успешно конвертирован до текущей версии %3.%4")
+                             .arg(g.FileVersionMajor)
+                             .arg(g.FileVersionMinor)
+                             .arg(ProgramVersionMajor)
+                             .arg(ProgramVersionMinor),
+                         platform::MbOkOnly | platform::MbInformation, QStringLiteral("Конвертор"));
+    }
+    if (hooks.warningShown()) hooks.unloadWarning();
+    return true;
+}
+
+void BuildHeader(GlobalState& g, DataFileRecords& f)
+{
+    const files::Layout& L = files::layoutOf(files::CurrentLayout);
+    const auto at = [&L](Field fld) { return static_cast<std::int64_t>(L.at(fld)); };
+    f.FileHeader.fill(0);
+    files::ByteWriter w(f.FileHeader.data(), f.FileHeader.size());
+    const auto text = [&w](std::int64_t offset, int width, const QString& t) {
+        files::putFieldText(w, offset, width, t);
+    };
+
+    f.HeaderSize = files::CurrentHeaderSize;
+    g.FileVersionMajor = ProgramVersionMajor;
+    g.FileVersionMinor = ProgramVersionMinor;
+    g.FileVersionRevision = ProgramVersionRevision;
+    text(0, files::SignatureWidth, Product + QLatin1Char(' '));
+    w.i32(at(Field::FileVersionMajor), g.FileVersionMajor);
+    w.i32(at(Field::FileVersionMinor), g.FileVersionMinor);
+    w.i32(at(Field::FileVersionRevision), g.FileVersionRevision);
+
+    w.i32(at(Field::Polus), g.Polus);
+    w.i32(at(Field::FreqSety), g.FreqSety);
+    w.i32(at(Field::NumberRotorRecord), g.NumberRotorRecord);
+    w.f64(at(Field::StepDesc), g.StepDesc);
+    w.f32(at(Field::DurationRecord), static_cast<float>(g.DurationRecord));
+    w.i32(at(Field::FreqDesc), g.FreqDesc);
+    w.i32(at(Field::FreqDescR), g.FreqDescR);
+    w.f64(at(Field::FreqNominal), g.FreqNominal);
+    w.f64(at(Field::FreqHarmonic1), g.FreqHarmonic1);
+    text(at(Field::StationName), files::StationNameWidth, g.StationName);
+    w.i32(at(Field::UnitNumber), g.UnitNumber);
+    text(at(Field::ModeText), files::ModeTextWidth, g.ModeText);
+    w.f64(at(Field::DateTimeRecord), g.DateTimeRecord);
+    w.i32(at(Field::PairFirst), g.ActiveChannel);
+    w.i32(at(Field::PairSecond), g.Imposition ? -1 : 0);
+    w.i32(at(Field::ViewScan), g.ViewScan ? -1 : 0);
+    w.i32(at(Field::BlockSizeFFT), g.BlockSizeFFT);
+    w.i32(at(Field::BlockSizeFFTa), g.BlockSizeFFTa);
+    w.i32(at(Field::BlockSizeFFTr), g.BlockSizeFFTr);
+
+    for (int c = 0; c < files::Channels; ++c) {
+        const std::int64_t word = 4 * c;
+        w.i32(at(Field::ChannelOn) + word, g.ChannelOn[c]);
+        w.i32(at(Field::ChannelView) + word, g.ChannelView[c]);
+        w.i32(at(Field::ChannelType) + word, g.ChannelType[c]);
+        text(at(Field::ChannelPlace) + c * files::PlaceWidth, files::PlaceWidth, g.ChannelPlace[c]);
+        text(at(Field::ChannelDirection) + c * files::DirectionWidth, files::DirectionWidth, g.ChannelDirection[c]);
+        w.f32(at(Field::ChannelSens) + word, g.ChannelSens[c]);
+        w.f32(at(Field::ChannelOffset) + word, g.ChannelOffset[c]);
+        text(at(Field::ChannelFormula) + c * files::FormulaWidth, files::FormulaWidth, g.ChannelFormula[c]);
+        w.f32(at(Field::ChannelBeginPoint) + word, g.ChannelBeginPoint[c]);
+        w.i32(at(Field::ChannelColor) + word, g.ChannelColor[c]);
+        w.i32(at(Field::ChannelGain) + word, g.ChannelGain[c]);
+        text(at(Field::SensorName) + c * files::SensorNameWidth, files::SensorNameWidth,
+             files::trimBlanks(g.SensorName[c]));
+        w.i32(at(Field::ChannelY) + word, g.ChannelY[c]);
+        w.i32(at(Field::ChannelYm) + word, g.ChannelYm[c]);
+        for (int j = 0; j < files::ProbePerChannel; ++j)
+            w.f32(at(Field::ProbeFreq) + 4 * (c * files::ProbePerChannel + j),
+                  g.ProbeFreq[modMain::ProbeSlot(c + 1, j + 1)]);
+        for (int j = 0; j < files::FilterPerChannel; ++j)
+            w.f32(at(Field::Filter) + 4 * (c * files::FilterPerChannel + j), g.Filter[c][j]);
+    }
+    w.i32(at(Field::ChannelDifferential), g.ChannelDifferential);
+
+    w.i32(at(Field::DataN), g.DataN);
+    w.i32(at(Field::InputMode), g.InputMode);
+    w.i32(at(Field::SynchroAdType), g.SynchroAdType);
+    w.i32(at(Field::SynchroAdMode), g.SynchroAdMode);
+    w.i32(at(Field::SynchroAdChannel), g.SynchroAdChannel);
+    w.i32(at(Field::SynchroAdPorog), g.SynchroAdPorog);
+    w.i32(at(Field::ViewStyle), g.ViewStyle);
+    text(at(Field::ModuleSerialNumber), files::SerialWidth, g.ModuleSerialNumber);
+    w.i32(at(Field::ModeRec), g.ModeRec);
+    w.i32(at(Field::RecTimeHour), g.RecTimeHour);
+    w.i32(at(Field::RecTimeMin), g.RecTimeMin);
+    w.i32(at(Field::RecTimeSec), g.RecTimeSec);
+    w.i32(at(Field::RecTimeHourCycle), g.RecTimeHourCycle);
+    w.i32(at(Field::RecTimeMinCycle), g.RecTimeMinCycle);
+    w.i32(at(Field::RecTimeSecCycle), g.RecTimeSecCycle);
+    text(at(Field::SolidFileName), L.solidNameWidth, g.SolidFileName);
+    w.i32(at(Field::FreqADC), g.FreqADC);
+
+    // Description: fields 0..26 cut or padded to 32 characters, then the note.
+    QString description;
+    for (int k = 0; k < files::RemarkFields - 1; ++k)
+        description += g.RemarkText[k].left(L.remarkWidth).leftJustified(L.remarkWidth, QLatin1Char(' '));
+    description += g.RemarkText[files::RemarkFields - 1];
+    text(at(Field::Description), files::DescriptionWidth, description);
+
+    // Markers 1..MarkerN; the entries above hold zeros and blanks.
+    const int markers = std::clamp(g.MarkerN, 0, files::Markers);
+    w.i32(at(Field::MarkerN), markers);
+    for (int i = 0; i < files::Markers; ++i) {
+        const bool used = i < markers;
+        w.f64(at(Field::MarkerDate) + 8 * i, used ? g.MarkerDate[i] : 0.0);
+        text(at(Field::MarkerRemark) + i * files::MarkerRemarkWidth, files::MarkerRemarkWidth,
+             used ? g.MarkerRemark[i] : QString());
+        w.i32(at(Field::MarkerColor) + 4 * i, used ? g.MarkerColor[i] : 0);
+        w.i32(at(Field::MarkerOn) + 4 * i, used ? g.MarkerOn[i] : 0);
+        w.i32(at(Field::MarkerShift) + 4 * i, used ? g.MarkerShift[i] : 0);
+    }
+}
+
+namespace {
+
+bool reportSaveFailure(const QString& path, const QString& why)
+{
+    platform::MsgBox(QStringLiteral("Не удалось сохранить файл данных:\n") + path +
+                         (why.isEmpty() ? QString() : QStringLiteral("\n") + why),
+                     platform::MbOkOnly | platform::MbCritical, SaveTitle);
+    return false;
+}
+
+}  // namespace
+
+bool SaveHeader(const DataFileRecords& f, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return reportSaveFailure(path, file.errorString());
+    const qint64 wrote = file.write(reinterpret_cast<const char*>(f.FileHeader.data()), files::CurrentHeaderSize);
+    const bool flushed = file.flush();
+    if (wrote != files::CurrentHeaderSize || !flushed) return reportSaveFailure(path, file.errorString());
+    file.close();
+    return true;
+}
+
+bool SaveSolidHeader(GlobalState& g, DataFileRecords& f)
+{
+    const QString path = g.PathFileData;
+    QFile file(path);
+    std::vector<std::uint8_t> head(files::CurrentHeaderSize);
+    bool sameRecord = false;
+    if (file.open(QIODevice::ReadOnly) && file.size() >= files::CurrentHeaderSize &&
+        readExactly(file, 0, head.data(), files::CurrentHeaderSize)) {
+        files::ByteReader r(head.data(), head.size());
+        const files::Layout& L = files::layoutOf(files::CurrentLayout);
+        sameRecord = hasSignature(r) && r.i32(L.at(Field::FileVersionMinor)) == files::CurrentLayout &&
+                     r.i32(L.at(Field::ModeRec)) == 0 &&
+                     r.i32(L.at(Field::ChannelDifferential)) == g.ChannelDifferential &&
+                     r.i32(L.at(Field::FreqADC)) == g.FreqADC;
+        for (int c = 0; c < files::Channels && sameRecord; ++c)
+            sameRecord = (r.i32(L.at(Field::ChannelOn) + 4 * c) == 1) == (g.ChannelOn[c] == 1);
+    }
+    file.close();
+    if (!sameRecord) {
+        platform::MsgBox(QStringLiteral("Заголовок файла непрерывной записи нельзя перезаписать на месте:\n") + path +
+                             QStringLiteral("\nФайл записан старой версией программы, или включенные каналы, режим "
+                                            "входов или частота АЦП изменились после его открытия."),
+                         platform::MbOkOnly | platform::MbExclamation, QStringLiteral("Внимание"));
+        return false;
+    }
+    BuildHeader(g, f);
+    return SaveHeader(f, path);
+}
+
+bool SaveDataFile(GlobalState& g)
+{
+    return SaveDataFile(g, Records());
+}
+
+bool SaveDataFile(GlobalState& g, DataFileRecords& f)
+{
+    const QString path = g.PathFileData;
+    files::fileHooks().logSaveFile(path);
+    modMain::AccountChannelOnN(g);
+    const int32_t dataN = std::clamp(g.DataN, 0, modMain::DataNGlobal);
+    BuildHeader(g, f);
+
+    // The whole image: header, then the channel runs.
+    const std::int64_t sampleBytes = 2 * static_cast<std::int64_t>(dataN) * g.ChannelOnN;
+    const std::int64_t total = files::CurrentHeaderSize + sampleBytes;
+    std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[static_cast<std::size_t>(total)]);
+    std::copy(f.FileHeader.begin(), f.FileHeader.end(), image.get());
+    files::framesToPlanar(g.DataSignal.data(), dataN, g.ChannelOn.data(), image.get() + files::CurrentHeaderSize);
+
+    // Written beside the old file and renamed over it only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return reportSaveFailure(path, file.errorString());
+    std::int64_t done = 0;
+    while (done < total) {
+        const qint64 wrote = file.write(reinterpret_cast<const char*>(image.get() + done), total - done);
+        if (wrote <= 0) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            return reportSaveFailure(path, why);
+        }
+        done += wrote;
+    }
+    if (!file.commit()) return reportSaveFailure(path, file.errorString());
+    g.DataSave = true;
+    return true;
+}
+
+}  // namespace modFile

@@ -1,0 +1,40 @@
+// Pieces shared by the small floating windows: the close picture, the rounded window region,
+// dragging by the window body and placing controls in twips.
+#pragma once
+
+#include <QLabel>
+#include <QRect>
+
+class QMouseEvent;
+class QWidget;
+
+namespace modMain {
+
+// A 240 x 240 twips close picture with the tool tip "Закрыть"; a click closes its window.
+class CloseImage : public QLabel {
+    Q_OBJECT
+public:
+    CloseImage(QWidget* window, const QColor& color);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// Twips per pixel of the screen, rounded to a whole number (15 at 96 dpi).
+int TwipsPerPixel(const QWidget* widget);
+
+// Gives the window its rounded region: a rectangle from (100 div t, 100 div t) to
+// (widthTwips div t, heightTwips div t) in window pixels, t = TwipsPerPixel, with 30 x 30
+// pixel corner ellipses. Returns the region's rectangle.
+QRect CreateCoolRegion(QWidget* window, int widthTwips, int heightTwips);
+
+// Moves the window with the window system while the left button is held down over it.
+void DragWindow(QWidget* window, QMouseEvent* event);
+
+// Places a child at x, y with width w and height h, all in twips.
+void PlaceTwips(QWidget* child, int x, int y, int w, int h);
+
+}  // namespace modMain

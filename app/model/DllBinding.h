@@ -5,16 +5,17 @@
 // result (DllNotAvailable for status-code exports, see DllExport) and does nothing.
 //
 // Adding an export is one line, its signature taken from the library's header:
-//     inline dll::DllExport<decltype(::StartPotok)> StartPotok{"StartPotok"};
-// and the program calls StartPotok(args...) like the function itself.
+//     inline DllExport<decltype(::StartPotok)> StartPotok{"StartPotok"};   (in namespace dll)
+// and the program calls dll::StartPotok(args...) like the function itself. Always write the
+// "dll::" prefix: the library header declares the same names at global scope (declared only,
+// never linked), so a "using namespace dll" would make them ambiguous.
 #pragma once
 
-#include "Quandrell.h"
-
 #include <QString>
-
 #include <cstdint>
 #include <type_traits>
+
+#include "Quandrell.h"
 
 namespace dll {
 
@@ -97,7 +98,9 @@ public:
     using Fn = R (*)(A...);
 
     constexpr explicit DllExport(const char* name, Stored unavailable = defaultUnavailable())
-        : m_symbol(name), m_unavailable(unavailable) {}
+        : m_symbol(name), m_unavailable(unavailable)
+    {
+    }
 
     // True when the export can be called.
     bool available() { return m_symbol.address() != nullptr; }
@@ -116,8 +119,10 @@ public:
 private:
     static constexpr Stored defaultUnavailable()
     {
-        if constexpr (std::is_same_v<R, int32_t>) return DllNotAvailable;
-        else return Stored{};
+        if constexpr (std::is_same_v<R, int32_t>)
+            return DllNotAvailable;
+        else
+            return Stored{};
     }
 
     DllSymbol m_symbol;

@@ -1,15 +1,14 @@
 #include "settings/KeyFile.h"
 
-#include "settings/SettingsStore.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryFile>
-
 #include <cstdio>
 #include <utility>
 #include <vector>
+
+#include "settings/SettingsStore.h"
 
 namespace platform {
 
@@ -34,8 +33,7 @@ Entries entriesOf(QSettings& s, const QString& group)
 
 bool sectionNameOk(const QString& section)
 {
-    return section.isEmpty() || (!section.contains(u'/') && !section.startsWith(u'\\') &&
-                                 !section.endsWith(u'\\') && !section.contains(QStringLiteral("\\\\")));
+    return section.isEmpty() || SettingsStore::isValidSection(section);
 }
 }  // namespace
 
@@ -73,7 +71,9 @@ bool saveKey(SettingsStore& store, const QString& section, const QString& filePa
         out.sync();
         ok = out.status() == QSettings::NoError;
     }
-    if (ok) ok = std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(filePath).constData()) == 0;
+    if (ok)
+        ok = std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(filePath).constData()) ==
+             0;
     if (!ok) QFile::remove(tempPath);
     return ok;
 }

@@ -32,9 +32,9 @@ inline const QString PluginBassein = QStringLiteral("Plugin\\Bassein");
 inline const QString PluginVodovod = QStringLiteral("Plugin\\Vodovod");
 
 // Keys used across several parts of the program.
-inline const QString GoodRun = QStringLiteral("GoodRun");        // Config: clean-exit marker
-inline const QString Language = QStringLiteral("Language");      // Config
-inline const QString Record = QStringLiteral("Record");          // Config: measuring flag (volatile)
+inline const QString GoodRun = QStringLiteral("GoodRun");                // Config: clean-exit marker
+inline const QString Language = QStringLiteral("Language");              // Config
+inline const QString Record = QStringLiteral("Record");                  // Config: measuring flag (volatile)
 inline const QString PathFileToOpen = QStringLiteral("PathFileToOpen");  // Config: file hand-over
 
 // name + index: indexed("Type", 5) -> "Type5".

@@ -1,34 +1,24 @@
 #include "settings/SettingsStore.h"
 
-#include "text/Numbers.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
-
 #include <cfloat>
 #include <cmath>
 
+#include "shell/DataFolder.h"
+#include "text/Numbers.h"
+
 namespace platform {
-
-namespace {
-// Volatile values reach the file at most this often.
-constexpr int kFlushIntervalMs = 250;
-
-QString envPath(const char* name)
-{
-    return QString::fromLocal8Bit(qgetenv(name));
-}
-}  // namespace
 
 struct SettingsStore::FlushClock {
     QElapsedTimer sinceFlush;
 };
 
 SettingsStore::SettingsStore(const QString& iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath.isEmpty() ? defaultPath() : iniPath,
-                                             QSettings::IniFormat)),
+    : m_settings(
+          std::make_unique<QSettings>(iniPath.isEmpty() ? defaultPath() : iniPath, QSettings::IniFormat)),
       m_clock(std::make_unique<FlushClock>())
 {
     m_clock->sinceFlush.start();
@@ -41,14 +31,15 @@ SettingsStore::~SettingsStore()
 
 QString SettingsStore::defaultPath()
 {
-    const QString overridden = envPath("QUANDRELL_SETTINGS");
+    const QString overridden = QString::fromLocal8Bit(qgetenv("QUANDRELL_SETTINGS"));
     if (!overridden.isEmpty()) return overridden;
-    QString base = envPath("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/Quandrell/Quandrell.ini");
+    return xdgBaseFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Quandrell/Quandrell.ini");
 }
 
-QString SettingsStore::path() const { return m_settings->fileName(); }
+QString SettingsStore::path() const
+{
+    return m_settings->fileName();
+}
 
 QString SettingsStore::groupOf(const QString& section)
 {
@@ -62,15 +53,13 @@ bool SettingsStore::isValidKeyName(const QString& key)
     return !key.isEmpty() && !key.contains(u'/') && !key.contains(u'\\');
 }
 
-namespace {
-bool isValidSection(const QString& section)
+bool SettingsStore::isValidSection(const QString& section)
 {
     if (section.isEmpty() || section.contains(u'/')) return false;
     for (const QString& part : section.split(u'\\'))
         if (part.isEmpty()) return false;
     return true;
 }
-}  // namespace
 
 QString SettingsStore::fullKey(const QString& section, const QString& key) const
 {
@@ -177,8 +166,10 @@ bool SettingsStore::writeVolatile(const QString& section, const QString& key, co
 {
     if (!isValidSection(section) || !isValidKeyName(key)) return false;
     m_volatile.insert(fullKey(section, key), value);
-    if (m_clock->sinceFlush.elapsed() >= kFlushIntervalMs) flushVolatile();
-    else armFlushTimer();
+    if (m_clock->sinceFlush.elapsed() >= m_flushIntervalMs)
+        flushVolatile();
+    else
+        armFlushTimer();
     return true;
 }
 
@@ -191,7 +182,7 @@ void SettingsStore::armFlushTimer()
         m_flushTimer->callOnTimeout([this] { flushVolatile(); });
     }
     if (!m_flushTimer->isActive())
-        m_flushTimer->start(std::max<qint64>(0, kFlushIntervalMs - m_clock->sinceFlush.elapsed()));
+        m_flushTimer->start(std::max<qint64>(0, m_flushIntervalMs - m_clock->sinceFlush.elapsed()));
 }
 
 void SettingsStore::flushVolatile()
@@ -199,7 +190,8 @@ void SettingsStore::flushVolatile()
     if (m_flushTimer) m_flushTimer->stop();
     m_clock->sinceFlush.restart();
     if (m_volatile.isEmpty()) return;
-    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it) m_settings->setValue(it.key(), it.value());
+    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
     m_volatile.clear();
     m_settings->sync();
 }

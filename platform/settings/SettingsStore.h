@@ -27,7 +27,6 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <memory>
 
@@ -69,13 +68,15 @@ public:
     // Shortest round-trip text with a decimal comma; NaN and infinities are refused (false).
     bool writeDouble(const QString& section, const QString& key, double value);
     bool writeSingle(const QString& section, const QString& key, float value);
-    bool writeBool(const QString& section, const QString& key, bool value);      // "True"/"False"
+    bool writeBool(const QString& section, const QString& key, bool value);  // "True"/"False"
 
     // ---- volatile keys ----
     // Caches the text; it reaches the file within ~250 ms (or at flushVolatile/sync).
     bool writeVolatile(const QString& section, const QString& key, const QString& value);
     // Writes every cached volatile value into the file now (one file write).
     void flushVolatile();
+    // The shortest time between two flushes of volatile values (250 ms; tests change it).
+    void setFlushInterval(int ms) { m_flushIntervalMs = ms; }
 
     // ---- deleting (never the whole store) ----
     // Deletes one key; a missing key is no error. The file is written at once.
@@ -106,6 +107,8 @@ public:
 
     // The group path of a section name ("Plugin\Bassein" -> "Plugin/Bassein").
     static QString groupOf(const QString& section);
+    // True when a section name may be stored (not empty, no '/', no empty part between '\').
+    static bool isValidSection(const QString& section);
     // True when a key name may be stored (not empty, no '/' or '\').
     static bool isValidKeyName(const QString& key);
 
@@ -116,9 +119,10 @@ private:
     struct FlushClock;
 
     std::unique_ptr<QSettings> m_settings;
-    QHash<QString, QString> m_volatile;  // full key -> pending text
+    QHash<QString, QString> m_volatile;   // full key -> pending text
     std::unique_ptr<FlushClock> m_clock;  // time since the last flush of volatile values
     std::unique_ptr<QTimer> m_flushTimer;
+    int m_flushIntervalMs = 250;
 };
 
 // The store of the running program: created at first use at defaultPath(). Tests that want a

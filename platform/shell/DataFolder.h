@@ -8,6 +8,10 @@
 
 namespace platform {
 
+// An XDG base folder: the environment variable's value when it is an absolute path, else
+// $HOME + "/" + fallback ("XDG_DATA_HOME", ".local/share").
+QString xdgBaseFolder(const char* variable, const char* fallback);
+
 // Folder of the running program file (no trailing '/').
 QString programFolder();
 
@@ -17,6 +21,10 @@ QString userDataFolder();
 // The program folder when a file can be created in it, else userDataFolder() (created when
 // missing). The choice is made once per run; setDataFolderOverride replaces it.
 QString dataFolder();
+
+// The rule itself: programDir when a file can be created in it, else userDir (created when
+// missing).
+QString chooseDataFolder(const QString& programDir, const QString& userDir);
 
 // Tests: use this folder as dataFolder() (an empty text goes back to the rule above).
 void setDataFolderOverride(const QString& folder);

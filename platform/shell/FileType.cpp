@@ -1,9 +1,100 @@
 #include "shell/FileType.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "shell/DataFolder.h"
+
 namespace platform {
 
-QString mimePackageXml() { return {}; }
-QString desktopEntry(const QString&) { return {}; }
-int registerFileType(const QString&) { return 0; }
+namespace {
+
+// One argument of a desktop entry's Exec line: quoted when it holds a reserved character,
+// then escaped as a desktop-entry string value ('%' doubled, '\' doubled).
+QString execArgument(const QString& arg)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    QString out = arg;
+    bool quote = out.isEmpty();
+    for (QChar c : out)
+        if (reserved.contains(c)) quote = true;
+    if (quote) {
+        QString q;
+        for (QChar c : out) {
+            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') q += u'\\';
+            q += c;
+        }
+        out = u'"' + q + u'"';
+    }
+    out.replace(u'%', QStringLiteral("%%"));
+    out.replace(u'\\', QStringLiteral("\\\\"));
+    return out;
+}
+
+// Writes the file only when its content differs; true when it was written.
+bool writeIfChanged(const QString& path, const QByteArray& content)
+{
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly) && old.readAll() == content) return false;
+    old.close();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(content);
+    return f.commit();
+}
+
+void refreshCache(const QString& tool, const QString& folder)
+{
+    const QString exe = QStandardPaths::findExecutable(tool);
+    if (!exe.isEmpty()) QProcess::startDetached(exe, {folder});
+}
+
+}  // namespace
+
+QString mimePackageXml()
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"%1\">\n"
+               "    <comment>Файл данных Quandrell</comment>\n"
+               "    <glob pattern=\"*.qdl\"/>\n"
+               "  </mime-type>\n"
+               "</mime-info>\n")
+        .arg(QString::fromLatin1(QdlMimeType));
+}
+
+QString desktopEntry(const QString& programPath)
+{
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=Quandrell\n"
+               "Exec=%1 %f\n"
+               "MimeType=%2;\n"
+               "Terminal=false\n")
+        .arg(execArgument(programPath), QString::fromLatin1(QdlMimeType));
+}
+
+int registerFileType(const QString& programPath)
+{
+    const QString home = xdgBaseFolder("XDG_DATA_HOME", ".local/share");
+    int written = 0;
+    if (writeIfChanged(home + QStringLiteral("/mime/packages/quandrell.xml"), mimePackageXml().toUtf8())) {
+        ++written;
+        refreshCache(QStringLiteral("update-mime-database"), home + QStringLiteral("/mime"));
+    }
+    if (writeIfChanged(home + QStringLiteral("/applications/quandrell.desktop"),
+                       desktopEntry(programPath).toUtf8())) {
+        ++written;
+        refreshCache(QStringLiteral("update-desktop-database"), home + QStringLiteral("/applications"));
+    }
+    return written;
+}
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "text/Cp1251.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +10,7 @@ namespace {
 
 // Characters of the bytes 0x80..0xFF. 0x98, which the code page leaves unassigned, maps to
 // U+0098 so that every byte survives a decode and encode unchanged.
+// clang-format off
 const char16_t kUpper[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -29,6 +29,7 @@ const char16_t kUpper[128] = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 const QHash<char16_t, char>& reverseTable()
 {
@@ -49,8 +50,10 @@ QByteArray toCp1251(const QString& text)
     const auto& rev = reverseTable();
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x80) out.push_back(static_cast<char>(u));
-        else out.push_back(rev.value(u, '?'));
+        if (u < 0x80)
+            out.push_back(static_cast<char>(u));
+        else
+            out.push_back(rev.value(u, '?'));
     }
     return out;
 }

@@ -1,10 +1,9 @@
 #include "text/DateTime.h"
 
-#include "text/Numbers.h"
-
 #include <QRegularExpression>
-
 #include <cmath>
+
+#include "text/Numbers.h"
 
 namespace vb {
 
@@ -44,11 +43,20 @@ std::optional<QDateTime> fromOleDate(double ole)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::LocalTime);
 }
 
-double nowOle() { return toOleDate(QDateTime::currentDateTime()); }
+double nowOle()
+{
+    return toOleDate(QDateTime::currentDateTime());
+}
 
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString dateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
-QString timeText(const QTime& time) { return time.toString(QStringLiteral("H:mm:ss")); }
+QString timeText(const QTime& time)
+{
+    return time.toString(QStringLiteral("H:mm:ss"));
+}
 
 QString dateTimeText(double ole)
 {

@@ -1,7 +1,6 @@
 #include "text/Numbers.h"
 
 #include <QRegularExpression>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -32,10 +31,22 @@ std::optional<T> roundChecked(double x)
 }
 }  // namespace
 
-std::optional<int16_t> cint(double x) { return roundChecked<int16_t>(x); }
-std::optional<int32_t> clng(double x) { return roundChecked<int32_t>(x); }
-int16_t cintOr(double x, int16_t fallback) { return cint(x).value_or(fallback); }
-int32_t clngOr(double x, int32_t fallback) { return clng(x).value_or(fallback); }
+std::optional<int16_t> cint(double x)
+{
+    return roundChecked<int16_t>(x);
+}
+std::optional<int32_t> clng(double x)
+{
+    return roundChecked<int32_t>(x);
+}
+int16_t cintOr(double x, int16_t fallback)
+{
+    return cint(x).value_or(fallback);
+}
+int32_t clngOr(double x, int32_t fallback)
+{
+    return clng(x).value_or(fallback);
+}
 
 // ---- Default number texts ---------------------------------------------------------------
 
@@ -97,10 +108,14 @@ QString layout(bool negative, const Digits& d, int precision)
 // NaN, infinities and zero; false for an ordinary value.
 bool specialText(double x, QString& out)
 {
-    if (std::isnan(x)) out = QStringLiteral("NaN");
-    else if (std::isinf(x)) out = x < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
-    else if (x == 0) out = QStringLiteral("0");
-    else return false;
+    if (std::isnan(x))
+        out = QStringLiteral("NaN");
+    else if (std::isinf(x))
+        out = x < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+    else if (x == 0)
+        out = QStringLiteral("0");
+    else
+        return false;
     return true;
 }
 
@@ -126,11 +141,26 @@ QString shortestText(T x, int precision)
 
 }  // namespace
 
-QString cstr(double x) { return significantText(x, 15); }
-QString cstr(float x) { return significantText(static_cast<double>(x), 7); }
-QString shortest(double x) { return shortestText(x, 15); }
-QString shortest(float x) { return shortestText(x, 7); }
-QString intText(long long v) { return QString::number(v); }
+QString cstr(double x)
+{
+    return significantText(x, 15);
+}
+QString cstr(float x)
+{
+    return significantText(static_cast<double>(x), 7);
+}
+QString shortest(double x)
+{
+    return shortestText(x, 15);
+}
+QString shortest(float x)
+{
+    return shortestText(x, 7);
+}
+QString intText(long long v)
+{
+    return QString::number(v);
+}
 
 // ---- Pattern formatting -----------------------------------------------------------------
 
@@ -263,8 +293,10 @@ QString applyPattern(const Pattern& p, double ax, bool& nonZero)
         const int fromRight = p.intPlaces - 1 - place;  // 0 = units place
         if (place == 0 && nDigits > p.intPlaces)
             out += QString::fromLatin1(f.intDigits.data(), nDigits - p.intPlaces);
-        if (fromRight < nDigits) out += QChar(f.intDigits[static_cast<size_t>(nDigits - 1 - fromRight)]);
-        else if (place >= firstZeroPlace) out += u'0';
+        if (fromRight < nDigits)
+            out += QChar(f.intDigits[static_cast<size_t>(nDigits - 1 - fromRight)]);
+        else if (place >= firstZeroPlace)
+            out += u'0';
         ++place;
     }
     if (p.intPlaces == 0 && nDigits > 0) out += QString::fromLatin1(f.intDigits.data(), nDigits);
@@ -292,7 +324,8 @@ QString groupedFixed(double x, int decimals, bool group)
         if (group && i > 0 && (ints.size() - i) % 3 == 0) out += u' ';
         out += QChar(ints[i]);
     }
-    if (decimals > 0) out += u',' + QString::fromLatin1(f.fracDigits.data(), static_cast<qsizetype>(f.fracDigits.size()));
+    if (decimals > 0)
+        out += u',' + QString::fromLatin1(f.fracDigits.data(), static_cast<qsizetype>(f.fracDigits.size()));
     return out;
 }
 
@@ -319,7 +352,10 @@ QString format(double x, const QString& pattern)
     return text;
 }
 
-QString formatTrimmed(double x, const QString& pattern) { return format(x, pattern).trimmed(); }
+QString formatTrimmed(double x, const QString& pattern)
+{
+    return format(x, pattern).trimmed();
+}
 
 // ---- Parsing ----------------------------------------------------------------------------
 
@@ -353,7 +389,8 @@ double val(const QString& text)
     // Blanks, tabs and line feeds are skipped anywhere, as the classic Val does.
     std::string s;
     for (QChar c : text)
-        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') s.push_back(c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x01');
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            s.push_back(c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x01');
     size_t i = 0;
     std::string num;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
@@ -362,7 +399,8 @@ double val(const QString& text)
     if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
         num.push_back('.');
         ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) num.push_back(s[i++]), ++mantissa;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+            num.push_back(s[i++]), ++mantissa;
     }
     if (mantissa == 0) return 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -386,6 +424,9 @@ std::optional<bool> parseBool(const QString& text)
     return std::nullopt;
 }
 
-QString boolText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+QString boolText(bool v)
+{
+    return v ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 }  // namespace vb

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "settings/KeyFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-
-#include <QDir>
-#include <QFile>
 
 using namespace platform;
 namespace sk = settingskeys;
@@ -23,7 +23,8 @@ struct KeyFileTest : ::testing::Test {
     {
         store.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("ГЭС ") + tag);
         store.writeText(sk::Channel, QStringLiteral("Ku1"), QStringLiteral("7,5"));
-        store.writeText(sk::Recent, QStringLiteral("1"), QStringLiteral("/data/") + tag + QStringLiteral(".qdl"));
+        store.writeText(sk::Recent, QStringLiteral("1"),
+                        QStringLiteral("/data/") + tag + QStringLiteral(".qdl"));
         store.writeText(sk::PluginBassein, QStringLiteral("K"), tag);
     }
     QString station() { return store.readText(sk::Config, QStringLiteral("Station")); }
@@ -40,11 +41,13 @@ void writeFile(const QString& path, const QByteArray& text)
 
 TEST(KeyFileNames, NamesThatWouldLeaveTheFolderAreRefused)
 {
-    EXPECT_EQ(configFilePath(QStringLiteral("/p/Configs"), QStringLiteral("Агрегат 1")), QStringLiteral("/p/Configs/Агрегат 1"));
-    EXPECT_EQ(configFilePath(QStringLiteral("/p/Configs"), QStringLiteral("set.v2")), QStringLiteral("/p/Configs/set.v2"));
-    for (const QString& bad : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../x"),
-                               QStringLiteral("a/b"), QStringLiteral("a\\b"), QStringLiteral("/etc/passwd"),
-                               QString::fromUtf16(u"a\0b", 3)})
+    EXPECT_EQ(configFilePath(QStringLiteral("/p/Configs"), QStringLiteral("Агрегат 1")),
+              QStringLiteral("/p/Configs/Агрегат 1"));
+    EXPECT_EQ(configFilePath(QStringLiteral("/p/Configs"), QStringLiteral("set.v2")),
+              QStringLiteral("/p/Configs/set.v2"));
+    for (const QString& bad :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../x"), QStringLiteral("a/b"),
+          QStringLiteral("a\\b"), QStringLiteral("/etc/passwd"), QString::fromUtf16(u"a\0b", 3)})
         EXPECT_EQ(configFilePath(QStringLiteral("/p/Configs"), bad), QString()) << bad.toStdString();
 }
 
@@ -63,7 +66,8 @@ TEST_F(KeyFileTest, SaveThenRestoreBringsTheWholeStoreBack)
     EXPECT_FALSE(store.contains(sk::Generator, QStringLiteral("Extra")));  // the content is replaced
     EXPECT_FALSE(store.sections().contains(QStringLiteral("QuandrellKeyFile")));
     // The store file itself carries the restored set.
-    EXPECT_EQ(SettingsStore(store.path()).readText(sk::Channel, QStringLiteral("Ku1")), QStringLiteral("7,5"));
+    EXPECT_EQ(SettingsStore(store.path()).readText(sk::Channel, QStringLiteral("Ku1")),
+              QStringLiteral("7,5"));
 }
 
 TEST_F(KeyFileTest, SavingOverAnOldFileReplacesItAndLeavesNoTemporaryFile)
@@ -111,8 +115,8 @@ TEST_F(KeyFileTest, ForeignOrMissingFilesAreRefusedAndChangeNothing)
     EXPECT_FALSE(restoreKey(store, QString(), plain));
     EXPECT_FALSE(restoreKey(store, QString(), binary));
     EXPECT_FALSE(restoreKey(store, QString(), configs + QStringLiteral("/missing")));
-    EXPECT_FALSE(restoreKey(store, QString(), configs));               // a folder
-    EXPECT_FALSE(restoreKey(store, QString(), other));                // saved for another section
+    EXPECT_FALSE(restoreKey(store, QString(), configs));  // a folder
+    EXPECT_FALSE(restoreKey(store, QString(), other));    // saved for another section
     EXPECT_EQ(station(), QStringLiteral("ГЭС A"));
     EXPECT_EQ(store.readText(sk::Recent, QStringLiteral("1")), QStringLiteral("/data/A.qdl"));
 }

@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "TestSupport.h"
-#include "settings/SettingsKeys.h"
-#include "settings/SettingsStore.h"
-
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-
 #include <cstdlib>
+
+#include "QtPrinters.h"
+#include "TestSupport.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
 
 using platform::SettingsStore;
 namespace sk = settingskeys;
@@ -45,16 +46,17 @@ QJsonObject readWithConfigParser(const QString& path, const QStringList& wanted)
     if (python.isEmpty()) return {};
     QProcess p;
     p.start(python, QStringList{QStringLiteral("-c"),
-                     QStringLiteral("import configparser, json, sys\n"
-                                    "c = configparser.ConfigParser(interpolation=None)\n"
-                                    "c.optionxform = str\n"
-                                    "c.read(sys.argv[1], encoding='utf-8')\n"
-                                    "out = {}\n"
-                                    "for w in sys.argv[2:]:\n"
-                                    "    s, k = w.split('/', 1)\n"
-                                    "    if c.has_option(s, k): out[w] = c.get(s, k, raw=True)\n"
-                                    "sys.stdout.write(json.dumps(out))\n"),
-                     path} + wanted);
+                                QStringLiteral("import configparser, json, sys\n"
+                                               "c = configparser.ConfigParser(interpolation=None)\n"
+                                               "c.optionxform = str\n"
+                                               "c.read(sys.argv[1], encoding='utf-8')\n"
+                                               "out = {}\n"
+                                               "for w in sys.argv[2:]:\n"
+                                               "    s, k = w.split('/', 1)\n"
+                                               "    if c.has_option(s, k): out[w] = c.get(s, k, raw=True)\n"
+                                               "sys.stdout.write(json.dumps(out))\n"),
+                                path} +
+                        wanted);
     if (!p.waitForFinished(30000)) return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
@@ -73,8 +75,10 @@ TEST(SettingsStore, DefaultPathFollowsTheOverrideThenXdgConfigHome)
     qputenv("XDG_CONFIG_HOME", "relative");  // not absolute: ignored
     EXPECT_TRUE(SettingsStore::defaultPath().endsWith(QStringLiteral("/.config/Quandrell/Quandrell.ini")));
     qputenv("QUANDRELL_SETTINGS", savedOverride);
-    if (savedXdg.isNull()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", savedXdg);
+    if (savedXdg.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedXdg);
 }
 
 TEST(SettingsStore, TypedValuesAreWrittenInTheProgramsTextFormsAndReadBack)
@@ -87,7 +91,8 @@ TEST(SettingsStore, TypedValuesAreWrittenInTheProgramsTextFormsAndReadBack)
         EXPECT_TRUE(s.writeBool(sk::Config, QStringLiteral("SaveProbe"), true));
         EXPECT_TRUE(s.writeBool(sk::Config, QStringLiteral("SaveFilter"), false));
         EXPECT_TRUE(s.writeInt(sk::Config, QStringLiteral("FreqADC"), 32000));
-        EXPECT_TRUE(s.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("Саяно-Шушенская ГЭС")));
+        EXPECT_TRUE(
+            s.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("Саяно-Шушенская ГЭС")));
         EXPECT_TRUE(s.writeText(sk::PluginBassein, QStringLiteral("K1"), QStringLiteral("1,5")));
         EXPECT_FALSE(s.writeDouble(sk::Config, QStringLiteral("Nan"), std::nan("")));
         EXPECT_EQ(s.readDouble(sk::Config, QStringLiteral("FreqRotorN"), 0), 83.3);
@@ -121,10 +126,11 @@ TEST(SettingsStore, RawTextsAsPythonsConfigParserReadsThem)
         s.writeText(sk::Channel, QStringLiteral("place1"), QStringLiteral("other"));
         s.writeText(sk::PluginBassein, QStringLiteral("K1"), QStringLiteral("2"));
     }
-    const QJsonObject raw = readWithConfigParser(
-        path, {QStringLiteral("Config/FreqRotorN"), QStringLiteral("Config/SaveProbe"), QStringLiteral("Config/SaveFilter"),
-               QStringLiteral("Config/Station"), QStringLiteral("Channel/Place1"), QStringLiteral("Channel/place1"),
-               QStringLiteral("Plugin/Bassein\\K1")});
+    const QJsonObject raw =
+        readWithConfigParser(path, {QStringLiteral("Config/FreqRotorN"), QStringLiteral("Config/SaveProbe"),
+                                    QStringLiteral("Config/SaveFilter"), QStringLiteral("Config/Station"),
+                                    QStringLiteral("Channel/Place1"), QStringLiteral("Channel/place1"),
+                                    QStringLiteral("Plugin/Bassein\\K1")});
     EXPECT_EQ(raw.value(QStringLiteral("Config/FreqRotorN")).toString(), QStringLiteral("\"83,3\""));
     EXPECT_EQ(raw.value(QStringLiteral("Config/SaveProbe")).toString(), QStringLiteral("True"));
     EXPECT_EQ(raw.value(QStringLiteral("Config/SaveFilter")).toString(), QStringLiteral("False"));
@@ -144,9 +150,9 @@ TEST(SettingsStore, HandEditedValuesAreReadTolerantlyOrGiveTheDefault)
     }
     writeFile(path,
               "[Config]\n"
-              "FreqRotorN=83,3\n"          // unquoted: QSettings reads a list
+              "FreqRotorN=83,3\n"  // unquoted: QSettings reads a list
               "FreqSety= 50.5 \n"
-              "Polus=72,5\n"              // half to even: 72
+              "Polus=72,5\n"  // half to even: 72
               "Agregat=abc\n"
               "Big=99999999999\n"
               "ViewScan=1\n"
@@ -227,7 +233,8 @@ TEST(SettingsStore, VolatileValuesAreCachedAndReachTheFileInBatches)
     s.writeText(sk::Config, QStringLiteral("GoodRun"), QStringLiteral("0"));
     s.sync();
 
-    // A burst of writes well inside one interval: readable at once, not yet in the file.
+    // A burst of writes inside one interval: readable at once, not yet in the file.
+    s.setFlushInterval(3600 * 1000);
     for (int k = 1; k <= 10; ++k)
         for (int n = 1; n <= 32; ++n)
             s.writeVolatile(sk::Channel, sk::chParameter(n, k), QString::number(n * k));
@@ -236,10 +243,11 @@ TEST(SettingsStore, VolatileValuesAreCachedAndReachTheFileInBatches)
     EXPECT_FALSE(fileText(path).contains("Ch32Parameter10"));
 
     // A write after the interval flushes everything pending in one file write.
-    QThread::msleep(300);
+    s.setFlushInterval(0);
     s.writeVolatile(sk::Config, sk::Record, QStringLiteral("1"));
     EXPECT_TRUE(fileText(path).contains("Ch32Parameter10=320"));
     EXPECT_TRUE(fileText(path).contains("Record=1"));
+    s.setFlushInterval(3600 * 1000);
 
     // Deleting drops cached values and writes the file at once.
     s.writeVolatile(sk::Channel, sk::chParameter(1, 1), QStringLiteral("99"));
@@ -283,4 +291,72 @@ TEST(SettingsStore, ProgramStoreOpensAtTheOverriddenPath)
     platform::resetSettings();  // flushes and closes
     EXPECT_TRUE(fileText(path).contains("Language=1"));
     qputenv("QUANDRELL_SETTINGS", saved);
+}
+
+TEST(SettingsStore, AnyTextSurvivesTheFileUnchanged)
+{
+    const QStringList texts = {
+        QString(),
+        QStringLiteral(" lead"),
+        QStringLiteral("trail "),
+        QStringLiteral("a,b"),
+        QStringLiteral("a, b"),
+        QStringLiteral("a;b"),
+        QStringLiteral("x=y"),
+        QStringLiteral("\"q\""),
+        QStringLiteral("C:\\dir\\"),
+        QStringLiteral("line1\r\nline2"),
+        QStringLiteral("@at"),
+        QStringLiteral("@Variant(x)"),
+        QStringLiteral("Ёлка #1"),
+        QStringLiteral("%U0041"),
+        QStringLiteral("tab\there"),
+        QStringLiteral("[Section]"),
+        QStringLiteral("Метка                                             "),
+    };
+    const QString path = tempIni();
+    {
+        SettingsStore s(path);
+        for (int i = 0; i < texts.size(); ++i)
+            s.writeText(sk::Remark, sk::indexed(QStringLiteral("Remark"), i), texts[i]);
+    }
+    SettingsStore s(path);
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(
+            s.readText(sk::Remark, sk::indexed(QStringLiteral("Remark"), i), QStringLiteral("<missing>")),
+            texts[i])
+            << texts[i].toStdString();
+}
+
+TEST(SettingsStore, VolatileValuesReachTheFileFromTheEventLoop)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const QString path = tempIni();
+    SettingsStore s(path);
+    s.setFlushInterval(1000);
+    s.flushVolatile();
+    QElapsedTimer t;
+    t.start();
+    s.writeVolatile(sk::Config, sk::Record, QStringLiteral("1"));
+    EXPECT_FALSE(fileText(path).contains("Record=1"));
+    while (!fileText(path).contains("Record=1") && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(fileText(path).contains("Record=1"));
+    EXPECT_GE(t.elapsed(), 900);  // not before the interval (a coarse timer may run 5% early)
+}
+
+TEST(SettingsStore, AnUnwritableLocationIsReportedNotFatal)
+{
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    writeFile(dir + QStringLiteral("/file"), "x");
+    SettingsStore s(dir + QStringLiteral("/file/Quandrell.ini"));  // below a plain file
+    EXPECT_TRUE(s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0")));
+    s.sync();
+    EXPECT_TRUE(s.hasError());
+    EXPECT_EQ(s.readText(sk::Config, sk::GoodRun), QStringLiteral("0"));  // kept in memory
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "text/Cp1251.h"
-
 #include <QProcess>
 #include <QStandardPaths>
+
+#include "QtPrinters.h"
+#include "text/Cp1251.h"
 
 using namespace vb;
 
@@ -36,7 +36,8 @@ TEST(Cp1251, MatchesPythonsCodecOverAllBytes)
 
 TEST(Cp1251, KnownLettersAndUnmappableCharacters)
 {
-    EXPECT_EQ(toCp1251(QStringLiteral("АБВ абв Ёё №")), QByteArray("\xC0\xC1\xC2 \xE0\xE1\xE2 \xA8\xB8 \xB9"));
+    EXPECT_EQ(toCp1251(QStringLiteral("АБВ абв Ёё №")),
+              QByteArray("\xC0\xC1\xC2 \xE0\xE1\xE2 \xA8\xB8 \xB9"));
     EXPECT_EQ(toCp1251(QStringLiteral("Ωx€")), QByteArray("?x\x88"));
     EXPECT_EQ(fromCp1251(QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2")), QStringLiteral("Привет"));
     const char withNul[] = {'a', '\0', 'b'};

@@ -17,7 +17,10 @@ QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms =
 // time counts away from zero.
 TEST(OleDate, KnownValuesBothWays)
 {
-    const struct { QDateTime t; double ole; } cases[] = {
+    const struct {
+        QDateTime t;
+        double ole;
+    } cases[] = {
         {local(1899, 12, 30), 0.0},
         {local(1899, 12, 30, 12), 0.5},
         {local(1899, 12, 31), 1.0},
@@ -62,7 +65,10 @@ TEST(DateText, ShortDateAndLongTimeOfTheRussianLocale)
     EXPECT_EQ(dateText(QDate(2024, 1, 5)), QStringLiteral("05.01.2024"));
     EXPECT_EQ(timeText(QTime(9, 5, 3)), QStringLiteral("9:05:03"));
     EXPECT_EQ(timeText(QTime(15, 17, 3)), QStringLiteral("15:17:03"));
-    const struct { double ole; const char* text; } cases[] = {
+    const struct {
+        double ole;
+        const char* text;
+    } cases[] = {
         {0.0, "0:00:00"},
         {0.75, "18:00:00"},
         {45636.0, "10.12.2024"},
@@ -74,7 +80,10 @@ TEST(DateText, ShortDateAndLongTimeOfTheRussianLocale)
 
 TEST(DateText, ParsesWhatItWritesAndPlainNumbers)
 {
-    const struct { const char* text; std::optional<double> ole; } cases[] = {
+    const struct {
+        const char* text;
+        std::optional<double> ole;
+    } cases[] = {
         {"10.12.2024", 45636.0},
         {"10.12.2024 12:00:00", 45636.5},
         {" 1.1.2000 6:00 ", 36526.25},

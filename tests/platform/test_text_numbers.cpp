@@ -1,19 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "text/Numbers.h"
-
 #include <cmath>
 #include <limits>
 #include <random>
+
+#include "QtPrinters.h"
+#include "text/Numbers.h"
 
 using namespace vb;
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour)
 {
-    const struct { double x; double r; } cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, -0}, {-1.5, -2}, {-2.5, -2},
-        {2.4999999, 2}, {2.5000001, 3}, {1e300, 1e300},
+    const struct {
+        double x;
+        double r;
+    } cases[] = {
+        {0.5, 0},   {1.5, 2},   {2.5, 2},       {3.5, 4},       {-0.5, -0},
+        {-1.5, -2}, {-2.5, -2}, {2.4999999, 2}, {2.5000001, 3}, {1e300, 1e300},
     };
     for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.x), c.r) << c.x;
     EXPECT_TRUE(std::isnan(roundHalfEven(std::nan(""))));
@@ -22,7 +25,7 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour)
 TEST(Rounding, IntegerConversionsCheckTheRangeAfterRounding)
 {
     EXPECT_EQ(cint(32767.4), int16_t(32767));
-    EXPECT_EQ(cint(32767.5), std::nullopt);  // rounds to 32768
+    EXPECT_EQ(cint(32767.5), std::nullopt);      // rounds to 32768
     EXPECT_EQ(cint(-32768.5), int16_t(-32768));  // ties to even: -32768
     EXPECT_EQ(cint(-32769), std::nullopt);
     EXPECT_EQ(cint(std::nan("")), std::nullopt);
@@ -36,17 +39,26 @@ TEST(Rounding, IntegerConversionsCheckTheRangeAfterRounding)
 
 TEST(NumberText, DefaultConversionUsesFifteenOrSevenDigitsAndDecimalComma)
 {
-    const struct { double x; const char* text; } doubles[] = {
-        {83.3, "83,3"}, {-0.5, "-0,5"}, {0.1 + 0.2, "0,3"}, {1.0 / 3, "0,333333333333333"},
-        {100, "100"}, {123456789012345.0, "123456789012345"}, {1e15, "1E+15"},
-        {1e20, "1E+20"}, {0.0001, "0,0001"}, {0.00001, "1E-05"}, {1.5e-7, "1,5E-07"},
-        {-0.0, "0"}, {2.5e100, "2,5E+100"},
+    const struct {
+        double x;
+        const char* text;
+    } doubles[] = {
+        {83.3, "83,3"},        {-0.5, "-0,5"},
+        {0.1 + 0.2, "0,3"},    {1.0 / 3, "0,333333333333333"},
+        {100, "100"},          {123456789012345.0, "123456789012345"},
+        {1e15, "1E+15"},       {1e20, "1E+20"},
+        {0.0001, "0,0001"},    {0.00001, "1E-05"},
+        {1.5e-7, "1,5E-07"},   {-0.0, "0"},
+        {2.5e100, "2,5E+100"},
     };
     for (const auto& c : doubles) EXPECT_EQ(cstr(c.x), QString::fromUtf8(c.text)) << c.x;
 
-    const struct { float x; const char* text; } singles[] = {
-        {83.3f, "83,3"}, {0.1f, "0,1"}, {7.5f, "7,5"}, {1234567.0f, "1234567"},
-        {12345678.0f, "1,234568E+07"}, {-1.0f, "-1"},
+    const struct {
+        float x;
+        const char* text;
+    } singles[] = {
+        {83.3f, "83,3"}, {0.1f, "0,1"}, {7.5f, "7,5"}, {1234567.0f, "1234567"}, {12345678.0f, "1,234568E+07"},
+        {-1.0f, "-1"},
     };
     for (const auto& c : singles) EXPECT_EQ(cstr(c.x), QString::fromUtf8(c.text)) << c.x;
 }
@@ -78,7 +90,11 @@ TEST(NumberText, ShortestTextReadsBackToTheSameValue)
 
 TEST(NumberText, DigitPatternsAndNamedFormats)
 {
-    const struct { double x; const char* pattern; const char* text; } cases[] = {
+    const struct {
+        double x;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
         // Digit groups: the literal blank stays even left of the first digit.
         {200000, "### ###", "200 000"},
         {0, "### ###", " "},
@@ -106,6 +122,10 @@ TEST(NumberText, DigitPatternsAndNamedFormats)
         {3.14159, "0.0000", "3,1416"},
         {2.5, "0", "3"},
         {99.96, "0.0", "100,0"},
+        {0, "0.0", "0,0"},
+        {0, "#", ""},
+        {5.5, "#", "6"},
+        {0.5, "#.0", ",5"},
         // Named formats.
         {1234.5, "Standard", "1 234,50"},
         {0.5, "Standard", "0,50"},
@@ -130,29 +150,51 @@ TEST(NumberText, PatternSectionsForNegativeAndZero)
 
 TEST(NumberParse, WholeTextConversionIsTolerantOfSeparatorAndBlanks)
 {
-    const struct { const char* text; std::optional<double> v; } cases[] = {
-        {"83,3", 83.3}, {"83.3", 83.3}, {"  -1,38 ", -1.38}, {"+5", 5.0}, {",5", 0.5},
-        {"5,", 5.0}, {"1,5E-3", 0.0015}, {"1e3", 1000.0}, {"0", 0.0},
-        {"", std::nullopt}, {" ", std::nullopt}, {"1 234", std::nullopt}, {"12abc", std::nullopt},
-        {"1,2,3", std::nullopt}, {"True", std::nullopt}, {"1e999", std::nullopt}, {"-", std::nullopt},
+    const struct {
+        const char* text;
+        std::optional<double> v;
+    } cases[] = {
+        {"83,3", 83.3},
+        {"83.3", 83.3},
+        {"  -1,38 ", -1.38},
+        {"+5", 5.0},
+        {",5", 0.5},
+        {"5,", 5.0},
+        {"1,5E-3", 0.0015},
+        {"1e3", 1000.0},
+        {"0", 0.0},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"1 234", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"True", std::nullopt},
+        {"1e999", std::nullopt},
+        {"-", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseDouble(QString::fromUtf8(c.text)), c.v) << c.text;
 }
 
 TEST(NumberParse, LeadingNumberLikeVal)
 {
-    const struct { const char* text; double v; } cases[] = {
-        {"12,5 мм", 12.5}, {"  -3x", -3}, {"abc", 0}, {"", 0}, {"1 234", 1234},
-        {"16777215", 16777215}, {"2.5e2z", 250}, {"7e", 7}, {"-.5", -0.5}, {"+", 0},
+    const struct {
+        const char* text;
+        double v;
+    } cases[] = {
+        {"12,5 мм", 12.5},      {"  -3x", -3},   {"abc", 0}, {"", 0},       {"1 234", 1234},
+        {"16777215", 16777215}, {"2.5e2z", 250}, {"7e", 7},  {"-.5", -0.5}, {"+", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(val(QString::fromUtf8(c.text)), c.v) << c.text;
 }
 
 TEST(NumberParse, FlagsReadFromWordsInAnyCaseOrNumbers)
 {
-    const struct { const char* text; std::optional<bool> v; } cases[] = {
-        {"True", true}, {"FALSE", false}, {" true ", true}, {"1", true}, {"0", false},
-        {"-1", true}, {"0,0", false}, {"yes", std::nullopt}, {"", std::nullopt},
+    const struct {
+        const char* text;
+        std::optional<bool> v;
+    } cases[] = {
+        {"True", true}, {"FALSE", false}, {" true ", true},      {"1", true},        {"0", false},
+        {"-1", true},   {"0,0", false},   {"yes", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseBool(QString::fromUtf8(c.text)), c.v) << c.text;
     EXPECT_EQ(boolText(true), QStringLiteral("True"));

@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QHash>
-
 #include <cmath>
 
 #include "model/StateProcedures.h"
@@ -28,7 +27,10 @@ Field element(std::array<T, N> Family::*member, std::size_t i)
     return [member, i](GlobalState& g) -> ConfigTarget { return &(g.*member)[i]; };
 }
 
-QString num(long long v) { return QString::number(v); }
+QString num(long long v)
+{
+    return QString::number(v);
+}
 
 class TableBuilder {
 public:
@@ -53,8 +55,9 @@ public:
     ConfigKey& menu(const QString& section, const QString& key, const QString& def, MenuEffect effect,
                     LoadPhase phase)
     {
-        ConfigKey& k = add(section, key, def, effect == MenuEffect::Check ? ConfigKind::Flag : ConfigKind::Int32,
-                           Field(), phase);
+        ConfigKey& k =
+            add(section, key, def, effect == MenuEffect::Check ? ConfigKind::Flag : ConfigKind::Int32,
+                Field(), phase);
         k.menu = effect;
         return k;
     }
@@ -83,7 +86,8 @@ std::vector<ConfigKey> buildTable()
     const auto S = [](const char* s) { return QString::fromLatin1(s); };
 
     // 1. Spectrum frequency range.
-    range(t.add(cfg, S("ScaleSpectr"), S("2"), K::Int32, field(&GeneralState::ScaleSpectr), P::ScaleSpectr), 0, 3);
+    range(t.add(cfg, S("ScaleSpectr"), S("2"), K::Int32, field(&GeneralState::ScaleSpectr), P::ScaleSpectr),
+          0, 3);
 
     // 2. Colour kit of each channel type (a 1-based palette entry).
     for (int i = 0; i < ChannelTypeN; ++i)
@@ -95,37 +99,51 @@ std::vector<ConfigKey> buildTable()
     for (int n = 1; n <= ChannelsPerFrame; ++n) {
         const std::size_t s = ChannelSlot(n);
         const auto key = [n, &S](const char* name) { return sk::indexed(S(name), n); };
-        range(t.add(ch, key("Channel"), S("1"), K::Int32, element(&ChannelModel::ChannelOn, s), P::Channels, true), 0, 1);
-        range(t.add(ch, key("Active"), S("0"), K::Int32, element(&ChannelModel::ChannelView, s), P::Channels, true), 0, 1);
-        range(t.add(ch, key("Type"), S("1"), K::Int32, element(&ChannelModel::ChannelType, s), P::Channels, true),
+        range(t.add(ch, key("Channel"), S("1"), K::Int32, element(&ChannelModel::ChannelOn, s), P::Channels,
+                    true),
+              0, 1);
+        range(t.add(ch, key("Active"), S("0"), K::Int32, element(&ChannelModel::ChannelView, s), P::Channels,
+                    true),
+              0, 1);
+        range(t.add(ch, key("Type"), S("1"), K::Int32, element(&ChannelModel::ChannelType, s), P::Channels,
+                    true),
               0, ChannelTypeN - 1);
-        t.add(ch, key("Place"), QString(), K::Text, element(&ChannelModel::ChannelPlace, s), P::Channels, true);
-        t.add(ch, key("Direct"), QString(), K::Text, element(&ChannelModel::ChannelDirection, s), P::Channels, true);
+        t.add(ch, key("Place"), QString(), K::Text, element(&ChannelModel::ChannelPlace, s), P::Channels,
+              true);
+        t.add(ch, key("Direct"), QString(), K::Text, element(&ChannelModel::ChannelDirection, s), P::Channels,
+              true);
         t.add(ch, key("Ku"), S("10"), K::Single, element(&ChannelModel::ChannelSens, s), P::Channels, true);
-        t.add(ch, key("Zero"), S("0"), K::Single, element(&ChannelModel::ChannelOffset, s), P::Channels, true);
+        t.add(ch, key("Zero"), S("0"), K::Single, element(&ChannelModel::ChannelOffset, s), P::Channels,
+              true);
         t.add(ch, key("F"), QString(), K::Text, element(&ChannelModel::ChannelFormula, s), P::Channels, true);
-        t.add(ch, key("KS"), S("0"), K::Single, element(&ChannelModel::ChannelBeginPoint, s), P::Channels, true);
-        range(t.add(ch, key("Volume"), S("0"), K::Int32, element(&ChannelModel::ChannelGain, s), P::Channels, true),
+        t.add(ch, key("KS"), S("0"), K::Single, element(&ChannelModel::ChannelBeginPoint, s), P::Channels,
+              true);
+        range(t.add(ch, key("Volume"), S("0"), K::Int32, element(&ChannelModel::ChannelGain, s), P::Channels,
+                    true),
               0, VolumeN - 1);
-        t.add(ch, key("SensorName"), QString(), K::Text, element(&ChannelModel::SensorName, s), P::Channels, true);
+        t.add(ch, key("SensorName"), QString(), K::Text, element(&ChannelModel::SensorName, s), P::Channels,
+              true);
         for (int j = 1; j <= ProbeFreqPerChannel; ++j)
             t.add(sk::ProbeFreq, sk::probeFreq(j, n), S("-1"), K::Single,
                   element(&ParameterResults::ProbeFreq, ProbeSlot(n, j)), P::Channels, true);
         for (int j = 1; j <= FilterValuesPerChannel; ++j)
-            t.add(sk::Filter, sk::filter(j, n), S("-1"), K::Single,
-                  [s, j](GlobalState& g) -> ConfigTarget { return &g.Filter[s][j - 1]; }, P::Channels, true);
+            t.add(
+                sk::Filter, sk::filter(j, n), S("-1"), K::Single,
+                [s, j](GlobalState& g) -> ConfigTarget { return &g.Filter[s][j - 1]; }, P::Channels, true);
         range(t.add(ch, key("ChannelColor"), num(ChannelColorDefaults()[s]), K::Leading,
                     element(&ChannelModel::ChannelColor, s), P::Channels, true),
               0, 0xFFFFFF);
-        range(t.add(ch, key("ChannelLineWidthSignal"), S("1"), K::Leading, element(&ChannelModel::LineWidthSignal, s),
-                    P::Channels, true),
+        range(t.add(ch, key("ChannelLineWidthSignal"), S("1"), K::Leading,
+                    element(&ChannelModel::LineWidthSignal, s), P::Channels, true),
               1, 100);
-        range(t.add(ch, key("ChannelLineWidthSpectr"), S("1"), K::Leading, element(&ChannelModel::LineWidthSpectr, s),
-                    P::Channels, true),
+        range(t.add(ch, key("ChannelLineWidthSpectr"), S("1"), K::Leading,
+                    element(&ChannelModel::LineWidthSpectr, s), P::Channels, true),
               1, 100);
         // Read by the signal view when it opens.
-        t.add(ch, key("ChannelY"), QString(), K::Int32, element(&ChannelModel::ChannelY, s), P::NotLoaded, true);
-        t.add(ch, key("ChannelYm"), QString(), K::Int32, element(&ChannelModel::ChannelYm, s), P::NotLoaded, true);
+        t.add(ch, key("ChannelY"), QString(), K::Int32, element(&ChannelModel::ChannelY, s), P::NotLoaded,
+              true);
+        t.add(ch, key("ChannelYm"), QString(), K::Int32, element(&ChannelModel::ChannelYm, s), P::NotLoaded,
+              true);
     }
 
     // 5. Input mode.
@@ -134,51 +152,64 @@ std::vector<ConfigKey> buildTable()
           0, 1);
 
     // 6. Frames in memory.
-    range(t.add(cfg, S("SignalDataN"), S("32768"), K::Int32, field(&SampleStore::DataN), P::SignalDataN, true), 1,
-          DataNGlobal);
+    range(
+        t.add(cfg, S("SignalDataN"), S("32768"), K::Int32, field(&SampleStore::DataN), P::SignalDataN, true),
+        1, DataNGlobal);
 
     // 7. FFT blocks: 0 (none) or a power of two 512..1048576; checked by the load.
-    t.add(cfg, S("BlockSizeFFTa"), S("1048576"), K::Int32, field(&RecordSettings::BlockSizeFFTa), P::BlockSizes, true);
-    t.add(cfg, S("BlockSizeFFTr"), S("1048576"), K::Int32, field(&RecordSettings::BlockSizeFFTr), P::BlockSizes, true);
+    t.add(cfg, S("BlockSizeFFTa"), S("1048576"), K::Int32, field(&RecordSettings::BlockSizeFFTa),
+          P::BlockSizes, true);
+    t.add(cfg, S("BlockSizeFFTr"), S("1048576"), K::Int32, field(&RecordSettings::BlockSizeFFTr),
+          P::BlockSizes, true);
 
     // 8. Object description and the start folder (the user's home folder on a fresh store).
     t.add(cfg, S("Station"), QString(), K::Text, field(&ObjectDescription::StationName), P::Object, true);
     t.add(cfg, S("Agregat"), S("1"), K::Int32, field(&ObjectDescription::UnitNumber), P::Object, true);
     t.add(cfg, S("Mode"), QString(), K::Text, field(&ObjectDescription::ModeText), P::Object, true);
-    t.add(cfg, S("InitDirOpen"), QDir::homePath() + u'/', K::Text, field(&PathsAndSteps::InitDirOpen), P::Object,
-          true);
+    t.add(cfg, S("InitDirOpen"), QDir::homePath() + u'/', K::Text, field(&PathsAndSteps::InitDirOpen),
+          P::Object, true);
 
     // 9. Player rate.
-    range(t.add(cfg, S("FreqDescWaveN"), S("8"), K::Int32, field(&GeneralState::FreqDescWaveN), P::WaveRate), 0, 8);
+    range(t.add(cfg, S("FreqDescWaveN"), S("8"), K::Int32, field(&GeneralState::FreqDescWaveN), P::WaveRate),
+          0, 8);
 
     // 10. Rotation, rates and record durations.
     range(t.add(cfg, S("Polus"), S("72"), K::Int32, field(&RecordSettings::Polus), P::Rotation, true), 1,
           FormaPolesN - 1);
     t.add(cfg, S("FreqSety"), S("50"), K::Int32, field(&RecordSettings::FreqSety), P::Rotation, true);
     t.add(cfg, S("FreqRotorN"), S("83,3"), K::Double, field(&RecordSettings::FreqNominal), P::Rotation, true);
-    t.add(cfg, S("FreqOneGarmonic"), S("1,38"), K::Double, field(&PathsAndSteps::FreqHarmonic1), P::Rotation, true);
-    t.add(cfg, S("NumberRotorRecord"), S("17"), K::Int32, field(&RecordSettings::NumberRotorRecord), P::Rotation, true);
+    t.add(cfg, S("FreqOneGarmonic"), S("1,38"), K::Double, field(&PathsAndSteps::FreqHarmonic1), P::Rotation,
+          true);
+    t.add(cfg, S("NumberRotorRecord"), S("17"), K::Int32, field(&RecordSettings::NumberRotorRecord),
+          P::Rotation, true);
     t.add(cfg, S("StepDesc"), S("0,082"), K::Double, field(&PathsAndSteps::StepDesc), P::Rotation, true);
-    range(t.add(cfg, S("FreqDesc"), S("2677"), K::Int32, field(&SpectrumAndRates::FreqDesc), P::Rotation, true), 1,
-          std::numeric_limits<int32_t>::max());
-    range(t.add(cfg, S("FreqDescR"), S("2677"), K::Int32, field(&SpectrumAndRates::FreqDescR), P::Rotation, true), 1,
-          std::numeric_limits<int32_t>::max());
-    range(t.add(cfg, S("TimeRefresh"), S("0,25"), K::Single, field(&SpectrumAndRates::TimeRefresh), P::Rotation, true),
+    range(
+        t.add(cfg, S("FreqDesc"), S("2677"), K::Int32, field(&SpectrumAndRates::FreqDesc), P::Rotation, true),
+        1, std::numeric_limits<int32_t>::max());
+    range(t.add(cfg, S("FreqDescR"), S("2677"), K::Int32, field(&SpectrumAndRates::FreqDescR), P::Rotation,
+                true),
+          1, std::numeric_limits<int32_t>::max());
+    range(t.add(cfg, S("TimeRefresh"), S("0,25"), K::Single, field(&SpectrumAndRates::TimeRefresh),
+                P::Rotation, true),
           0.001, 3600);
-    t.add(cfg, S("SolidFileName"), S("Quandrell"), K::Text, field(&RecordSettings::SolidFileName), P::Rotation, true);
+    t.add(cfg, S("SolidFileName"), S("Quandrell"), K::Text, field(&RecordSettings::SolidFileName),
+          P::Rotation, true);
     t.add(cfg, S("FreqADC"), S("32000"), K::Int32, field(&RecordSettings::FreqADC), P::Rotation, true);
     t.add(cfg, S("ModeRec"), S("1"), K::Int32, field(&RecordSettings::ModeRec), P::Rotation, true);
     t.add(cfg, S("RecTimeHour"), S("0"), K::Int32, field(&RecordSettings::RecTimeHour), P::Rotation, true);
     t.add(cfg, S("RecTimeMin"), S("0"), K::Int32, field(&RecordSettings::RecTimeMin), P::Rotation, true);
     t.add(cfg, S("RecTimeSec"), S("10"), K::Int32, field(&RecordSettings::RecTimeSec), P::Rotation, true);
-    t.add(cfg, S("RecTimeHourCycle"), S("0"), K::Int32, field(&RecordSettings::RecTimeHourCycle), P::Rotation, true);
-    t.add(cfg, S("RecTimeMinCycle"), S("0"), K::Int32, field(&RecordSettings::RecTimeMinCycle), P::Rotation, true);
-    t.add(cfg, S("RecTimeSecCycle"), S("5"), K::Int32, field(&RecordSettings::RecTimeSecCycle), P::Rotation, true);
+    t.add(cfg, S("RecTimeHourCycle"), S("0"), K::Int32, field(&RecordSettings::RecTimeHourCycle), P::Rotation,
+          true);
+    t.add(cfg, S("RecTimeMinCycle"), S("0"), K::Int32, field(&RecordSettings::RecTimeMinCycle), P::Rotation,
+          true);
+    t.add(cfg, S("RecTimeSecCycle"), S("5"), K::Int32, field(&RecordSettings::RecTimeSecCycle), P::Rotation,
+          true);
 
     // 11. Mode description fields.
     for (int j = 0; j < RemarkTextFields; ++j)
-        t.add(sk::Remark, sk::indexed(S("Remark"), j), QString(), K::Text, element(&ObjectDescription::RemarkText, j),
-              P::Remarks, true);
+        t.add(sk::Remark, sk::indexed(S("Remark"), j), QString(), K::Text,
+              element(&ObjectDescription::RemarkText, j), P::Remarks, true);
 
     // 12. Active channel.
     range(t.add(cfg, S("FirstChannelActive"), S("1"), K::Int32, field(&ChannelModel::ActiveChannel),
@@ -186,26 +217,37 @@ std::vector<ConfigKey> buildTable()
           1, ChannelsPerFrame);
 
     // 13. Toolbars, status bar and file list of the main window.
-    t.checks(cfg, {{"ViewToolbarMain", "1"}, {"ViewToolbarChannels", "1"}, {"ViewStatusBar", "1"}, {"ViewFiles", "0"}},
-             P::Toolbars);
+    t.checks(
+        cfg,
+        {{"ViewToolbarMain", "1"}, {"ViewToolbarChannels", "1"}, {"ViewStatusBar", "1"}, {"ViewFiles", "0"}},
+        P::Toolbars);
 
     // 14. Window layout.
-    range(t.add(cfg, S("ViewStyle"), S("1"), K::Int32, field(&GeneralState::ViewStyle), P::ViewStyle, true), 0, 10);
+    range(t.add(cfg, S("ViewStyle"), S("1"), K::Int32, field(&GeneralState::ViewStyle), P::ViewStyle, true),
+          0, 10);
 
     // 15. Options of the views, as check marks of their menus.
     t.checks(sk::Signal,
-             {{"StatusBarParameter", "1"}, {"Control", "1"}, {"StatusBar", "1"}, {"ScaleX", "1"}, {"ScaleY1", "1"},
+             {{"StatusBarParameter", "1"},
+              {"Control", "1"},
+              {"StatusBar", "1"},
+              {"ScaleX", "1"},
+              {"ScaleY1", "1"},
               {"ScaleYall", "0"}},
              P::SignalMenus);
     range(t.menu(sk::Signal, S("Cursor"), S("-1"), MenuEffect::ChoiceUnlessMinus1, P::SignalMenus), -1, 1);
     t.checks(sk::Signal,
-             {{"Otmetchick", "1"}, {"OtmetchickLine", "1"}, {"SignalViewColorProperty", "1"}, {"LineCenter", "0"},
-              {"LineZero", "1"}, {"BeginPoint", "0"}},
+             {{"Otmetchick", "1"},
+              {"OtmetchickLine", "1"},
+              {"SignalViewColorProperty", "1"},
+              {"LineCenter", "0"},
+              {"LineZero", "1"},
+              {"BeginPoint", "0"}},
              P::SignalMenus);
 
     t.checks(sk::Spectr, {{"StatusBarParameter", "1"}, {"StatusBar", "1"}}, P::SpectrMenus);
     range(t.menu(sk::Spectr, S("Cursor"), S("-1"), MenuEffect::ChoiceUnlessMinus1, P::SpectrMenus), -1, 1);
-    range(t.menu(sk::Spectr, S("ViewGarmonic"), S("0"), MenuEffect::Choice, P::SpectrMenus), 0, 18);
+    range(t.menu(sk::Spectr, S("ViewGarmonic"), S("0"), MenuEffect::Choice, P::SpectrMenus), 0, 20);
     t.checks(sk::Spectr, {{"ViewLinesProbeFreq", "0"}}, P::SpectrMenus);
     range(t.add(sk::Spectr, S("SpectrViewType"), S("1"), K::Int16, field(&RecordSettings::SpectrViewType),
                 P::SpectrMenus),
@@ -213,15 +255,15 @@ std::vector<ConfigKey> buildTable()
     range(t.menu(sk::Spectr, S("Evaluation"), S("0"), MenuEffect::ChoiceUnlessZero, P::SpectrMenus), 0, 3);
 
     t.checks(sk::Spectrum, {{"StatusBar", "1"}}, P::SpectrumMenus);
-    range(t.add(sk::Spectrum, S("SpectrumViewType"), S("1"), K::Int16, field(&RecordSettings::SpectrumViewType),
-                P::SpectrumMenus),
+    range(t.add(sk::Spectrum, S("SpectrumViewType"), S("1"), K::Int16,
+                field(&RecordSettings::SpectrumViewType), P::SpectrumMenus),
           0, 1);
 
     t.checks(sk::Traectoria,
              {{"StatusBar", "1"}, {"Cursor", "0"}, {"CenterRotor", "1"}, {"TraectoriaFirstGarmonic", "0"}},
              P::TraectoriaMenus);
-    t.add(sk::Traectoria, S("TraectoriaOtmetchick"), S("1"), K::Flag, field(&GeneralState::TraectoriaOtmetchick),
-          P::TraectoriaMenus)
+    t.add(sk::Traectoria, S("TraectoriaOtmetchick"), S("1"), K::Flag,
+          field(&GeneralState::TraectoriaOtmetchick), P::TraectoriaMenus)
         .menu = MenuEffect::Check;
     t.checks(sk::Traectoria, {{"BeginPoint", "1"}}, P::TraectoriaMenus);
 
@@ -244,7 +286,8 @@ std::vector<ConfigKey> buildTable()
         {"StatusFilterBienie", {&ProgramOptions::StatusFilterBienie, "0"}},
         {"SignalParameterMax", {&ProgramOptions::SignalParameterMax, "0"}},
     };
-    for (const auto& [key, fd] : options1) t.add(par, S(key), S(fd.second), K::Flag, field(fd.first), P::Rest);
+    for (const auto& [key, fd] : options1)
+        t.add(par, S(key), S(fd.second), K::Flag, field(fd.first), P::Rest);
     t.add(par, S("SolidClerData"), S("0"), K::Int32, field(&RecordSettings::SolidClerData), P::Rest);
     const std::pair<const char*, std::pair<bool ProgramOptions::*, const char*>> options2[] = {
         {"RecordAuto", {&ProgramOptions::RecordAuto, "0"}},
@@ -256,10 +299,14 @@ std::vector<ConfigKey> buildTable()
         {"ReminderDetectADC", {&ProgramOptions::ReminderDetectADC, "1"}},
         {"ReminderChannelConnect", {&ProgramOptions::ReminderChannelConnect, "1"}},
     };
-    for (const auto& [key, fd] : options2) t.add(par, S(key), S(fd.second), K::Flag, field(fd.first), P::Rest);
-    t.add(par, S("FreqDescGoodBienie"), S("1000"), K::Int32, field(&ProgramOptions::FreqDescGoodBienie), P::Rest);
-    t.add(par, S("FreqDescGoodVibro"), S("2000"), K::Int32, field(&ProgramOptions::FreqDescGoodVibro), P::Rest);
-    t.add(par, S("FreqDescGoodVitok"), S("10000"), K::Int32, field(&ProgramOptions::FreqDescGoodVitok), P::Rest);
+    for (const auto& [key, fd] : options2)
+        t.add(par, S(key), S(fd.second), K::Flag, field(fd.first), P::Rest);
+    t.add(par, S("FreqDescGoodBienie"), S("1000"), K::Int32, field(&ProgramOptions::FreqDescGoodBienie),
+          P::Rest);
+    t.add(par, S("FreqDescGoodVibro"), S("2000"), K::Int32, field(&ProgramOptions::FreqDescGoodVibro),
+          P::Rest);
+    t.add(par, S("FreqDescGoodVitok"), S("10000"), K::Int32, field(&ProgramOptions::FreqDescGoodVitok),
+          P::Rest);
 
     const std::pair<const char*, std::pair<int32_t ColorsAndSynchro::*, int32_t>> colors[] = {
         {"ColorLineOtmetchick", {&ColorsAndSynchro::ColorLineOtmetchick, 65535}},
@@ -283,21 +330,23 @@ std::vector<ConfigKey> buildTable()
     t.add(cfg, S("SaveProbe"), S("0"), K::Flag, field(&ColorsAndSynchro::SaveProbe), P::Rest, true);
     t.add(cfg, S("SaveFilter"), S("0"), K::Flag, field(&ColorsAndSynchro::SaveFilter), P::Rest, true);
 
-    range(t.add(sk::Synchro, S("InputMode"), S("0"), K::Int16, field(&ColorsAndSynchro::InputMode), P::Rest, true), 0,
-          3);
-    range(t.add(sk::Synchro, S("SynchroAdType"), S("0"), K::Int16, field(&ColorsAndSynchro::SynchroAdType), P::Rest,
+    range(t.add(sk::Synchro, S("InputMode"), S("0"), K::Int16, field(&ColorsAndSynchro::InputMode), P::Rest,
                 true),
-          0, 1);
-    t.add(sk::Synchro, S("SynchroAdMode"), S("0"), K::Int16, field(&ColorsAndSynchro::SynchroAdMode), P::Rest, true);
-    range(t.add(sk::Synchro, S("SynchroAdChannel"), S("32"), K::Int16, field(&ColorsAndSynchro::SynchroAdChannel),
+          0, 3);
+    range(t.add(sk::Synchro, S("SynchroAdType"), S("0"), K::Int16, field(&ColorsAndSynchro::SynchroAdType),
                 P::Rest, true),
-          1, ChannelsPerFrame);
-    t.add(sk::Synchro, S("SynchroAdPorog"), S("1000"), K::Int16, field(&ColorsAndSynchro::SynchroAdPorog), P::Rest,
+          0, 1);
+    t.add(sk::Synchro, S("SynchroAdMode"), S("0"), K::Int16, field(&ColorsAndSynchro::SynchroAdMode), P::Rest,
           true);
+    range(t.add(sk::Synchro, S("SynchroAdChannel"), S("32"), K::Int16,
+                field(&ColorsAndSynchro::SynchroAdChannel), P::Rest, true),
+          1, ChannelsPerFrame);
+    t.add(sk::Synchro, S("SynchroAdPorog"), S("1000"), K::Int16, field(&ColorsAndSynchro::SynchroAdPorog),
+          P::Rest, true);
 
-    ConfigKey& kitSel =
-        range(t.add(cfg, S("ColorBackKitSel"), S("1"), K::Int16, field(&ColorsAndSynchro::ColorBackKitSel), P::Rest),
-              0, 5);
+    ConfigKey& kitSel = range(t.add(cfg, S("ColorBackKitSel"), S("1"), K::Int16,
+                                    field(&ColorsAndSynchro::ColorBackKitSel), P::Rest),
+                              0, 5);
     kitSel.menu = MenuEffect::Choice;
     for (int v = 1; v <= 6; ++v)
         t.add(cfg, sk::indexed(S("ColorBackKit"), v), S("0"), K::Int32,
@@ -307,8 +356,10 @@ std::vector<ConfigKey> buildTable()
     t.add(sen, S("SensorName"), S("-"), K::Text, field(&ColorsAndSynchro::DetectSensorName), P::Rest);
     t.add(sen, S("SensorRem"), QString(), K::Text, field(&ColorsAndSynchro::DetectSensorRem), P::Rest);
     t.add(sen, S("RazbrosIOP"), S("10"), K::Int32, field(&ColorsAndSynchro::RazbrosIOP), P::Rest);
-    t.add(sen, S("SensorVibroName"), S("-"), K::Text, field(&ColorsAndSynchro::DetectSensorVibroName), P::Rest);
-    t.add(sen, S("SensorVibroRem"), QString(), K::Text, field(&ColorsAndSynchro::DetectSensorVibroRem), P::Rest);
+    t.add(sen, S("SensorVibroName"), S("-"), K::Text, field(&ColorsAndSynchro::DetectSensorVibroName),
+          P::Rest);
+    t.add(sen, S("SensorVibroRem"), QString(), K::Text, field(&ColorsAndSynchro::DetectSensorVibroRem),
+          P::Rest);
     t.add(sen, S("RazbrosVibroIOP"), S("10"), K::Int32, field(&ColorsAndSynchro::RazbrosVibroIOP), P::Rest);
 
     const QString& otm = sk::Otmetchick;
@@ -325,33 +376,36 @@ std::vector<ConfigKey> buildTable()
     range(t.add(fr, S("SpicaP"), S("1"), K::Int32, field(&RotorShape::SpicaP), P::Rest), 1, 360);
     range(t.add(fr, S("SpicaD"), S("1"), K::Int32, field(&RotorShape::SpicaD), P::Rest), 0, 1);
     t.add(fr, S("SpicaV"), S("1"), K::Int32, field(&RotorShape::SpicaV), P::Rest);
-    range(t.menu(fr, S("DiagramaViewType"), S("1"), MenuEffect::Choice, P::Rest), 0, 1);
-    range(t.menu(fr, S("DiagramaView"), S("1"), MenuEffect::Choice, P::Rest), 0, 1);
+    range(t.menu(fr, S("DiagramaViewType"), S("1"), MenuEffect::Choice, P::Rest), 1, 2);  // items 1 and 2
+    range(t.menu(fr, S("DiagramaView"), S("1"), MenuEffect::Choice, P::Rest), 1, 2);
     t.checks(fr,
-             {{"DiagramaViewColor", "0"}, {"DiagramaViewScale", "0"}, {"DiagramaValue", "0"},
+             {{"DiagramaViewColor", "0"},
+              {"DiagramaViewScale", "0"},
+              {"DiagramaValue", "0"},
               {"SpectrFormsValue", "0"}},
              P::Rest);
 
     t.add(cfg, S("Advice"), S("1"), K::Flag, field(&GeneralState::Advice), P::Rest);
     range(t.add(cfg, S("AdviceN"), S("0"), K::Int32, field(&GeneralState::AdviceN), P::Rest), 0, 14);
 
-    range(t.add(sk::Marker, S("MarkerN"), S("0"), K::Int32, field(&TimeMarkers::MarkerN), P::Rest), 0, MarkerMaxN);
+    range(t.add(sk::Marker, S("MarkerN"), S("0"), K::Int32, field(&TimeMarkers::MarkerN), P::Rest), 0,
+          MarkerMaxN);
     for (int i = 1; i <= MarkerMaxN; ++i) {
         const std::size_t m = static_cast<std::size_t>(i - 1);
-        t.add(sk::Marker, sk::indexed(S("MarkerDate"), i), S("0"), K::Date, element(&TimeMarkers::MarkerDate, m),
-              P::Rest)
+        t.add(sk::Marker, sk::indexed(S("MarkerDate"), i), S("0"), K::Date,
+              element(&TimeMarkers::MarkerDate, m), P::Rest)
             .marker = i;
         t.add(sk::Marker, sk::indexed(S("MarkerRemark"), i), S("0"), K::Remark50,
               element(&TimeMarkers::MarkerRemark, m), P::Rest)
             .marker = i;
-        t.add(sk::Marker, sk::indexed(S("MarkerColor"), i), S("0"), K::Int32, element(&TimeMarkers::MarkerColor, m),
-              P::Rest)
+        t.add(sk::Marker, sk::indexed(S("MarkerColor"), i), S("0"), K::Int32,
+              element(&TimeMarkers::MarkerColor, m), P::Rest)
             .marker = i;
         t.add(sk::Marker, sk::indexed(S("MarkerOn"), i), S("1"), K::Int32, element(&TimeMarkers::MarkerOn, m),
               P::Rest)
             .marker = i;
-        t.add(sk::Marker, sk::indexed(S("MarkerShift"), i), S("0"), K::Int32, element(&TimeMarkers::MarkerShift, m),
-              P::Rest)
+        t.add(sk::Marker, sk::indexed(S("MarkerShift"), i), S("0"), K::Int32,
+              element(&TimeMarkers::MarkerShift, m), P::Rest)
             .marker = i;
     }
 
@@ -365,7 +419,10 @@ std::vector<ConfigKey> buildTable()
     return std::move(t.rows);
 }
 
-QString fullName(const QString& section, const QString& key) { return section + u'\\' + key; }
+QString fullName(const QString& section, const QString& key)
+{
+    return section + u'\\' + key;
+}
 
 }  // namespace
 

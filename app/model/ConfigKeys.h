@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -18,22 +17,22 @@ namespace modMain {
 
 // How a key's text converts to and from its target.
 enum class ConfigKind {
-    Int32,    // decimal integer (a fractional text is rounded half to even)
+    Int32,  // decimal integer (a fractional text is rounded half to even)
     Int16,
-    Flag,     // "True"/"False", or a number (non-zero = true)
-    Single,   // decimal comma
+    Flag,    // "True"/"False", or a number (non-zero = true)
+    Single,  // decimal comma
     Double,
     Text,
-    Leading,  // int32 from the text's leading number, rounded ("255 " and "12,6x" both read)
-    Date,     // a date text or a date number
-    Remark50, // text left-aligned into 50 characters
+    Leading,   // int32 from the text's leading number, rounded ("255 " and "12,6x" both read)
+    Date,      // a date text or a date number
+    Remark50,  // text left-aligned into 50 characters
 };
 
 // What the key's value does to the main window's menus (besides its target, if any).
 enum class MenuEffect {
     None,
-    Check,             // the flag sets the check mark of the menu item named by the key
-    Choice,            // the item with the value's index gets the check mark
+    Check,               // the flag sets the check mark of the menu item named by the key
+    Choice,              // the item with the value's index gets the check mark
     ChoiceUnlessMinus1,  // as Choice, but -1 marks nothing
     ChoiceUnlessZero,    // as Choice, but 0 marks nothing
 };
@@ -43,26 +42,26 @@ using ConfigTarget = std::variant<std::monostate, int32_t*, int16_t*, bool*, flo
 
 // Load phases, in the order the load runs them.
 enum class LoadPhase {
-    NotLoaded,        // written by the save only (read elsewhere)
-    ScaleSpectr,      // 1
-    ColorTypeKits,    // 2
-    Channels,         // 3
-    Differential,     // 5
-    SignalDataN,      // 6
-    BlockSizes,       // 7
-    Object,           // 8
-    WaveRate,         // 9
-    Rotation,         // 10
-    Remarks,          // 11
-    ActiveChannel,    // 12
-    Toolbars,         // 13
-    ViewStyle,        // 14
-    SignalMenus,      // 15
+    NotLoaded,      // written by the save only (read elsewhere)
+    ScaleSpectr,    // 1
+    ColorTypeKits,  // 2
+    Channels,       // 3
+    Differential,   // 5
+    SignalDataN,    // 6
+    BlockSizes,     // 7
+    Object,         // 8
+    WaveRate,       // 9
+    Rotation,       // 10
+    Remarks,        // 11
+    ActiveChannel,  // 12
+    Toolbars,       // 13
+    ViewStyle,      // 14
+    SignalMenus,    // 15
     SpectrMenus,
     SpectrumMenus,
     TraectoriaMenus,
-    Imposition,       // 16 (read by its own step)
-    Rest,             // 17
+    Imposition,  // 16 (read by its own step)
+    Rest,        // 17
 };
 
 struct ConfigKey {

@@ -1,7 +1,6 @@
 #include "model/ConfigStore.h"
 
 #include <QStringList>
-
 #include <algorithm>
 #include <optional>
 #include <type_traits>
@@ -27,7 +26,10 @@ struct ReadValue {
     QString text;
 };
 
-bool inRange(const ConfigKey& k, double v) { return v >= k.min && v <= k.max; }
+bool inRange(const ConfigKey& k, double v)
+{
+    return v >= k.min && v <= k.max;
+}
 
 // The default of a row as a number (the texts of numeric rows are numbers or flags).
 double defaultNumber(const ConfigKey& k)
@@ -43,36 +45,36 @@ ReadValue readKey(const ConfigKey& k, const platform::SettingsStore& store)
     const double def = defaultNumber(k);
     const auto accept = [&](double v) { r.number = inRange(k, v) ? v : def; };
     switch (k.kind) {
-    case ConfigKind::Int32:
-        accept(store.readInt32(k.section, k.key, static_cast<int32_t>(def)));
-        break;
-    case ConfigKind::Int16:
-        accept(store.readInt16(k.section, k.key, static_cast<int16_t>(def)));
-        break;
-    case ConfigKind::Flag:
-        r.number = store.readBool(k.section, k.key, def != 0) ? 1 : 0;
-        break;
-    case ConfigKind::Single:
-        accept(store.readSingle(k.section, k.key, static_cast<float>(def)));
-        break;
-    case ConfigKind::Double:
-        accept(store.readDouble(k.section, k.key, def));
-        break;
-    case ConfigKind::Leading:
-        if (store.contains(k.section, k.key))
-            accept(vb::clngOr(vb::val(store.readText(k.section, k.key)), static_cast<int32_t>(def)));
-        else
-            r.number = def;
-        break;
-    case ConfigKind::Date:
-        r.number = vb::parseDateText(store.readText(k.section, k.key, k.def)).value_or(def);
-        break;
-    case ConfigKind::Text:
-        r.text = store.readText(k.section, k.key, k.def);
-        break;
-    case ConfigKind::Remark50:
-        r.text = store.readText(k.section, k.key, k.def).leftJustified(50, u' ', true);
-        break;
+        case ConfigKind::Int32:
+            accept(store.readInt32(k.section, k.key, static_cast<int32_t>(def)));
+            break;
+        case ConfigKind::Int16:
+            accept(store.readInt16(k.section, k.key, static_cast<int16_t>(def)));
+            break;
+        case ConfigKind::Flag:
+            r.number = store.readBool(k.section, k.key, def != 0) ? 1 : 0;
+            break;
+        case ConfigKind::Single:
+            accept(store.readSingle(k.section, k.key, static_cast<float>(def)));
+            break;
+        case ConfigKind::Double:
+            accept(store.readDouble(k.section, k.key, def));
+            break;
+        case ConfigKind::Leading:
+            if (store.contains(k.section, k.key))
+                accept(vb::clngOr(vb::val(store.readText(k.section, k.key)), static_cast<int32_t>(def)));
+            else
+                r.number = def;
+            break;
+        case ConfigKind::Date:
+            r.number = vb::parseDateText(store.readText(k.section, k.key, k.def)).value_or(def);
+            break;
+        case ConfigKind::Text:
+            r.text = store.readText(k.section, k.key, k.def);
+            break;
+        case ConfigKind::Remark50:
+            r.text = store.readText(k.section, k.key, k.def).leftJustified(50, u' ', true);
+            break;
     }
     r.flag = r.number != 0;
     return r;
@@ -94,20 +96,20 @@ void applyMenu(const ConfigKey& k, const ReadValue& v, ConfigLoadHost& host)
 {
     const auto index = static_cast<int32_t>(v.number);
     switch (k.menu) {
-    case MenuEffect::None:
-        break;
-    case MenuEffect::Check:
-        host.SetMenuCheck(k.section, k.key, v.flag);
-        break;
-    case MenuEffect::Choice:
-        host.SetMenuChoice(k.section, k.key, index);
-        break;
-    case MenuEffect::ChoiceUnlessMinus1:
-        if (index != -1) host.SetMenuChoice(k.section, k.key, index);
-        break;
-    case MenuEffect::ChoiceUnlessZero:
-        if (index != 0) host.SetMenuChoice(k.section, k.key, index);
-        break;
+        case MenuEffect::None:
+            break;
+        case MenuEffect::Check:
+            host.SetMenuCheck(k.section, k.key, v.flag);
+            break;
+        case MenuEffect::Choice:
+            host.SetMenuChoice(k.section, k.key, index);
+            break;
+        case MenuEffect::ChoiceUnlessMinus1:
+            if (index != -1) host.SetMenuChoice(k.section, k.key, index);
+            break;
+        case MenuEffect::ChoiceUnlessZero:
+            if (index != 0) host.SetMenuChoice(k.section, k.key, index);
+            break;
     }
 }
 
@@ -138,7 +140,10 @@ ReadValue readNamed(const QString& section, const char* key, const platform::Set
     return k ? readKey(*k, store) : ReadValue{};
 }
 
-bool isFftBlock(int32_t v) { return v == 0 || (v >= 512 && v <= DataNGlobal && (v & (v - 1)) == 0); }
+bool isFftBlock(int32_t v)
+{
+    return v == 0 || (v >= 512 && v <= DataNGlobal && (v & (v - 1)) == 0);
+}
 
 void writeKey(const ConfigKey& k, const GlobalState& g, platform::SettingsStore& store)
 {
@@ -241,9 +246,10 @@ void SaveConfigReg(const GlobalState& g, platform::SettingsStore& store)
 const QStringList& ResetSections()
 {
     static const QStringList sections = {
-        sk::Config,  sk::Color,    sk::Parameters, sk::Channel,    sk::ProbeFreq,  sk::Filter,     sk::Remark,
-        sk::Signal,  sk::Spectr,   sk::Spectrum,   sk::Traectoria, sk::Recent,     sk::Synchro,    sk::Sensor,
-        sk::Otmetchick, sk::FormaRotor, sk::Lineka, sk::Marker,    sk::PluginBassein, sk::PluginVodovod,
+        sk::Config,     sk::Color,  sk::Parameters, sk::Channel,       sk::ProbeFreq,
+        sk::Filter,     sk::Remark, sk::Signal,     sk::Spectr,        sk::Spectrum,
+        sk::Traectoria, sk::Recent, sk::Synchro,    sk::Sensor,        sk::Otmetchick,
+        sk::FormaRotor, sk::Lineka, sk::Marker,     sk::PluginBassein, sk::PluginVodovod,
     };
     return sections;
 }

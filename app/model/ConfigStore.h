@@ -2,9 +2,8 @@
 // the save, the reset to the defaults and the removal of the published parameter values.
 #pragma once
 
-#include <cstdint>
-
 #include <QString>
+#include <cstdint>
 
 #include "model/GlobalState.h"
 
@@ -51,10 +50,10 @@ public:
     virtual void SetColorPropertyEnabled(bool enabled) { (void)enabled; }
 
     // Procedures of other modules that the load runs after reading their inputs.
-    virtual void OutScaleSpectr() {}             // sets SpectrDivisions from ScaleSpectr
+    virtual void OutScaleSpectr() {}  // sets SpectrDivisions from ScaleSpectr
     virtual void AccountStepDesc(int32_t frames) { (void)frames; }
-    virtual void ControlInitDir() {}             // makes InitDirOpen usable
-    virtual void AccountBufferRefresh() {}       // BufferRefreshN from TimeRefresh and FreqDescR
+    virtual void ControlInitDir() {}        // makes InitDirOpen usable
+    virtual void AccountBufferRefresh() {}  // BufferRefreshN from TimeRefresh and FreqDescR
 };
 
 // Clean-exit check, then the load: reads Config\GoodRun (missing = 0), writes "0" at once

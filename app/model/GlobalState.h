@@ -21,7 +21,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,23 +33,23 @@ namespace modMain {
 // ---------------------------------------------------------------------------------------------
 // Constants
 
-constexpr int32_t DataNGlobal = 1048576;        // largest number of frames in memory
-constexpr int32_t ChannelsPerFrame = 32;        // channel slots per frame and per channel array
-constexpr int32_t MinSizeWindow = 50;           // pixels; a smaller view shows "Окно мало!"
-constexpr double Pi = 3.14159265358;            // the program's shortened value, on purpose
-constexpr double MillivoltPerCode = 1.25;       // at input range 0; factor 4 per further range
-constexpr int32_t ChannelYUnset = 1000000;      // `ChannelY`: zero line not placed yet
-constexpr int32_t ProbeFreqPerChannel = 64;     // check frequencies per channel
-constexpr int32_t FilterValuesPerChannel = 4;   // values of one `TypeFilter`
-constexpr int32_t MarkerMaxN = 100;             // time markers; callouts per channel
-constexpr int32_t RemarkTextFields = 28;        // fields of `RemarkText`
+constexpr int32_t DataNGlobal = 1048576;       // largest number of frames in memory
+constexpr int32_t ChannelsPerFrame = 32;       // channel slots per frame and per channel array
+constexpr int32_t MinSizeWindow = 50;          // pixels; a smaller view shows "Окно мало!"
+constexpr double Pi = 3.14159265358;           // the program's shortened value, on purpose
+constexpr double MillivoltPerCode = 1.25;      // at input range 0; factor 4 per further range
+constexpr int32_t ChannelYUnset = 1000000;     // `ChannelY`: zero line not placed yet
+constexpr int32_t ProbeFreqPerChannel = 64;    // check frequencies per channel
+constexpr int32_t FilterValuesPerChannel = 4;  // values of one `TypeFilter`
+constexpr int32_t MarkerMaxN = 100;            // time markers; callouts per channel
+constexpr int32_t RemarkTextFields = 28;       // fields of `RemarkText`
 
 // Capacities of the library's result arrays.
-constexpr int32_t OtmetchickPosMax = 10000;     // marker pulses
-constexpr int32_t FormaTurnsN = 101;            // rotor shape: revolutions 0..100
-constexpr int32_t FormaPolesN = 201;            // rotor shape: poles 0..200
-constexpr int32_t FormaTableN = 20101;          // revolution + 100 x pole
-constexpr int32_t FormaSpectrTableN = 1001;     // revolution + 100 x harmonic
+constexpr int32_t OtmetchickPosMax = 10000;  // marker pulses
+constexpr int32_t FormaTurnsN = 101;         // rotor shape: revolutions 0..100
+constexpr int32_t FormaPolesN = 201;         // rotor shape: poles 0..200
+constexpr int32_t FormaTableN = 20101;       // revolution + 100 x pole
+constexpr int32_t FormaSpectrTableN = 1001;  // revolution + 100 x harmonic
 constexpr int32_t ProbeTableN = ChannelsPerFrame * ProbeFreqPerChannel;
 constexpr int32_t SpectrumArrayN = DataNGlobal + 1;  // FFT block and spectral lines 0..N
 
@@ -59,7 +58,7 @@ constexpr int32_t ScaleYTableN = 18;
 constexpr int32_t ChannelTypeN = 17;
 constexpr int32_t VolumeN = 4;
 constexpr int32_t ColorTableN = 64;
-constexpr int32_t ColorBackKitN = 30;            // six values x five schemes
+constexpr int32_t ColorBackKitN = 30;  // six values x five schemes
 
 // ---------------------------------------------------------------------------------------------
 // Shared record types
@@ -78,9 +77,15 @@ using TypeFilter = std::array<float, FilterValuesPerChannel>;
 // ---------------------------------------------------------------------------------------------
 // Index helpers (all take the 1-based numbers the program speaks in)
 
-constexpr bool IsChannelNumber(int32_t n) { return n >= 1 && n <= ChannelsPerFrame; }
+constexpr bool IsChannelNumber(int32_t n)
+{
+    return n >= 1 && n <= ChannelsPerFrame;
+}
 // Slot of channel n (1..32) in a per-channel array.
-constexpr std::size_t ChannelSlot(int32_t n) { return static_cast<std::size_t>(n - 1); }
+constexpr std::size_t ChannelSlot(int32_t n)
+{
+    return static_cast<std::size_t>(n - 1);
+}
 // Element of frame f (1-based) and channel c (1..32) in the sample store.
 constexpr std::size_t FrameSlot(int32_t f, int32_t c)
 {
@@ -92,9 +97,15 @@ constexpr std::size_t ProbeSlot(int32_t c, int32_t j)
     return static_cast<std::size_t>(c - 1) * ProbeFreqPerChannel + static_cast<std::size_t>(j - 1);
 }
 // Element of revolution r (0 = average) and pole/harmonic p in the rotor-shape tables.
-constexpr std::size_t FormaSlot(int32_t r, int32_t p) { return static_cast<std::size_t>(r + 100 * p); }
+constexpr std::size_t FormaSlot(int32_t r, int32_t p)
+{
+    return static_cast<std::size_t>(r + 100 * p);
+}
 // Element of value v (0..5) of background scheme s (1..5) in `ColorBackKit`.
-constexpr std::size_t BackKitSlot(int32_t s, int32_t v) { return static_cast<std::size_t>(v * 5 + s - 1); }
+constexpr std::size_t BackKitSlot(int32_t s, int32_t v)
+{
+    return static_cast<std::size_t>(v * 5 + s - 1);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Families
@@ -197,7 +208,7 @@ struct ProgramOptions {
 struct ColorsAndSynchro {
     int16_t ColorBackKitSel = 0;
     std::array<int32_t, ColorBackKitN> ColorBackKit{};  // see BackKitSlot
-    std::array<int32_t, ChannelTypeN> ColorTypeKit{};  // colour kit in use per channel type (1-based)
+    std::array<int32_t, ChannelTypeN> ColorTypeKit{};   // colour kit in use per channel type (1-based)
     QString DetectSensorName, DetectSensorRem;
     int32_t RazbrosIOP = 0;
     QString DetectSensorVibroName, DetectSensorVibroRem;
@@ -337,9 +348,9 @@ struct SampleStore {
 struct RotorShape {
     int32_t FormaN = 0;
     std::array<double, FormaTurnsN> FormaFreq{};
-    std::array<double, FormaTableN> FormaRms{};    // see FormaSlot
+    std::array<double, FormaTableN> FormaRms{};  // see FormaSlot
     std::array<double, FormaTurnsN> FormaMean{};
-    std::array<double, FormaTableN> FormaData{};   // see FormaSlot
+    std::array<double, FormaTableN> FormaData{};  // see FormaSlot
     std::array<double, FormaTurnsN> FormaPrPi{};
     std::array<double, FormaPolesN> FormaPoleMin{};
     std::array<double, FormaPolesN> FormaPoleMax{};
@@ -441,7 +452,10 @@ struct GlobalState : GeneralState,
 GlobalState& State();
 
 // Highest usable channel number: 16 with differential inputs, else 32.
-inline int32_t ChannelLimit(const ChannelModel& g) { return g.ChannelDifferential == 1 ? 16 : 32; }
+inline int32_t ChannelLimit(const ChannelModel& g)
+{
+    return g.ChannelDifferential == 1 ? 16 : 32;
+}
 
 // The active channel when it is a valid channel number, else 0 ("none").
 inline int32_t ActiveChannelOrNone(const ChannelModel& g)

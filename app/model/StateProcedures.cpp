@@ -1,16 +1,19 @@
 #include "model/StateProcedures.h"
 
-#include "text/DateTime.h"
-
 #include <algorithm>
 #include <memory>
+
+#include "text/DateTime.h"
 
 namespace modMain {
 
 namespace {
 
 // Frames of the sample store in use, clamped to its capacity.
-int32_t framesInUse(const SampleStore& s) { return std::clamp(s.DataN, 0, DataNGlobal); }
+int32_t framesInUse(const SampleStore& s)
+{
+    return std::clamp(s.DataN, 0, DataNGlobal);
+}
 
 }  // namespace
 
@@ -136,8 +139,8 @@ bool IsOrbitPair(const ChannelModel& g, int32_t i)
     if (i < 1 || i >= ChannelLimit(g)) return false;
     const std::size_t a = ChannelSlot(i), b = ChannelSlot(i + 1);
     if (g.ChannelOn[b] != 1) return false;
-    const bool sameKind = (g.ChannelType[a] == 0 && g.ChannelType[b] == 0) ||
-                          (g.ChannelType[a] == 1 && g.ChannelType[b] == 1);
+    const bool sameKind =
+        (g.ChannelType[a] == 0 && g.ChannelType[b] == 0) || (g.ChannelType[a] == 1 && g.ChannelType[b] == 1);
     return sameKind && g.ChannelPlace[a] == g.ChannelPlace[b] &&
            g.ChannelDirection[a] != g.ChannelDirection[b];
 }

@@ -1,16 +1,15 @@
 #include "model/WindowParts.h"
 
-#include "model/modDisplay.h"
-#include "text/Text.h"
-
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QWindow>
-
 #include <algorithm>
+
+#include "model/modDisplay.h"
+#include "text/Text.h"
 
 namespace modMain {
 

@@ -4,12 +4,12 @@
 // large spectrum work arrays, which are hundreds of megabytes in size but mostly unused.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
 #include <new>
 #include <type_traits>
 #include <utility>
-
-#include <sys/mman.h>
 
 template <class T>
 class ZeroPagedArray {
@@ -51,12 +51,6 @@ public:
     T* end() { return data_ + size_; }
     const T* begin() const { return data_; }
     const T* end() const { return data_ + size_; }
-
-    // Gives every page back to the system; the array reads as zeros again afterwards.
-    void zeroAll()
-    {
-        if (data_) ::madvise(data_, size_ * sizeof(T), MADV_DONTNEED);
-    }
 
 private:
     void release()

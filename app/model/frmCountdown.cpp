@@ -1,15 +1,14 @@
 #include "model/frmCountdown.h"
 
-#include "model/WindowParts.h"
-#include "model/modDisplay.h"
-#include "text/Text.h"
-
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-
 #include <cmath>
+
+#include "model/WindowParts.h"
+#include "model/modDisplay.h"
+#include "text/Text.h"
 
 namespace modMain {
 
@@ -31,7 +30,10 @@ CountdownDialog::CountdownDialog(QWidget* owner, double limit)
     connect(Timer, &QTimer::timeout, this, &CountdownDialog::Tick);
 }
 
-int CountdownDialog::SecondsLeft() const { return static_cast<int>(std::floor(limit_ - elapsed_)); }
+int CountdownDialog::SecondsLeft() const
+{
+    return static_cast<int>(std::floor(limit_ - elapsed_));
+}
 
 void CountdownDialog::Tick()
 {
@@ -134,18 +136,26 @@ bool frmWaitLoadConfig::Run(QWidget* owner, std::function<void()> reset)
     return window.ResetChosen();
 }
 
-void frmWaitLoadConfig::reject() { done(Accepted); }
+void frmWaitLoadConfig::reject()
+{
+    done(Accepted);
+}
 
-void frmWaitLoadConfig::finish() { accept(); }
+void frmWaitLoadConfig::finish()
+{
+    accept();
+}
 
 QString frmWaitLoadConfig::label(int secondsLeft) const
 {
-    return QStringLiteral("Последний раз программа была завершена не корректно, возможно необходима "
-                          "загрузка программы в защищенном режиме.\n"
-                          "Нажмите \"ОК\" для загрузки программы с пользовательскими настройками или "
-                          "\"Отмена\" для загрузки программы в защищенном режиме.\n\n"
-                          "Через ") +
-           vb::intText(secondsLeft) + QStringLiteral(" секунд программа загрузится с пользовательскими настройками.");
+    return QStringLiteral(
+               "Последний раз программа была завершена не корректно, возможно необходима "
+               "загрузка программы в защищенном режиме.\n"
+               "Нажмите \"ОК\" для загрузки программы с пользовательскими настройками или "
+               "\"Отмена\" для загрузки программы в защищенном режиме.\n\n"
+               "Через ") +
+           vb::intText(secondsLeft) +
+           QStringLiteral(" секунд программа загрузится с пользовательскими настройками.");
 }
 
 }  // namespace modMain

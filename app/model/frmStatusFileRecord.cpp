@@ -1,11 +1,5 @@
 #include "model/frmStatusFileRecord.h"
 
-#include "model/WindowParts.h"
-#include "model/modDisplay.h"
-#include "settings/SettingsKeys.h"
-#include "settings/SettingsStore.h"
-#include "text/Text.h"
-
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +9,14 @@
 #include <QScreen>
 #include <QStorageInfo>
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
+
+#include "model/WindowParts.h"
+#include "model/modDisplay.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+#include "text/Text.h"
 
 namespace modMain {
 
@@ -50,8 +49,8 @@ std::optional<QDateTime> wholeSeconds(double ole)
 
 QPointer<frmStatusFileRecord> frmStatusFileRecord::instance_;
 
-FileRecordStatus ComputeFileRecordStatus(double fileLength, std::optional<double> diskFree,
-                                         int progressWidth, double recordStart, double now)
+FileRecordStatus ComputeFileRecordStatus(double fileLength, std::optional<double> diskFree, int progressWidth,
+                                         double recordStart, double now)
 {
     FileRecordStatus s;
     if (!std::isfinite(fileLength) || fileLength < 0) fileLength = 0;
@@ -141,7 +140,10 @@ frmStatusFileRecord* frmStatusFileRecord::Load(QWidget* owner, GlobalState& g, R
     return instance_;
 }
 
-frmStatusFileRecord* frmStatusFileRecord::Instance() { return instance_; }
+frmStatusFileRecord* frmStatusFileRecord::Instance()
+{
+    return instance_;
+}
 
 void frmStatusFileRecord::Unload()
 {
@@ -166,7 +168,8 @@ void frmStatusFileRecord::drawBar(int length, bool red)
     bar_ = background_.copy();
     QPainter p(&bar_);
     const QRgb* colors = red ? RedBar : BlueBar;
-    for (int y = 0; y < 6; ++y) p.fillRect(QRect(0, y, std::min(length, progressWidth_), 1), QColor(colors[y]));
+    for (int y = 0; y < 6; ++y)
+        p.fillRect(QRect(0, y, std::min(length, progressWidth_), 1), QColor(colors[y]));
     p.end();
     pctProgress->setPixmap(QPixmap::fromImage(bar_));
 }
@@ -200,7 +203,10 @@ void frmStatusFileRecord::showEvent(QShowEvent* event)
         move(screen.topLeft() + QPoint(twipsToPixels(x, dpi), twipsToPixels(y, dpi)));
 }
 
-void frmStatusFileRecord::mouseMoveEvent(QMouseEvent* event) { DragWindow(this, event); }
+void frmStatusFileRecord::mouseMoveEvent(QMouseEvent* event)
+{
+    DragWindow(this, event);
+}
 
 void frmStatusFileRecord::closeEvent(QCloseEvent* event)
 {

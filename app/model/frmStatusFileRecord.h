@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -27,19 +26,19 @@ class CloseImage;
 
 // What one update shows.
 struct FileRecordStatus {
-    QString info;        // lblInfo
-    QString freeSpace;   // lblFreeSpase
-    QString duration;    // txtTimeRecord
-    int barLength = 0;   // pixels, at most the bar's width
-    bool red = false;    // 90 % of the free space or more (or the free space unknown)
+    QString info;       // lblInfo
+    QString freeSpace;  // lblFreeSpase
+    QString duration;   // txtTimeRecord
+    int barLength = 0;  // pixels, at most the bar's width
+    bool red = false;   // 90 % of the free space or more (or the free space unknown)
 };
 
 // The texts and the bar of the file length L (bytes), the free bytes of the recording drive
 // (nothing or 0 when unknown: "?" and a full red bar), the bar's width in pixels and the record
 // start and present moment (date values; the duration is their difference in whole seconds,
 // across midnight and days alike).
-FileRecordStatus ComputeFileRecordStatus(double fileLength, std::optional<double> diskFree,
-                                         int progressWidth, double recordStart, double now);
+FileRecordStatus ComputeFileRecordStatus(double fileLength, std::optional<double> diskFree, int progressWidth,
+                                         double recordStart, double now);
 
 // Free bytes of the drive that holds the path (the nearest existing folder of it); nothing when
 // it cannot be read.
@@ -48,9 +47,9 @@ std::optional<double> DiskFreeBytes(const QString& path);
 // Where the window takes what it shows; the main window supplies the library's byte count and
 // its measuring state, tests their own.
 struct RecordingStatusSource {
-    std::function<double()> fileLength;                    // bytes written so far
-    std::function<bool()> measuring;                       // the measurement still runs
-    std::function<double()> now;                           // present moment (date value)
+    std::function<double()> fileLength;  // bytes written so far
+    std::function<bool()> measuring;     // the measurement still runs
+    std::function<double()> now;         // present moment (date value)
     std::function<std::optional<double>(const QString&)> freeSpace = DiskFreeBytes;
 };
 

@@ -1,8 +1,5 @@
 #include "model/frmWait.h"
 
-#include "model/WindowParts.h"
-#include "model/modDisplay.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -13,12 +10,14 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "model/WindowParts.h"
+#include "model/modDisplay.h"
+
 namespace modMain {
 
 QPointer<frmWait> frmWait::instance_;
 
-frmWait::frmWait(QWidget* owner, GlobalState& g)
-    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint), g_(g)
+frmWait::frmWait(QWidget* owner, GlobalState& g) : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint), g_(g)
 {
     setObjectName(QStringLiteral("frmWait"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -60,7 +59,10 @@ frmWait* frmWait::Load(QWidget* owner, GlobalState& g)
     return instance_;
 }
 
-frmWait* frmWait::Instance() { return instance_; }
+frmWait* frmWait::Instance()
+{
+    return instance_;
+}
 
 void frmWait::Unload()
 {

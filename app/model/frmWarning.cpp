@@ -1,14 +1,14 @@
 #include "model/frmWarning.h"
 
-#include "model/WindowParts.h"
-#include "model/modDisplay.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+
+#include "model/WindowParts.h"
+#include "model/modDisplay.h"
 
 namespace modMain {
 
@@ -42,9 +42,12 @@ WarningLayout LayoutWarning(const std::array<QString, 3>& texts,
         if (!l.shown[i]) continue;
         const int h = textHeight(texts[i]);
         l.x[i] = (l.width - textWidth(texts[i])) / 2;
-        if (i == 0) l.y[i] = h;
-        else if (i == 1) l.y[i] = l.shown[0] ? 2 * h : h;
-        else l.y[i] = n * h;
+        if (i == 0)
+            l.y[i] = h;
+        else if (i == 1)
+            l.y[i] = l.shown[0] ? 2 * h : h;
+        else
+            l.y[i] = n * h;
     }
     l.closeLeft = l.width - 345;
     l.closeTop = 180;
@@ -86,7 +89,10 @@ frmWarning* frmWarning::Load(QWidget* owner, WindowOpenFlags& flags)
     return instance_;
 }
 
-frmWarning* frmWarning::Instance() { return instance_; }
+frmWarning* frmWarning::Instance()
+{
+    return instance_;
+}
 
 void frmWarning::Unload()
 {
@@ -134,7 +140,10 @@ void frmWarning::TextWarning(const QString& text1, const QString& text2, const Q
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void frmWarning::CreateCoolForm() { region_ = CreateCoolRegion(this, layout_.width, layout_.height); }
+void frmWarning::CreateCoolForm()
+{
+    region_ = CreateCoolRegion(this, layout_.width, layout_.height);
+}
 
 void frmWarning::paintEvent(QPaintEvent*)
 {
@@ -143,7 +152,10 @@ void frmWarning::paintEvent(QPaintEvent*)
     if (!picture_.isNull()) p.drawImage(0, 0, picture_);
 }
 
-void frmWarning::mouseMoveEvent(QMouseEvent* event) { DragWindow(this, event); }
+void frmWarning::mouseMoveEvent(QMouseEvent* event)
+{
+    DragWindow(this, event);
+}
 
 void frmWarning::closeEvent(QCloseEvent* event)
 {

@@ -13,7 +13,6 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
-
 #include <array>
 #include <functional>
 
@@ -25,11 +24,11 @@ class CloseImage;
 
 // Where the bubble puts its lines, all in twips.
 struct WarningLayout {
-    int width = 0, height = 0;          // window size
-    int left = 0, top = 0;              // window place on the screen
-    std::array<bool, 3> shown{};        // the line is not empty
-    std::array<int, 3> x{}, y{};        // top left of each shown line
-    int closeLeft = 0, closeTop = 0;    // the close picture
+    int width = 0, height = 0;        // window size
+    int left = 0, top = 0;            // window place on the screen
+    std::array<bool, 3> shown{};      // the line is not empty
+    std::array<int, 3> x{}, y{};      // top left of each shown line
+    int closeLeft = 0, closeTop = 0;  // the close picture
 };
 
 // Lays the bubble out for its three texts ("" for a line not wanted) from the drawn width and

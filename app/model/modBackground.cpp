@@ -1,12 +1,11 @@
 #include "model/modBackground.h"
 
-#include "text/Text.h"
-
 #include <QPainter>
-
 #include <algorithm>
 #include <list>
 #include <tuple>
+
+#include "text/Text.h"
 
 namespace modMain {
 
@@ -17,7 +16,10 @@ int component(float value)
     return static_cast<int>(std::clamp(vb::roundHalfEven(static_cast<double>(value)), 0.0, 255.0));
 }
 
-int nearest(double value) { return static_cast<int>(vb::roundHalfEven(value)); }
+int nearest(double value)
+{
+    return static_cast<int>(vb::roundHalfEven(value));
+}
 
 // The colour walks from the start values by step per drawn line, in single precision.
 struct Walker {
@@ -85,44 +87,44 @@ QImage PaintGradient(QSize size, int mode, const BackgroundScheme& scheme, QColo
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     switch (mode) {
-    case 0: {
-        Walker w(scheme, static_cast<float>(H));
-        for (int i = 0; i <= nearest(H * 0.5); ++i) {
-            const QColor c = w.color();
-            p.fillRect(QRect(0, i, W, 1), c);
-            p.fillRect(QRect(0, H - i, W, 1), c);
-            w.advance();
-        }
-        break;
-    }
-    case 1: {
-        Walker w(scheme, static_cast<float>(H));
-        w.halveSteps();
-        for (int i = 0; i <= H; ++i) {
-            p.fillRect(QRect(0, i, W, 1), w.color());
-            w.advance();
-        }
-        break;
-    }
-    case 2:
-        if (W > H) {
-            Walker w(scheme, static_cast<float>(W));
-            for (int left = 0; left <= nearest(W / 2.0); ++left) {
-                const int top = nearest(static_cast<double>(left) * H / W);
-                outline(p, left, top, W - left, H - top, w.color());
-                w.advance();
-            }
-        } else {
+        case 0: {
             Walker w(scheme, static_cast<float>(H));
-            for (int top = 0; top <= nearest(H / 2.0); ++top) {
-                const int left = nearest(static_cast<double>(top) * W / H);
-                outline(p, left, top, W - left, H - top, w.color());
+            for (int i = 0; i <= nearest(H * 0.5); ++i) {
+                const QColor c = w.color();
+                p.fillRect(QRect(0, i, W, 1), c);
+                p.fillRect(QRect(0, H - i, W, 1), c);
                 w.advance();
             }
+            break;
         }
-        break;
-    default:
-        break;
+        case 1: {
+            Walker w(scheme, static_cast<float>(H));
+            w.halveSteps();
+            for (int i = 0; i <= H; ++i) {
+                p.fillRect(QRect(0, i, W, 1), w.color());
+                w.advance();
+            }
+            break;
+        }
+        case 2:
+            if (W > H) {
+                Walker w(scheme, static_cast<float>(W));
+                for (int left = 0; left <= nearest(W / 2.0); ++left) {
+                    const int top = nearest(static_cast<double>(left) * H / W);
+                    outline(p, left, top, W - left, H - top, w.color());
+                    w.advance();
+                }
+            } else {
+                Walker w(scheme, static_cast<float>(H));
+                for (int top = 0; top <= nearest(H / 2.0); ++top) {
+                    const int left = nearest(static_cast<double>(top) * W / H);
+                    outline(p, left, top, W - left, H - top, w.color());
+                    w.advance();
+                }
+            }
+            break;
+        default:
+            break;
     }
     return image;
 }

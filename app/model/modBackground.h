@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
-
 #include <array>
 #include <cstdint>
 

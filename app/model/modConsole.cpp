@@ -1,8 +1,8 @@
 #include "model/modConsole.h"
 
-#include "text/Text.h"
-
 #include <algorithm>
+
+#include "text/Text.h"
 
 namespace modMain {
 
@@ -13,15 +13,33 @@ ConsoleOutput* g_output = nullptr;
 const QString Tab = QStringLiteral("\t");
 const QString CrLf = QStringLiteral("\r\n");
 
-QString std2(double x) { return vb::format(x, QStringLiteral("Standard")); }
-QString num(long long v) { return vb::intText(v); }
-QString pole(int32_t p) { return QStringLiteral("№") + vb::format(p, QStringLiteral("00")); }
-QString turn(int32_t k) { return num(k) + QStringLiteral("ф"); }
+QString std2(double x)
+{
+    return vb::format(x, QStringLiteral("Standard"));
+}
+QString num(long long v)
+{
+    return vb::intText(v);
+}
+QString pole(int32_t p)
+{
+    return QStringLiteral("№") + vb::format(p, QStringLiteral("00"));
+}
+QString turn(int32_t k)
+{
+    return num(k) + QStringLiteral("ф");
+}
 
 }  // namespace
 
-void setConsoleOutput(ConsoleOutput* output) { g_output = output; }
-ConsoleOutput* consoleOutput() { return g_output; }
+void setConsoleOutput(ConsoleOutput* output)
+{
+    g_output = output;
+}
+ConsoleOutput* consoleOutput()
+{
+    return g_output;
+}
 
 void OutConsole(const QString& status, const QString& text)
 {
@@ -95,6 +113,9 @@ QString FormaRotorReport(const GlobalState& g)
     return s;
 }
 
-void OutConsoleFormaRotor(const GlobalState& g) { OutConsole(QStringLiteral("Форма ротора"), FormaRotorReport(g)); }
+void OutConsoleFormaRotor(const GlobalState& g)
+{
+    OutConsole(QStringLiteral("Форма ротора"), FormaRotorReport(g));
+}
 
 }  // namespace modMain

@@ -1,17 +1,19 @@
 #include "model/modCopyHeader.h"
 
-#include "text/Text.h"
-
 #include <QFontMetrics>
 #include <QPainter>
-
 #include <algorithm>
+
+#include "text/Text.h"
 
 namespace modMain {
 
 namespace {
 
-QColor fromBgr(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor fromBgr(int32_t c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 }  // namespace
 

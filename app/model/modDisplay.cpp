@@ -1,15 +1,14 @@
 #include "model/modDisplay.h"
 
-#include "model/GlobalState.h"
-#include "text/Text.h"
-
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
+
+#include "model/GlobalState.h"
+#include "text/Text.h"
 
 namespace modMain {
 
@@ -76,9 +75,18 @@ TimeParts splitTime(double t, bool withDays, Millis mode)
     return p;
 }
 
-QString two(long long v) { return vb::format(static_cast<double>(v), QStringLiteral("00")); }
-QString three(long long v) { return vb::format(static_cast<double>(v), QStringLiteral("000")); }
-QString num(long long v) { return vb::intText(v); }
+QString two(long long v)
+{
+    return vb::format(static_cast<double>(v), QStringLiteral("00"));
+}
+QString three(long long v)
+{
+    return vb::format(static_cast<double>(v), QStringLiteral("000"));
+}
+QString num(long long v)
+{
+    return vb::intText(v);
+}
 
 // "H:mm:ss" of an elapsed time: the hours are written out in full past a day.
 QString elapsedText(long long h, long long m, long long s)
@@ -151,7 +159,10 @@ std::optional<double> NumberBoxValue(const QString& text)
 
 // ---- Times and durations ----------------------------------------------------------------
 
-double ConvertSecToTime(int32_t n) { return n / 86400.0; }
+double ConvertSecToTime(int32_t n)
+{
+    return n / 86400.0;
+}
 
 QString OutTimeText(double seconds)
 {
@@ -256,18 +267,46 @@ Dimension DimensionFor(int32_t channelType, int32_t v, const QString& parameterD
 
     const Row* row = nullptr;
     switch (channelType) {
-    case 0: case 1: row = &runout; break;
-    case 8: row = &displacement; break;
-    case 2: row = &strain; break;
-    case 3: case 4: case 5: case 12: row = &volts; break;
-    case 6: row = &pressure; break;
-    case 7: row = &temperature; break;
-    case 9: row = &power; break;
-    case 10: row = &current; break;
-    case 11: row = &resistance; break;
-    case 14: row = &velocity; break;
-    case 15: case 16: row = &acceleration; break;
-    default: return {QString(), 1};
+        case 0:
+        case 1:
+            row = &runout;
+            break;
+        case 8:
+            row = &displacement;
+            break;
+        case 2:
+            row = &strain;
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 12:
+            row = &volts;
+            break;
+        case 6:
+            row = &pressure;
+            break;
+        case 7:
+            row = &temperature;
+            break;
+        case 9:
+            row = &power;
+            break;
+        case 10:
+            row = &current;
+            break;
+        case 11:
+            row = &resistance;
+            break;
+        case 14:
+            row = &velocity;
+            break;
+        case 15:
+        case 16:
+            row = &acceleration;
+            break;
+        default:
+            return {QString(), 1};
     }
     const int column = v < 5000 ? 0 : v < 50000 ? 1 : v < 5000000 ? 2 : 3;
     return {QString::fromUtf8(row->names[column]), row->divisors[column]};
@@ -275,10 +314,10 @@ Dimension DimensionFor(int32_t channelType, int32_t v, const QString& parameterD
 
 double AccountGridStep(double span)
 {
-    static const double bounds[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50,
-                                    100, 200, 300, 600, 1200, 3000, 6000, 12000, 18000, 36000};
-    static const double steps[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5,
-                                   10, 20, 30, 60, 120, 300, 600, 1200, 1800, 3600};
+    static const double bounds[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5,  1,    2,    5,     10,    20,
+                                    50,   100,  200,  300, 600, 1200, 3000, 6000, 12000, 18000, 36000};
+    static const double steps[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5,  1,    2,
+                                   5,     10,    20,    30,   60,   120,  300, 600, 1200, 1800, 3600};
     static_assert(std::size(bounds) == std::size(steps));
     for (size_t i = 0; i < std::size(bounds); ++i)
         if (span <= bounds[i]) return steps[i];
@@ -288,28 +327,53 @@ double AccountGridStep(double span)
 QString OutScaleSpectr(int32_t scaleSpectr, int32_t& divisions)
 {
     switch (scaleSpectr) {
-    case 0: divisions = 10; return QStringLiteral("0-10Гц");
-    case 1: divisions = 19; return QStringLiteral("0-100Гц");
-    case 2: divisions = 28; return QStringLiteral("0-1кГц");
-    case 3: divisions = 37; return QStringLiteral("0-10кГц");
-    default: return {};
+        case 0:
+            divisions = 10;
+            return QStringLiteral("0-10Гц");
+        case 1:
+            divisions = 19;
+            return QStringLiteral("0-100Гц");
+        case 2:
+            divisions = 28;
+            return QStringLiteral("0-1кГц");
+        case 3:
+            divisions = 37;
+            return QStringLiteral("0-10кГц");
+        default:
+            return {};
     }
 }
 
 QString OutDimensionBase(int16_t channelType)
 {
     switch (channelType) {
-    case 0: case 1: case 8: return QStringLiteral("мкм");
-    case 2: return QStringLiteral("к");
-    case 3: case 4: case 5: case 12: return QStringLiteral("мВ");
-    case 6: return QStringLiteral("кгс/см2");
-    case 7: return QStringLiteral("°C");
-    case 9: return QStringLiteral("Вт");
-    case 10: return QStringLiteral("А");
-    case 11: return QStringLiteral("Ом");
-    case 14: return QStringLiteral("мм/с");
-    case 15: return QStringLiteral("м/с2");
-    default: return QStringLiteral("?");
+        case 0:
+        case 1:
+        case 8:
+            return QStringLiteral("мкм");
+        case 2:
+            return QStringLiteral("к");
+        case 3:
+        case 4:
+        case 5:
+        case 12:
+            return QStringLiteral("мВ");
+        case 6:
+            return QStringLiteral("кгс/см2");
+        case 7:
+            return QStringLiteral("°C");
+        case 9:
+            return QStringLiteral("Вт");
+        case 10:
+            return QStringLiteral("А");
+        case 11:
+            return QStringLiteral("Ом");
+        case 14:
+            return QStringLiteral("мм/с");
+        case 15:
+            return QStringLiteral("м/с2");
+        default:
+            return QStringLiteral("?");
     }
 }
 
@@ -338,8 +402,8 @@ QString OutSizeText(double bytes)
 QString OutCaption()
 {
     constexpr int major = 1, minor = 20, revision = 630;
-    return QStringLiteral("Quandrell v") + num(major) + QLatin1Char('.') + num(minor) +
-           QLatin1Char('.') + num(revision) + QStringLiteral(" (Жикварон ЖКВ-9)");
+    return QStringLiteral("Quandrell v") + num(major) + QLatin1Char('.') + num(minor) + QLatin1Char('.') +
+           num(revision) + QStringLiteral(" (Жикварон ЖКВ-9)");
 }
 
 uint32_t ColorLevel(double a, double b)
@@ -354,14 +418,22 @@ void AccountVector(double x, double y, double& magnitude, double& angle)
 {
     magnitude = std::sqrt(x * x + y * y);
     const double deg = 180 / Pi;
-    if (x > 0 && y > 0) angle = std::atan(x / y) * deg;
-    else if (x > 0 && y < 0) angle = std::atan(-y / x) * deg + 90;
-    else if (x < 0 && y < 0) angle = std::atan(x / y) * deg + 180;
-    else if (x < 0 && y > 0) angle = std::atan(-y / x) * deg + 270;
-    else if (x == 0 && y > 0) angle = 0;
-    else if (y == 0 && x > 0) angle = 90;
-    else if (x == 0 && y < 0) angle = 180;
-    else if (y == 0 && x < 0) angle = 270;
+    if (x > 0 && y > 0)
+        angle = std::atan(x / y) * deg;
+    else if (x > 0 && y < 0)
+        angle = std::atan(-y / x) * deg + 90;
+    else if (x < 0 && y < 0)
+        angle = std::atan(x / y) * deg + 180;
+    else if (x < 0 && y > 0)
+        angle = std::atan(-y / x) * deg + 270;
+    else if (x == 0 && y > 0)
+        angle = 0;
+    else if (y == 0 && x > 0)
+        angle = 90;
+    else if (x == 0 && y < 0)
+        angle = 180;
+    else if (y == 0 && x < 0)
+        angle = 270;
 }
 
 // ---- Windows ----------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QValidator>
-
 #include <cstdint>
 #include <optional>
 
@@ -69,13 +68,13 @@ QString OutDurationTextMs(double seconds);
 
 // What the time-axis texts need to know of the record.
 struct TimeAxis {
-    bool ViewRealTime = false;   // add the record start (clock time)
-    double DateTimeRecord = 0;   // record start, date value
-    int32_t ModeRec = 1;         // 0: a continuous record read block by block
-    int32_t SolidBlock = 1;      // current block of a continuous record (1-based)
-    int32_t FreqADC = 0;         // total ADC rate
-    int32_t ChannelOnN = 0;      // channels switched on
-    int32_t FreqDesc = 0;        // frames per second
+    bool ViewRealTime = false;  // add the record start (clock time)
+    double DateTimeRecord = 0;  // record start, date value
+    int32_t ModeRec = 1;        // 0: a continuous record read block by block
+    int32_t SolidBlock = 1;     // current block of a continuous record (1-based)
+    int32_t FreqADC = 0;        // total ADC rate
+    int32_t ChannelOnN = 0;     // channels switched on
+    int32_t FreqDesc = 0;       // frames per second
 };
 
 // Time of a moment t seconds after the start of the samples in memory: "H:mm:ss" (hours beyond
@@ -90,8 +89,8 @@ QString OutTimeSample(int32_t n, bool absolute, const TimeAxis& axis);
 // ---- Units, scales and steps -------------------------------------------------------------
 
 struct Dimension {
-    QString name;        // NameValScaleY
-    int32_t divisor = 1; // DimensionDivisor
+    QString name;         // NameValScaleY
+    int32_t divisor = 1;  // DimensionDivisor
 };
 
 // Display unit of a channel of the given type for the Y scale value v. Type 13 (derived

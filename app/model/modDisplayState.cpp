@@ -17,7 +17,10 @@ TimeAxis TimeAxisOf(const GlobalState& g)
     return axis;
 }
 
-QString OutTimeSignal(const GlobalState& g, double seconds) { return OutTimeSignal(seconds, TimeAxisOf(g)); }
+QString OutTimeSignal(const GlobalState& g, double seconds)
+{
+    return OutTimeSignal(seconds, TimeAxisOf(g));
+}
 
 QString OutTimeSample(const GlobalState& g, int32_t n, bool absolute)
 {
@@ -35,7 +38,10 @@ void AccountDimension(GlobalState& g, int32_t v)
     g.DimensionDivisor = d.divisor;
 }
 
-QString OutScaleSpectr(GeneralState& g) { return OutScaleSpectr(g.ScaleSpectr, g.SpectrDivisions); }
+QString OutScaleSpectr(GeneralState& g)
+{
+    return OutScaleSpectr(g.ScaleSpectr, g.SpectrDivisions);
+}
 
 void BuildBackground(const ColorsAndSynchro& g, QImage& picture, QSize size, int mode)
 {

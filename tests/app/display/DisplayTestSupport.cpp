@@ -1,12 +1,12 @@
 #include "DisplayTestSupport.h"
 
-#include "TestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+
+#include "TestSupport.h"
 
 namespace displaytest {
 
@@ -54,7 +54,8 @@ QString pythonWithNumpy()
     return found;
 }
 
-std::optional<QByteArray> runOracle(const QString& script, const QStringList& arguments, const QByteArray& input)
+std::optional<QByteArray> runOracle(const QString& script, const QStringList& arguments,
+                                    const QByteArray& input)
 {
     const QString python = pythonWithNumpy();
     if (python.isEmpty()) return std::nullopt;
@@ -64,7 +65,8 @@ std::optional<QByteArray> runOracle(const QString& script, const QStringList& ar
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "oracle " << script.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        ADD_FAILURE() << "oracle " << script.toStdString()
+                      << " failed: " << p.readAllStandardError().toStdString();
         return std::nullopt;
     }
     return p.readAllStandardOutput();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-
 #include <memory>
 
 #include "DisplayTestSupport.h"
@@ -46,9 +45,9 @@ TEST(Background, GradientRowsEqualTheNumpyRecomputation)
         BackgroundScheme scheme;
     };
     const Case cases[] = {
-        {120, 80, 0, Standard}, {120, 80, 1, Standard}, {120, 80, 2, Standard},
-        {80, 120, 2, Lamp},     {101, 61, 0, Lamp},     {101, 61, 1, Lamp},
-        {103, 61, 2, Lamp},     {61, 103, 2, Oscilloscope}, {333, 211, 0, Oscilloscope},
+        {120, 80, 0, Standard},      {120, 80, 1, Standard},     {120, 80, 2, Standard},
+        {80, 120, 2, Lamp},          {101, 61, 0, Lamp},         {101, 61, 1, Lamp},
+        {103, 61, 2, Lamp},          {61, 103, 2, Oscilloscope}, {333, 211, 0, Oscilloscope},
         {333, 211, 2, Oscilloscope}, {64, 64, 2, Standard},
     };
     for (const auto& c : cases) {
@@ -126,11 +125,12 @@ TEST(Background, ARedrawAtTheSameSizeAndSchemeReusesThePaintedImage)
 TEST(Vector, AccountVectorMatchesNumpyArctan2)
 {
     const std::pair<double, double> points[] = {
-        {1, 1},     {1, -1},   {-1, -1},  {-1, 1},     {0, 5},       {3, 0},    {0, -2},
-        {-4, 0},    {3, 4},    {-3, 4},   {0.001, -7}, {-12.5, 0.3}, {1e-9, 1}, {250, -0.5},
+        {1, 1},  {1, -1}, {-1, -1}, {-1, 1},     {0, 5},       {3, 0},    {0, -2},
+        {-4, 0}, {3, 4},  {-3, 4},  {0.001, -7}, {-12.5, 0.3}, {1e-9, 1}, {250, -0.5},
     };
     QByteArray input;
-    for (const auto& [x, y] : points) input += QByteArray::number(x, 'g', 17) + ' ' + QByteArray::number(y, 'g', 17) + '\n';
+    for (const auto& [x, y] : points)
+        input += QByteArray::number(x, 'g', 17) + ' ' + QByteArray::number(y, 'g', 17) + '\n';
     const auto output = displaytest::runOracle(QStringLiteral("vector_oracle.py"), {}, input);
     if (!output) GTEST_SKIP() << "no Python with numpy";
     const QList<QByteArray> lines = output->trimmed().split('\n');

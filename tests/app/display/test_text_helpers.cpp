@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-
 #include <memory>
 
 #include "QtPrinters.h"
@@ -52,7 +51,8 @@ TEST(TimeTexts, OutDurationTextLeavesOutLeadingZeroParts)
         {0, ""},
         {864000 * 12.0, "120 сут 00 час 00 мин 00 сек"},
     };
-    for (const auto& c : cases) EXPECT_EQ(OutDurationText(c.seconds), QString::fromUtf8(c.expected)) << c.seconds;
+    for (const auto& c : cases)
+        EXPECT_EQ(OutDurationText(c.seconds), QString::fromUtf8(c.expected)) << c.seconds;
 }
 
 TEST(TimeTexts, OutDurationTextMsCutsMillisecondsWithoutLosingOneToBinaryNoise)
@@ -68,7 +68,8 @@ TEST(TimeTexts, OutDurationTextMsCutsMillisecondsWithoutLosingOneToBinaryNoise)
         {1.024, "1 сек 24 мс"},
         {1024.0 / 1000.0 * 3, "3 сек 72 мс"},
     };
-    for (const auto& c : cases) EXPECT_EQ(OutDurationTextMs(c.seconds), QString::fromUtf8(c.expected)) << c.seconds;
+    for (const auto& c : cases)
+        EXPECT_EQ(OutDurationTextMs(c.seconds), QString::fromUtf8(c.expected)) << c.seconds;
 }
 
 TEST(TimeTexts, ConvertSecToTimeIsATimeOfDayValue)
@@ -119,9 +120,15 @@ TEST(TimeTexts, TimeAxisTextsAddRecordStartAndBlockOffsetAndRefuseMissingRates)
 TEST(Sizes, OutSizeTextRoundsHalfToEvenInTheLargestUnitExceeded)
 {
     const TextCase cases[] = {
-        {0, "0 байт"},         {500, "500 байт"},     {1024, "1024 байт"},
-        {1536, "2 Кб"},        {2560, "2 Кб"},        {3584, "4 Кб"},
-        {1048576, "1024 Кб"},  {1048577, "1 Мб"},     {1073741824.0 * 1.5, "2 Гб"},
+        {0, "0 байт"},
+        {500, "500 байт"},
+        {1024, "1024 байт"},
+        {1536, "2 Кб"},
+        {2560, "2 Кб"},
+        {3584, "4 Кб"},
+        {1048576, "1024 Кб"},
+        {1048577, "1 Мб"},
+        {1073741824.0 * 1.5, "2 Гб"},
         {1073741824.0 * 2.5, "2 Гб"},
     };
     for (const auto& c : cases) EXPECT_EQ(OutSizeText(c.seconds), QString::fromUtf8(c.expected)) << c.seconds;
@@ -130,8 +137,8 @@ TEST(Sizes, OutSizeTextRoundsHalfToEvenInTheLargestUnitExceeded)
 TEST(Steps, AccountGridStepTakesTheFirstBoundTheSpanDoesNotExceed)
 {
     const std::pair<double, double> cases[] = {
-        {0, 0.001},   {0.01, 0.001}, {0.011, 0.002}, {1, 0.1},       {1.5, 0.2},
-        {300, 30},    {301, 60},     {36000, 3600},  {36000.5, 0},   {1e9, 0},
+        {0, 0.001}, {0.01, 0.001}, {0.011, 0.002}, {1, 0.1},     {1.5, 0.2},
+        {300, 30},  {301, 60},     {36000, 3600},  {36000.5, 0}, {1e9, 0},
     };
     for (const auto& [span, step] : cases) EXPECT_DOUBLE_EQ(AccountGridStep(span), step) << span;
 }
@@ -145,15 +152,31 @@ TEST(Units, DimensionForFollowsTypeAndMagnitude)
         int divisor;
     };
     const Case cases[] = {
-        {0, 4999, "мкм", 1},        {0, 5000, "мм", 1000},       {1, 49999, "мм", 1000},
-        {0, 50000, "см", 10000},    {1, 4999999, "см", 10000},   {0, 5000000, "м", 1000000},
-        {8, 10, "мм", 1000},        {8, 5000000, "мм", 1000},    {2, 10, "г", 1},
-        {2, 5000000, "т", 1000000}, {3, 100, "мВ", 1},           {12, 5000, "В", 1000},
-        {5, 5000000, "кВ", 1000000}, {6, 5000000, "мгс/см2", 1000000},
-        {7, 10, "°C E-03", 1},      {7, 5000000, "°C E+03", 1000000},
-        {9, 5000, "МВт", 1000},     {10, 100, "мА", 1},          {11, 50000, "кОм", 1000},
-        {14, 10, "мм/с", 1},        {14, 50000, "?", 10000},     {15, 10, "м/с2", 1},
-        {16, 5000000, "?", 1000000}, {17, 10, "", 1},            {-1, 10, "", 1},
+        {0, 4999, "мкм", 1},
+        {0, 5000, "мм", 1000},
+        {1, 49999, "мм", 1000},
+        {0, 50000, "см", 10000},
+        {1, 4999999, "см", 10000},
+        {0, 5000000, "м", 1000000},
+        {8, 10, "мм", 1000},
+        {8, 5000000, "мм", 1000},
+        {2, 10, "г", 1},
+        {2, 5000000, "т", 1000000},
+        {3, 100, "мВ", 1},
+        {12, 5000, "В", 1000},
+        {5, 5000000, "кВ", 1000000},
+        {6, 5000000, "мгс/см2", 1000000},
+        {7, 10, "°C E-03", 1},
+        {7, 5000000, "°C E+03", 1000000},
+        {9, 5000, "МВт", 1000},
+        {10, 100, "мА", 1},
+        {11, 50000, "кОм", 1000},
+        {14, 10, "мм/с", 1},
+        {14, 50000, "?", 10000},
+        {15, 10, "м/с2", 1},
+        {16, 5000000, "?", 1000000},
+        {17, 10, "", 1},
+        {-1, 10, "", 1},
     };
     for (const auto& c : cases) {
         const Dimension d = DimensionFor(c.type, c.v, QStringLiteral("x"), 7);
@@ -210,16 +233,16 @@ TEST(Units, OutScaleSpectrAndOutDimensionBase)
     EXPECT_EQ(g->SpectrDivisions, 37);  // unchanged
 
     const std::pair<int16_t, const char*> bases[] = {
-        {0, "мкм"}, {1, "мкм"}, {8, "мкм"}, {2, "к"}, {3, "мВ"}, {4, "мВ"}, {5, "мВ"}, {12, "мВ"},
-        {6, "кгс/см2"}, {7, "°C"}, {9, "Вт"}, {10, "А"}, {11, "Ом"}, {14, "мм/с"}, {15, "м/с2"},
-        {13, "?"}, {16, "?"}, {17, "?"}, {-1, "?"}};
+        {0, "мкм"},   {1, "мкм"},     {8, "мкм"}, {2, "к"},  {3, "мВ"}, {4, "мВ"},  {5, "мВ"},
+        {12, "мВ"},   {6, "кгс/см2"}, {7, "°C"},  {9, "Вт"}, {10, "А"}, {11, "Ом"}, {14, "мм/с"},
+        {15, "м/с2"}, {13, "?"},      {16, "?"},  {17, "?"}, {-1, "?"}};
     for (const auto& [type, text] : bases) EXPECT_EQ(OutDimensionBase(type), QString::fromUtf8(text)) << type;
 }
 
 TEST(NumericBoxes, KeyFilterPassesControlKeysDigitsCommaAndSigns)
 {
     const std::pair<int, int> cases[] = {
-        {8, 8},   {13, 13}, {22, 22}, {26, 26}, {27, 0}, {32, 0},  {46, 0},  {44, 44},
+        {8, 8},   {13, 13}, {22, 22}, {26, 26}, {27, 0}, {32, 0},  {46, 0},    {44, 44},
         {45, 45}, {43, 43}, {48, 48}, {57, 57}, {65, 0}, {101, 0}, {0x416, 0}, {-3, 0},
     };
     for (const auto& [key, kept] : cases) EXPECT_EQ(KeyPressNumber(key), kept) << key;
@@ -252,8 +275,8 @@ TEST(Colours, ColorLevelBoundaries)
 {
     constexpr uint32_t green = 0x00FF00, yellow = 0x00FFFF, red = 0x0000FF;
     const std::tuple<double, double, uint32_t> cases[] = {
-        {3, -3, green}, {-3, 3, green}, {0, 0, green},     {3.01, 0, yellow}, {0, -3.01, yellow},
-        {7.99, 7.99, yellow}, {8, 0, red}, {0, -8, red}, {100, 0, red},
+        {3, -3, green},       {-3, 3, green}, {0, 0, green}, {3.01, 0, yellow}, {0, -3.01, yellow},
+        {7.99, 7.99, yellow}, {8, 0, red},    {0, -8, red},  {100, 0, red},
     };
     for (const auto& [a, b, colour] : cases) EXPECT_EQ(ColorLevel(a, b), colour) << a << " " << b;
 }

@@ -283,7 +283,7 @@ def sample_values(k, seed=0, mode_rec=2, channels_on=None, data_n=64, marker_n=3
         "FreqDescR": 1990 + s, "FreqNominal": 150.25 + s, "FreqHarmonic1": 2.5 + s,
         "StationName": "  Саяно-Шушенская ГЭС %d  " % s, "UnitNumber": 3 + s,
         "ModeText": "Холостой ход %d " % s, "DateTimeRecord": 45000.5 + s,
-        "ActiveChannel": channels_on[-1], "Imposition": -1, "ViewScan": -1,
+        "ActiveChannel": channels_on[-1] if channels_on else 1, "Imposition": -1, "ViewScan": -1,
         "BlockSizeFFT": 4096, "BlockSizeFFTa": 8192, "BlockSizeFFTr": 16384,
         "ChannelOn": [1 if c + 1 in channels_on else 0 for c in range(CHANNELS)],
         "ChannelView": [(c + s) % 2 for c in range(CHANNELS)],
@@ -299,7 +299,7 @@ def sample_values(k, seed=0, mode_rec=2, channels_on=None, data_n=64, marker_n=3
         "SensorName": [" Д-%d " % c for c in range(CHANNELS)],
         "ChannelY": [100 + c + s for c in range(CHANNELS)],
         "ChannelYm": [1000 * (c + 1) for c in range(CHANNELS)],
-        "ChannelDifferential": 1 if max(channels_on) <= 16 else 0,
+        "ChannelDifferential": 1 if channels_on and max(channels_on) <= 16 else 0,
         "ProbeFreq": [f32(c + j / 8.0 + 0.5) for c in range(CHANNELS) for j in range(64)],
         "Filter": [f32(c * 10 + j + 0.25) for c in range(CHANNELS) for j in range(4)],
         "DataN": data_n,
@@ -609,3 +609,76 @@ def parse_current(data):
             off = base + 2 * n * i
             r["samples"][c] = list(struct.unpack_from("<%dh" % n, data, off))
     return r
+
+
+# ---------------------------------------------------------------------------------------------
+# Named fixtures for the C++ tests: python3 qdlformat.py fixtures DIR
+
+def _record(path, k, v, samples=True, tail=b""):
+    write_file(path, k, v, samples_for(v) if samples else None, tail)
+
+
+def write_fixtures(d):
+    os.makedirs(d, exist_ok=True)
+    p = lambda name: os.path.join(d, name)
+    # Accepted files.
+    v = sample_values(20, channels_on=[1, 2], data_n=4096)
+    _record(p("current_two_channels.qdl"), 20, v)
+    v = sample_values(20, channels_on=[3], data_n=100)
+    _record(p("current_channel3.qdl"), 20, v)
+    v = sample_values(15, data_n=50)
+    _record(p("layout15.qdl"), 15, v)
+    v = sample_values(20, data_n=10)
+    v["signature"] = " Quandrell"
+    _record(p("leading_blank.qdl"), 20, v)
+    v = sample_values(20, data_n=10)
+    v["ActiveChannel"], v["ViewStyle"] = 40, 12
+    v["ChannelType"] = [20] * CHANNELS
+    v["ChannelGain"] = [-1] * CHANNELS
+    v["BlockSizeFFT"], v["BlockSizeFFTa"], v["BlockSizeFFTr"] = 3000, 2 ** 22, -4
+    _record(p("out_of_range.qdl"), 20, v)
+    # Continuous records: 2 channels, 1000 frames behind the header; one of an older layout.
+    for k in (20, 17):
+        v = sample_values(k, mode_rec=0, channels_on=[4, 9], data_n=0)
+        frames = b"".join(struct.pack("<2h", f, -f) for f in range(1000))
+        with open(p("solid%d.qdl" % k), "wb") as f:
+            f.write(build_header(k, v) + frames)
+    v = sample_values(20, mode_rec=0, channels_on=[4, 9], data_n=0)
+    with open(p("solid_empty.qdl"), "wb") as f:
+        f.write(build_header(20, v) + b"\x01")
+    # Refused files.
+    v = sample_values(20, data_n=10)
+    v["signature"] = "quandrell "
+    _record(p("lower_case.qdl"), 20, v)
+    with open(p("foreign.qdl"), "wb") as f:
+        f.write(b"RIFF" + b"\0" * 30000)
+    v = sample_values(20, data_n=10)
+    data = bytearray(build_header(20, v))
+    struct.pack_into("<i", data, 14, 21)
+    with open(p("layout21.qdl"), "wb") as f:
+        f.write(bytes(data) + sample_bytes(v, samples_for(v)))
+    v = sample_values(12, data_n=10)
+    with open(p("truncated_header.qdl"), "wb") as f:
+        f.write(build_header(12, v)[:10000])
+    v = sample_values(20, data_n=10)
+    with open(p("truncated_samples.qdl"), "wb") as f:
+        f.write(build_header(20, v) + sample_bytes(v, samples_for(v))[:-1])
+    v = sample_values(20, data_n=10)
+    v["DataN"] = DATA_N_GLOBAL + 1
+    with open(p("datan_too_large.qdl"), "wb") as f:
+        f.write(build_header(20, v))
+    v = sample_values(20, channels_on=[], data_n=10)
+    v["ChannelOn"] = [0] * CHANNELS
+    _record(p("no_channel.qdl"), 20, v, samples=False)
+    v = sample_values(20, data_n=10, marker_n=101)
+    _record(p("markers101.qdl"), 20, v)
+    v = sample_values(19, data_n=10)
+    v["SynchroAdPorog"] = 40000
+    _record(p("sync_out_of_range.qdl"), 19, v)
+    v = sample_values(1, data_n=10)
+    v["Polus"] = 0
+    _record(p("no_poles_layout1.qdl"), 1, v)
+
+
+if __name__ == "__main__" and len(sys.argv) == 3 and sys.argv[1] == "fixtures":
+    write_fixtures(sys.argv[2])

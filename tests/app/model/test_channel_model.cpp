@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDateTime>
-
 #include <cstdio>
 #include <vector>
-
-#include <unistd.h>
 
 #include "model/StateProcedures.h"
 
@@ -35,18 +33,22 @@ protected:
 
 TEST(ChannelCode, BitsOfTheChannelNumberGoToTheLowBitsOfEachColour)
 {
-    struct Case { int32_t color; int32_t n; int32_t expected; };
+    struct Case {
+        int32_t color;
+        int32_t n;
+        int32_t expected;
+    };
     const Case cases[] = {
         {0, 1, 0x000001},
-        {0, 3, 0x000003},          // red bits 0 and 1
-        {0, 4, 0x000100},          // green bit 0
+        {0, 3, 0x000003},  // red bits 0 and 1
+        {0, 4, 0x000100},  // green bit 0
         {0, 12, 0x000300},
-        {0, 16, 0x010000},         // blue bit 0
-        {0, 32, 0x020000},         // only blue bit 1
+        {0, 16, 0x010000},  // blue bit 0
+        {0, 32, 0x020000},  // only blue bit 1
         {0, 31, 0x010303},
-        {0xFFFFFF, 1, 0xFCFCFD},   // the code's zero bits are cleared
+        {0xFFFFFF, 1, 0xFCFCFD},  // the code's zero bits are cleared
         {0xFFFFFF, 32, 0xFEFCFC},
-        {0x123456, 21, 0x113555},  // other bits unchanged
+        {0x123456, 21, 0x113555},                                                     // other bits unchanged
         {ColorWithChannelCode(0x808080, 5), 10, ColorWithChannelCode(0x808080, 10)},  // replaces a code
     };
     for (const auto& c : cases) {
@@ -61,7 +63,7 @@ TEST_F(ChannelModelTest, SetColorChannelCodeWorksOnItsChannelOnly)
     SetColorChannelCode(g, 7);
     EXPECT_EQ(g.ChannelColor[ChannelSlot(7)], 0x404143);
     EXPECT_EQ(g.ChannelColor[ChannelSlot(6)], 0x404040);
-    SetColorChannelCode(g, 0);   // no such channel: nothing changes
+    SetColorChannelCode(g, 0);  // no such channel: nothing changes
     SetColorChannelCode(g, 33);
     for (int n = 1; n <= 32; ++n) {
         if (n == 7) continue;
@@ -114,13 +116,15 @@ TEST_F(ChannelModelTest, OrbitPairs)
 
 TEST_F(ChannelModelTest, PlaceAndDirectionFromAForeignDescription)
 {
-    struct Case { const char16_t *text, *place, *direction; };
+    struct Case {
+        const char16_t *text, *place, *direction;
+    };
     const Case cases[] = {
         {u"НГП ПБ датчик 3", u"НГП", u"ПБ"},
-        {u"ВГП", u"ВГП", u"ВГП"},                        // "ВГП" is found before "ГП"
-        {u"Статор 2 стык, Осевое", u"Статор", u"Осевое"}, // first in table order, not the longest
+        {u"ВГП", u"ВГП", u"ВГП"},                          // "ВГП" is found before "ГП"
+        {u"Статор 2 стык, Осевое", u"Статор", u"Осевое"},  // first in table order, not the longest
         {u"вибродатчик без места", u"вибродатчик без места", u"вибродатчик без места"},
-        {u"нгп пб", u"нгп пб", u"нгп пб"},                // case-sensitive
+        {u"нгп пб", u"нгп пб", u"нгп пб"},  // case-sensitive
         {u"", u"", u""},
     };
     for (const auto& c : cases) {
@@ -194,7 +198,7 @@ TEST_F(ChannelModelTest, CountingAndTheMarkerChannel)
 
     setChannel(2, 1, 1, 3);
     setChannel(5, 1, 0, 3);
-    setChannel(6, 2, 1, 0);   // only the value 1 counts as switched on
+    setChannel(6, 2, 1, 0);  // only the value 1 counts as switched on
     setChannel(9, 0, 1, 3);
     AccountChannelOnN(g);
     EXPECT_EQ(g.ChannelOnN, 2);
@@ -228,7 +232,10 @@ TEST_F(ChannelModelTest, ActiveChannelGuard)
         }
         fresh->ActiveChannel = c.active;
         int selected = 0, calls = 0;
-        ControlActiveChannel(*fresh, [&](int32_t n) { selected = n; ++calls; });
+        ControlActiveChannel(*fresh, [&](int32_t n) {
+            selected = n;
+            ++calls;
+        });
         EXPECT_EQ(selected, c.selected) << c.what;
         EXPECT_EQ(calls, c.selected ? 1 : 0) << c.what;
         EXPECT_EQ(fresh->ActiveChannel, c.active) << c.what << ": only the selection changes it";

@@ -2,8 +2,8 @@
 // are printed there (rows pasted verbatim below and parsed here).
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "model/StateProcedures.h"
@@ -216,7 +216,12 @@ TEST_F(LookupTablesTest, ChannelColorDefaultsAgreeWithTheirRgbColumns)
 
 TEST_F(LookupTablesTest, TextListsAndTheirMaxima)
 {
-    struct Case { const char* name; const QStringList* list; int32_t max; int size; };
+    struct Case {
+        const char* name;
+        const QStringList* list;
+        int32_t max;
+        int size;
+    };
     const Case cases[] = {
         {"PlaceName", &g.PlaceName, g.PlaceNameMax, 17},
         {"DirectionName", &g.DirectionName, g.DirectionNameMax, 11},
@@ -243,14 +248,17 @@ TEST_F(LookupTablesTest, OperatingModesWithTheGeneratedPowerRange)
     EXPECT_EQ(g.ModeNameList[12], QStringLiteral("Параллельная работа с сетью при \u0420=10\u041c\u0412т"));
     EXPECT_EQ(g.ModeNameList[24], QStringLiteral("Параллельная работа с сетью при \u0420=130\u041c\u0412т"));
     EXPECT_EQ(g.ModeNameList[36], QStringLiteral("Параллельная работа с сетью при \u0420=250\u041c\u0412т"));
-    EXPECT_EQ(g.ModeNameList[5], QStringLiteral("Холостой ход 0,3" "U" "в"));  // Latin U
-    EXPECT_EQ(g.ModeNameList[41].count(QLatin1Char('n')), 2);               // two Latin n
+    EXPECT_EQ(g.ModeNameList[5], QStringLiteral("Холостой ход 0,3"
+                                                "U"
+                                                "в"));         // Latin U
+    EXPECT_EQ(g.ModeNameList[41].count(QLatin1Char('n')), 2);  // two Latin n
 }
 
 TEST_F(LookupTablesTest, NumericTablesRangesAndSchemes)
 {
-    const std::array<int32_t, ScaleYTableN> ladder = {10, 20, 50, 100, 200, 500, 1000, 2000, 5000,
-        10000, 20000, 50000, 100000, 200000, 500000, 1000000, 2000000, 5000000};
+    const std::array<int32_t, ScaleYTableN> ladder = {10,     20,     50,     100,     200,     500,
+                                                      1000,   2000,   5000,   10000,   20000,   50000,
+                                                      100000, 200000, 500000, 1000000, 2000000, 5000000};
     EXPECT_EQ(g.ScaleYTable, ladder);
     EXPECT_EQ(g.ScaleYTableMax, 17);
 
@@ -260,8 +268,10 @@ TEST_F(LookupTablesTest, NumericTablesRangesAndSchemes)
     EXPECT_EQ(g.VolumeList, ranges);
     EXPECT_EQ(g.VolumeListMax, 3);
 
-    const int32_t schemes[4][6] = {{103, 111, 131, 152, 144, 124}, {193, 194, 163, 254, 254, 242},
-                                   {8, 57, 25, 58, 221, 116},      {3, 39, 96, 48, 250, 222}};
+    const int32_t schemes[4][6] = {{103, 111, 131, 152, 144, 124},
+                                   {193, 194, 163, 254, 254, 242},
+                                   {8, 57, 25, 58, 221, 116},
+                                   {3, 39, 96, 48, 250, 222}};
     for (int s = 1; s <= 5; ++s)
         for (int v = 0; v < 6; ++v)
             EXPECT_EQ(g.ColorBackKit[v * 5 + s - 1], s <= 4 ? schemes[s - 1][v] : 0) << s << ' ' << v;

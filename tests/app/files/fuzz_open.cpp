@@ -1,0 +1,68 @@
+// Fuzz target of the data-file open: any bytes, written as a file and opened into one state that
+// lives across inputs. An accepted file is saved in the current layout and opened again, which
+// must succeed: whatever the open accepts, the program can write and read back.
+//
+// With clang the build links it against libFuzzer (target fuzz_open); with any compiler the same
+// entry point runs the checked-in corpus as a regression test (fuzz_open_corpus).
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+#include "SolidBlockStandIn.h"
+#include "files/FileHooks.h"
+#include "files/modFile.h"
+#include "model/GlobalState.h"
+#include "settings/SettingsStore.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+struct Session {
+    Session()
+    {
+        const QString base = QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm") : QStringLiteral("/tmp");
+        const QString tag = QString::number(::getpid());
+        input = base + "/quandrell-fuzz-" + tag + ".qdl";
+        saved = base + "/quandrell-fuzz-" + tag + "-saved.qdl";
+        qputenv("QUANDRELL_SETTINGS", (base + "/quandrell-fuzz-" + tag + ".ini").toLocal8Bit());
+        platform::resetSettings();
+        platform::setMessageSink(&sink);
+        files::setSolidBlockReader(testfiles::readSolidBlockStandIn);
+    }
+    ~Session()
+    {
+        QFile::remove(input);
+        QFile::remove(saved);
+    }
+    QString input, saved;
+    platform::RecordingMessageSink sink;
+    std::unique_ptr<modMain::GlobalState> g = std::make_unique<modMain::GlobalState>();
+    modFile::DataFileRecords f;
+};
+
+bool writeFile(const QString& path, const uint8_t* data, size_t size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Session s;
+    s.sink.shown.clear();
+    if (!writeFile(s.input, data, size)) return 0;
+    s.g->PathFileData = s.input;
+    if (!modFile::OpenDataFile(*s.g, s.f)) return 0;
+    s.g->PathFileData = s.saved;
+    if (!modFile::SaveDataFile(*s.g, s.f)) std::abort();
+    if (!modFile::OpenDataFile(*s.g, s.f)) std::abort();
+    return 0;
+}

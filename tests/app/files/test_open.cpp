@@ -1,0 +1,199 @@
+// The open of a data file: refusals, what an accepted file changes, continuous records.
+#include <QFile>
+
+#include "FilesTestFixture.h"
+#include "SolidBlockStandIn.h"
+#include "StateDump.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+
+using namespace testfiles;
+
+namespace {
+
+const QString OpenTitle = QStringLiteral("Открытие");
+
+}  // namespace
+
+TEST_F(DataFileTest, RefusedFileGivesItsMessageAndChangesNeitherStateNorSettings)
+{
+    struct Case {
+        const char* file;
+        const char* message;  // a part of the text shown
+    };
+    const Case cases[] = {
+        {"foreign.qdl", "Указанный файл не является файлом данных Quandrell!"},
+        {"lower_case.qdl", "Указанный файл не является файлом данных Quandrell!"},
+        {"layout21.qdl", "Файл данных неизвестной или старшей версии (v1.21).\nЗагрузка невозможна!"},
+        {"truncated_header.qdl", "заголовок неполон"},
+        {"truncated_samples.qdl", "меньше отсчетов"},
+        {"datan_too_large.qdl", "недопустимое число отсчетов канала (1048577)"},
+        {"no_channel.qdl", "не включен ни один канал"},
+        {"markers101.qdl", "недопустимое число маркеров (101)"},
+        {"sync_out_of_range.qdl", "недопустимые параметры синхронизации"},
+        {"no_poles_layout1.qdl", "число полюсов ротора (0)"},
+        {"solid_empty.qdl", "не содержит ни одного кадра"},
+        {"does_not_exist.qdl", "Не удалось открыть файл данных"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        g = std::make_unique<modMain::GlobalState>();
+        ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+        const QJsonObject before = dumpState(*g, *f);
+        const QByteArray settingsBefore = settingsBytes();
+        ASSERT_FALSE(settingsBefore.isEmpty());
+        sink.shown.clear();
+
+        EXPECT_FALSE(openFixture(c.file));
+
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_TRUE(sink.shown[0].text.contains(QString::fromUtf8(c.message))) << sink.shown[0].text.toStdString();
+        EXPECT_EQ(sink.shown[0].title, OpenTitle);
+        EXPECT_EQ(sink.shown[0].icon(), platform::MbCritical);
+        EXPECT_EQ(dumpState(*g, *f), before);
+        EXPECT_EQ(settingsBytes(), settingsBefore);
+        EXPECT_FALSE(hooks.warning) << "the reading notice outlives the refusal";
+    }
+}
+
+TEST_F(DataFileTest, SignatureMayCarryItsBlankInFrontButMustMatchExactly)
+{
+    EXPECT_TRUE(openFixture("leading_blank.qdl"));
+    EXPECT_FALSE(openFixture("lower_case.qdl"));
+}
+
+TEST_F(DataFileTest, AcceptedFileShowsTheReadingNoticeAndRemovesItAgain)
+{
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+    ASSERT_EQ(hooks.warningLines.size(), 1u);
+    EXPECT_EQ(hooks.warningLines[0], QStringLiteral("Подождите, идет чтение файла ..."));
+    EXPECT_FALSE(hooks.warning);
+
+    hooks.report = true;
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+    EXPECT_EQ(hooks.warningLines.size(), 1u) << "no notice while a report runs";
+}
+
+TEST_F(DataFileTest, SwitchedOffChannelsHoldNoSamplesOfThePreviousFile)
+{
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));  // channels 1 and 2, 4096 frames
+    bool anyNonZero = false;
+    for (int32_t fr = 1; fr <= 100; ++fr) anyNonZero |= g->DataSignal[modMain::FrameSlot(fr, 2)] != 0;
+    ASSERT_TRUE(anyNonZero);
+
+    ASSERT_TRUE(openFixture("current_channel3.qdl"));  // channel 3 alone, 100 frames
+    ASSERT_EQ(g->DataN, 100);
+    for (int32_t fr = 1; fr <= g->DataN; ++fr) {
+        EXPECT_EQ(g->DataSignal[modMain::FrameSlot(fr, 1)], 0) << fr;
+        EXPECT_EQ(g->DataSignal[modMain::FrameSlot(fr, 2)], 0) << fr;
+    }
+}
+
+TEST_F(DataFileTest, IndicesAndFftSizesOutOfRangeAreBroughtIntoRange)
+{
+    ASSERT_TRUE(openFixture("out_of_range.qdl"));
+    EXPECT_EQ(g->ActiveChannel, 32);
+    EXPECT_EQ(g->ViewStyle, 10);
+    for (int c = 0; c < 32; ++c) {
+        EXPECT_EQ(g->ChannelType[c], 16);
+        EXPECT_EQ(g->ChannelGain[c], 0);
+    }
+    EXPECT_EQ(g->BlockSizeFFT, 2048);      // 3000: the power of two below
+    EXPECT_EQ(g->BlockSizeFFTa, 1048576);  // 2^22: the largest block
+    EXPECT_EQ(g->BlockSizeFFTr, 0);        // negative: none
+}
+
+TEST_F(DataFileTest, KeptTablesStayWhenTheirSaveFlagIsOn)
+{
+    g->SaveProbe = true;
+    g->SaveFilter = true;
+    g->ProbeFreq.fill(7.5f);
+    for (auto& filter : g->Filter) filter.fill(2.5f);
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+    for (float v : g->ProbeFreq) ASSERT_EQ(v, 7.5f);
+    for (const auto& filter : g->Filter)
+        for (float v : filter) ASSERT_EQ(v, 2.5f);
+
+    g->SaveProbe = g->SaveFilter = false;
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+    EXPECT_NE(g->ProbeFreq[0], 7.5f);
+    EXPECT_NE(g->Filter[0][0], 2.5f);
+}
+
+TEST_F(DataFileTest, ChannelScanningOfTheFileGoesToTheSettingsStore)
+{
+    const QString key = QStringLiteral("ViewScan");
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));  // stored -1
+    EXPECT_TRUE(g->ViewScan);
+    EXPECT_EQ(platform::settings().readText(settingskeys::Config, key), QStringLiteral("True"));
+    ASSERT_TRUE(openFixture("layout15.qdl"));  // the layout lacks the flag
+    EXPECT_FALSE(g->ViewScan);
+    EXPECT_EQ(platform::settings().readText(settingskeys::Config, key), QStringLiteral("False"));
+}
+
+TEST_F(DataFileTest, OlderFileIsReportedAsConvertedWhenAsked)
+{
+    g->ReminderConvertFile = true;
+    hooks.wait = true;
+    ASSERT_TRUE(openFixture("layout15.qdl"));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("Файл версии 1.15 успешно конвертирован до текущей версии 1.20"));
+    EXPECT_EQ(sink.shown[0].title, QStringLiteral("Конвертор"));
+    EXPECT_EQ(sink.shown[0].icon(), platform::MbInformation);
+    EXPECT_FALSE(hooks.wait) << "the wait window is closed before the note";
+
+    sink.shown.clear();
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+    EXPECT_TRUE(sink.shown.empty());
+    g->ReminderConvertFile = false;
+    ASSERT_TRUE(openFixture("layout15.qdl"));
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(DataFileTest, ContinuousRecordShowsItsFirstBlockThroughTheBlockRead)
+{
+    struct Call {
+        int32_t frameCount, channelCount, headerBytes, firstBlock, differential, decimation;
+        QByteArray path;
+    };
+    std::vector<Call> calls;
+    files::setSolidBlockReader([&calls](int32_t frameCount, int32_t channelCount, int32_t headerBytes,
+                                        int32_t firstBlock, const QByteArray& path, int32_t differential,
+                                        const int32_t* channelOn, int16_t* frames, int32_t decimation) {
+        calls.push_back({frameCount, channelCount, headerBytes, firstBlock, differential, decimation, path});
+        return readSolidBlockStandIn(frameCount, channelCount, headerBytes, firstBlock, path, differential, channelOn,
+                                     frames, decimation);
+    });
+    ASSERT_TRUE(openFixture("solid20.qdl"));  // channels 4 and 9, 1000 frames (f, -f)
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].frameCount, 1024);
+    EXPECT_EQ(calls[0].channelCount, 2);
+    EXPECT_EQ(calls[0].headerBytes, 23100);
+    EXPECT_EQ(calls[0].firstBlock, 1);
+    EXPECT_EQ(calls[0].decimation, 1);
+    EXPECT_EQ(calls[0].path, fixture("solid20.qdl").toUtf8());
+    EXPECT_EQ(g->ModeRec, 0);
+    EXPECT_EQ(g->DataN, 1024);
+    EXPECT_EQ(g->SolidBlockN, 1);
+    EXPECT_DOUBLE_EQ(g->SolidSampleN, 1000.0);
+    for (int32_t fr : {1, 2, 500, 1000}) {
+        EXPECT_EQ(g->DataSignal[modMain::FrameSlot(fr, 4)], fr - 1);
+        EXPECT_EQ(g->DataSignal[modMain::FrameSlot(fr, 9)], -(fr - 1));
+        EXPECT_EQ(g->DataSignal[modMain::FrameSlot(fr, 1)], 0);
+    }
+}
+
+TEST_F(DataFileTest, FailedBlockReadRefusesTheContinuousRecord)
+{
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+    const QJsonObject before = dumpState(*g, *f);
+    files::setSolidBlockReader(
+        [](int32_t, int32_t, int32_t, int32_t, const QByteArray&, int32_t, const int32_t*, int16_t* frames, int32_t) {
+            frames[0] = 1234;  // a partial block must not reach the store
+            return 36;
+        });
+    EXPECT_FALSE(openFixture("solid20.qdl"));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_TRUE(sink.shown[0].text.contains(QStringLiteral("(код 36)")));
+    EXPECT_EQ(dumpState(*g, *f), before);
+}

@@ -1,35 +1,155 @@
-// The program's main window: an MDI frame that every view and tool window hangs on.
+// The program's main window: an MDI frame that every view and tool window hangs on. It is put
+// together from small parts (mainwin/): the menu and toolbar table with the check-mark mirror,
+// the channel toolbar, the status-bar panels, the guarded timers and the launcher registry
+// through which it reaches the windows and commands of the other modules. This class holds the
+// commands of its own menus, the start-up and shut-down, and the four refreshes that derive
+// every enabled, visible and checked state from the global state.
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
 
-#include "model/ConfigStore.h"
+#include <functional>
+#include <memory>
+
+#include "mainwin/ChannelToolbar.h"
+#include "mainwin/Launchers.h"
+#include "mainwin/MainMenus.h"
+#include "mainwin/MainTimer.h"
+#include "mainwin/StatusPanels.h"
+#include "model/DisplayConfigHost.h"
 #include "model/GlobalState.h"
 
 class QMdiArea;
+class QSystemTrayIcon;
 
 namespace platform {
 class SettingsStore;
 }
 
-class frmMain : public QMainWindow, public modMain::ConfigLoadHost {
+// What the file dialogs are asked (the program shows QFileDialogs; tests answer themselves).
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString filter;    // "Описание|*.a;*.b|..." pairs, as the commands write them
+    QString fileName;  // suggested name
+    QString folder;    // initial folder
+};
+
+class frmMain : public QMainWindow, public modMain::DisplayConfigLoadHost {
     Q_OBJECT
 public:
     frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     QMdiArea* mdiArea() const { return mdi_; }
+    mainwin::MainMenus& menus() { return *menus_; }
+    mainwin::ChannelToolbar& channelToolbar() { return *channels_; }
+    mainwin::StatusPanels& panels() { return *panels_; }
+    // Where other modules register their windows and commands; call UpdateAvailability after.
+    mainwin::Registry& registry() { return registry_; }
+    void UpdateAvailability();
 
-    // The load: file type, published values of an earlier run, caption, configuration.
-    void Form_Load();
+    mainwin::MainTimer* TimerRecord;
+    mainwin::MainTimer* TimerIcon;
+    mainwin::MainTimer* TimerRunAutoRecord;
+    mainwin::MainTimer* TimerFileOpen;
+    mainwin::MainTimer* TimerScan;
+    mainwin::MainTimer* TimerRecordTime;
 
-    // ConfigLoadHost
+    // The load: the start-up steps in order. commandLine is the program's command line.
+    void Form_Load(const QString& commandLine = QString());
+
+    // Runs the command of a menu item or toolbar-only button exactly as a click does (check
+    // marks are toggled by the command, never by Qt). Unknown or disabled names do nothing.
+    void Click(const QString& name);
+
+    // The measuring flag of the whole program: the check mark of "Пуск измерений".
+    bool IsMeasuring() const;
+    void SetMeasuring(bool on);
+
+    // Menu, toolbar and status-bar states.
+    void RefreshToolbarMainMenu();
+    void RefreshToolbarChannels();
+    void RefreshStatusBar();
+    void OutPathFileDataToStatusBar();
+
+    // Makes channel n (1..32) active (and shown), stores it and refreshes.
+    void SelectActiveChannel(int32_t n);
+
+    // Opens the file at PathFileData; false when it was refused (PathFileData then names the
+    // file that was open before).
+    bool OpenFile();
+    // A continuous record held in its own file is now the data in memory (set by the open and
+    // by a recording to a file); the Save rewrites only this file's header.
+    void SetContinuousRecordFile(const QString& path) { continuousRecord_ = path; }
+
+    // Replaces the file dialogs (tests). The function returns the chosen path, empty on cancel.
+    void SetFileDialog(std::function<QString(const FileDialogRequest&)> dialog) { fileDialog_ = std::move(dialog); }
+    // The open of a file by its kind, when the module that opens every kind is part of the
+    // program; without it the own data files are opened directly.
+    void SetOpenFileHandler(std::function<bool()> handler) { openFileHandler_ = std::move(handler); }
+    // The WAVE export (writes the switched-on channels into the file at the path given).
+    void SetExportHandler(std::function<bool(const QString&)> handler);
+
+    // The commands of the File menu that other modules call too.
+    void SaveCommand();
+
+    // ConfigLoadHost (the countdown window and the spectrum range come from the display host)
+    void SetMenuCheck(const QString& section, const QString& key, bool checked) override;
+    void SetMenuChoice(const QString& section, const QString& key, int32_t index) override;
+    void ShowViewFiles() override;
+    void SpectrViewTypeChange(int16_t type) override;
+    void SpectrumViewTypeChange(int16_t type) override;
+    bool ImpositionChecked() override;
+    void ImpositionClick() override;
+    void SetColorPropertyEnabled(bool enabled) override;
     void ControlInitDir() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    modMain::GlobalState& g_;
+    void dispatch(const QString& name);
+    void runHook(const QString& name, int index = -1);
+    void launch(const QString& action);
+    void launchWindow(const QString& window, mainwin::LaunchKind kind);
+    bool unsavedDataQuestion();
+    bool openPath(const QString& path);
+    QString askSavePath(const QString& title, const QString& filter, int questionTitle);
+
+    void openCommand();
+    void exportCommand();
+    void recentFileCommand(int n);
+    void propertyCommand();
+    void copyCommand();
+    void barSwitch(const QString& name);
+    void scanClick();
+    void colorBackClick(int index);
+    void setupChannelsCommand();
+    void arrangeCommand(int index);
+    void closeAllCommand();
+    void filesSwitch();
+    void panelClicked(const QString& key);
+    void scanTick();
+    void addIconTray();
+    void deleteIconTray();
+
     platform::SettingsStore& store_;
     QMdiArea* mdi_ = nullptr;
+    mainwin::MainMenus* menus_ = nullptr;
+    mainwin::ChannelToolbar* channels_ = nullptr;
+    mainwin::StatusPanels* panels_ = nullptr;
+    mainwin::Registry registry_;
+    QSystemTrayIcon* tray_ = nullptr;
+    std::function<QString(const FileDialogRequest&)> fileDialog_;
+    std::function<bool()> openFileHandler_;
+    std::function<bool(const QString&)> exportHandler_;
+    QString continuousRecord_;  // the continuous record in memory, or empty
+    QString lastOpenPath_;      // PathFileData of the data in memory
+    bool loaded_ = false;
 };

@@ -20,7 +20,8 @@ ChannelToolbar::ChannelToolbar(QMainWindow* window, MainMenus& menus) : QObject(
 
     auto shared = [&](const QString& key, const QString& action, const QString& tip) {
         QAction* a = menus.action(action);
-        if (!tip.isEmpty()) a->setToolTip(tip);
+        a->setToolTip(tip);
+        a->setProperty("ToolbarKey", key);
         toolbar_->addAction(a);
         buttons_.insert(key, a);
     };
@@ -28,8 +29,9 @@ ChannelToolbar::ChannelToolbar(QMainWindow* window, MainMenus& menus) : QObject(
     toolbar_->addSeparator();
     for (int n = 1; n <= 32; ++n) {
         const QString key = QStringLiteral("Ch") + QString::number(n);
-        auto* a = new QAction(QString::number(n), toolbar_);
+        auto* a = new QAction(toolbar_);  // no text: an empty tool tip stays empty
         a->setObjectName(QStringLiteral("tbrChannels") + key);
+        a->setProperty("ToolbarKey", key);
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, a, n] {
             const QSignalBlocker block(a);

@@ -72,6 +72,7 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window), window_(window)
             QAction* a = actions_.value(b.action);
             Q_ASSERT(a);
             a->setToolTip(b.toolTip);
+            a->setProperty("ToolbarKey", b.key);
             toolbar_->addAction(a);
             buttons_.insert(b.key, a);
             break;
@@ -79,6 +80,7 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window), window_(window)
         case ToolbarRow::OwnAction: {
             QAction* a = newAction(b.action, b.key, QString(), false);
             a->setToolTip(b.toolTip);
+            a->setProperty("ToolbarKey", b.key);
             toolbar_->addAction(a);
             buttons_.insert(b.key, a);
             break;
@@ -106,6 +108,7 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window), window_(window)
             QAction* s = toolbar_->addSeparator();
             if (!b.key.isEmpty()) {
                 s->setObjectName(b.action);
+                s->setProperty("ToolbarKey", b.key);
                 actions_.insert(b.action, s);
                 buttons_.insert(b.key, s);
             }
@@ -169,8 +172,11 @@ void MainMenus::applyEnabled(const QString& name)
 {
     QAction* a = actions_.value(name);
     if (!a) return;
+    // Compared with what was last written: Qt reports a hidden action as disabled.
     const bool on = !disabled_.contains(name) && !unavailable_.contains(name);
-    if (a->isEnabled() != on) a->setEnabled(on);
+    if (auto it = applied_.find(name); it != applied_.end() && *it == on) return;
+    applied_.insert(name, on);
+    a->setEnabled(on);
 }
 
 void MainMenus::setVisible(const QString& name, bool on)

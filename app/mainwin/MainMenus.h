@@ -48,7 +48,8 @@ public:
 
     // Enabled and visible states (change the QAction only when they differ).
     void setEnabled(const QString& name, bool on);
-    bool isEnabled(const QString& name) const;  // the state the program wants
+    // The state the program wants (a hidden QAction reports itself disabled).
+    bool isEnabled(const QString& name) const;
     void setVisible(const QString& name, bool on);
     // Whether an item's target exists; an unavailable item stays disabled.
     void setAvailable(const QString& name, bool on);
@@ -70,6 +71,7 @@ private:
     QSet<QString> checked_;
     QSet<QString> disabled_;     // wanted disabled
     QSet<QString> unavailable_;  // target missing
+    QHash<QString, bool> applied_;  // enabled state last written to the action
     QToolBar* toolbar_ = nullptr;
     QLineEdit* txtBlock_ = nullptr;
     QLineEdit* txtSolidBlockM_ = nullptr;

@@ -145,7 +145,11 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     UpdateAvailability();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The child windows close after this object is gone: their activation must not reach it.
+    QObject::disconnect(mdi_, nullptr, this, nullptr);
+}
 
 // ---- Registry and dispatch -----------------------------------------------------------------
 

@@ -13,14 +13,34 @@
 
 namespace mainwintest {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_mainwin";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
+namespace {
+
+// One application object for the whole test program, made before the first test and deleted
+// after the last, while the rest of Qt is still there.
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_mainwin";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override
+    {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+}  // namespace
+
+QApplication& app() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 void MainWindowTest::SetUp()
 {

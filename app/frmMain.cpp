@@ -139,6 +139,14 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
         }
     });
 
+    // The block group belongs to continuous records; the block navigation shows it. The
+    // rotation panel is shown by the signal view when there is a marker channel.
+    for (const ToolbarRow& b : ToolbarMainRows())
+        if (b.key.startsWith(QLatin1String("Block")) || b.kind == ToolbarRow::Widget)
+            menus_->setVisible(b.action, false);
+    menus_->setVisible(QStringLiteral("mnuViewBlock"), false);
+    panels_->setShown(QStringLiteral("FreqRotor"), false);
+
     fileDialog_ = [this](const FileDialogRequest& r) { return showFileDialog(this, r); };
     // Check marks that start ticked: every column of the table view.
     for (int k = 0; k <= 9; ++k) menus_->setChecked(IndexedName(QStringLiteral("mnuTableViewCol"), k), true);

@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "mainwin/MainMenus.h"
+#include "mainwin/ToolbarIcons.h"
 
 namespace mainwin {
 
@@ -16,12 +17,14 @@ ChannelToolbar::ChannelToolbar(QMainWindow* window, MainMenus& menus) : QObject(
     toolbar_ = new QToolBar(QStringLiteral("ToolbarChannels"), window);
     toolbar_->setObjectName(QStringLiteral("ToolbarChannels"));
     toolbar_->setMovable(false);
+    toolbar_->setIconSize(QSize(24, 24));
     window->addToolBar(Qt::BottomToolBarArea, toolbar_);
 
     auto shared = [&](const QString& key, const QString& action, const QString& tip) {
         QAction* a = menus.action(action);
         a->setToolTip(tip);
         a->setProperty("ToolbarKey", key);
+        a->setIcon(ToolbarIcon(key));
         toolbar_->addAction(a);
         buttons_.insert(key, a);
     };

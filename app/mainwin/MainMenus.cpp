@@ -1,5 +1,7 @@
 #include "mainwin/MainMenus.h"
 
+#include "mainwin/ToolbarIcons.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -66,6 +68,7 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window), window_(window)
     toolbar_ = window->addToolBar(QStringLiteral("ToolbarMain"));
     toolbar_->setObjectName(QStringLiteral("ToolbarMain"));
     toolbar_->setMovable(false);
+    toolbar_->setIconSize(QSize(24, 24));
     for (const ToolbarRow& b : ToolbarMainRows()) {
         switch (b.kind) {
         case ToolbarRow::MenuAction: {
@@ -73,6 +76,7 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window), window_(window)
             Q_ASSERT(a);
             a->setToolTip(b.toolTip);
             a->setProperty("ToolbarKey", b.key);
+            a->setIcon(ToolbarIcon(b.key));
             toolbar_->addAction(a);
             buttons_.insert(b.key, a);
             break;
@@ -81,6 +85,7 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window), window_(window)
             QAction* a = newAction(b.action, b.key, QString(), false);
             a->setToolTip(b.toolTip);
             a->setProperty("ToolbarKey", b.key);
+            a->setIcon(ToolbarIcon(b.key));
             toolbar_->addAction(a);
             buttons_.insert(b.key, a);
             break;

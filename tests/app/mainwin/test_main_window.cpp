@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "MainWindowFixture.h"
+#include "QtPrinters.h"
 #include "mainwin/MenuTable.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
@@ -528,4 +529,29 @@ TEST(MainTimer, IntervalZeroMeansStoppedAndTicksNeverOverlap)
     QTimer::singleShot(30, &wait, &QEventLoop::quit);
     wait.exec();
     EXPECT_EQ(ticks, stopped);
+}
+
+// The window as the user sees it after start-up, saved for review (build/screenshots).
+TEST_F(StartUpTest, ScreenshotOfTheStartedWindow)
+{
+    store->writeText(S("Object"), S("StationName"), S("Жигулёвская ГЭС"));
+    w->Form_Load();
+    for (int n = 1; n <= 8; ++n) channel(n, n <= 4 ? 0 : (n <= 6 ? 1 : 3));
+    for (int n = 1; n <= 8; ++n) g->ChannelPlace[modMain::ChannelSlot(n)] = S("ВБ");
+    g->ActiveChannel = 2;
+    g->UnitNumber = 4;
+    g->StationName = S("Жигулёвская ГЭС");
+    g->ModeText = S("Холостой ход");
+    g->DateTimeRecord = 46000.5;
+    g->PathFileData = dir + S("/records/unit4/holostoy_hod_2026_12_12.qdl");
+    w->RefreshToolbarChannels();
+    w->RefreshToolbarMainMenu();
+    w->RefreshStatusBar();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isMaximized());
+    const QImage shot = w->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(S(MAINWIN_SCREENSHOT_DIR));
+    EXPECT_TRUE(shot.save(S(MAINWIN_SCREENSHOT_DIR) + S("/frmMain.png")));
+    EXPECT_TRUE(w->close());
 }

@@ -4,6 +4,7 @@
 #include <QStatusBar>
 
 #include "MainWindowFixture.h"
+#include "QtPrinters.h"
 #include "mainwin/MainRules.h"
 #include "mainwin/MenuTable.h"
 #include "model/StateProcedures.h"

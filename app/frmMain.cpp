@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
@@ -249,7 +250,10 @@ void frmMain::Form_Load(const QString& commandLine)
     modMain::DeleteParameterKeys(store_);                                 // 2
     g_.IconTrayN = 2;                                                     // 3
     menus_->setEnabled(QStringLiteral("mnuViewStatusFile"), false);       // 4 (context menus: never on the bar)
-    showMaximized();                                                      // 5
+    // 5: maximised. Without a window manager (a bare X server) the request has no effect, so
+    // the window is first given the whole screen as its own size.
+    if (const QScreen* screen = this->screen()) resize(screen->availableGeometry().size());
+    showMaximized();
     setWindowTitle(modMain::OutCaption());                                // 6
     store_.writeText(kConfig, QStringLiteral("VersionMajor"), QString::number(modFile::ProgramVersionMajor));  // 7
     store_.writeText(kConfig, QStringLiteral("VersionMinor"), QString::number(modFile::ProgramVersionMinor));

@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "files/modFile.h"
 #include "mainwin/MainRules.h"
 #include "mainwin/WindowTiling.h"
@@ -221,6 +223,7 @@ void frmMain::dispatch(const QString& name)
     case Cmd::CloseAll: closeAllCommand(); break;
     case Cmd::Launch:
         if (name == QLatin1String("mnuFileFiles")) filesSwitch();
+        else if (name.startsWith(QLatin1String("mnuViewFormaRotor"))) rotorShapeView(name);
         else launch(name);
         break;
     case Cmd::Hook: runHook(name, r->index); break;
@@ -265,6 +268,7 @@ void frmMain::Form_Load(const QString& commandLine)
     runHook(QStringLiteral("ReadRecentFile"));                            // 11
     RefreshToolbarChannels();                                             // 12
     RefreshStatusBar();                                                   // 14 (13: the bar's hand pointer is its own)
+    if (g_.StartOpen) Unload(QStringLiteral("frmStart"), nullptr, nullptr);  // 15
 
     // 16: the file named on the command line; 17: else the last file.
     bool opened = false;
@@ -645,6 +649,36 @@ void frmMain::setupChannelsCommand()
             SelectActiveChannel(n);
             return;
         }
+}
+
+void frmMain::rotorShapeView(const QString& action)
+{
+    // The three rotor-shape windows share one computed shape: it is computed only when none of
+    // them is open, and a failed computation opens nothing (the windows show the failure).
+    const Launcher* chosen = LauncherForAction(action);
+    if (!chosen) return;
+    if (g_.*(chosen->openFlag)) {
+        launch(action);
+        return;
+    }
+    const bool othersOpen = (g_.ViewFormaRotorOpen || g_.ViewFormaRotorDiagramOpen || g_.ViewFormaRotorSpectrOpen);
+    if (!othersOpen) {
+        if (!rotorShapeCompute_ || rotorShapeCompute_() != 0) return;
+        if (action == QLatin1String("mnuViewFormaRotorDiagram")) {
+            // The deviations of every revolution by pole, for a spreadsheet.
+            QString table;
+            const QLocale locale;
+            const int turns = std::clamp(g_.FormaN, 0, modMain::FormaTurnsN - 1);
+            const int poles = std::clamp(g_.Polus, 0, modMain::FormaPolesN - 1);
+            for (int r = 1; r <= turns; ++r) {
+                for (int p = 1; p <= poles; ++p)
+                    table += locale.toString(g_.FormaData[modMain::FormaSlot(r, p)], 'g', 15) + QLatin1Char('\t');
+                table += QStringLiteral("\r\n");
+            }
+            QGuiApplication::clipboard()->setText(table);
+        }
+    }
+    launch(action);
 }
 
 void frmMain::arrangeCommand(int index)

@@ -92,6 +92,10 @@ public:
     // The WAVE export (writes the switched-on channels into the file at the path given).
     void SetExportHandler(std::function<bool(const QString&)> handler);
 
+    // The rotor-shape computation of the active channel (the library's, through the analysis
+    // module); returns its result code, 0 on success. Without it no rotor-shape view opens.
+    void SetRotorShapeCompute(std::function<int32_t()> compute) { rotorShapeCompute_ = std::move(compute); }
+
     // The commands of the File menu that other modules call too.
     void SaveCommand();
 
@@ -131,6 +135,7 @@ private:
     void scanClick();
     void colorBackClick(int index);
     void setupChannelsCommand();
+    void rotorShapeView(const QString& action);
     void arrangeCommand(int index);
     void closeAllCommand();
     void filesSwitch();
@@ -149,6 +154,7 @@ private:
     std::function<QString(const FileDialogRequest&)> fileDialog_;
     std::function<bool()> openFileHandler_;
     std::function<bool(const QString&)> exportHandler_;
+    std::function<int32_t()> rotorShapeCompute_;
     QString continuousRecord_;  // the continuous record in memory, or empty
     QString lastOpenPath_;      // PathFileData of the data in memory
     bool loaded_ = false;

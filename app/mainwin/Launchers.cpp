@@ -1,5 +1,6 @@
 #include "mainwin/Launchers.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -98,7 +99,11 @@ QWidget* FindWindow(const QString& window, QWidget* mainWindow, QMdiArea* mdi)
     if (mdi)
         for (QMdiSubWindow* s : mdi->subWindowList())
             if (s->widget() && s->widget()->objectName() == window) return s->widget();
-    return mainWindow ? mainWindow->findChild<QWidget*>(window, Qt::FindDirectChildrenOnly) : nullptr;
+    if (mainWindow) return mainWindow->findChild<QWidget*>(window, Qt::FindDirectChildrenOnly);
+    // Without a main window: a top-level window of that name (the start screen).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == window) return w;
+    return nullptr;
 }
 
 void Unload(const QString& window, QWidget* mainWindow, QMdiArea* mdi)

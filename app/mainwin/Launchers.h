@@ -69,7 +69,8 @@ private:
 // are gone when this returns).
 QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow, QMdiArea* mdi);
 
-// The open instance of a window: an MDI child's widget or an owned window; nullptr when none.
+// The open instance of a window: an MDI child's widget or an owned window (without a main
+// window: a top-level window of that name); nullptr when none.
 QWidget* FindWindow(const QString& window, QWidget* mainWindow, QMdiArea* mdi);
 
 // Closes a window when it is open.

@@ -381,6 +381,16 @@ TEST_F(FileCommandTest, AFailedSaveKeepsPathAndUnsavedState)
     EXPECT_EQ(g->PathFileData, dir + S("/new.qdl"));
     EXPECT_TRUE(QFile::exists(dir + S("/new.qdl")));
     EXPECT_EQ(store->readText(S("Config"), S("InitDirOpen"), QString()), dir + S("/new.qdl"));
+
+    // Read back through the Open command: the record and its path are the data in memory.
+    g->DataN = 0;
+    g->ChannelOn[0] = 0;
+    answers = {dir + S("/new.qdl")};
+    w->Click(S("mnuFileOpen"));
+    EXPECT_EQ(g->PathFileData, dir + S("/new.qdl"));
+    EXPECT_EQ(g->DataN, 16);
+    EXPECT_EQ(g->ChannelOn[0], 1);
+    EXPECT_EQ(w->panels().panel(S("FileData"))->text().isEmpty(), false);
 }
 
 TEST_F(FileCommandTest, AnExistingTargetIsAskedAboutAndCancelShowsTheDialogAgain)
@@ -554,4 +564,39 @@ TEST_F(StartUpTest, ScreenshotOfTheStartedWindow)
     QDir().mkpath(S(MAINWIN_SCREENSHOT_DIR));
     EXPECT_TRUE(shot.save(S(MAINWIN_SCREENSHOT_DIR) + S("/frmMain.png")));
     EXPECT_TRUE(w->close());
+}
+
+// The three rotor-shape windows share one shape: it is computed for the first of them only, and
+// the diagram then puts the revolution-by-pole table on the clipboard.
+TEST_F(CommandTest, RotorShapeIsComputedOnceForItsThreeWindows)
+{
+    int computed = 0;
+    int32_t result = 5;
+    w->SetRotorShapeCompute([&] {
+        ++computed;
+        g->FormaN = 2;
+        g->Polus = 3;
+        for (int r = 0; r <= 2; ++r)
+            for (int p = 1; p <= 3; ++p) g->FormaData[modMain::FormaSlot(r, p)] = r * 10 + p;
+        return result;
+    });
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(S("before"));
+    w->Click(S("mnuViewFormaRotorDiagram"));  // the computation fails: nothing opens
+    EXPECT_EQ(computed, 1);
+    EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(clipboard->text(), S("before"));
+
+    result = 0;
+    w->Click(S("mnuViewFormaRotorDiagram"));
+    EXPECT_EQ(computed, 2);
+    EXPECT_EQ(w->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(clipboard->text(), S("11\t12\t13\t\r\n21\t22\t23\t\r\n"));  // revolution 0 (the mean) left out
+
+    g->ViewFormaRotorDiagramOpen = true;  // as the window's load sets it
+    clipboard->setText(S("after"));
+    w->Click(S("mnuViewFormaRotor"));
+    EXPECT_EQ(computed, 2);  // shares the shape of the open diagram
+    EXPECT_EQ(w->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(clipboard->text(), S("after"));
 }

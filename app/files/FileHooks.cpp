@@ -7,12 +7,20 @@ namespace {
 
 FileHooks* installedHooks = nullptr;
 
-// The library export is bound here once the library provides it; until then the block read
-// reports the library as not available.
-int32_t libraryReadSolidBlock(int32_t, int32_t, int32_t, int32_t, const QByteArray&, int32_t, const int32_t*,
-                              int16_t*, int32_t)
+// The library's export, bound by name at its first call.
+using ReadSolidBlockFn = int32_t (*)(int32_t frameCount, int32_t channelCount, int32_t headerBytes,
+                                     int32_t firstBlock, const char* path, int32_t differential,
+                                     const int32_t* channelOn, int16_t* frames, int32_t decimation);
+
+int32_t libraryReadSolidBlock(int32_t frameCount, int32_t channelCount, int32_t headerBytes, int32_t firstBlock,
+                              const QByteArray& nativePath, int32_t differential, const int32_t* channelOn,
+                              int16_t* frames, int32_t decimation)
 {
-    return dll::DllNotAvailable;
+    static dll::DllSymbol symbol("ReadSolidBlock");
+    const auto fn = reinterpret_cast<ReadSolidBlockFn>(symbol.address());
+    if (!fn) return dll::DllNotAvailable;
+    return fn(frameCount, channelCount, headerBytes, firstBlock, nativePath.constData(), differential, channelOn,
+              frames, decimation);
 }
 
 SolidBlockReader& installedReader()

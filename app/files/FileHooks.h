@@ -34,12 +34,13 @@ public:
 FileHooks& fileHooks();
 void setFileHooks(FileHooks* hooks);
 
-// The library's block read of a continuous record: frameCount frames of the channels switched
-// on in channelOn, starting at block firstBlock (1-based, blocks of frameCount frames) behind
+// The library's block read of a continuous record: the file named by nativePath (the path in the
+// file system's own encoding, as the library opens it) is read: frameCount frames of the channels
+// switched on in channelOn, starting at block firstBlock (1-based, blocks of frameCount frames) behind
 // headerBytes of header, every decimation-th frame kept, into frames (frameCount x 32 codes).
 // Returns the library's status code, 0 on success.
 using SolidBlockReader = std::function<int32_t(int32_t frameCount, int32_t channelCount, int32_t headerBytes,
-                                               int32_t firstBlock, const QByteArray& pathAnsi,
+                                               int32_t firstBlock, const QByteArray& nativePath,
                                                int32_t differential, const int32_t* channelOn,
                                                int16_t* frames, int32_t decimation)>;
 

@@ -28,21 +28,23 @@ inline void storeLe16(std::uint8_t* p, std::int16_t v)
 
 void planarToFrames(const std::uint8_t* src, std::int32_t dataN, const std::int32_t* channelOn, std::int16_t* frames)
 {
+    // A switched-off channel reads from a run of zeros, so every slot of a frame is written.
+    static const std::uint8_t zeros[2 * TileFrames] = {};
     const std::int64_t n = dataN;
     const std::uint8_t* run[Channels];
     int k = 0;
     for (int c = 0; c < Channels; ++c) run[c] = channelOn[c] == 1 ? src + 2 * n * k++ : nullptr;
 
+    // Four neighbouring slots per pass: each frame gets eight bytes at a time.
+    constexpr int Group = 4;
     for (std::int64_t t0 = 0; t0 < n; t0 += TileFrames) {
-        const std::int64_t t1 = std::min(n, t0 + TileFrames);
-        for (int c = 0; c < Channels; ++c) {
-            std::int16_t* dst = frames + t0 * Channels + c;
-            if (run[c]) {
-                const std::uint8_t* in = run[c] + 2 * t0;
-                for (std::int64_t f = t0; f < t1; ++f, in += 2, dst += Channels) *dst = loadLe16(in);
-            } else {
-                for (std::int64_t f = t0; f < t1; ++f, dst += Channels) *dst = 0;
-            }
+        const std::int64_t len = std::min(n, t0 + TileFrames) - t0;
+        for (int c0 = 0; c0 < Channels; c0 += Group) {
+            const std::uint8_t* in[Group];
+            for (int j = 0; j < Group; ++j) in[j] = run[c0 + j] ? run[c0 + j] + 2 * t0 : zeros;
+            std::int16_t* dst = frames + t0 * Channels + c0;
+            for (std::int64_t f = 0; f < len; ++f, dst += Channels)
+                for (int j = 0; j < Group; ++j) dst[j] = loadLe16(in[j] + 2 * f);
         }
     }
 }

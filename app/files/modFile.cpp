@@ -17,7 +17,6 @@
 #include "model/StateProcedures.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "text/Cp1251.h"
 #include "text/Numbers.h"
 #include "ui/MessageBox.h"
 
@@ -264,7 +263,6 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
     if (!problem.isEmpty()) return refuseOpen(problem + NoLoad);
 
     const std::int64_t onN = s->ChannelOnN;
-    std::unique_ptr<std::uint8_t[]> samples;
     std::vector<int16_t> block;
     if (s->ModeRec != 0) {
         // A record held in memory: every sample read in one go.
@@ -272,8 +270,11 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         if (fileLength - L.headerSize < bytes)
             return refuseOpen(
                 QStringLiteral("Файл данных поврежден: в файле меньше отсчетов, чем указано в заголовке.") + NoLoad);
-        samples.reset(new std::uint8_t[static_cast<std::size_t>(bytes)]);
-        if (!readExactly(file, L.headerSize, samples.get(), bytes))
+        if (f.SampleBufferSize < static_cast<std::size_t>(bytes)) {
+            f.SampleBuffer.reset(new std::uint8_t[static_cast<std::size_t>(bytes)]);
+            f.SampleBufferSize = static_cast<std::size_t>(bytes);
+        }
+        if (!readExactly(file, L.headerSize, f.SampleBuffer.get(), bytes))
             return refuseOpen(QStringLiteral("Ошибка чтения файла данных:\n") + path);
         file.close();
     } else {
@@ -289,7 +290,7 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         s->SolidBlock = 1;
         block.assign(static_cast<std::size_t>(geo.dataN) * files::Channels, 0);
         const int32_t status = files::solidBlockReader()(s->DataN, s->ChannelOnN, s->SolidHeaderSize, s->SolidBlock,
-                                                         vb::toCp1251(path), s->ChannelDifferential,
+                                                         QFile::encodeName(path), s->ChannelDifferential,
                                                          s->ChannelOn.data(), block.data(), s->SolidBlockScale);
         if (status != 0)
             return refuseOpen(QStringLiteral("Не удалось прочитать блок непрерывной записи (код %1).").arg(status) +
@@ -308,7 +309,7 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         g.WindowBegin = 1;
         g.WindowEnd = g.DataN;
         accountStepDesc(g, g.DataN);
-        files::planarToFrames(samples.get(), g.DataN, g.ChannelOn.data(), store);
+        files::planarToFrames(f.SampleBuffer.get(), g.DataN, g.ChannelOn.data(), store);
     } else {
         std::copy(block.begin(), block.end(), store);
     }

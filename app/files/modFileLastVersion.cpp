@@ -150,7 +150,7 @@ void ReadHeaderV(int k, files::HeaderStage& s, files::ByteReader& r)
     if (L.has(Field::ModeRec) && s.ModeRec == 0) {
         modMain::AccountChannelOnN(s);
         if (s.ChannelOnN > 0) {
-            s.FreqDesc = vb::clngOr(vb::roundHalfEven(static_cast<double>(s.FreqADC) / s.ChannelOnN), s.FreqDesc);
+            s.FreqDesc = vb::clngOr(static_cast<double>(s.FreqADC) / s.ChannelOnN, s.FreqDesc);
             s.FreqDescR = s.FreqDesc;
         }
     }

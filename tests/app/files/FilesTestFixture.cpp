@@ -21,12 +21,14 @@ void DataFileTest::SetUpTestSuite()
     const QString out = QString::fromStdString(testsupport::makeTempDir());
     const QString script = QString::fromStdString(testsupport::sourceDir()) + "/tests/app/files/qdlformat.py";
     const int rc = QProcess::execute(QStringLiteral("python3"), {script, QStringLiteral("fixtures"), out});
+    if (rc == -2) return;  // no python3: the tests skip
     ASSERT_EQ(rc, 0) << "the independent writer could not make the fixtures";
     fixtureDir() = out;
 }
 
 void DataFileTest::SetUp()
 {
+    if (fixtureDir().isEmpty()) GTEST_SKIP() << "python3 is needed for the fixtures of the independent writer";
     dir = QString::fromStdString(testsupport::makeTempDir());
     qputenv("QUANDRELL_SETTINGS", (dir + "/Quandrell.ini").toLocal8Bit());
     platform::resetSettings();

@@ -4,18 +4,17 @@
 
 #include <vector>
 
-#include "text/Cp1251.h"
 
 namespace testfiles {
 
 int32_t readSolidBlockStandIn(int32_t frameCount, int32_t channelCount, int32_t headerBytes, int32_t firstBlock,
-                              const QByteArray& pathAnsi, int32_t differential, const int32_t* channelOn,
+                              const QByteArray& nativePath, int32_t differential, const int32_t* channelOn,
                               int16_t* frames, int32_t decimation)
 {
     if (frameCount <= 0 || channelCount <= 0 || decimation <= 0 || firstBlock <= 0) return 34;
     const int64_t codes = static_cast<int64_t>(frameCount) * channelCount;
     std::vector<uint8_t> buffer(static_cast<size_t>(2 * codes));
-    QFile file(vb::fromCp1251(pathAnsi));
+    QFile file(QFile::decodeName(nativePath));
     if (!file.open(QIODevice::ReadOnly)) return 35;
     if (!file.seek(headerBytes + 2 * codes * (firstBlock - 1))) return 36;
     const int usable = differential == 1 ? 16 : 32;

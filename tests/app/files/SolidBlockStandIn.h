@@ -9,7 +9,7 @@
 namespace testfiles {
 
 int32_t readSolidBlockStandIn(int32_t frameCount, int32_t channelCount, int32_t headerBytes, int32_t firstBlock,
-                              const QByteArray& pathAnsi, int32_t differential, const int32_t* channelOn,
+                              const QByteArray& nativePath, int32_t differential, const int32_t* channelOn,
                               int16_t* frames, int32_t decimation);
 
 }  // namespace testfiles

@@ -65,7 +65,8 @@ def open_and_compare(dump, label, path, k, v, samples, save=None):
 
 def check_every_layout(dump, work):
     for k in range(21):
-        v = q.sample_values(k)
+        # Frame counts from a few up to several copy tiles, none a multiple of a tile.
+        v = q.sample_values(k, data_n=64 + 701 * k)
         samples = q.samples_for(v, seed=k)
         path = os.path.join(work, "layout%02d.qdl" % k)
         q.write_file(path, k, v, samples)
@@ -128,10 +129,25 @@ def check_named_cases(dump, work):
         compare("layout 11 flag 0", {"ModeRec": 2, "FreqDesc": v["FreqDesc"]}, got)
 
 
+def check_rate_rounding(dump, work):
+    # A continuous record's channel rate is the total rate shared out, halves to even.
+    for adc, want in ((32001, 16000), (32003, 16002)):
+        v = q.sample_values(20, mode_rec=0, channels_on=[1, 2], data_n=0)
+        v["FreqADC"] = adc
+        path = os.path.join(work, "rate%d.qdl" % adc)
+        with open(path, "wb") as f:
+            f.write(q.build_header(20, v) + b"\0" * 400)
+        got, err = run_dump(dump, path)
+        if got is None:
+            failures.append("rate %d: refused: %s" % (adc, err.strip()))
+        else:
+            compare("rate %d" % adc, {"FreqDesc": want, "FreqDescR": want}, got)
+
+
 def check_program_writer(dump, work):
     # Python writes, the program opens and saves in the current layout, Python parses that back.
     for k in (20, 12, 3):
-        v = q.sample_values(k, seed=3, data_n=100)
+        v = q.sample_values(k, seed=3, data_n=4999)
         samples = q.samples_for(v, seed=5)
         src = os.path.join(work, "src%02d.qdl" % k)
         out = os.path.join(work, "saved%02d.qdl" % k)
@@ -179,7 +195,8 @@ def check_program_writer(dump, work):
 def main():
     dump, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
-    for check in (check_every_layout, check_named_cases, check_continuous_records, check_program_writer):
+    for check in (check_every_layout, check_named_cases, check_continuous_records, check_rate_rounding,
+                  check_program_writer):
         check(dump, work)
     for f in failures:
         print(f)

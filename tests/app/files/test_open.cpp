@@ -171,7 +171,7 @@ TEST_F(DataFileTest, ContinuousRecordShowsItsFirstBlockThroughTheBlockRead)
     EXPECT_EQ(calls[0].headerBytes, 23100);
     EXPECT_EQ(calls[0].firstBlock, 1);
     EXPECT_EQ(calls[0].decimation, 1);
-    EXPECT_EQ(calls[0].path, fixture("solid20.qdl").toUtf8());
+    EXPECT_EQ(calls[0].path, QFile::encodeName(fixture("solid20.qdl")));
     EXPECT_EQ(g->ModeRec, 0);
     EXPECT_EQ(g->DataN, 1024);
     EXPECT_EQ(g->SolidBlockN, 1);

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -39,28 +38,6 @@ using namespace mainwin;
 namespace {
 
 const QString kConfig = QStringLiteral("Config");
-
-// "Описание|*.a;*.b|..." to the filter list of a QFileDialog.
-QString qtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
-QString showFileDialog(QWidget* parent, const FileDialogRequest& r)
-{
-    const QString start = r.folder.isEmpty() ? r.fileName : QFileInfo(r.folder).absoluteFilePath();
-    if (r.save)
-        return QFileDialog::getSaveFileName(parent, r.title, start, qtFilter(r.filter), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    return QFileDialog::getOpenFileName(parent, r.title, start, qtFilter(r.filter));
-}
 
 // The menu item that a configuration key marks.
 QString checkItemName(const QString& section, const QString& key)
@@ -150,7 +127,7 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     menus_->setVisible(QStringLiteral("mnuViewBlock"), false);
     panels_->setShown(QStringLiteral("FreqRotor"), false);
 
-    fileDialog_ = [this](const FileDialogRequest& r) { return showFileDialog(this, r); };
+    files_ = std::make_unique<FileCommands>(g_, store_, *this);
     // Check marks that start ticked: every column of the table view.
     for (int k = 0; k <= 9; ++k) menus_->setChecked(IndexedName(QStringLiteral("mnuTableViewCol"), k), true);
     UpdateAvailability();
@@ -178,18 +155,12 @@ void frmMain::UpdateAvailability()
     for (const QString& own : {QStringLiteral("tbrMainS"), QStringLiteral("tbrMainV"), QStringLiteral("tbrMainA")})
         menus_->setAvailable(own, registry_.hasCommand(own));
     // Commands that need a module of their own besides a window.
-    menus_->setAvailable(QStringLiteral("mnuFileExport"), static_cast<bool>(exportHandler_));
+    menus_->setAvailable(QStringLiteral("mnuFileExport"), files_->HasExport());
     // The report menu as a whole: usable when any report is.
     bool anyReport = false;
     for (const char* r : {"mnuReportMaster", "mnuReportProtokol", "mnuReportPattern"})
         anyReport = anyReport || registry_.hasCommand(QString::fromLatin1(r));
     menus_->setAvailable(QStringLiteral("mnuReport"), anyReport);
-}
-
-void frmMain::SetExportHandler(std::function<bool(const QString&)> handler)
-{
-    exportHandler_ = std::move(handler);
-    UpdateAvailability();
 }
 
 void frmMain::Click(const QString& name)
@@ -205,12 +176,12 @@ void frmMain::dispatch(const QString& name)
     if (!r) return;
     switch (r->cmd) {
     case Cmd::None: break;
-    case Cmd::Open: openCommand(); break;
-    case Cmd::Save: SaveCommand(); break;
-    case Cmd::Export: exportCommand(); break;
+    case Cmd::Open: files_->Open(); break;
+    case Cmd::Save: files_->Save(); break;
+    case Cmd::Export: files_->Export(); break;
     case Cmd::Copy: copyCommand(); break;
-    case Cmd::Property: propertyCommand(); break;
-    case Cmd::RecentFile: recentFileCommand(r->index); break;
+    case Cmd::Property: files_->Property(); break;
+    case Cmd::RecentFile: files_->RecentFile(r->index); break;
     case Cmd::Exit: close(); break;
     case Cmd::Bar: barSwitch(name); break;
     case Cmd::Channel: SelectActiveChannel(r->index); break;
@@ -262,7 +233,7 @@ void frmMain::Form_Load(const QString& commandLine)
     store_.writeText(kConfig, QStringLiteral("VersionMinor"), QString::number(modFile::ProgramVersionMinor));
     store_.writeText(kConfig, QStringLiteral("VersionRevision"), QString::number(modFile::ProgramVersionRevision));
     modMain::LoadConfig(g_, store_, *this);                               // 8
-    lastOpenPath_ = g_.PathFileData;
+    files_->SetLoadedPath(g_.PathFileData);
     panels_->setShown(QStringLiteral("Start"), false);                    // 9
     for (const QString& item : signalEditItems()) menus_->setEnabled(item, false);  // 10
     runHook(QStringLiteral("ReadRecentFile"));                            // 11
@@ -710,162 +681,11 @@ void frmMain::panelClicked(const QString& key)
     } else if (key == QLatin1String("FreqRotor")) {
         launch(QStringLiteral("mnuSetupOtmetchick"));
     } else if (key == QLatin1String("FileData")) {
-        SaveCommand();  // also where the menu item is disabled
+        files_->Save();  // also where the menu item is disabled
     }
 }
 
 // ---- File commands ---------------------------------------------------------------------------
-
-bool frmMain::unsavedDataQuestion()
-{
-    if (g_.DataSave || !g_.ReminderFileSave || g_.ModeRec == 0) return true;
-    return platform::MsgBox(modText::TextMessage(6), platform::MbExclamation | platform::MbYesNo,
-                            modText::TextMessage(5)) != platform::MrNo;
-}
-
-bool frmMain::OpenFile()
-{
-    const QString path = g_.PathFileData;
-    bool ok;
-    if (openFileHandler_) {
-        ok = openFileHandler_();
-    } else {
-        ok = modFile::OpenDataFile(g_);
-        if (ok) {
-            modMain::CopySignalFloat(g_);
-            g_.SelectBegin = g_.SelectEnd = 0;
-            modLogFile::LogOpenFile(g_);
-            g_.InitDirOpen = path;
-            RefreshToolbarMainMenu();
-            RefreshToolbarChannels();
-            RefreshStatusBar();
-            modMain::SaveConfigReg(g_, store_);
-            runHook(QStringLiteral("RefreshAll"), 1);
-        }
-    }
-    if (!ok) {
-        // A refused file leaves the data in memory, and the path that names them, as they were.
-        g_.PathFileData = lastOpenPath_;
-        OutPathFileDataToStatusBar();
-        return false;
-    }
-    lastOpenPath_ = g_.PathFileData;
-    continuousRecord_ = g_.ModeRec == 0 ? g_.PathFileData : QString();
-    return true;
-}
-
-bool frmMain::openPath(const QString& path)
-{
-    g_.PathFileData = path;
-    return OpenFile();
-}
-
-void frmMain::openCommand()
-{
-    if (!unsavedDataQuestion()) return;
-    modMain::ControlInitDir(g_);
-    FileDialogRequest r;
-    r.title = QStringLiteral("Открыть");
-    r.filter = QStringLiteral("Все поддерживаемые типы|*.ddi;*.mmk;*.qdl;*.wav|Quandrell (*.qdl)|*.qdl|ВИРС-12 "
-                              "(*.mmk)|*.mmk|ГРЕТ-6 (*.ddi)|*.ddi|WAVE файлы (*.wav)|*.wav|Все файлы (*.*)|*.*");
-    r.fileName = QFileInfo(g_.InitDirOpen).isFile() ? QFileInfo(g_.InitDirOpen).fileName() : QString();
-    r.folder = g_.InitDirOpen;
-    const QString path = fileDialog_(r);
-    if (path.isEmpty()) return;
-    openPath(path);
-}
-
-QString frmMain::askSavePath(const QString& title, const QString& filter, int questionTitle)
-{
-    modMain::ControlInitDir(g_);
-    FileDialogRequest r;
-    r.save = true;
-    r.title = title;
-    r.filter = filter;
-    r.fileName = QFileInfo(g_.InitDirOpen).isFile() ? QFileInfo(g_.InitDirOpen).fileName() : QString();
-    r.folder = g_.InitDirOpen;
-    for (;;) {
-        const QString path = fileDialog_(r);
-        if (path.isEmpty()) return QString();
-        g_.InitDirOpen = path;
-        store_.writeText(kConfig, QStringLiteral("InitDirOpen"), path);
-        r.folder = path;
-        if (!QFileInfo::exists(path)) return path;
-        // The existing file is replaced only once the new one is completely written.
-        if (platform::MsgBox(modText::TextMessage(3), platform::MbExclamation | platform::MbOkCancel,
-                             modText::TextMessage(questionTitle)) == platform::MrOk)
-            return path;
-    }
-}
-
-void frmMain::SaveCommand()
-{
-    if (IsMeasuring()) {
-        platform::MsgBox(QStringLiteral("Во время измерений файл данных не сохраняется."),
-                         platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(11));
-        return;
-    }
-    modMain::ControlInitDir(g_);
-    if (g_.ModeRec == 0) {
-        // A continuous record lives in its own file: only that file's header is rewritten, and
-        // only when the data in memory were loaded from the file PathFileData names.
-        if (continuousRecord_.isEmpty() || continuousRecord_ != g_.PathFileData) {
-            platform::MsgBox(QStringLiteral("Нет открытой непрерывной записи, заголовок которой можно перезаписать."),
-                             platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(11));
-            return;
-        }
-        modFile::SaveSolidHeader(g_, modFile::Records());
-        return;
-    }
-    const QString path = askSavePath(QStringLiteral("Сохранение"),
-                                     QStringLiteral("Файлы данных (*.qdl)|*.qdl|Все файлы (*.*)|*.*"), 11);
-    if (path.isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString previous = g_.PathFileData;
-    g_.PathFileData = path;
-    const bool ok = modFile::SaveDataFile(g_);  // reports its own failure; DataSave only on success
-    if (ok) {
-        lastOpenPath_ = path;
-        runHook(QStringLiteral("AddNewRecentFile"));
-        OutPathFileDataToStatusBar();
-        g_.DataSave = true;
-    } else {
-        g_.PathFileData = previous;
-    }
-    QApplication::restoreOverrideCursor();
-}
-
-void frmMain::exportCommand()
-{
-    if (!exportHandler_) return;
-    const QString path =
-        askSavePath(QStringLiteral("Экспорт"), QStringLiteral("WAVE (*.wav)|*.wav|Все файлы (*.*)|*.*"), 7);
-    if (path.isEmpty()) return;
-    // The export writes the file it is given; the record's own path stays as it is.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    exportHandler_(path);
-    QApplication::restoreOverrideCursor();
-}
-
-void frmMain::recentFileCommand(int n)
-{
-    if (!unsavedDataQuestion()) return;
-    const QString path = store_.readText(QStringLiteral("Recent"), QString::number(n), QString());
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        openPath(path);
-        return;
-    }
-    platform::MsgBox(modText::TextMessage(12), platform::MbCritical | platform::MbOkOnly, modText::TextMessage(17));
-}
-
-void frmMain::propertyCommand()
-{
-    if (g_.PathFileData.isEmpty()) {
-        platform::MsgBox(modText::TextMessage(4), platform::MbCritical | platform::MbOkOnly, modText::TextMessage(8));
-        return;
-    }
-    launch(QStringLiteral("mnuFileProperty"));
-}
 
 void frmMain::copyCommand()
 {

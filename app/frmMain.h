@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "mainwin/ChannelToolbar.h"
+#include "mainwin/FileCommands.h"
 #include "mainwin/Launchers.h"
 #include "mainwin/MainMenus.h"
 #include "mainwin/MainTimer.h"
@@ -27,15 +28,6 @@ namespace platform {
 class SettingsStore;
 }
 
-// What the file dialogs are asked (the program shows QFileDialogs; tests answer themselves).
-struct FileDialogRequest {
-    bool save = false;
-    QString title;
-    QString filter;    // "Описание|*.a;*.b|..." pairs, as the commands write them
-    QString fileName;  // suggested name
-    QString folder;    // initial folder
-};
-
 class frmMain : public QMainWindow, public modMain::DisplayConfigLoadHost {
     Q_OBJECT
 public:
@@ -46,7 +38,8 @@ public:
     mainwin::MainMenus& menus() { return *menus_; }
     mainwin::ChannelToolbar& channelToolbar() { return *channels_; }
     mainwin::StatusPanels& panels() { return *panels_; }
-    // Where other modules register their windows and commands; call UpdateAvailability after.
+    // Where other modules register their windows and commands (and, through files(), the
+    // export); call UpdateAvailability after.
     mainwin::Registry& registry() { return registry_; }
     void UpdateAvailability();
 
@@ -79,25 +72,13 @@ public:
 
     // Opens the file at PathFileData; false when it was refused (PathFileData then names the
     // file that was open before).
-    bool OpenFile();
-    // A continuous record held in its own file is now the data in memory (set by the open and
-    // by a recording to a file); the Save rewrites only this file's header.
-    void SetContinuousRecordFile(const QString& path) { continuousRecord_ = path; }
-
-    // Replaces the file dialogs (tests). The function returns the chosen path, empty on cancel.
-    void SetFileDialog(std::function<QString(const FileDialogRequest&)> dialog) { fileDialog_ = std::move(dialog); }
-    // The open of a file by its kind, when the module that opens every kind is part of the
-    // program; without it the own data files are opened directly.
-    void SetOpenFileHandler(std::function<bool()> handler) { openFileHandler_ = std::move(handler); }
-    // The WAVE export (writes the switched-on channels into the file at the path given).
-    void SetExportHandler(std::function<bool(const QString&)> handler);
+    bool OpenFile() { return files_->OpenFile(); }
+    // The data-file commands, their dialogs and the modules they use.
+    mainwin::FileCommands& files() { return *files_; }
 
     // The rotor-shape computation of the active channel (the library's, through the analysis
     // module); returns its result code, 0 on success. Without it no rotor-shape view opens.
     void SetRotorShapeCompute(std::function<int32_t()> compute) { rotorShapeCompute_ = std::move(compute); }
-
-    // The commands of the File menu that other modules call too.
-    void SaveCommand();
 
     // ConfigLoadHost (the countdown window and the spectrum range come from the display host)
     void SetMenuCheck(const QString& section, const QString& key, bool checked) override;
@@ -122,14 +103,7 @@ private:
     void runHook(const QString& name, int index = -1);
     void launch(const QString& action);
     void launchWindow(const QString& window, mainwin::LaunchKind kind);
-    bool unsavedDataQuestion();
-    bool openPath(const QString& path);
-    QString askSavePath(const QString& title, const QString& filter, int questionTitle);
 
-    void openCommand();
-    void exportCommand();
-    void recentFileCommand(int n);
-    void propertyCommand();
     void copyCommand();
     void barSwitch(const QString& name);
     void scanClick();
@@ -150,12 +124,8 @@ private:
     mainwin::ChannelToolbar* channels_ = nullptr;
     mainwin::StatusPanels* panels_ = nullptr;
     mainwin::Registry registry_;
+    std::unique_ptr<mainwin::FileCommands> files_;
     QSystemTrayIcon* tray_ = nullptr;
-    std::function<QString(const FileDialogRequest&)> fileDialog_;
-    std::function<bool()> openFileHandler_;
-    std::function<bool(const QString&)> exportHandler_;
     std::function<int32_t()> rotorShapeCompute_;
-    QString continuousRecord_;  // the continuous record in memory, or empty
-    QString lastOpenPath_;      // PathFileData of the data in memory
     bool loaded_ = false;
 };

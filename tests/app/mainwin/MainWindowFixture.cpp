@@ -83,7 +83,7 @@ void MainWindowTest::registerEverything()
     for (const mainwin::MenuRow& row : mainwin::MenuRows())
         if (row.cmd == mainwin::Cmd::Hook) hook(row.name);
     for (const char* own : {"tbrMainS", "tbrMainV", "tbrMainA"}) hook(QString::fromLatin1(own));
-    w->SetExportHandler([](const QString&) { return true; });
+    w->files().SetExportHandler([](const QString&) { return true; });
     w->UpdateAvailability();
 }
 

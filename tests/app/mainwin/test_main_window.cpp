@@ -40,7 +40,7 @@ protected:
         MainWindowTest::SetUp();
         store->writeText(S("Config"), S("GoodRun"), S("1"));
         store->writeText(S("Config"), S("Advice"), S("False"));
-        w->SetOpenFileHandler([this] {
+        w->files().SetOpenFileHandler([this] {
             opened << g->PathFileData;
             return true;
         });
@@ -70,7 +70,7 @@ TEST_F(StartUpTest, CommandLineFileOrElseTheLastFile)
         SCOPED_TRACE(c.line.toStdString());
         opened.clear();
         w = std::make_unique<frmMain>(*g, *store);
-        w->SetOpenFileHandler([this] {
+        w->files().SetOpenFileHandler([this] {
             opened << g->PathFileData;
             return true;
         });
@@ -346,7 +346,7 @@ protected:
     void SetUp() override
     {
         CommandTest::SetUp();
-        w->SetFileDialog([this](const FileDialogRequest& r) {
+        w->files().SetFileDialog([this](const FileDialogRequest& r) {
             requests.push_back(r);
             return answers.empty() ? QString() : answers.takeFirst();
         });
@@ -414,7 +414,7 @@ TEST_F(FileCommandTest, AnExistingTargetIsAskedAboutAndCancelShowsTheDialogAgain
 TEST_F(FileCommandTest, ExportLeavesTheRecordsPath)
 {
     QString exported;
-    w->SetExportHandler([&exported](const QString& path) {
+    w->files().SetExportHandler([&exported](const QString& path) {
         exported = path;
         return true;
     });
@@ -440,7 +440,7 @@ TEST_F(FileCommandTest, HeaderRewriteOnlyForTheLoadedContinuousRecord)
     EXPECT_EQ(QFileInfo(other).size(), 1);
 
     boxes.shown.clear();
-    w->SetContinuousRecordFile(other);
+    w->files().SetContinuousRecordFile(other);
     w->SetMeasuring(true);
     emit w->panels().panel(S("FileData"))->clicked();
     ASSERT_EQ(boxes.shown.size(), 1u);

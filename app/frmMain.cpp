@@ -39,27 +39,6 @@ namespace {
 
 const QString kConfig = QStringLiteral("Config");
 
-// The menu item that a configuration key marks.
-QString checkItemName(const QString& section, const QString& key)
-{
-    if (section == kConfig)
-        return key == QLatin1String("ViewFiles") ? QStringLiteral("mnuFileFiles") : QStringLiteral("mnu") + key;
-    if (section == QLatin1String("Spectr") && key == QLatin1String("ViewLinesProbeFreq"))
-        return QStringLiteral("mnuSpectrLinesProbeFreq");
-    if (section == QLatin1String("FormaRotor") || key.startsWith(section)) return QStringLiteral("mnu") + key;
-    return QStringLiteral("mnu") + section + key;
-}
-
-// The item family that a configuration choice marks.
-QString choiceFamily(const QString& section, const QString& key)
-{
-    if (section == kConfig && key == QLatin1String("ColorBackKitSel")) return QStringLiteral("mnuViewColorBack");
-    if (key == QLatin1String("Cursor")) return QStringLiteral("mnu") + section + QStringLiteral("Cursor");
-    if (key == QLatin1String("ViewGarmonic")) return QStringLiteral("mnuSpectrGarmonicaN");
-    if (key == QLatin1String("Evaluation")) return QStringLiteral("mnuSpectrEvaluation");
-    return QStringLiteral("mnu") + key;  // FormaView, DiagramaViewType, DiagramaView
-}
-
 const QStringList& signalEditItems()
 {
     static const QStringList items{QStringLiteral("mnuSignalDelete"), QStringLiteral("mnuSignalSmoothly"),
@@ -150,6 +129,8 @@ void frmMain::UpdateAvailability()
             menus_->setAvailable(r.name, l && registry_.hasWindow(l->window));
         } else if (r.cmd == Cmd::Hook) {
             menus_->setAvailable(r.name, registry_.hasCommand(r.name));
+        } else if (r.cmd == Cmd::Style) {
+            menus_->setAvailable(r.name, registry_.hasCommand(QStringLiteral("SetViewStyle")));
         }
     }
     for (const QString& own : {QStringLiteral("tbrMainS"), QStringLiteral("tbrMainV"), QStringLiteral("tbrMainA")})
@@ -196,6 +177,10 @@ void frmMain::dispatch(const QString& name)
         if (name == QLatin1String("mnuFileFiles")) filesSwitch();
         else if (name.startsWith(QLatin1String("mnuViewFormaRotor"))) rotorShapeView(name);
         else launch(name);
+        break;
+    case Cmd::Style:
+        g_.ViewStyle = r->index;
+        runHook(QStringLiteral("SetViewStyle"));
         break;
     case Cmd::Hook: runHook(name, r->index); break;
     }
@@ -549,7 +534,7 @@ void frmMain::barSwitch(const QString& name)
 
 void frmMain::SetMenuCheck(const QString& section, const QString& key, bool checked)
 {
-    const QString item = checkItemName(section, key);
+    const QString item = ConfigCheckItem(section, key);
     menus_->setChecked(item, checked);
     if (item == QLatin1String("mnuViewToolbarMain")) menus_->toolbarMain()->setVisible(checked);
     else if (item == QLatin1String("mnuViewToolbarChannels")) channels_->toolbar()->setVisible(checked);
@@ -558,7 +543,7 @@ void frmMain::SetMenuCheck(const QString& section, const QString& key, bool chec
 
 void frmMain::SetMenuChoice(const QString& section, const QString& key, int32_t index)
 {
-    menus_->setChecked(IndexedName(choiceFamily(section, key), index), true);
+    menus_->setChecked(IndexedName(ConfigChoiceFamily(section, key), index), true);
 }
 
 void frmMain::filesSwitch()

@@ -126,6 +126,27 @@ QString CommandLinePath(const QString& commandLine)
     return s;
 }
 
+// The menu item that a configuration key marks.
+QString ConfigCheckItem(const QString& section, const QString& key)
+{
+    if (section == QLatin1String("Config"))
+        return key == QLatin1String("ViewFiles") ? QStringLiteral("mnuFileFiles") : QStringLiteral("mnu") + key;
+    if (section == QLatin1String("Spectr") && key == QLatin1String("ViewLinesProbeFreq"))
+        return QStringLiteral("mnuSpectrLinesProbeFreq");
+    if (section == QLatin1String("FormaRotor") || key.startsWith(section)) return QStringLiteral("mnu") + key;
+    return QStringLiteral("mnu") + section + key;
+}
+
+// The item family that a configuration choice marks.
+QString ConfigChoiceFamily(const QString& section, const QString& key)
+{
+    if (section == QLatin1String("Config") && key == QLatin1String("ColorBackKitSel")) return QStringLiteral("mnuViewColorBack");
+    if (key == QLatin1String("Cursor")) return QStringLiteral("mnu") + section + QStringLiteral("Cursor");
+    if (key == QLatin1String("ViewGarmonic")) return QStringLiteral("mnuSpectrGarmonicaN");
+    if (key == QLatin1String("Evaluation")) return QStringLiteral("mnuSpectrEvaluation");
+    return QStringLiteral("mnu") + key;  // FormaView, DiagramaViewType, DiagramaView
+}
+
 int32_t NextChannelOn(const modMain::ChannelModel& g, int32_t from)
 {
     const int32_t start = modMain::IsChannelNumber(from) ? from : 0;

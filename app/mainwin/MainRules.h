@@ -87,6 +87,12 @@ StatusTexts StatusBarTexts(const modMain::GlobalState& g, const QString& dateTim
 // double quotes removed (a quote at one end only stays). Empty for a blank command line.
 QString CommandLinePath(const QString& commandLine);
 
+// The menu item whose check mark a configuration key stores ("Signal", "LineZero" ->
+// "mnuSignalLineZero"), and the item family of a stored choice ("Config", "ColorBackKitSel" ->
+// "mnuViewColorBack").
+QString ConfigCheckItem(const QString& section, const QString& key);
+QString ConfigChoiceFamily(const QString& section, const QString& key);
+
 // The next switched-on channel after `from` in cyclic upward order (from + 1 .. 32, then
 // 1 .. from - 1); `from` itself when no other is on; 0 when none is on at all.
 int32_t NextChannelOn(const modMain::ChannelModel& g, int32_t from);

@@ -19,6 +19,7 @@ enum class Cmd {
     Bar,         // the three bar switches
     Channel,     // a channel item: select the channel
     Imposition, Scan, ColorBack, SetupChannels, HelpADC, Arrange, CloseAll,
+    Style,       // a window layout: ViewStyle := index, then the layout module applies it
     Launch,      // opens the item's window through the launcher registry
     Hook,        // a command of another module registered under the item's name
 };

@@ -82,7 +82,7 @@ void MainWindowTest::registerEverything()
     };
     for (const mainwin::MenuRow& row : mainwin::MenuRows())
         if (row.cmd == mainwin::Cmd::Hook) hook(row.name);
-    for (const char* own : {"tbrMainS", "tbrMainV", "tbrMainA"}) hook(QString::fromLatin1(own));
+    for (const char* own : {"tbrMainS", "tbrMainV", "tbrMainA", "SetViewStyle"}) hook(QString::fromLatin1(own));
     w->files().SetExportHandler([](const QString&) { return true; });
     w->UpdateAvailability();
 }

@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "mainwin/MainRules.h"
 #include "mainwin/MenuTable.h"
+#include "model/ConfigKeys.h"
 #include "model/StateProcedures.h"
 
 using namespace mainwintest;
@@ -320,4 +321,46 @@ TEST_F(StatusBarTest, PanelsShowTheRecordAndTheActiveChannel)
     w->RefreshStatusBar();
     for (const char* hidden : {"Type", "Place", "Volume", "Agregat"}) EXPECT_FALSE(p.isShown(S(hidden))) << hidden;
     EXPECT_TRUE(p.isShown(S("Station")));
+}
+
+// Every check mark and choice that the configuration stores lands on an item of the window.
+TEST_F(MenuStateTest, EveryStoredMenuStateHasItsItem)
+{
+    for (const modMain::ConfigKey& k : modMain::ConfigKeyTable()) {
+        switch (k.menu) {
+        case modMain::MenuEffect::None: break;
+        case modMain::MenuEffect::Check: {
+            const QString item = mainwin::ConfigCheckItem(k.section, k.key);
+            ASSERT_NE(w->menus().action(item), nullptr) << k.section.toStdString() << "\\" << k.key.toStdString();
+            EXPECT_TRUE(w->menus().action(item)->isCheckable()) << item.toStdString();
+            break;
+        }
+        default: {
+            const QString family = mainwin::ConfigChoiceFamily(k.section, k.key);
+            const int first = k.min < 0 ? 0 : static_cast<int>(k.min);
+            bool any = false;
+            for (int i = first; i <= static_cast<int>(k.max); ++i) any = any || w->menus().action(mainwin::IndexedName(family, i));
+            EXPECT_TRUE(any) << k.section.toStdString() << "\\" << k.key.toStdString() << " -> " << family.toStdString();
+            EXPECT_NE(w->menus().action(mainwin::IndexedName(family, static_cast<int>(k.max))), nullptr)
+                << family.toStdString();
+        }
+        }
+    }
+    // The defaults of a fresh configuration, as the load marks them.
+    store->writeText(S("Config"), S("GoodRun"), S("1"));
+    w->Form_Load();
+    for (const char* on : {"mnuSignalStatusBarParameter", "mnuSignalLineZero", "mnuTraectoriaOtmetchick",
+                           "mnuSpectrViewType(1)", "mnuSpectrumViewType(1)", "mnuFormaView(1)", "mnuViewColorBack(1)",
+                           "mnuSpectrGarmonicaN(0)", "mnuDiagramaViewType(1)", "mnuViewToolbarChannels"})
+        EXPECT_TRUE(w->menus().isChecked(S(on))) << on;
+    for (const char* off : {"mnuSignalScaleYall", "mnuSignalCursor(0)", "mnuSignalCursor(1)", "mnuSpectrViewType(0)",
+                            "mnuTraectoriaCursor", "mnuFileFiles"})
+        EXPECT_FALSE(w->menus().isChecked(S(off))) << off;
+}
+
+TEST_F(MenuStateTest, ALayoutItemSetsTheLayoutAndHandsItOn)
+{
+    w->Click(S("mnuViewStyle(9)"));
+    EXPECT_EQ(g->ViewStyle, 9);
+    EXPECT_EQ(hooksRun, QStringList{S("SetViewStyle")});
 }

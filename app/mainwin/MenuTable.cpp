@@ -364,7 +364,7 @@ std::vector<ToolbarRow> buildToolbarRows()
         rows.push_back({ToolbarRow::Separator, k, k.isEmpty() ? QString() : S("tbrMain") + k, QString(), Cmd::None});
     };
 
-    button("Record", "mnuFileRecord", "Пуск измерений");
+    button("Record", "mnuFileRecord", "Пуск измерений (F9)");
     button("Open", "mnuFileOpen", "Открыть ...");
     button("Save", "mnuFileSave", "Сохранить ...");
     separator("");

@@ -185,7 +185,7 @@ def sep(key=""):
 
 
 toolbar_main = [
-    button("Record", "mnuFileRecord", "Пуск измерений"), button("Open", "mnuFileOpen", "Открыть ..."),
+    button("Record", "mnuFileRecord", "Пуск измерений (F9)"), button("Open", "mnuFileOpen", "Открыть ..."),
     button("Save", "mnuFileSave", "Сохранить ..."), sep(),
     button("Copy", "mnuFileCopy", "Копировать"), sep("Block1"),
     button("BlockFirst", "mnuViewBlockFirst", "Первый блок"),

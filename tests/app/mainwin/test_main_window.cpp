@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -599,4 +602,24 @@ TEST_F(CommandTest, RotorShapeIsComputedOnceForItsThreeWindows)
     EXPECT_EQ(computed, 2);  // shares the shape of the open diagram
     EXPECT_EQ(w->mdiArea()->subWindowList().size(), 2);
     EXPECT_EQ(clipboard->text(), S("after"));
+}
+
+TEST_F(StartUpTest, ADroppedFileIsOpenedAndSeveralAreRefused)
+{
+    w->Form_Load();
+    const QString path = dir + S("/dropped.qdl");
+    touch(path);
+    auto drop = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &event);
+    };
+    drop({QUrl::fromLocalFile(path)});
+    EXPECT_EQ(opened, QStringList{path});
+    drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
 }

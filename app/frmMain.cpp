@@ -18,7 +18,6 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QUrl>
-
 #include <algorithm>
 
 #include "files/modFile.h"
@@ -80,8 +79,7 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     TimerScan->setTick([this] { scanTick(); });
 
     connect(menus_, &MainMenus::clicked, this, &frmMain::Click);
-    connect(channels_, &ChannelToolbar::channelClicked, this,
-            [this](int n) { Click(ChannelItem(n)); });
+    connect(channels_, &ChannelToolbar::channelClicked, this, [this](int n) { Click(ChannelItem(n)); });
     connect(panels_, &StatusPanels::clicked, this, &frmMain::panelClicked);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
         // The window menu ends with the list of open child windows.
@@ -133,7 +131,8 @@ void frmMain::UpdateAvailability()
             menus_->setAvailable(r.name, registry_.hasCommand(QStringLiteral("SetViewStyle")));
         }
     }
-    for (const QString& own : {QStringLiteral("tbrMainS"), QStringLiteral("tbrMainV"), QStringLiteral("tbrMainA")})
+    for (const QString& own :
+         {QStringLiteral("tbrMainS"), QStringLiteral("tbrMainV"), QStringLiteral("tbrMainA")})
         menus_->setAvailable(own, registry_.hasCommand(own));
     // Commands that need a module of their own besides a window.
     menus_->setAvailable(QStringLiteral("mnuFileExport"), files_->HasExport());
@@ -156,33 +155,71 @@ void frmMain::dispatch(const QString& name)
     const MenuRow* r = menus_->row(name);
     if (!r) return;
     switch (r->cmd) {
-    case Cmd::None: break;
-    case Cmd::Open: files_->Open(); break;
-    case Cmd::Save: files_->Save(); break;
-    case Cmd::Export: files_->Export(); break;
-    case Cmd::Copy: copyCommand(); break;
-    case Cmd::Property: files_->Property(); break;
-    case Cmd::RecentFile: files_->RecentFile(r->index); break;
-    case Cmd::Exit: close(); break;
-    case Cmd::Bar: barSwitch(name); break;
-    case Cmd::Channel: SelectActiveChannel(r->index); break;
-    case Cmd::Imposition: ImpositionClick(); break;
-    case Cmd::Scan: scanClick(); break;
-    case Cmd::ColorBack: colorBackClick(r->index); break;
-    case Cmd::SetupChannels: setupChannelsCommand(); break;
-    case Cmd::HelpADC: launch(name); break;
-    case Cmd::Arrange: arrangeCommand(r->index); break;
-    case Cmd::CloseAll: closeAllCommand(); break;
-    case Cmd::Launch:
-        if (name == QLatin1String("mnuFileFiles")) filesSwitch();
-        else if (name.startsWith(QLatin1String("mnuViewFormaRotor"))) rotorShapeView(name);
-        else launch(name);
-        break;
-    case Cmd::Style:
-        g_.ViewStyle = r->index;
-        runHook(QStringLiteral("SetViewStyle"));
-        break;
-    case Cmd::Hook: runHook(name, r->index); break;
+        case Cmd::None:
+            break;
+        case Cmd::Open:
+            files_->Open();
+            break;
+        case Cmd::Save:
+            files_->Save();
+            break;
+        case Cmd::Export:
+            files_->Export();
+            break;
+        case Cmd::Copy:
+            copyCommand();
+            break;
+        case Cmd::Property:
+            files_->Property();
+            break;
+        case Cmd::RecentFile:
+            files_->RecentFile(r->index);
+            break;
+        case Cmd::Exit:
+            close();
+            break;
+        case Cmd::Bar:
+            barSwitch(name);
+            break;
+        case Cmd::Channel:
+            SelectActiveChannel(r->index);
+            break;
+        case Cmd::Imposition:
+            ImpositionClick();
+            break;
+        case Cmd::Scan:
+            scanClick();
+            break;
+        case Cmd::ColorBack:
+            colorBackClick(r->index);
+            break;
+        case Cmd::SetupChannels:
+            setupChannelsCommand();
+            break;
+        case Cmd::HelpADC:
+            launch(name);
+            break;
+        case Cmd::Arrange:
+            arrangeCommand(r->index);
+            break;
+        case Cmd::CloseAll:
+            closeAllCommand();
+            break;
+        case Cmd::Launch:
+            if (name == QLatin1String("mnuFileFiles"))
+                filesSwitch();
+            else if (name.startsWith(QLatin1String("mnuViewFormaRotor")))
+                rotorShapeView(name);
+            else
+                launch(name);
+            break;
+        case Cmd::Style:
+            g_.ViewStyle = r->index;
+            runHook(QStringLiteral("SetViewStyle"));
+            break;
+        case Cmd::Hook:
+            runHook(name, r->index);
+            break;
     }
 }
 
@@ -205,25 +242,27 @@ void frmMain::launchWindow(const QString& window, LaunchKind kind)
 
 void frmMain::Form_Load(const QString& commandLine)
 {
-    modMain::RegisterFileType();                                          // 1
-    modMain::DeleteParameterKeys(store_);                                 // 2
-    g_.IconTrayN = 2;                                                     // 3
-    menus_->setEnabled(QStringLiteral("mnuViewStatusFile"), false);       // 4 (context menus: never on the bar)
+    modMain::RegisterFileType();                                     // 1
+    modMain::DeleteParameterKeys(store_);                            // 2
+    g_.IconTrayN = 2;                                                // 3
+    menus_->setEnabled(QStringLiteral("mnuViewStatusFile"), false);  // 4 (context menus: never on the bar)
     // 5: maximised. Without a window manager (a bare X server) the request has no effect, so
     // the window is first given the whole screen as its own size.
     if (const QScreen* screen = this->screen()) resize(screen->availableGeometry().size());
     showMaximized();
-    setWindowTitle(modMain::OutCaption());                                // 6
-    store_.writeText(kConfig, QStringLiteral("VersionMajor"), QString::number(modFile::ProgramVersionMajor));  // 7
+    setWindowTitle(modMain::OutCaption());  // 6
+    store_.writeText(kConfig, QStringLiteral("VersionMajor"),
+                     QString::number(modFile::ProgramVersionMajor));  // 7
     store_.writeText(kConfig, QStringLiteral("VersionMinor"), QString::number(modFile::ProgramVersionMinor));
-    store_.writeText(kConfig, QStringLiteral("VersionRevision"), QString::number(modFile::ProgramVersionRevision));
-    modMain::LoadConfig(g_, store_, *this);                               // 8
+    store_.writeText(kConfig, QStringLiteral("VersionRevision"),
+                     QString::number(modFile::ProgramVersionRevision));
+    modMain::LoadConfig(g_, store_, *this);  // 8
     files_->SetLoadedPath(g_.PathFileData);
-    panels_->setShown(QStringLiteral("Start"), false);                    // 9
+    panels_->setShown(QStringLiteral("Start"), false);                              // 9
     for (const QString& item : signalEditItems()) menus_->setEnabled(item, false);  // 10
-    runHook(QStringLiteral("ReadRecentFile"));                            // 11
-    RefreshToolbarChannels();                                             // 12
-    RefreshStatusBar();                                                   // 14 (13: the bar's hand pointer is its own)
+    runHook(QStringLiteral("ReadRecentFile"));                                      // 11
+    RefreshToolbarChannels();                                                       // 12
+    RefreshStatusBar();  // 14 (13: the bar's hand pointer is its own)
     if (g_.StartOpen) Unload(QStringLiteral("frmStart"), nullptr, nullptr);  // 15
 
     // 16: the file named on the command line; 17: else the last file.
@@ -244,14 +283,14 @@ void frmMain::Form_Load(const QString& commandLine)
         OutPathFileDataToStatusBar();
     }
 
-    RefreshToolbarMainMenu();                                             // 18
+    RefreshToolbarMainMenu();  // 18
     runHook(QStringLiteral("SetViewStyle"));
     runHook(QStringLiteral("RefreshAll"), 1);
     modMain::SetTaskIcon(this);
     addIconTray();
-    if (g_.Advice) launch(QStringLiteral("mnuHelpAdvice"));               // 19
-    TimerFileOpen->setInterval(1000);                                     // 20
-    if (g_.RecordAuto) {                                                  // 21
+    if (g_.Advice) launch(QStringLiteral("mnuHelpAdvice"));  // 19
+    TimerFileOpen->setInterval(1000);                        // 20
+    if (g_.RecordAuto) {                                     // 21
         modMain::frmWaitAutoRecord::Run(this, g_);
         g_.AutoRecordTries = 0;
         TimerRunAutoRecord->setInterval(1000);
@@ -267,8 +306,8 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     if (!g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0) {
-        const int answer = platform::MsgBox(modText::TextMessage(2), platform::MbExclamation | platform::MbYesNo,
-                                            modText::TextMessage(5));
+        const int answer = platform::MsgBox(
+            modText::TextMessage(2), platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5));
         if (answer == platform::MrNo) {
             event->ignore();
             return;
@@ -338,7 +377,10 @@ void frmMain::deleteIconTray()
 
 // ---- Measuring flag and the four refreshes ------------------------------------------------
 
-bool frmMain::IsMeasuring() const { return menus_->isChecked(QStringLiteral("mnuFileRecord")); }
+bool frmMain::IsMeasuring() const
+{
+    return menus_->isChecked(QStringLiteral("mnuFileRecord"));
+}
 
 void frmMain::SetMeasuring(bool on)
 {
@@ -392,8 +434,9 @@ void frmMain::RefreshToolbarChannels()
         const bool visible = g_.VisibleChannels ? on : true;
         const bool shownChannel = g_.ChannelView[s] == 1;
         const int kit = ChannelKit(g_, n);
-        const int colour = kit >= 1 && kit <= modMain::ColorTableN ? g_.ColorTable[static_cast<std::size_t>(kit - 1)]
-                                                                   : 0x808080;
+        const int colour = kit >= 1 && kit <= modMain::ColorTableN
+                               ? g_.ColorTable[static_cast<std::size_t>(kit - 1)]
+                               : 0x808080;
         channels_->setChannel(n, visible, on, shownChannel || n == active, ChannelToolTip(g_, n),
                               ChannelImageIndex(kit, n), colour);
         menus_->setVisible(ChannelItem(n), visible);
@@ -422,7 +465,8 @@ void frmMain::RefreshStatusBar()
 void frmMain::OutPathFileDataToStatusBar()
 {
     if (!panels_) return;
-    panels_->show(QStringLiteral("FileData"), ShortenPath(g_.PathFileData, panels_->widthTwips(QStringLiteral("FileData"))));
+    panels_->show(QStringLiteral("FileData"),
+                  ShortenPath(g_.PathFileData, panels_->widthTwips(QStringLiteral("FileData"))));
 }
 
 // ---- Channel selection, overlay, scan ------------------------------------------------------
@@ -442,8 +486,10 @@ void frmMain::SelectActiveChannel(int32_t n)
             int32_t lowest = 0;
             for (int c = 1; c <= modMain::ChannelsPerFrame && !lowest; ++c)
                 if (g_.ChannelView[modMain::ChannelSlot(c)] == 1) lowest = c;
-            if (lowest) g_.ActiveChannel = lowest;
-            else view = 1;  // the last shown channel stays shown and active
+            if (lowest)
+                g_.ActiveChannel = lowest;
+            else
+                view = 1;  // the last shown channel stays shown and active
         }
         menus_->setChecked(ChannelItem(n), view == 1);
         store_.writeText(section, activeKey(n), QString::number(view));
@@ -465,7 +511,10 @@ void frmMain::SelectActiveChannel(int32_t n)
     runHook(QStringLiteral("RefreshAll"), 1);
 }
 
-bool frmMain::ImpositionChecked() { return menus_->isChecked(QStringLiteral("mnuViewImposition")); }
+bool frmMain::ImpositionChecked()
+{
+    return menus_->isChecked(QStringLiteral("mnuViewImposition"));
+}
 
 void frmMain::ImpositionClick()
 {
@@ -490,7 +539,8 @@ void frmMain::ImpositionClick()
     runHook(QStringLiteral("RefreshAll"), 1);
     const QString legendItem = QStringLiteral("mnuSignalViewColorProperty");
     if (on) {
-        if (menus_->isChecked(legendItem)) launchWindow(QStringLiteral("frmViewColorProperty"), LaunchKind::Owned);
+        if (menus_->isChecked(legendItem))
+            launchWindow(QStringLiteral("frmViewColorProperty"), LaunchKind::Owned);
         menus_->setEnabled(legendItem, true);
     } else {
         Unload(QStringLiteral("frmViewColorProperty"), this, mdi_);
@@ -536,9 +586,12 @@ void frmMain::SetMenuCheck(const QString& section, const QString& key, bool chec
 {
     const QString item = ConfigCheckItem(section, key);
     menus_->setChecked(item, checked);
-    if (item == QLatin1String("mnuViewToolbarMain")) menus_->toolbarMain()->setVisible(checked);
-    else if (item == QLatin1String("mnuViewToolbarChannels")) channels_->toolbar()->setVisible(checked);
-    else if (item == QLatin1String("mnuViewStatusBar")) statusBar()->setVisible(checked);
+    if (item == QLatin1String("mnuViewToolbarMain"))
+        menus_->toolbarMain()->setVisible(checked);
+    else if (item == QLatin1String("mnuViewToolbarChannels"))
+        channels_->toolbar()->setVisible(checked);
+    else if (item == QLatin1String("mnuViewStatusBar"))
+        statusBar()->setVisible(checked);
 }
 
 void frmMain::SetMenuChoice(const QString& section, const QString& key, int32_t index)
@@ -551,12 +604,17 @@ void frmMain::filesSwitch()
     const QString item = QStringLiteral("mnuFileFiles");
     const bool on = !menus_->isChecked(item);
     menus_->setChecked(item, on);
-    if (on) launch(item);
-    else Unload(QStringLiteral("frmViewFiles"), this, mdi_);
+    if (on)
+        launch(item);
+    else
+        Unload(QStringLiteral("frmViewFiles"), this, mdi_);
     store_.writeText(kConfig, QStringLiteral("ViewFiles"), vb::boolText(on));
 }
 
-void frmMain::ShowViewFiles() { launch(QStringLiteral("mnuFileFiles")); }
+void frmMain::ShowViewFiles()
+{
+    launch(QStringLiteral("mnuFileFiles"));
+}
 
 void frmMain::SpectrViewTypeChange(int16_t type)
 {
@@ -617,7 +675,8 @@ void frmMain::rotorShapeView(const QString& action)
         launch(action);
         return;
     }
-    const bool othersOpen = (g_.ViewFormaRotorOpen || g_.ViewFormaRotorDiagramOpen || g_.ViewFormaRotorSpectrOpen);
+    const bool othersOpen =
+        (g_.ViewFormaRotorOpen || g_.ViewFormaRotorDiagramOpen || g_.ViewFormaRotorSpectrOpen);
     if (!othersOpen) {
         if (!rotorShapeCompute_ || rotorShapeCompute_() != 0) return;
         if (action == QLatin1String("mnuViewFormaRotorDiagram")) {
@@ -628,7 +687,8 @@ void frmMain::rotorShapeView(const QString& action)
             const int poles = std::clamp(g_.Polus, 0, modMain::FormaPolesN - 1);
             for (int r = 1; r <= turns; ++r) {
                 for (int p = 1; p <= poles; ++p)
-                    table += locale.toString(g_.FormaData[modMain::FormaSlot(r, p)], 'g', 15) + QLatin1Char('\t');
+                    table +=
+                        locale.toString(g_.FormaData[modMain::FormaSlot(r, p)], 'g', 15) + QLatin1Char('\t');
                 table += QStringLiteral("\r\n");
             }
             QGuiApplication::clipboard()->setText(table);
@@ -639,22 +699,28 @@ void frmMain::rotorShapeView(const QString& action)
 
 void frmMain::arrangeCommand(int index)
 {
-    if (index == 0) mdi_->cascadeSubWindows();
-    else TileSubWindows(mdi_, index == 1 ? TileOrientation::Horizontal : TileOrientation::Vertical);
+    if (index == 0)
+        mdi_->cascadeSubWindows();
+    else
+        TileSubWindows(mdi_, index == 1 ? TileOrientation::Horizontal : TileOrientation::Vertical);
     if (g_.ViewSignalOpen) runHook(QStringLiteral("frmViewSignal.OutStatusBarParameter"));
 }
 
 void frmMain::closeAllCommand()
 {
-    if (registry_.hasCommand(QStringLiteral("UnloadViews"))) runHook(QStringLiteral("UnloadViews"));
-    else mdi_->closeAllSubWindows();
+    if (registry_.hasCommand(QStringLiteral("UnloadViews")))
+        runHook(QStringLiteral("UnloadViews"));
+    else
+        mdi_->closeAllSubWindows();
 }
 
 void frmMain::panelClicked(const QString& key)
 {
-    static const QStringList object{QStringLiteral("Station"), QStringLiteral("Agregat"), QStringLiteral("Mode")};
-    static const QStringList channel{QStringLiteral("Type"), QStringLiteral("Place"), QStringLiteral("Direction"),
-                                     QStringLiteral("Volume"), QStringLiteral("SensorName")};
+    static const QStringList object{QStringLiteral("Station"), QStringLiteral("Agregat"),
+                                    QStringLiteral("Mode")};
+    static const QStringList channel{QStringLiteral("Type"), QStringLiteral("Place"),
+                                     QStringLiteral("Direction"), QStringLiteral("Volume"),
+                                     QStringLiteral("SensorName")};
     if (key == QLatin1String("DateTime")) {
         launchWindow(QStringLiteral("frmEditDateTime"), LaunchKind::Owned);
     } else if (const auto i = object.indexOf(key); i >= 0) {
@@ -698,4 +764,7 @@ void frmMain::copyCommand()
 
 // ---- ConfigLoadHost --------------------------------------------------------------------------
 
-void frmMain::ControlInitDir() { modMain::ControlInitDir(g_); }
+void frmMain::ControlInitDir()
+{
+    modMain::ControlInitDir(g_);
+}

@@ -28,7 +28,8 @@ ChannelToolbar::ChannelToolbar(QMainWindow* window, MainMenus& menus) : QObject(
         toolbar_->addAction(a);
         buttons_.insert(key, a);
     };
-    shared(QStringLiteral("Setup"), QStringLiteral("mnuSetupChannels"), QStringLiteral("Настройка каналов (F2)"));
+    shared(QStringLiteral("Setup"), QStringLiteral("mnuSetupChannels"),
+           QStringLiteral("Настройка каналов (F2)"));
     toolbar_->addSeparator();
     for (int n = 1; n <= 32; ++n) {
         const QString key = QStringLiteral("Ch") + QString::number(n);
@@ -45,11 +46,15 @@ ChannelToolbar::ChannelToolbar(QMainWindow* window, MainMenus& menus) : QObject(
         buttons_.insert(key, a);
     }
     toolbar_->addSeparator();
-    shared(QStringLiteral("Imposition"), QStringLiteral("mnuViewImposition"), QStringLiteral("Наложение сигналов"));
+    shared(QStringLiteral("Imposition"), QStringLiteral("mnuViewImposition"),
+           QStringLiteral("Наложение сигналов"));
     shared(QStringLiteral("Scan"), QStringLiteral("mnuViewScan"), QStringLiteral("Сканирование каналов"));
 }
 
-QAction* ChannelToolbar::channelButton(int n) const { return buttons_.value(QStringLiteral("Ch") + QString::number(n)); }
+QAction* ChannelToolbar::channelButton(int n) const
+{
+    return buttons_.value(QStringLiteral("Ch") + QString::number(n));
+}
 
 void ChannelToolbar::setChannel(int n, bool visible, bool enabled, bool pressed, const QString& toolTip,
                                 int imageIndex, int colorBgr)
@@ -70,7 +75,10 @@ void ChannelToolbar::setChannel(int n, bool visible, bool enabled, bool pressed,
     }
 }
 
-int ChannelToolbar::imageIndex(int n) const { return imageOf_.value(n); }
+int ChannelToolbar::imageIndex(int n) const
+{
+    return imageOf_.value(n);
+}
 
 QIcon ChannelToolbar::channelIcon(int imageIndex, int n, int colorBgr)
 {

@@ -104,8 +104,9 @@ void FileCommands::Open()
     modMain::ControlInitDir(g_);
     FileDialogRequest r;
     r.title = QStringLiteral("Открыть");
-    r.filter = QStringLiteral("Все поддерживаемые типы|*.ddi;*.mmk;*.qdl;*.wav|Quandrell (*.qdl)|*.qdl|ВИРС-12 "
-                              "(*.mmk)|*.mmk|ГРЕТ-6 (*.ddi)|*.ddi|WAVE файлы (*.wav)|*.wav|Все файлы (*.*)|*.*");
+    r.filter = QStringLiteral(
+        "Все поддерживаемые типы|*.ddi;*.mmk;*.qdl;*.wav|Quandrell (*.qdl)|*.qdl|ВИРС-12 "
+        "(*.mmk)|*.mmk|ГРЕТ-6 (*.ddi)|*.ddi|WAVE файлы (*.wav)|*.wav|Все файлы (*.*)|*.*");
     r.fileName = QFileInfo(g_.InitDirOpen).isFile() ? QFileInfo(g_.InitDirOpen).fileName() : QString();
     r.folder = g_.InitDirOpen;
     const QString path = fileDialog_(r);
@@ -148,8 +149,9 @@ void FileCommands::Save()
         // A continuous record lives in its own file: only that file's header is rewritten, and
         // only when the data in memory were loaded from the file PathFileData names.
         if (continuousRecord_.isEmpty() || continuousRecord_ != g_.PathFileData) {
-            platform::MsgBox(QStringLiteral("Нет открытой непрерывной записи, заголовок которой можно перезаписать."),
-                             platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(11));
+            platform::MsgBox(
+                QStringLiteral("Нет открытой непрерывной записи, заголовок которой можно перезаписать."),
+                platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(11));
             return;
         }
         modFile::SaveSolidHeader(g_, modFile::Records());
@@ -193,13 +195,15 @@ void FileCommands::RecentFile(int n)
         openPath(path);
         return;
     }
-    platform::MsgBox(modText::TextMessage(12), platform::MbCritical | platform::MbOkOnly, modText::TextMessage(17));
+    platform::MsgBox(modText::TextMessage(12), platform::MbCritical | platform::MbOkOnly,
+                     modText::TextMessage(17));
 }
 
 void FileCommands::Property()
 {
     if (g_.PathFileData.isEmpty()) {
-        platform::MsgBox(modText::TextMessage(4), platform::MbCritical | platform::MbOkOnly, modText::TextMessage(8));
+        platform::MsgBox(modText::TextMessage(4), platform::MbCritical | platform::MbOkOnly,
+                         modText::TextMessage(8));
         return;
     }
     if (const Launcher* l = LauncherForAction(QStringLiteral("mnuFileProperty")))

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 #include "model/GlobalState.h"
@@ -37,11 +36,17 @@ public:
     FileCommands(modMain::GlobalState& g, platform::SettingsStore& store, frmMain& window);
 
     // The function returns the chosen path, empty on cancel.
-    void SetFileDialog(std::function<QString(const FileDialogRequest&)> dialog) { fileDialog_ = std::move(dialog); }
+    void SetFileDialog(std::function<QString(const FileDialogRequest&)> dialog)
+    {
+        fileDialog_ = std::move(dialog);
+    }
     // The open of a file by its kind; without it the own data files are opened directly.
     void SetOpenFileHandler(std::function<bool()> handler) { openFileHandler_ = std::move(handler); }
     // The WAVE export of the switched-on channels into the file at the given path.
-    void SetExportHandler(std::function<bool(const QString&)> handler) { exportHandler_ = std::move(handler); }
+    void SetExportHandler(std::function<bool(const QString&)> handler)
+    {
+        exportHandler_ = std::move(handler);
+    }
     bool HasExport() const { return static_cast<bool>(exportHandler_); }
 
     // A continuous record held in its own file is now the data in memory (set by the open and by

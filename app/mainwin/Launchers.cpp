@@ -45,7 +45,8 @@ const std::vector<Launcher>& Launchers()
         L("mnuSetupRecord", "frmSetupRec", K::Owned, "", &F::SetupRecOpen),
         L("mnuSetupCheckF", "frmSetupProbe", K::Owned, "", &F::SetupProbeOpen),
         L("mnuSetupFiltr", "frmSetupFilter", K::Owned, "", &F::SetupFilterOpen),
-        L("mnuSetupSpectrumAnalyser", "frmSetupSpectrumAnalyser", K::Owned, "", &F::SetupSpectrumAnalyserOpen),
+        L("mnuSetupSpectrumAnalyser", "frmSetupSpectrumAnalyser", K::Owned, "",
+          &F::SetupSpectrumAnalyserOpen),
         L("mnuSetupOtmetchick", "frmSetupOtmetchick", K::Owned, "", &F::SetupOtmetchickOpen),
         L("mnuSetupVertuschka", "frmSetupVertuschka", K::Owned),
         L("mnuSetupConfigs", "frmConfig", K::Owned, "", &F::ConfigOpen),
@@ -139,36 +140,36 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
     const WindowFactory* factory = registry.window(l.window);
     if (!factory) return nullptr;
     switch (l.kind) {
-    case LaunchKind::Child: {
-        QWidget* w = (*factory)(nullptr);
-        if (!w) return nullptr;
-        w->setObjectName(l.window);
-        QMdiSubWindow* s = mdi->addSubWindow(w);
-        s->setAttribute(Qt::WA_DeleteOnClose);
-        s->setProperty("Tag", l.tag);
-        s->show();
-        mdi->setActiveSubWindow(s);
-        return w;
-    }
-    case LaunchKind::Owned:
-    case LaunchKind::Switch: {
-        QWidget* w = (*factory)(mainWindow);
-        if (!w) return nullptr;
-        w->setObjectName(l.window);
-        if (w->parentWidget() != mainWindow) w->setParent(mainWindow, w->windowFlags() | Qt::Window);
-        if (!w->isWindow()) w->setWindowFlag(Qt::Window);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-        return w;
-    }
-    case LaunchKind::Modal: {
-        QWidget* w = (*factory)(nullptr);
-        if (!w) return nullptr;
-        w->setObjectName(l.window);
-        if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
-        delete w;
-        return nullptr;
-    }
+        case LaunchKind::Child: {
+            QWidget* w = (*factory)(nullptr);
+            if (!w) return nullptr;
+            w->setObjectName(l.window);
+            QMdiSubWindow* s = mdi->addSubWindow(w);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            s->setProperty("Tag", l.tag);
+            s->show();
+            mdi->setActiveSubWindow(s);
+            return w;
+        }
+        case LaunchKind::Owned:
+        case LaunchKind::Switch: {
+            QWidget* w = (*factory)(mainWindow);
+            if (!w) return nullptr;
+            w->setObjectName(l.window);
+            if (w->parentWidget() != mainWindow) w->setParent(mainWindow, w->windowFlags() | Qt::Window);
+            if (!w->isWindow()) w->setWindowFlag(Qt::Window);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            return w;
+        }
+        case LaunchKind::Modal: {
+            QWidget* w = (*factory)(nullptr);
+            if (!w) return nullptr;
+            w->setObjectName(l.window);
+            if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+            delete w;
+            return nullptr;
+        }
     }
     return nullptr;
 }

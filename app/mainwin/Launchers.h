@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
-
 #include <functional>
 #include <vector>
 
@@ -30,7 +29,7 @@ struct Launcher {
     QString action;  // the menu item that opens it
     QString window;  // the window's name (its objectName)
     LaunchKind kind = LaunchKind::Owned;
-    QString tag;     // `Tag` of an MDI child (the copy command dispatches on it); may be empty
+    QString tag;  // `Tag` of an MDI child (the copy command dispatches on it); may be empty
     bool modMain::WindowOpenFlags::*openFlag = nullptr;  // set by the window while it is open
 };
 
@@ -47,7 +46,10 @@ using CopyComposer = std::function<void(QImage& canvas)>;
 
 class Registry {
 public:
-    void registerWindow(const QString& window, WindowFactory factory) { windows_.insert(window, std::move(factory)); }
+    void registerWindow(const QString& window, WindowFactory factory)
+    {
+        windows_.insert(window, std::move(factory));
+    }
     void registerCommand(const QString& name, CommandHook hook) { commands_.insert(name, std::move(hook)); }
     void registerCopy(const QString& tag, CopyComposer composer) { copies_.insert(tag, std::move(composer)); }
 

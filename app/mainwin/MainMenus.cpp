@@ -1,7 +1,5 @@
 #include "mainwin/MainMenus.h"
 
-#include "mainwin/ToolbarIcons.h"
-
 #include <QAction>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -10,6 +8,8 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QToolBar>
+
+#include "mainwin/ToolbarIcons.h"
 
 namespace mainwin {
 
@@ -41,24 +41,24 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window), window_(window)
     for (const MenuRow& r : MenuRows()) {
         QMenu* parent = r.parent.isEmpty() ? nullptr : menus_.value(r.parent);
         switch (r.kind) {
-        case RowKind::Menu: {
-            QMenu* m = parent ? parent->addMenu(r.caption) : new QMenu(r.caption, window);
-            m->setObjectName(r.name);
-            m->menuAction()->setObjectName(r.name);
-            if (!parent && !r.context) bar->addMenu(m);
-            menus_.insert(r.name, m);
-            actions_.insert(r.name, m->menuAction());
-            break;
-        }
-        case RowKind::Separator:
-            parent->addSeparator();
-            break;
-        case RowKind::Item: {
-            QAction* a = newAction(r.name, r.caption, r.shortcut, r.checkable);
-            parent->addAction(a);
-            rows_.insert(r.name, &r);
-            break;
-        }
+            case RowKind::Menu: {
+                QMenu* m = parent ? parent->addMenu(r.caption) : new QMenu(r.caption, window);
+                m->setObjectName(r.name);
+                m->menuAction()->setObjectName(r.name);
+                if (!parent && !r.context) bar->addMenu(m);
+                menus_.insert(r.name, m);
+                actions_.insert(r.name, m->menuAction());
+                break;
+            }
+            case RowKind::Separator:
+                parent->addSeparator();
+                break;
+            case RowKind::Item: {
+                QAction* a = newAction(r.name, r.caption, r.shortcut, r.checkable);
+                parent->addAction(a);
+                rows_.insert(r.name, &r);
+                break;
+            }
         }
     }
     // The open child windows are listed at the end of the window menu (kept up to date by the
@@ -71,60 +71,61 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window), window_(window)
     toolbar_->setIconSize(QSize(24, 24));
     for (const ToolbarRow& b : ToolbarMainRows()) {
         switch (b.kind) {
-        case ToolbarRow::MenuAction: {
-            QAction* a = actions_.value(b.action);
-            Q_ASSERT(a);
-            a->setToolTip(b.toolTip);
-            a->setProperty("ToolbarKey", b.key);
-            a->setIcon(ToolbarIcon(b.key));
-            toolbar_->addAction(a);
-            buttons_.insert(b.key, a);
-            break;
-        }
-        case ToolbarRow::OwnAction: {
-            QAction* a = newAction(b.action, b.key, QString(), false);
-            a->setToolTip(b.toolTip);
-            a->setProperty("ToolbarKey", b.key);
-            a->setIcon(ToolbarIcon(b.key));
-            toolbar_->addAction(a);
-            buttons_.insert(b.key, a);
-            break;
-        }
-        case ToolbarRow::Widget: {
-            auto* box = new QLineEdit(toolbar_);
-            box->setObjectName(b.action);
-            box->setReadOnly(true);
-            box->setAlignment(Qt::AlignCenter);
-            box->setToolTip(b.toolTip);
-            box->setFixedWidth(64);
-            QAction* a = toolbar_->addWidget(box);
-            a->setObjectName(b.action);
-            actions_.insert(b.action, a);
-            if (b.action == QLatin1String("txtBlock")) {
-                box->setText(QStringLiteral("1"));
-                txtBlock_ = box;
-            } else {
-                box->setText(QStringLiteral("1:1"));
-                txtSolidBlockM_ = box;
+            case ToolbarRow::MenuAction: {
+                QAction* a = actions_.value(b.action);
+                Q_ASSERT(a);
+                a->setToolTip(b.toolTip);
+                a->setProperty("ToolbarKey", b.key);
+                a->setIcon(ToolbarIcon(b.key));
+                toolbar_->addAction(a);
+                buttons_.insert(b.key, a);
+                break;
             }
-            break;
-        }
-        case ToolbarRow::Separator: {
-            QAction* s = toolbar_->addSeparator();
-            if (!b.key.isEmpty()) {
-                s->setObjectName(b.action);
-                s->setProperty("ToolbarKey", b.key);
-                actions_.insert(b.action, s);
-                buttons_.insert(b.key, s);
+            case ToolbarRow::OwnAction: {
+                QAction* a = newAction(b.action, b.key, QString(), false);
+                a->setToolTip(b.toolTip);
+                a->setProperty("ToolbarKey", b.key);
+                a->setIcon(ToolbarIcon(b.key));
+                toolbar_->addAction(a);
+                buttons_.insert(b.key, a);
+                break;
             }
-            break;
-        }
+            case ToolbarRow::Widget: {
+                auto* box = new QLineEdit(toolbar_);
+                box->setObjectName(b.action);
+                box->setReadOnly(true);
+                box->setAlignment(Qt::AlignCenter);
+                box->setToolTip(b.toolTip);
+                box->setFixedWidth(64);
+                QAction* a = toolbar_->addWidget(box);
+                a->setObjectName(b.action);
+                actions_.insert(b.action, a);
+                if (b.action == QLatin1String("txtBlock")) {
+                    box->setText(QStringLiteral("1"));
+                    txtBlock_ = box;
+                } else {
+                    box->setText(QStringLiteral("1:1"));
+                    txtSolidBlockM_ = box;
+                }
+                break;
+            }
+            case ToolbarRow::Separator: {
+                QAction* s = toolbar_->addSeparator();
+                if (!b.key.isEmpty()) {
+                    s->setObjectName(b.action);
+                    s->setProperty("ToolbarKey", b.key);
+                    actions_.insert(b.action, s);
+                    buttons_.insert(b.key, s);
+                }
+                break;
+            }
         }
     }
     for (const MenuRow& r : ownButtonRows()) rows_.insert(r.name, &r);
 }
 
-QAction* MainMenus::newAction(const QString& name, const QString& caption, const QString& shortcut, bool checkable)
+QAction* MainMenus::newAction(const QString& name, const QString& caption, const QString& shortcut,
+                              bool checkable)
 {
     auto* a = new QAction(caption, window_);
     a->setObjectName(name);
@@ -144,8 +145,10 @@ QAction* MainMenus::newAction(const QString& name, const QString& caption, const
 
 void MainMenus::setChecked(const QString& name, bool on)
 {
-    if (on) checked_.insert(name);
-    else checked_.remove(name);
+    if (on)
+        checked_.insert(name);
+    else
+        checked_.remove(name);
     if (QAction* a = actions_.value(name); a && a->isCheckable() && a->isChecked() != on) {
         const QSignalBlocker block(a);
         a->setChecked(on);
@@ -159,17 +162,24 @@ void MainMenus::setChoice(const QString& family, int first, int last, int index)
 
 void MainMenus::setEnabled(const QString& name, bool on)
 {
-    if (on) disabled_.remove(name);
-    else disabled_.insert(name);
+    if (on)
+        disabled_.remove(name);
+    else
+        disabled_.insert(name);
     applyEnabled(name);
 }
 
-bool MainMenus::isEnabled(const QString& name) const { return !disabled_.contains(name); }
+bool MainMenus::isEnabled(const QString& name) const
+{
+    return !disabled_.contains(name);
+}
 
 void MainMenus::setAvailable(const QString& name, bool on)
 {
-    if (on) unavailable_.remove(name);
-    else unavailable_.insert(name);
+    if (on)
+        unavailable_.remove(name);
+    else
+        unavailable_.insert(name);
     applyEnabled(name);
 }
 

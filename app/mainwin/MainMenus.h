@@ -69,8 +69,8 @@ private:
     QHash<QString, const MenuRow*> rows_;
     QHash<QString, QAction*> buttons_;
     QSet<QString> checked_;
-    QSet<QString> disabled_;     // wanted disabled
-    QSet<QString> unavailable_;  // target missing
+    QSet<QString> disabled_;        // wanted disabled
+    QSet<QString> unavailable_;     // target missing
     QHash<QString, bool> applied_;  // enabled state last written to the action
     QToolBar* toolbar_ = nullptr;
     QLineEdit* txtBlock_ = nullptr;

@@ -41,14 +41,15 @@ std::optional<TypeRow> TypeRowFor(int32_t type)
 const QStringList& MeasuringLockedActions()
 {
     static const QStringList names = [] {
-        QStringList n{QStringLiteral("mnuFileOpen"),        QStringLiteral("mnuFileFiles"),
-                      QStringLiteral("mnuFileImport"),      QStringLiteral("mnuFileExport"),
-                      QStringLiteral("mnuFileCopy"),        QStringLiteral("mnuFileProperty")};
+        QStringList n{QStringLiteral("mnuFileOpen"),   QStringLiteral("mnuFileFiles"),
+                      QStringLiteral("mnuFileImport"), QStringLiteral("mnuFileExport"),
+                      QStringLiteral("mnuFileCopy"),   QStringLiteral("mnuFileProperty")};
         for (int i = 1; i <= 9; ++i) n << IndexedName(QStringLiteral("mnuFileRecentFile"), i);
-        n << QStringLiteral("mnuFileExit") << QStringLiteral("mnuReport") << QStringLiteral("mnuSetupReAccount")
-          << QStringLiteral("mnuSetupConfigs") << QStringLiteral("mnuServiceDetectSensor")
-          << QStringLiteral("mnuHelpADC") << QStringLiteral("mnuServiceDigitalLines")
-          << QStringLiteral("mnuServicePlayerSound") << QStringLiteral("mnuServiceStationaryMode");
+        n << QStringLiteral("mnuFileExit") << QStringLiteral("mnuReport")
+          << QStringLiteral("mnuSetupReAccount") << QStringLiteral("mnuSetupConfigs")
+          << QStringLiteral("mnuServiceDetectSensor") << QStringLiteral("mnuHelpADC")
+          << QStringLiteral("mnuServiceDigitalLines") << QStringLiteral("mnuServicePlayerSound")
+          << QStringLiteral("mnuServiceStationaryMode");
         return n;
     }();
     return names;
@@ -104,7 +105,8 @@ StatusTexts StatusBarTexts(const modMain::GlobalState& g, const QString& dateTim
     StatusTexts t;
     if (g.DateTimeRecord != 0) t.dateTime = withBlank(dateTimeText);
     t.station = withBlank(g.StationName);
-    if (g.UnitNumber != 0) t.agregat = QStringLiteral("г/а №") + QString::number(g.UnitNumber) + QLatin1Char(' ');
+    if (g.UnitNumber != 0)
+        t.agregat = QStringLiteral("г/а №") + QString::number(g.UnitNumber) + QLatin1Char(' ');
     t.mode = withBlank(g.ModeText);
     const int32_t active = modMain::ActiveChannelOrNone(g);
     if (active == 0) return t;  // no active channel: its panels stay hidden
@@ -122,7 +124,8 @@ StatusTexts StatusBarTexts(const modMain::GlobalState& g, const QString& dateTim
 QString CommandLinePath(const QString& commandLine)
 {
     QString s = commandLine.trimmed();
-    if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"'))) s = s.mid(1, s.size() - 2);
+    if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
+        s = s.mid(1, s.size() - 2);
     return s;
 }
 
@@ -130,7 +133,8 @@ QString CommandLinePath(const QString& commandLine)
 QString ConfigCheckItem(const QString& section, const QString& key)
 {
     if (section == QLatin1String("Config"))
-        return key == QLatin1String("ViewFiles") ? QStringLiteral("mnuFileFiles") : QStringLiteral("mnu") + key;
+        return key == QLatin1String("ViewFiles") ? QStringLiteral("mnuFileFiles")
+                                                 : QStringLiteral("mnu") + key;
     if (section == QLatin1String("Spectr") && key == QLatin1String("ViewLinesProbeFreq"))
         return QStringLiteral("mnuSpectrLinesProbeFreq");
     if (section == QLatin1String("FormaRotor") || key.startsWith(section)) return QStringLiteral("mnu") + key;
@@ -140,7 +144,8 @@ QString ConfigCheckItem(const QString& section, const QString& key)
 // The item family that a configuration choice marks.
 QString ConfigChoiceFamily(const QString& section, const QString& key)
 {
-    if (section == QLatin1String("Config") && key == QLatin1String("ColorBackKitSel")) return QStringLiteral("mnuViewColorBack");
+    if (section == QLatin1String("Config") && key == QLatin1String("ColorBackKitSel"))
+        return QStringLiteral("mnuViewColorBack");
     if (key == QLatin1String("Cursor")) return QStringLiteral("mnu") + section + QStringLiteral("Cursor");
     if (key == QLatin1String("ViewGarmonic")) return QStringLiteral("mnuSpectrGarmonicaN");
     if (key == QLatin1String("Evaluation")) return QStringLiteral("mnuSpectrEvaluation");

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -30,8 +29,8 @@ struct TypeRow {
     bool spectrum;
     bool cascade;
     Avail orbit;
-    bool rotorShape;   // the chart, its diagram and its harmonic spectrum
-    bool parameters;   // the parameter window and the parameter table
+    bool rotorShape;  // the chart, its diagram and its harmonic spectrum
+    bool parameters;  // the parameter window and the parameter table
     SvaMode sva;
     std::array<bool, 3> svaEnabled;  // "S", "V", "A" when shown
 };
@@ -51,10 +50,12 @@ struct TypeActionNames {
     QString spectrum = QStringLiteral("mnuViewSpectr");
     QString cascade = QStringLiteral("mnuViewSpectrum");
     QString orbit = QStringLiteral("mnuViewTraectoia");
-    std::array<QString, 3> rotorShape{QStringLiteral("mnuViewFormaRotor"), QStringLiteral("mnuViewFormaRotorDiagram"),
+    std::array<QString, 3> rotorShape{QStringLiteral("mnuViewFormaRotor"),
+                                      QStringLiteral("mnuViewFormaRotorDiagram"),
                                       QStringLiteral("mnuViewFormaRotorSpectr")};
     std::array<QString, 2> parameters{QStringLiteral("mnuViewParameters"), QStringLiteral("mnuViewTable")};
-    std::array<QString, 3> sva{QStringLiteral("tbrMainS"), QStringLiteral("tbrMainV"), QStringLiteral("tbrMainA")};
+    std::array<QString, 3> sva{QStringLiteral("tbrMainS"), QStringLiteral("tbrMainV"),
+                               QStringLiteral("tbrMainA")};
     QString svaSeparator = QStringLiteral("tbrMainSeparatorSVA");
 };
 
@@ -63,7 +64,10 @@ struct TypeActionNames {
 bool ArtificialMarkerEnabled(const modMain::ChannelModel& g, bool measuring);
 
 // Number (from 1) of the channel picture of channel n (1..32) drawn in colour kit k (1..64).
-constexpr int ChannelImageIndex(int kit, int n) { return (kit - 1) * 32 + n + 2; }
+constexpr int ChannelImageIndex(int kit, int n)
+{
+    return (kit - 1) * 32 + n + 2;
+}
 
 // Colour kit of channel n: the kit in use for its type; 0 when the type is unknown.
 int ChannelKit(const modMain::GlobalState& g, int32_t n);

@@ -12,8 +12,10 @@ MainTimer::MainTimer(const QString& name, QObject* parent) : QObject(parent)
 void MainTimer::setInterval(int ms)
 {
     interval_ = ms > 0 ? ms : 0;
-    if (interval_ == 0) timer_.stop();
-    else timer_.start(interval_);
+    if (interval_ == 0)
+        timer_.stop();
+    else
+        timer_.start(interval_);
 }
 
 void MainTimer::fire()

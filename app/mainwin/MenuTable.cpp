@@ -9,7 +9,10 @@ QString IndexedName(const QString& family, int index)
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // Appends rows in order; `menu` opens a menu and makes it the parent of what follows until
 // `end` returns to the enclosing one.
@@ -29,7 +32,8 @@ public:
     }
     void end() { parents_.pop_back(); }
 
-    void item(const char* name, const char* caption, Cmd cmd, const char* shortcut = "", bool checkable = false)
+    void item(const char* name, const char* caption, Cmd cmd, const char* shortcut = "",
+              bool checkable = false)
     {
         add(S(name), S(caption), cmd, S(shortcut), checkable, -1);
     }
@@ -60,7 +64,8 @@ public:
 
     std::vector<MenuRow> take() { return std::move(rows_); }
 
-    void add(const QString& name, const QString& caption, Cmd cmd, const QString& shortcut, bool checkable, int index)
+    void add(const QString& name, const QString& caption, Cmd cmd, const QString& shortcut, bool checkable,
+             int index)
     {
         MenuRow r;
         r.kind = RowKind::Item;
@@ -101,7 +106,8 @@ std::vector<MenuRow> buildMenuRows()
     t.separator();
     t.item("mnuFileProperty", "Свойства", C::Property);
     t.separator();
-    for (int n = 1; n <= 9; ++n) t.add(IndexedName(S("mnuFileRecentFile"), n), QString(), C::RecentFile, {}, false, n);
+    for (int n = 1; n <= 9; ++n)
+        t.add(IndexedName(S("mnuFileRecentFile"), n), QString(), C::RecentFile, {}, false, n);
     t.separator();
     t.item("mnuFileExit", "Выход", C::Exit);
     t.end();
@@ -144,17 +150,17 @@ std::vector<MenuRow> buildMenuRows()
     t.separator();
     t.menu("mnuViewStyles", "Стиль");
     t.family("mnuViewStyle", 0,
-             {"Сигнал", "Сигнал + Спектр", "Сигнал + Спектр + Каскад спектров", "Сигнал + Спектр + Траектория",
-              "Форма ротора", "Форма ротора + Диаграмма", "Форма ротора + Сигнал", "Параметры",
-              "Параметры + Сигнал", "Таблица + Сигнал", "Сигнал + АФХ"},
+             {"Сигнал", "Сигнал + Спектр", "Сигнал + Спектр + Каскад спектров",
+              "Сигнал + Спектр + Траектория", "Форма ротора", "Форма ротора + Диаграмма",
+              "Форма ротора + Сигнал", "Параметры", "Параметры + Сигнал", "Таблица + Сигнал", "Сигнал + АФХ"},
              C::Style, true,
              {"Shift+F1", "Shift+F2", "Shift+F3", "Shift+F4", "Shift+F5", "Shift+F6", "Shift+F7", "Shift+F8",
               "Shift+F9", "Shift+F11", "Shift+F12"});
     t.end();
     t.menu("mnuViewColorsBack", "Фон окон");
     t.family("mnuViewColorBack", 0,
-             {"Белый", "Стандарт", "Лампа накаливания", "Осциллограф", "Ультра", "Случайный"}, C::ColorBack, true,
-             {"", "", "", "", "", "Ctrl+A"});
+             {"Белый", "Стандарт", "Лампа накаливания", "Осциллограф", "Ультра", "Случайный"}, C::ColorBack,
+             true, {"", "", "", "", "", "Ctrl+A"});
     t.end();
     t.end();
 
@@ -202,7 +208,8 @@ std::vector<MenuRow> buildMenuRows()
     t.end();
 
     t.menu("mnuWindow", "Окно");
-    t.family("mnuWindowArrange", 0, {"Каскад", "Мозаика (горизонталь)", "Мозаика (вертикаль)"}, C::Arrange, false);
+    t.family("mnuWindowArrange", 0, {"Каскад", "Мозаика (горизонталь)", "Мозаика (вертикаль)"}, C::Arrange,
+             false);
     t.item("mnuWindowClose", "Закрыть все окна", C::CloseAll);
     t.end();
 
@@ -273,7 +280,8 @@ std::vector<MenuRow> buildMenuRows()
     t.end();
     t.menu("mnuSpectrEvaluations", "Оценка");
     t.family("mnuSpectrEvaluation", 1,
-             {"Опорные конструкции гидроагрегата", "Стальные конструкции статора", "Лобовые части обмотки статора"},
+             {"Опорные конструкции гидроагрегата", "Стальные конструкции статора",
+              "Лобовые части обмотки статора"},
              C::Hook, true);
     t.end();
     t.separator();
@@ -361,7 +369,8 @@ std::vector<ToolbarRow> buildToolbarRows()
     };
     auto separator = [&](const char* key) {
         const QString k = S(key);
-        rows.push_back({ToolbarRow::Separator, k, k.isEmpty() ? QString() : S("tbrMain") + k, QString(), Cmd::None});
+        rows.push_back(
+            {ToolbarRow::Separator, k, k.isEmpty() ? QString() : S("tbrMain") + k, QString(), Cmd::None});
     };
 
     button("Record", "mnuFileRecord", "Пуск измерений (F9)");

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 namespace mainwin {
@@ -15,26 +14,38 @@ namespace mainwin {
 enum class Cmd {
     None,
     // Commands of the main window itself.
-    Open, Save, Export, Copy, Property, RecentFile, Exit,
-    Bar,         // the three bar switches
-    Channel,     // a channel item: select the channel
-    Imposition, Scan, ColorBack, SetupChannels, HelpADC, Arrange, CloseAll,
-    Style,       // a window layout: ViewStyle := index, then the layout module applies it
-    Launch,      // opens the item's window through the launcher registry
-    Hook,        // a command of another module registered under the item's name
+    Open,
+    Save,
+    Export,
+    Copy,
+    Property,
+    RecentFile,
+    Exit,
+    Bar,      // the three bar switches
+    Channel,  // a channel item: select the channel
+    Imposition,
+    Scan,
+    ColorBack,
+    SetupChannels,
+    HelpADC,
+    Arrange,
+    CloseAll,
+    Style,   // a window layout: ViewStyle := index, then the layout module applies it
+    Launch,  // opens the item's window through the launcher registry
+    Hook,    // a command of another module registered under the item's name
 };
 
 enum class RowKind { Menu, Item, Separator };
 
 struct MenuRow {
     RowKind kind = RowKind::Item;
-    QString name;        // objectName; an indexed item is "name(index)"
-    QString parent;      // objectName of the menu holding it; empty for a top-level menu
+    QString name;    // objectName; an indexed item is "name(index)"
+    QString parent;  // objectName of the menu holding it; empty for a top-level menu
     QString caption;
-    QString shortcut;    // QKeySequence text ("Ctrl+O"), empty for none
+    QString shortcut;  // QKeySequence text ("Ctrl+O"), empty for none
     bool checkable = false;
     Cmd cmd = Cmd::None;
-    int index = -1;      // index within an indexed family, else -1
+    int index = -1;        // index within an indexed family, else -1
     bool context = false;  // top-level menus kept off the menu bar (the views' context menus)
 };
 
@@ -58,7 +69,10 @@ const std::vector<ToolbarRow>& ToolbarMainRows();
 QString IndexedName(const QString& family, int index);
 
 // The channel menu item of channel n (1..32).
-inline QString ChannelItem(int n) { return IndexedName(QStringLiteral("mnuViewChannel"), n); }
+inline QString ChannelItem(int n)
+{
+    return IndexedName(QStringLiteral("mnuViewChannel"), n);
+}
 
 // The names of the nine context menus, in the order they are built.
 const std::vector<QString>& ContextMenuNames();

@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QStatusBar>
-
 #include <algorithm>
 
 namespace mainwin {
@@ -23,10 +22,11 @@ void StatusPanel::mouseReleaseEvent(QMouseEvent* event)
 
 const QStringList& StatusPanels::Keys()
 {
-    static const QStringList keys{QStringLiteral("DateTime"),  QStringLiteral("Station"),   QStringLiteral("Agregat"),
-                                  QStringLiteral("Mode"),      QStringLiteral("Type"),      QStringLiteral("Place"),
-                                  QStringLiteral("Direction"), QStringLiteral("Volume"),    QStringLiteral("SensorName"),
-                                  QStringLiteral("FreqRotor"), QStringLiteral("FileData"),  QStringLiteral("Start")};
+    static const QStringList keys{
+        QStringLiteral("DateTime"),  QStringLiteral("Station"),  QStringLiteral("Agregat"),
+        QStringLiteral("Mode"),      QStringLiteral("Type"),     QStringLiteral("Place"),
+        QStringLiteral("Direction"), QStringLiteral("Volume"),   QStringLiteral("SensorName"),
+        QStringLiteral("FreqRotor"), QStringLiteral("FileData"), QStringLiteral("Start")};
     return keys;
 }
 
@@ -82,7 +82,10 @@ void StatusPanels::setGreyed(const QString& key, bool greyed)
     if (StatusPanel* p = panels_.value(key); p && p->isEnabled() == greyed) p->setEnabled(!greyed);
 }
 
-bool StatusPanels::isShown(const QString& key) const { return shown_.value(key); }
+bool StatusPanels::isShown(const QString& key) const
+{
+    return shown_.value(key);
+}
 
 double StatusPanels::widthTwips(const QString& key) const
 {

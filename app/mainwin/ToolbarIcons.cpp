@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-
 #include <cmath>
 
 namespace mainwin {
@@ -38,8 +37,10 @@ void wave(QPainter& p, double cycles, const QColor& colour)
     QPainterPath path;
     for (int x = 3; x <= 21; ++x) {
         const double y = 12 - 6 * std::sin((x - 3) / 18.0 * cycles * 2 * 3.14159265358979);
-        if (x == 3) path.moveTo(x, y);
-        else path.lineTo(x, y);
+        if (x == 3)
+            path.moveTo(x, y);
+        else
+            path.lineTo(x, y);
     }
     p.setPen(QPen(colour, 1.6));
     p.setBrush(Qt::NoBrush);
@@ -60,22 +61,22 @@ void arrangement(QPainter& p, int kind)
     p.setPen(QPen(QColor(30, 60, 140), 1.2));
     p.setBrush(QColor(190, 205, 235));
     switch (kind) {
-    case 0:
-        for (int i = 0; i < 3; ++i) p.drawRect(4 + 3 * i, 5 + 3 * i, 10, 8);
-        break;
-    case 1:
-        p.drawRect(4, 5, 16, 6);
-        p.drawRect(4, 13, 16, 6);
-        break;
-    case 2:
-        p.drawRect(4, 5, 7, 14);
-        p.drawRect(13, 5, 7, 14);
-        break;
-    default:
-        p.setPen(QPen(QColor(170, 30, 30), 2.2));
-        p.drawLine(7, 7, 17, 17);
-        p.drawLine(17, 7, 7, 17);
-        break;
+        case 0:
+            for (int i = 0; i < 3; ++i) p.drawRect(4 + 3 * i, 5 + 3 * i, 10, 8);
+            break;
+        case 1:
+            p.drawRect(4, 5, 16, 6);
+            p.drawRect(4, 13, 16, 6);
+            break;
+        case 2:
+            p.drawRect(4, 5, 7, 14);
+            p.drawRect(13, 5, 7, 14);
+            break;
+        default:
+            p.setPen(QPen(QColor(170, 30, 30), 2.2));
+            p.drawLine(7, 7, 17, 17);
+            p.drawLine(17, 7, 7, 17);
+            break;
     }
 }
 
@@ -93,8 +94,8 @@ QPixmap paint(const QString& key)
     } else if (key == QLatin1String("Open")) {
         p.setPen(QPen(QColor(120, 90, 20), 1));
         p.setBrush(QColor(240, 200, 90));
-        p.drawPolygon(QPolygonF({QPointF(2, 7), QPointF(9, 7), QPointF(11, 9), QPointF(21, 9), QPointF(21, 20),
-                                 QPointF(2, 20)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(2, 7), QPointF(9, 7), QPointF(11, 9), QPointF(21, 9), QPointF(21, 20), QPointF(2, 20)}));
     } else if (key == QLatin1String("Save")) {
         frame(p, QColor(70, 100, 170));
         p.setBrush(Qt::white);
@@ -146,16 +147,26 @@ QPixmap paint(const QString& key)
         arrangement(p, 3);
     } else {
         static const QHash<QString, QString> labels{
-            {QStringLiteral("BlockFirst"), QStringLiteral("|◀")},  {QStringLiteral("BlockPrevious"), QStringLiteral("◀")},
-            {QStringLiteral("BlockNext"), QStringLiteral("▶")},    {QStringLiteral("BlockLast"), QStringLiteral("▶|")},
-            {QStringLiteral("BlockMin"), QStringLiteral("1:1")},   {QStringLiteral("BlockMinus"), QStringLiteral("−")},
-            {QStringLiteral("BlockPlus"), QStringLiteral("+")},    {QStringLiteral("BlockMax"), QStringLiteral("max")},
-            {QStringLiteral("Parameters"), QStringLiteral("P")},   {QStringLiteral("Table"), QStringLiteral("▦")},
-            {QStringLiteral("S"), QStringLiteral("S")},            {QStringLiteral("V"), QStringLiteral("V")},
-            {QStringLiteral("A"), QStringLiteral("A")},            {QStringLiteral("Object"), QStringLiteral("i")},
-            {QStringLiteral("SetupRecord"), QStringLiteral("Rec")}, {QStringLiteral("ProbeFreq"), QStringLiteral("Hz")},
-            {QStringLiteral("Filtr"), QStringLiteral("F")},        {QStringLiteral("ADC"), QStringLiteral("ADC")},
-            {QStringLiteral("Setup"), QStringLiteral("⚙")},        {QStringLiteral("Imposition"), QStringLiteral("≡")},
+            {QStringLiteral("BlockFirst"), QStringLiteral("|◀")},
+            {QStringLiteral("BlockPrevious"), QStringLiteral("◀")},
+            {QStringLiteral("BlockNext"), QStringLiteral("▶")},
+            {QStringLiteral("BlockLast"), QStringLiteral("▶|")},
+            {QStringLiteral("BlockMin"), QStringLiteral("1:1")},
+            {QStringLiteral("BlockMinus"), QStringLiteral("−")},
+            {QStringLiteral("BlockPlus"), QStringLiteral("+")},
+            {QStringLiteral("BlockMax"), QStringLiteral("max")},
+            {QStringLiteral("Parameters"), QStringLiteral("P")},
+            {QStringLiteral("Table"), QStringLiteral("▦")},
+            {QStringLiteral("S"), QStringLiteral("S")},
+            {QStringLiteral("V"), QStringLiteral("V")},
+            {QStringLiteral("A"), QStringLiteral("A")},
+            {QStringLiteral("Object"), QStringLiteral("i")},
+            {QStringLiteral("SetupRecord"), QStringLiteral("Rec")},
+            {QStringLiteral("ProbeFreq"), QStringLiteral("Hz")},
+            {QStringLiteral("Filtr"), QStringLiteral("F")},
+            {QStringLiteral("ADC"), QStringLiteral("ADC")},
+            {QStringLiteral("Setup"), QStringLiteral("⚙")},
+            {QStringLiteral("Imposition"), QStringLiteral("≡")},
             {QStringLiteral("Scan"), QStringLiteral("↻")},
         };
         const auto it = labels.constFind(key);

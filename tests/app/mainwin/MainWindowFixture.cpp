@@ -36,11 +36,15 @@ private:
     QApplication* app_ = nullptr;
 };
 
-[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 }  // namespace
 
-QApplication& app() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
+QApplication& app()
+{
+    return *qobject_cast<QApplication*>(QCoreApplication::instance());
+}
 
 void MainWindowTest::SetUp()
 {
@@ -68,7 +72,8 @@ void MainWindowTest::registerEverything()
     for (const mainwin::Launcher& l : mainwin::Launchers()) {
         const QString name = l.window;
         r.registerWindow(name, [name](QWidget*) -> QWidget* {
-            if (name == QLatin1String("frmServiceStationaryMode")) return nullptr;  // a modal stand-in would block
+            if (name == QLatin1String("frmServiceStationaryMode"))
+                return nullptr;  // a modal stand-in would block
             auto* widget = new QWidget;
             widget->setWindowTitle(name);
             return widget;
@@ -82,7 +87,8 @@ void MainWindowTest::registerEverything()
     };
     for (const mainwin::MenuRow& row : mainwin::MenuRows())
         if (row.cmd == mainwin::Cmd::Hook) hook(row.name);
-    for (const char* own : {"tbrMainS", "tbrMainV", "tbrMainA", "SetViewStyle"}) hook(QString::fromLatin1(own));
+    for (const char* own : {"tbrMainS", "tbrMainV", "tbrMainA", "SetViewStyle"})
+        hook(QString::fromLatin1(own));
     w->files().SetExportHandler([](const QString&) { return true; });
     w->UpdateAvailability();
 }

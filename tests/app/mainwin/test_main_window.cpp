@@ -3,17 +3,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 #include "MainWindowFixture.h"
 #include "QtPrinters.h"
@@ -25,7 +25,10 @@ using namespace mainwintest;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 void touch(const QString& path)
 {
@@ -96,7 +99,8 @@ TEST_F(StartUpTest, LoadLeavesTheWindowInItsStartState)
     EXPECT_FALSE(w->TimerRecordTime->running());
     EXPECT_FALSE(w->panels().isShown(S("Start")));
     EXPECT_FALSE(w->menus().action(S("mnuViewStatusFile"))->isEnabled());
-    for (const char* edit : {"mnuSignalDelete", "mnuSignalSmoothly", "mnuSignalZero", "mnuSignalMemory", "mnuSignalPaste"})
+    for (const char* edit :
+         {"mnuSignalDelete", "mnuSignalSmoothly", "mnuSignalZero", "mnuSignalMemory", "mnuSignalPaste"})
         EXPECT_FALSE(w->menus().isEnabled(S(edit))) << edit;
     EXPECT_EQ(g->IconTrayN, 2);
     EXPECT_EQ(store->readText(S("Config"), S("VersionRevision"), QString()), S("630"));
@@ -158,12 +162,14 @@ TEST_F(StartUpTest, BackgroundSchemesAreStoredAndARandomOneSurvivesARestart)
     EXPECT_TRUE(w->menus().isChecked(S("mnuViewColorBack(0)")));
 
     w->Click(S("mnuViewColorBack(3)"));
-    EXPECT_EQ(store->readText(S("Config"), S("ColorBackKit2"), QString()), S("57"));  // "Осциллограф": 8, 57, 25, ...
+    EXPECT_EQ(store->readText(S("Config"), S("ColorBackKit2"), QString()),
+              S("57"));  // "Осциллограф": 8, 57, 25, ...
     EXPECT_FALSE(w->menus().isChecked(S("mnuViewColorBack(0)")));
 
     auto scheme5 = [this] {
         std::array<int32_t, 6> v{};
-        for (int i = 0; i < 6; ++i) v[static_cast<std::size_t>(i)] = g->ColorBackKit[modMain::BackKitSlot(5, i)];
+        for (int i = 0; i < 6; ++i)
+            v[static_cast<std::size_t>(i)] = g->ColorBackKit[modMain::BackKitSlot(5, i)];
         return v;
     };
     w->Click(S("mnuViewColorBack(5)"));
@@ -284,7 +290,8 @@ TEST_F(CommandTest, WindowsExistOnceAndChildrenCarryTheirTag)
     w->Click(S("mnuPluginBasein"));
     w->Click(S("mnuPluginBasein"));
     int basein = 0;
-    for (QWidget* c : w->findChildren<QWidget*>(S("frmPluginBasein"), Qt::FindDirectChildrenOnly)) basein += c ? 1 : 0;
+    for (QWidget* c : w->findChildren<QWidget*>(S("frmPluginBasein"), Qt::FindDirectChildrenOnly))
+        basein += c ? 1 : 0;
     EXPECT_EQ(basein, 1);
 }
 
@@ -501,7 +508,8 @@ TEST_F(MainWindowTest, LaunchersWithoutTheirWindowStayDisabled)
     channel(1, 0);
     g->ActiveChannel = 1;
     w->RefreshToolbarMainMenu();
-    EXPECT_FALSE(w->menus().action(S("mnuViewSpectr"))->isEnabled());  // the type allows it, the window is missing
+    EXPECT_FALSE(
+        w->menus().action(S("mnuViewSpectr"))->isEnabled());  // the type allows it, the window is missing
     EXPECT_TRUE(w->menus().isEnabled(S("mnuViewSpectr")));
     EXPECT_FALSE(w->menus().action(S("mnuFileExport"))->isEnabled());
     EXPECT_TRUE(w->menus().action(S("mnuFileOpen"))->isEnabled());

@@ -83,12 +83,14 @@ void expectSame(const QJsonArray& built, const QJsonArray& want, const QString& 
             const QJsonObject b = built[i].toObject(), x = want[i].toObject();
             EXPECT_EQ(b["name"], x["name"]) << where.toStdString();
             EXPECT_EQ(b["caption"], x["caption"]) << b["name"].toString().toStdString();
-            expectSame(b["items"].toArray(), x["items"].toArray(), where + QLatin1Char('/') + b["name"].toString());
+            expectSame(b["items"].toArray(), x["items"].toArray(),
+                       where + QLatin1Char('/') + b["name"].toString());
             continue;
         }
         ADD_FAILURE() << where.toStdString() << " entry " << i << ":\n built "
                       << QJsonDocument(QJsonArray{built[i]}).toJson(QJsonDocument::Compact).toStdString()
-                      << "\n want  " << QJsonDocument(QJsonArray{want[i]}).toJson(QJsonDocument::Compact).toStdString();
+                      << "\n want  "
+                      << QJsonDocument(QJsonArray{want[i]}).toJson(QJsonDocument::Compact).toStdString();
     }
     EXPECT_EQ(built.size(), want.size()) << where.toStdString();
 }
@@ -114,8 +116,8 @@ TEST_F(MainWindowTest, MenusAndToolbarsFollowTheDesign)
     EXPECT_EQ(context.size(), 9);
     expectSame(context, want["contextMenus"].toArray(), QStringLiteral("context menus"));
 
-    expectSame(walkToolbar(w->findChild<QToolBar*>(QStringLiteral("ToolbarMain"))), want["ToolbarMain"].toArray(),
-               QStringLiteral("ToolbarMain"));
+    expectSame(walkToolbar(w->findChild<QToolBar*>(QStringLiteral("ToolbarMain"))),
+               want["ToolbarMain"].toArray(), QStringLiteral("ToolbarMain"));
     expectSame(walkToolbar(w->findChild<QToolBar*>(QStringLiteral("ToolbarChannels"))),
                want["ToolbarChannels"].toArray(), QStringLiteral("ToolbarChannels"));
 }
@@ -127,16 +129,22 @@ TEST_F(MainWindowTest, ToolbarButtonsShareTheirMenuItemsActions)
     const struct {
         const char* key;
         const char* item;
-    } pairs[] = {{"Record", "mnuFileRecord"},   {"Open", "mnuFileOpen"},        {"Copy", "mnuFileCopy"},
-                 {"Spectr", "mnuViewSpectr"},   {"Traectoria", "mnuViewTraectoia"}, {"ADC", "mnuHelpADC"},
-                 {"WinHorizont", "mnuWindowArrange(1)"}, {"BlockNext", "mnuViewBlockNext"}};
+    } pairs[] = {{"Record", "mnuFileRecord"},
+                 {"Open", "mnuFileOpen"},
+                 {"Copy", "mnuFileCopy"},
+                 {"Spectr", "mnuViewSpectr"},
+                 {"Traectoria", "mnuViewTraectoia"},
+                 {"ADC", "mnuHelpADC"},
+                 {"WinHorizont", "mnuWindowArrange(1)"},
+                 {"BlockNext", "mnuViewBlockNext"}};
     for (const auto& p : pairs) {
         QAction* item = w->menus().action(QString::fromLatin1(p.item));
         ASSERT_NE(item, nullptr) << p.item;
         EXPECT_EQ(w->menus().button(QString::fromLatin1(p.key)), item) << p.key;
         EXPECT_EQ(w->findChild<QAction*>(QString::fromLatin1(p.item)), item) << p.item;
     }
-    EXPECT_EQ(w->channelToolbar().button(QStringLiteral("Scan")), w->menus().action(QStringLiteral("mnuViewScan")));
+    EXPECT_EQ(w->channelToolbar().button(QStringLiteral("Scan")),
+              w->menus().action(QStringLiteral("mnuViewScan")));
 
     QSet<QString> names;
     for (const mainwin::MenuRow& r : mainwin::MenuRows()) {

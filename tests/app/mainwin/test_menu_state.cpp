@@ -14,7 +14,10 @@ using namespace mainwintest;
 
 namespace {
 
-const QString S(const char* s) { return QString::fromUtf8(s); }
+const QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 }  // namespace
 
@@ -50,19 +53,20 @@ TEST_F(MenuStateTest, ViewCommandsFollowTheActiveChannelsType)
         char marker, spectrum, cascade, orbit, rotor, parameters;
         const char* sva;
     } rows[] = {
-        {0, '-', '+', '+', 'p', '-', '+', "hide"}, {1, '-', '+', '+', 'p', '-', '+', "-++"},
-        {2, '-', '+', '+', '-', '-', '-', "hide"}, {3, '+', '-', '-', '-', '-', '-', "hide"},
-        {4, '-', '+', '-', '-', '+', '-', "hide"}, {5, '-', '+', '+', '-', '-', '-', "hide"},
-        {6, '-', '-', '-', '-', '-', '-', "hide"}, {7, '-', '+', '+', '-', '-', '-', "hide"},
-        {8, '-', '-', '-', '-', '-', '-', "hide"}, {9, '-', '+', '+', '-', '-', '-', "hide"},
+        {0, '-', '+', '+', 'p', '-', '+', "hide"},  {1, '-', '+', '+', 'p', '-', '+', "-++"},
+        {2, '-', '+', '+', '-', '-', '-', "hide"},  {3, '+', '-', '-', '-', '-', '-', "hide"},
+        {4, '-', '+', '-', '-', '+', '-', "hide"},  {5, '-', '+', '+', '-', '-', '-', "hide"},
+        {6, '-', '-', '-', '-', '-', '-', "hide"},  {7, '-', '+', '+', '-', '-', '-', "hide"},
+        {8, '-', '-', '-', '-', '-', '-', "hide"},  {9, '-', '+', '+', '-', '-', '-', "hide"},
         {10, '-', '+', '+', '-', '-', '-', "hide"}, {11, '-', '+', '+', '-', '-', '-', "hide"},
         {12, '+', '+', '+', '-', '-', '+', "hide"}, {13, '-', '+', '+', '-', '-', '-', "hide"},
-        {14, '-', '+', '+', 'p', '-', '+', "+-+"}, {15, '-', '+', '+', 'p', '-', '+', "++-"},
+        {14, '-', '+', '+', 'p', '-', '+', "+-+"},  {15, '-', '+', '+', 'p', '-', '+', "++-"},
         {16, '-', '-', '-', '-', '-', '+', "off"},
     };
     for (const auto& r : rows) {
         for (bool pair : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "type " << r.type << (pair ? " with" : " without") << " partner");
+            SCOPED_TRACE(testing::Message()
+                         << "type " << r.type << (pair ? " with" : " without") << " partner");
             // Start every case from all enabled, so that "untouched" is visible.
             for (const char* a : {"tbrMainS", "tbrMainV", "tbrMainA"}) w->menus().setEnabled(S(a), true);
             activeOfType(r.type, pair);
@@ -83,7 +87,8 @@ TEST_F(MenuStateTest, ViewCommandsFollowTheActiveChannelsType)
                 EXPECT_EQ(visible(a), shown) << a;
             const char* const buttons[] = {"tbrMainS", "tbrMainV", "tbrMainA"};
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(w->menus().isEnabled(S(buttons[i])), sva == "hide" || (shown && sva[i] == '+')) << buttons[i];
+                EXPECT_EQ(w->menus().isEnabled(S(buttons[i])), sva == "hide" || (shown && sva[i] == '+'))
+                    << buttons[i];
             // The shortcut-free toolbar button of a view is the menu item itself.
             EXPECT_EQ(w->menus().button(S("Spectr"))->isEnabled(), want(r.spectrum));
         }
@@ -114,14 +119,35 @@ TEST_F(MenuStateTest, OrbitFollowsThePartnerAndAnUnknownTypeChangesNothing)
 TEST_F(MenuStateTest, MeasuringLocksTheListedCommandsAndRestoresThem)
 {
     activeOfType(0, false);
-    const char* const locked[] = {
-        "mnuFileOpen", "mnuFileFiles", "mnuFileImport", "mnuFileExport", "mnuFileCopy", "mnuFileProperty",
-        "mnuFileRecentFile(1)", "mnuFileRecentFile(5)", "mnuFileRecentFile(9)", "mnuFileExit", "mnuReport",
-        "mnuSetupReAccount", "mnuSetupConfigs", "mnuServiceDetectSensor", "mnuHelpADC", "mnuServiceDigitalLines",
-        "mnuServicePlayerSound", "mnuServiceStationaryMode", "mnuServiceOtm"};
-    const char* const untouched[] = {"mnuServiceDetectSensorIVP", "mnuServiceGenerator", "mnuServiceLineka",
-                                     "mnuServiceEvaluation", "mnuSetupObject", "mnuSetupChannels", "mnuPluginAF",
-                                     "mnuViewSignal", "mnuViewSpectr", "mnuWindowClose"};
+    const char* const locked[] = {"mnuFileOpen",
+                                  "mnuFileFiles",
+                                  "mnuFileImport",
+                                  "mnuFileExport",
+                                  "mnuFileCopy",
+                                  "mnuFileProperty",
+                                  "mnuFileRecentFile(1)",
+                                  "mnuFileRecentFile(5)",
+                                  "mnuFileRecentFile(9)",
+                                  "mnuFileExit",
+                                  "mnuReport",
+                                  "mnuSetupReAccount",
+                                  "mnuSetupConfigs",
+                                  "mnuServiceDetectSensor",
+                                  "mnuHelpADC",
+                                  "mnuServiceDigitalLines",
+                                  "mnuServicePlayerSound",
+                                  "mnuServiceStationaryMode",
+                                  "mnuServiceOtm"};
+    const char* const untouched[] = {"mnuServiceDetectSensorIVP",
+                                     "mnuServiceGenerator",
+                                     "mnuServiceLineka",
+                                     "mnuServiceEvaluation",
+                                     "mnuSetupObject",
+                                     "mnuSetupChannels",
+                                     "mnuPluginAF",
+                                     "mnuViewSignal",
+                                     "mnuViewSpectr",
+                                     "mnuWindowClose"};
     for (const char* a : locked) EXPECT_TRUE(enabled(a)) << a;
 
     w->SetMeasuring(true);
@@ -237,11 +263,12 @@ TEST(MainRules, PathIsShortenedToThePanelWidth)
         QString path;
         QString shown;
     } cases[] = {
-        {900, ten, ten},                                          // n = 10: fits exactly
+        {900, ten, ten},                                              // n = 10: fits exactly
         {900, ten + QLatin1Char('l'), QStringLiteral("/d ... qdl")},  // k = round(2.5) = 2
-        {1035, QStringLiteral("/home/user/records/unit4.qdl"), QStringLiteral("/hom ... 4.qdl")},  // n = 12, k = 4
+        {1035, QStringLiteral("/home/user/records/unit4.qdl"),
+         QStringLiteral("/hom ... 4.qdl")},                                  // n = 12, k = 4
         {945, QStringLiteral("12345678901"), QStringLiteral("12 ... 901")},  // n = round(10.5) = 10
-        {630, QStringLiteral("12345678"), QStringLiteral("-")},            // n = 7: no room
+        {630, QStringLiteral("12345678"), QStringLiteral("-")},              // n = 7: no room
         {630, QStringLiteral("1234567"), QStringLiteral("1234567")},
         {900, QString(), QString()},
     };
@@ -255,9 +282,12 @@ TEST(MainRules, CommandLinePath)
         const char* line;
         const char* path;
     } cases[] = {
-        {"  /d/a.qdl  ", "/d/a.qdl"},     {"\"/d/my file.qdl\"", "/d/my file.qdl"},
-        {"\"/d/a.qdl", "\"/d/a.qdl"},     {"/d/a.qdl\"", "/d/a.qdl\""},
-        {"   ", ""},                      {"\"\"", ""},
+        {"  /d/a.qdl  ", "/d/a.qdl"},
+        {"\"/d/my file.qdl\"", "/d/my file.qdl"},
+        {"\"/d/a.qdl", "\"/d/a.qdl"},
+        {"/d/a.qdl\"", "/d/a.qdl\""},
+        {"   ", ""},
+        {"\"\"", ""},
         {" \"/x\" ", "/x"},
     };
     for (const auto& c : cases) EXPECT_EQ(mainwin::CommandLinePath(S(c.line)), S(c.path)) << c.line;
@@ -303,7 +333,8 @@ TEST_F(StatusBarTest, PanelsShowTheRecordAndTheActiveChannel)
     EXPECT_EQ(p.panel(S("Place"))->text(), S("ВБ "));
     EXPECT_EQ(p.panel(S("Volume"))->text(), g->VolumeText[1] + QLatin1Char(' '));
     EXPECT_EQ(p.panel(S("FileData"))->text(), S("/records/a.qdl"));
-    for (const char* hidden : {"Mode", "DateTime", "Direction", "SensorName"}) EXPECT_FALSE(p.isShown(S(hidden))) << hidden;
+    for (const char* hidden : {"Mode", "DateTime", "Direction", "SensorName"})
+        EXPECT_FALSE(p.isShown(S(hidden))) << hidden;
     EXPECT_TRUE(p.isShown(S("Volume")));
 
     // Hidden bar: nothing changes, not even the path.
@@ -319,7 +350,8 @@ TEST_F(StatusBarTest, PanelsShowTheRecordAndTheActiveChannel)
     w->Click(S("mnuViewStatusBar"));
     g->ActiveChannel = 0;
     w->RefreshStatusBar();
-    for (const char* hidden : {"Type", "Place", "Volume", "Agregat"}) EXPECT_FALSE(p.isShown(S(hidden))) << hidden;
+    for (const char* hidden : {"Type", "Place", "Volume", "Agregat"})
+        EXPECT_FALSE(p.isShown(S(hidden))) << hidden;
     EXPECT_TRUE(p.isShown(S("Station")));
 }
 
@@ -328,33 +360,38 @@ TEST_F(MenuStateTest, EveryStoredMenuStateHasItsItem)
 {
     for (const modMain::ConfigKey& k : modMain::ConfigKeyTable()) {
         switch (k.menu) {
-        case modMain::MenuEffect::None: break;
-        case modMain::MenuEffect::Check: {
-            const QString item = mainwin::ConfigCheckItem(k.section, k.key);
-            ASSERT_NE(w->menus().action(item), nullptr) << k.section.toStdString() << "\\" << k.key.toStdString();
-            EXPECT_TRUE(w->menus().action(item)->isCheckable()) << item.toStdString();
-            break;
-        }
-        default: {
-            const QString family = mainwin::ConfigChoiceFamily(k.section, k.key);
-            const int first = k.min < 0 ? 0 : static_cast<int>(k.min);
-            bool any = false;
-            for (int i = first; i <= static_cast<int>(k.max); ++i) any = any || w->menus().action(mainwin::IndexedName(family, i));
-            EXPECT_TRUE(any) << k.section.toStdString() << "\\" << k.key.toStdString() << " -> " << family.toStdString();
-            EXPECT_NE(w->menus().action(mainwin::IndexedName(family, static_cast<int>(k.max))), nullptr)
-                << family.toStdString();
-        }
+            case modMain::MenuEffect::None:
+                break;
+            case modMain::MenuEffect::Check: {
+                const QString item = mainwin::ConfigCheckItem(k.section, k.key);
+                ASSERT_NE(w->menus().action(item), nullptr)
+                    << k.section.toStdString() << "\\" << k.key.toStdString();
+                EXPECT_TRUE(w->menus().action(item)->isCheckable()) << item.toStdString();
+                break;
+            }
+            default: {
+                const QString family = mainwin::ConfigChoiceFamily(k.section, k.key);
+                const int first = k.min < 0 ? 0 : static_cast<int>(k.min);
+                bool any = false;
+                for (int i = first; i <= static_cast<int>(k.max); ++i)
+                    any = any || w->menus().action(mainwin::IndexedName(family, i));
+                EXPECT_TRUE(any) << k.section.toStdString() << "\\" << k.key.toStdString() << " -> "
+                                 << family.toStdString();
+                EXPECT_NE(w->menus().action(mainwin::IndexedName(family, static_cast<int>(k.max))), nullptr)
+                    << family.toStdString();
+            }
         }
     }
     // The defaults of a fresh configuration, as the load marks them.
     store->writeText(S("Config"), S("GoodRun"), S("1"));
     w->Form_Load();
-    for (const char* on : {"mnuSignalStatusBarParameter", "mnuSignalLineZero", "mnuTraectoriaOtmetchick",
-                           "mnuSpectrViewType(1)", "mnuSpectrumViewType(1)", "mnuFormaView(1)", "mnuViewColorBack(1)",
-                           "mnuSpectrGarmonicaN(0)", "mnuDiagramaViewType(1)", "mnuViewToolbarChannels"})
+    for (const char* on :
+         {"mnuSignalStatusBarParameter", "mnuSignalLineZero", "mnuTraectoriaOtmetchick",
+          "mnuSpectrViewType(1)", "mnuSpectrumViewType(1)", "mnuFormaView(1)", "mnuViewColorBack(1)",
+          "mnuSpectrGarmonicaN(0)", "mnuDiagramaViewType(1)", "mnuViewToolbarChannels"})
         EXPECT_TRUE(w->menus().isChecked(S(on))) << on;
-    for (const char* off : {"mnuSignalScaleYall", "mnuSignalCursor(0)", "mnuSignalCursor(1)", "mnuSpectrViewType(0)",
-                            "mnuTraectoriaCursor", "mnuFileFiles"})
+    for (const char* off : {"mnuSignalScaleYall", "mnuSignalCursor(0)", "mnuSignalCursor(1)",
+                            "mnuSpectrViewType(0)", "mnuTraectoriaCursor", "mnuFileFiles"})
         EXPECT_FALSE(w->menus().isChecked(S(off))) << off;
 }
 

@@ -22,6 +22,7 @@
 
 #include "files/modFile.h"
 #include "mainwin/MainRules.h"
+#include "mainwin/ToolbarIcons.h"
 #include "mainwin/WindowTiling.h"
 #include "model/StateProcedures.h"
 #include "model/frmCountdown.h"
@@ -54,6 +55,7 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     setObjectName(QStringLiteral("frmMain"));
     setProperty("Tag", QStringLiteral("Main"));
     setAcceptDrops(true);
+    setWindowIcon(ToolbarIcon(QStringLiteral("Signal")));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIArea"));
     mdi_->setBackground(palette().brush(QPalette::Dark));  // the application workspace colour

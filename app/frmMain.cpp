@@ -1,39 +1,772 @@
 #include "frmMain.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
 
+#include "files/modFile.h"
+#include "mainwin/MainRules.h"
+#include "mainwin/ToolbarIcons.h"
+#include "mainwin/WindowTiling.h"
+#include "model/StateProcedures.h"
+#include "model/frmCountdown.h"
 #include "model/modDisplay.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
+#include "text/DateTime.h"
+#include "text/Numbers.h"
+#include "ui/MessageBox.h"
+
+using namespace mainwin;
+
+namespace {
+
+const QString kConfig = QStringLiteral("Config");
+
+const QStringList& signalEditItems()
+{
+    static const QStringList items{QStringLiteral("mnuSignalDelete"), QStringLiteral("mnuSignalSmoothly"),
+                                   QStringLiteral("mnuSignalZero"), QStringLiteral("mnuSignalMemory"),
+                                   QStringLiteral("mnuSignalPaste")};
+    return items;
+}
+
+}  // namespace
 
 frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidget* parent)
-    : QMainWindow(parent), DisplayConfigLoadHost(g, this), g_(g), store_(store)
+    : QMainWindow(parent), DisplayConfigLoadHost(g, this), store_(store)
 {
     setObjectName(QStringLiteral("frmMain"));
+    setProperty("Tag", QStringLiteral("Main"));
+    setAcceptDrops(true);
+    setWindowIcon(ToolbarIcon(QStringLiteral("Signal")));
     mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIArea"));
+    mdi_->setBackground(palette().brush(QPalette::Dark));  // the application workspace colour
     setCentralWidget(mdi_);
-    resize(1024, 720);
+    resize(1043, 500);  // the designed 15645 x 7500 twips
+
+    menus_ = new MainMenus(this);
+    channels_ = new ChannelToolbar(this, *menus_);
+    panels_ = new StatusPanels(statusBar());
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+
+    auto timer = [this](const char* name) { return new MainTimer(QString::fromLatin1(name), this); };
+    TimerRecord = timer("TimerRecord");
+    TimerIcon = timer("TimerIcon");
+    TimerRunAutoRecord = timer("TimerRunAutoRecord");
+    TimerFileOpen = timer("TimerFileOpen");
+    TimerScan = timer("TimerScan");
+    TimerRecordTime = timer("TimerRecordTime");
+    // The ticks of the measurement run, the automatic start and the file hand-over belong to
+    // their modules, which register them under the timer's name.
+    for (MainTimer* t : {TimerRecord, TimerIcon, TimerRunAutoRecord, TimerFileOpen})
+        t->setTick([this, t] { runHook(t->objectName()); });
+    TimerScan->setTick([this] { scanTick(); });
+
+    connect(menus_, &MainMenus::clicked, this, &frmMain::Click);
+    connect(channels_, &ChannelToolbar::channelClicked, this, [this](int n) { Click(ChannelItem(n)); });
+    connect(panels_, &StatusPanels::clicked, this, &frmMain::panelClicked);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+        // The window menu ends with the list of open child windows.
+        QMenu* m = menus_->menu(QStringLiteral("mnuWindow"));
+        for (QAction* a : m->actions())
+            if (a->property("ChildWindow").isValid()) delete a;
+        int i = 1;
+        for (QMdiSubWindow* s : mdi_->subWindowList()) {
+            QAction* a = m->addAction(QString::number(i++) + QLatin1Char(' ') + s->windowTitle());
+            a->setProperty("ChildWindow", true);
+            a->setCheckable(true);
+            a->setChecked(s == mdi_->currentSubWindow());
+            connect(a, &QAction::triggered, mdi_, [this, s] { mdi_->setActiveSubWindow(s); });
+        }
+    });
+
+    // The block group belongs to continuous records; the block navigation shows it. The
+    // rotation panel is shown by the signal view when there is a marker channel.
+    for (const ToolbarRow& b : ToolbarMainRows())
+        if (b.key.startsWith(QLatin1String("Block")) || b.kind == ToolbarRow::Widget)
+            menus_->setVisible(b.action, false);
+    menus_->setVisible(QStringLiteral("mnuViewBlock"), false);
+    panels_->setShown(QStringLiteral("FreqRotor"), false);
+
+    files_ = std::make_unique<FileCommands>(g_, store_, *this);
+    // Check marks that start ticked: every column of the table view.
+    for (int k = 0; k <= 9; ++k) menus_->setChecked(IndexedName(QStringLiteral("mnuTableViewCol"), k), true);
+    UpdateAvailability();
 }
 
-void frmMain::Form_Load()
+frmMain::~frmMain()
 {
-    modMain::RegisterFileType();
-    modMain::DeleteParameterKeys(store_);
-    setWindowTitle(modMain::OutCaption());
-    modMain::LoadConfig(g_, store_, *this);
+    // The child windows close after this object is gone: their activation must not reach it.
+    QObject::disconnect(mdi_, nullptr, this, nullptr);
 }
 
-void frmMain::ControlInitDir()
+// ---- Registry and dispatch -----------------------------------------------------------------
+
+void frmMain::UpdateAvailability()
 {
-    modMain::ControlInitDir(g_);
+    for (const MenuRow& r : MenuRows()) {
+        if (r.kind != RowKind::Item) continue;
+        if (r.cmd == Cmd::Launch || r.cmd == Cmd::SetupChannels || r.cmd == Cmd::HelpADC) {
+            const Launcher* l = LauncherForAction(r.name);
+            menus_->setAvailable(r.name, l && registry_.hasWindow(l->window));
+        } else if (r.cmd == Cmd::Hook) {
+            menus_->setAvailable(r.name, registry_.hasCommand(r.name));
+        } else if (r.cmd == Cmd::Style) {
+            menus_->setAvailable(r.name, registry_.hasCommand(QStringLiteral("SetViewStyle")));
+        }
+    }
+    for (const QString& own :
+         {QStringLiteral("tbrMainS"), QStringLiteral("tbrMainV"), QStringLiteral("tbrMainA")})
+        menus_->setAvailable(own, registry_.hasCommand(own));
+    // Commands that need a module of their own besides a window.
+    menus_->setAvailable(QStringLiteral("mnuFileExport"), files_->HasExport());
+    // The report menu as a whole: usable when any report is.
+    bool anyReport = false;
+    for (const char* r : {"mnuReportMaster", "mnuReportProtokol", "mnuReportPattern"})
+        anyReport = anyReport || registry_.hasCommand(QString::fromLatin1(r));
+    menus_->setAvailable(QStringLiteral("mnuReport"), anyReport);
+}
+
+void frmMain::Click(const QString& name)
+{
+    QAction* a = menus_->action(name);
+    if (!a || !a->isEnabled()) return;
+    dispatch(name);
+}
+
+void frmMain::dispatch(const QString& name)
+{
+    const MenuRow* r = menus_->row(name);
+    if (!r) return;
+    switch (r->cmd) {
+        case Cmd::None:
+            break;
+        case Cmd::Open:
+            files_->Open();
+            break;
+        case Cmd::Save:
+            files_->Save();
+            break;
+        case Cmd::Export:
+            files_->Export();
+            break;
+        case Cmd::Copy:
+            copyCommand();
+            break;
+        case Cmd::Property:
+            files_->Property();
+            break;
+        case Cmd::RecentFile:
+            files_->RecentFile(r->index);
+            break;
+        case Cmd::Exit:
+            close();
+            break;
+        case Cmd::Bar:
+            barSwitch(name);
+            break;
+        case Cmd::Channel:
+            SelectActiveChannel(r->index);
+            break;
+        case Cmd::Imposition:
+            ImpositionClick();
+            break;
+        case Cmd::Scan:
+            scanClick();
+            break;
+        case Cmd::ColorBack:
+            colorBackClick(r->index);
+            break;
+        case Cmd::SetupChannels:
+            setupChannelsCommand();
+            break;
+        case Cmd::HelpADC:
+            launch(name);
+            break;
+        case Cmd::Arrange:
+            arrangeCommand(r->index);
+            break;
+        case Cmd::CloseAll:
+            closeAllCommand();
+            break;
+        case Cmd::Launch:
+            if (name == QLatin1String("mnuFileFiles"))
+                filesSwitch();
+            else if (name.startsWith(QLatin1String("mnuViewFormaRotor")))
+                rotorShapeView(name);
+            else
+                launch(name);
+            break;
+        case Cmd::Style:
+            g_.ViewStyle = r->index;
+            runHook(QStringLiteral("SetViewStyle"));
+            break;
+        case Cmd::Hook:
+            runHook(name, r->index);
+            break;
+    }
+}
+
+void frmMain::runHook(const QString& name, int index)
+{
+    if (const CommandHook* h = registry_.command(name)) (*h)(index);
+}
+
+void frmMain::launch(const QString& action)
+{
+    if (const Launcher* l = LauncherForAction(action)) Launch(*l, registry_, this, mdi_);
+}
+
+void frmMain::launchWindow(const QString& window, LaunchKind kind)
+{
+    Launch(Launcher{QString(), window, kind, QString(), nullptr}, registry_, this, mdi_);
+}
+
+// ---- Start-up and shut-down ----------------------------------------------------------------
+
+void frmMain::Form_Load(const QString& commandLine)
+{
+    modMain::RegisterFileType();                                     // 1
+    modMain::DeleteParameterKeys(store_);                            // 2
+    g_.IconTrayN = 2;                                                // 3
+    menus_->setEnabled(QStringLiteral("mnuViewStatusFile"), false);  // 4 (context menus: never on the bar)
+    // 5: maximised. Without a window manager (a bare X server) the request has no effect, so
+    // the window is first given the whole screen as its own size.
+    if (const QScreen* screen = this->screen()) resize(screen->availableGeometry().size());
+    showMaximized();
+    setWindowTitle(modMain::OutCaption());  // 6
+    store_.writeText(kConfig, QStringLiteral("VersionMajor"),
+                     QString::number(modFile::ProgramVersionMajor));  // 7
+    store_.writeText(kConfig, QStringLiteral("VersionMinor"), QString::number(modFile::ProgramVersionMinor));
+    store_.writeText(kConfig, QStringLiteral("VersionRevision"),
+                     QString::number(modFile::ProgramVersionRevision));
+    modMain::LoadConfig(g_, store_, *this);  // 8
+    files_->SetLoadedPath(g_.PathFileData);
+    panels_->setShown(QStringLiteral("Start"), false);                              // 9
+    for (const QString& item : signalEditItems()) menus_->setEnabled(item, false);  // 10
+    runHook(QStringLiteral("ReadRecentFile"));                                      // 11
+    RefreshToolbarChannels();                                                       // 12
+    RefreshStatusBar();  // 14 (13: the bar's hand pointer is its own)
+    if (g_.StartOpen) Unload(QStringLiteral("frmStart"), nullptr, nullptr);  // 15
+
+    // 16: the file named on the command line; 17: else the last file.
+    bool opened = false;
+    const QString path = CommandLinePath(commandLine);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        g_.PathFileData = path;
+        OpenFile();
+        opened = true;
+    }
+    if (!opened && g_.FileLastLoad) {
+        const QString last = store_.readText(kConfig, QStringLiteral("PathFileData"), QString());
+        if (!last.isEmpty() && QFileInfo(last).isFile()) {
+            g_.PathFileData = last;
+            QApplication::processEvents();
+            OpenFile();
+        }
+        OutPathFileDataToStatusBar();
+    }
+
+    RefreshToolbarMainMenu();  // 18
+    runHook(QStringLiteral("SetViewStyle"));
+    runHook(QStringLiteral("RefreshAll"), 1);
+    modMain::SetTaskIcon(this);
+    addIconTray();
+    if (g_.Advice) launch(QStringLiteral("mnuHelpAdvice"));  // 19
+    TimerFileOpen->setInterval(1000);                        // 20
+    if (g_.RecordAuto) {                                     // 21
+        modMain::frmWaitAutoRecord::Run(this, g_);
+        g_.AutoRecordTries = 0;
+        TimerRunAutoRecord->setInterval(1000);
+    }
+    loaded_ = true;
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Refused without a message while measuring.
+    if (IsMeasuring() || TimerRecord->running()) {
+        event->ignore();
+        return;
+    }
+    if (!g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0) {
+        const int answer = platform::MsgBox(
+            modText::TextMessage(2), platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5));
+        if (answer == platform::MrNo) {
+            event->ignore();
+            return;
+        }
+    }
+    deleteIconTray();
+    TimerFileOpen->setInterval(0);
+    TimerScan->setInterval(0);
+    TimerRunAutoRecord->setInterval(0);
+    mdi_->closeAllSubWindows();
     // A clean close: the next start skips the countdown of the clean-exit check.
-    store_.writeText(QStringLiteral("Config"), QStringLiteral("GoodRun"), QStringLiteral("1"));
+    store_.writeText(kConfig, QStringLiteral("GoodRun"), QStringLiteral("1"));
     store_.sync();
+    if (g_.ServiceLinekaOpen) Unload(QStringLiteral("frmServiceLineka"), this, mdi_);
     modLogFile::LogOff();
     event->accept();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    OutPathFileDataToStatusBar();
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && g_.ViewColorPropertyOpen) {
+        if (QWidget* legend = FindWindow(QStringLiteral("frmViewColorProperty"), this, mdi_))
+            modMain::SetTransparency(legend, isMinimized() ? 0 : 128);
+    }
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    event->acceptProposedAction();
+    modMain::OpenDragDrop(g_, paths, [this] { OpenFile(); });
+}
+
+void frmMain::addIconTray()
+{
+    // Only where the desktop has a notification area.
+    if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+    tray_ = new QSystemTrayIcon(windowIcon(), this);
+    tray_->setToolTip(modMain::OutCaption());
+    connect(tray_, &QSystemTrayIcon::activated, this, [this] {
+        showNormal();
+        raise();
+        activateWindow();
+    });
+    tray_->show();
+}
+
+void frmMain::deleteIconTray()
+{
+    delete tray_;
+    tray_ = nullptr;
+}
+
+// ---- Measuring flag and the four refreshes ------------------------------------------------
+
+bool frmMain::IsMeasuring() const
+{
+    return menus_->isChecked(QStringLiteral("mnuFileRecord"));
+}
+
+void frmMain::SetMeasuring(bool on)
+{
+    menus_->setChecked(QStringLiteral("mnuFileRecord"), on);
+    const QString tip = on ? QStringLiteral("Останов измерений") : QStringLiteral("Пуск измерений");
+    if (QAction* a = menus_->button(QStringLiteral("Record")); a->toolTip() != tip) a->setToolTip(tip);
+}
+
+void frmMain::RefreshToolbarMainMenu()
+{
+    // 1. A ViewScan set elsewhere (a data file) is brought into force through the scan switch.
+    if (menus_->isChecked(QStringLiteral("mnuViewScan")) != g_.ViewScan) scanClick();
+
+    // 2. The view commands by the type of the active channel.
+    const int32_t active = modMain::ActiveChannelOrNone(g_);
+    const auto row = active ? TypeRowFor(g_.ChannelType[modMain::ChannelSlot(active)]) : std::nullopt;
+    if (row) {
+        const TypeActionNames n;
+        menus_->setEnabled(n.markerThreshold, row->markerThreshold);
+        menus_->setEnabled(n.spectrum, row->spectrum);
+        menus_->setEnabled(n.cascade, row->cascade);
+        menus_->setEnabled(n.orbit, row->orbit == Avail::On ||
+                                        (row->orbit == Avail::Pair && modMain::IsOrbitPair(g_, active)));
+        for (const QString& a : n.rotorShape) menus_->setEnabled(a, row->rotorShape);
+        for (const QString& a : n.parameters) menus_->setEnabled(a, row->parameters);
+        const bool shown = row->sva == SvaMode::Shown;
+        for (const QString& a : n.sva) menus_->setVisible(a, shown);
+        menus_->setVisible(n.svaSeparator, shown);
+        if (row->sva != SvaMode::Hidden)
+            for (int i = 0; i < 3; ++i) menus_->setEnabled(n.sva[i], shown && row->svaEnabled[i]);
+    }
+
+    const bool measuring = IsMeasuring();
+    // 3, 4. Stationary mode and the artificial marker.
+    menus_->setEnabled(QStringLiteral("mnuServiceStationaryMode"), !measuring);
+    menus_->setEnabled(QStringLiteral("mnuServiceOtm"), ArtificialMarkerEnabled(g_, measuring));
+    // 5. The block controls of continuous records.
+    runHook(QStringLiteral("RefreshToolbarMainMenuSolidBlock"));
+    // 6. The measuring lock.
+    for (const QString& a : MeasuringLockedActions())
+        if (a != QLatin1String("mnuServiceStationaryMode")) menus_->setEnabled(a, !measuring);
+    for (const QString& p : MeasuringLockedPanels()) panels_->setGreyed(p, measuring);
+}
+
+void frmMain::RefreshToolbarChannels()
+{
+    const int32_t active = modMain::ActiveChannelOrNone(g_);
+    for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) {
+        const auto s = modMain::ChannelSlot(n);
+        const bool on = g_.ChannelOn[s] != 0;
+        const bool visible = g_.VisibleChannels ? on : true;
+        const bool shownChannel = g_.ChannelView[s] == 1;
+        const int kit = ChannelKit(g_, n);
+        const int colour = kit >= 1 && kit <= modMain::ColorTableN
+                               ? g_.ColorTable[static_cast<std::size_t>(kit - 1)]
+                               : 0x808080;
+        channels_->setChannel(n, visible, on, shownChannel || n == active, ChannelToolTip(g_, n),
+                              ChannelImageIndex(kit, n), colour);
+        menus_->setVisible(ChannelItem(n), visible);
+        menus_->setEnabled(ChannelItem(n), on);
+        if (shownChannel || n == active) menus_->setChecked(ChannelItem(n), true);
+    }
+    menus_->setChecked(QStringLiteral("mnuViewImposition"), g_.Imposition);
+}
+
+void frmMain::RefreshStatusBar()
+{
+    if (statusBar()->isHidden()) return;
+    const StatusTexts t = StatusBarTexts(g_, vb::dateTimeText(g_.DateTimeRecord));
+    panels_->show(QStringLiteral("DateTime"), t.dateTime);
+    panels_->show(QStringLiteral("Station"), t.station);
+    panels_->show(QStringLiteral("Agregat"), t.agregat);
+    panels_->show(QStringLiteral("Mode"), t.mode);
+    panels_->show(QStringLiteral("Type"), t.type);
+    panels_->show(QStringLiteral("Place"), t.place);
+    panels_->show(QStringLiteral("Direction"), t.direction);
+    panels_->show(QStringLiteral("Volume"), t.volume);
+    panels_->show(QStringLiteral("SensorName"), t.sensorName);
+    OutPathFileDataToStatusBar();
+}
+
+void frmMain::OutPathFileDataToStatusBar()
+{
+    if (!panels_) return;
+    panels_->show(QStringLiteral("FileData"),
+                  ShortenPath(g_.PathFileData, panels_->widthTwips(QStringLiteral("FileData"))));
+}
+
+// ---- Channel selection, overlay, scan ------------------------------------------------------
+
+void frmMain::SelectActiveChannel(int32_t n)
+{
+    if (!modMain::IsChannelNumber(n)) return;
+    const QString section = QStringLiteral("Channel");
+    auto activeKey = [](int c) { return QStringLiteral("Active") + QString::number(c); };
+    if (g_.Imposition) {
+        auto& view = g_.ChannelView[modMain::ChannelSlot(n)];
+        if (view != 1) {
+            view = 1;
+            g_.ActiveChannel = n;
+        } else {
+            view = 0;
+            int32_t lowest = 0;
+            for (int c = 1; c <= modMain::ChannelsPerFrame && !lowest; ++c)
+                if (g_.ChannelView[modMain::ChannelSlot(c)] == 1) lowest = c;
+            if (lowest)
+                g_.ActiveChannel = lowest;
+            else
+                view = 1;  // the last shown channel stays shown and active
+        }
+        menus_->setChecked(ChannelItem(n), view == 1);
+        store_.writeText(section, activeKey(n), QString::number(view));
+    } else {
+        for (int c = 1; c <= modMain::ChannelsPerFrame; ++c) {
+            g_.ChannelView[modMain::ChannelSlot(c)] = 0;
+            store_.writeText(section, activeKey(c), QStringLiteral("0"));
+            menus_->setChecked(ChannelItem(c), false);
+        }
+        g_.ChannelView[modMain::ChannelSlot(n)] = 1;
+        store_.writeText(section, activeKey(n), QStringLiteral("1"));
+        g_.ActiveChannel = n;
+        menus_->setChecked(ChannelItem(n), true);
+    }
+    store_.writeText(kConfig, QStringLiteral("FirstChannelActive"), QString::number(g_.ActiveChannel));
+    RefreshToolbarChannels();
+    RefreshToolbarMainMenu();
+    RefreshStatusBar();
+    runHook(QStringLiteral("RefreshAll"), 1);
+}
+
+bool frmMain::ImpositionChecked()
+{
+    return menus_->isChecked(QStringLiteral("mnuViewImposition"));
+}
+
+void frmMain::ImpositionClick()
+{
+    const bool on = !ImpositionChecked();
+    menus_->setChecked(QStringLiteral("mnuViewImposition"), on);
+    g_.Imposition = on;
+    store_.writeText(kConfig, QStringLiteral("Imposition"), vb::boolText(on));
+    const QString section = QStringLiteral("Channel");
+    if (!on) {
+        for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) {
+            g_.ChannelView[modMain::ChannelSlot(n)] = 0;
+            store_.writeText(section, QStringLiteral("Active") + QString::number(n), QStringLiteral("0"));
+            menus_->setChecked(ChannelItem(n), false);
+        }
+    }
+    if (const int32_t active = modMain::ActiveChannelOrNone(g_)) {
+        g_.ChannelView[modMain::ChannelSlot(active)] = 1;
+        store_.writeText(section, QStringLiteral("Active") + QString::number(active), QStringLiteral("1"));
+        menus_->setChecked(ChannelItem(active), true);
+    }
+    RefreshToolbarChannels();
+    runHook(QStringLiteral("RefreshAll"), 1);
+    const QString legendItem = QStringLiteral("mnuSignalViewColorProperty");
+    if (on) {
+        if (menus_->isChecked(legendItem))
+            launchWindow(QStringLiteral("frmViewColorProperty"), LaunchKind::Owned);
+        menus_->setEnabled(legendItem, true);
+    } else {
+        Unload(QStringLiteral("frmViewColorProperty"), this, mdi_);
+        menus_->setEnabled(legendItem, false);
+    }
+}
+
+void frmMain::SetColorPropertyEnabled(bool enabled)
+{
+    menus_->setEnabled(QStringLiteral("mnuSignalViewColorProperty"), enabled);
+}
+
+void frmMain::scanClick()
+{
+    if (ImpositionChecked()) {
+        menus_->setChecked(QStringLiteral("mnuViewImposition"), false);
+        g_.Imposition = false;
+        store_.writeText(kConfig, QStringLiteral("Imposition"), vb::boolText(false));
+    }
+    const bool on = !menus_->isChecked(QStringLiteral("mnuViewScan"));
+    menus_->setChecked(QStringLiteral("mnuViewScan"), on);
+    g_.ViewScan = on;
+    store_.writeText(kConfig, QStringLiteral("ViewScan"), vb::boolText(on));
+    TimerScan->setInterval(on ? g_.ScanTime : 0);
+}
+
+void frmMain::scanTick()
+{
+    if (const int32_t next = NextChannelOn(g_, g_.ActiveChannel)) SelectActiveChannel(next);
+}
+
+// ---- View menu switches ---------------------------------------------------------------------
+
+void frmMain::barSwitch(const QString& name)
+{
+    const bool on = !menus_->isChecked(name);
+    SetMenuCheck(kConfig, name.mid(3), on);  // mnuViewToolbarMain -> ViewToolbarMain
+    store_.writeText(kConfig, name.mid(3), vb::boolText(on));
+    if (name == QLatin1String("mnuViewStatusBar") && on) RefreshStatusBar();
+}
+
+void frmMain::SetMenuCheck(const QString& section, const QString& key, bool checked)
+{
+    const QString item = ConfigCheckItem(section, key);
+    menus_->setChecked(item, checked);
+    if (item == QLatin1String("mnuViewToolbarMain"))
+        menus_->toolbarMain()->setVisible(checked);
+    else if (item == QLatin1String("mnuViewToolbarChannels"))
+        channels_->toolbar()->setVisible(checked);
+    else if (item == QLatin1String("mnuViewStatusBar"))
+        statusBar()->setVisible(checked);
+}
+
+void frmMain::SetMenuChoice(const QString& section, const QString& key, int32_t index)
+{
+    menus_->setChecked(IndexedName(ConfigChoiceFamily(section, key), index), true);
+}
+
+void frmMain::filesSwitch()
+{
+    const QString item = QStringLiteral("mnuFileFiles");
+    const bool on = !menus_->isChecked(item);
+    menus_->setChecked(item, on);
+    if (on)
+        launch(item);
+    else
+        Unload(QStringLiteral("frmViewFiles"), this, mdi_);
+    store_.writeText(kConfig, QStringLiteral("ViewFiles"), vb::boolText(on));
+}
+
+void frmMain::ShowViewFiles()
+{
+    launch(QStringLiteral("mnuFileFiles"));
+}
+
+void frmMain::SpectrViewTypeChange(int16_t type)
+{
+    menus_->setChoice(QStringLiteral("mnuSpectrViewType"), 0, 1, type);
+    g_.SpectrViewType = type;
+    store_.writeText(QStringLiteral("Spectr"), QStringLiteral("SpectrViewType"), QString::number(type));
+    if (g_.ViewSpectrOpen) runHook(QStringLiteral("frmViewSpectr.BuildSpectr"));
+}
+
+void frmMain::SpectrumViewTypeChange(int16_t type)
+{
+    menus_->setChoice(QStringLiteral("mnuSpectrumViewType"), 0, 1, type);
+    g_.SpectrumViewType = type;
+    store_.writeText(QStringLiteral("Spectrum"), QStringLiteral("SpectrumViewType"), QString::number(type));
+    if (g_.ViewSpectrumOpen) runHook(QStringLiteral("frmViewSpectrum.BuildCascadeSpectrum"));
+}
+
+void frmMain::colorBackClick(int index)
+{
+    if (index < 0 || index > 5) return;
+    g_.ColorBackKitSel = static_cast<int16_t>(index);
+    menus_->setChoice(QStringLiteral("mnuViewColorBack"), 0, 5, index);
+    if (index == 5) {
+        for (int v = 0; v < 6; ++v)
+            g_.ColorBackKit[modMain::BackKitSlot(5, v)] =
+                static_cast<int32_t>(vb::roundHalfEven(QRandomGenerator::global()->generateDouble() * 255.0));
+    }
+    store_.writeText(kConfig, QStringLiteral("ColorBackKitSel"), QString::number(index));
+    if (index != 0)
+        for (int v = 0; v < 6; ++v)
+            store_.writeText(kConfig, QStringLiteral("ColorBackKit") + QString::number(v + 1),
+                             QString::number(g_.ColorBackKit[modMain::BackKitSlot(index, v)]));
+    // Every open view repaints its background and redraws.
+    runHook(QStringLiteral("RebuildBackgrounds"));
+}
+
+// ---- Launch commands with their own rules --------------------------------------------------
+
+void frmMain::setupChannelsCommand()
+{
+    launch(QStringLiteral("mnuSetupChannels"));
+    const int32_t active = modMain::ActiveChannelOrNone(g_);
+    if (active && g_.ChannelOn[modMain::ChannelSlot(active)] != 0) return;
+    for (int n = 1; n <= modMain::ChannelsPerFrame; ++n)
+        if (g_.ChannelOn[modMain::ChannelSlot(n)] == 1) {
+            SelectActiveChannel(n);
+            return;
+        }
+}
+
+void frmMain::rotorShapeView(const QString& action)
+{
+    // The three rotor-shape windows share one computed shape: it is computed only when none of
+    // them is open, and a failed computation opens nothing (the windows show the failure).
+    const Launcher* chosen = LauncherForAction(action);
+    if (!chosen) return;
+    if (g_.*(chosen->openFlag)) {
+        launch(action);
+        return;
+    }
+    const bool othersOpen =
+        (g_.ViewFormaRotorOpen || g_.ViewFormaRotorDiagramOpen || g_.ViewFormaRotorSpectrOpen);
+    if (!othersOpen) {
+        if (!rotorShapeCompute_ || rotorShapeCompute_() != 0) return;
+        if (action == QLatin1String("mnuViewFormaRotorDiagram")) {
+            // The deviations of every revolution by pole, for a spreadsheet.
+            QString table;
+            const QLocale locale;
+            const int turns = std::clamp(g_.FormaN, 0, modMain::FormaTurnsN - 1);
+            const int poles = std::clamp(g_.Polus, 0, modMain::FormaPolesN - 1);
+            for (int r = 1; r <= turns; ++r) {
+                for (int p = 1; p <= poles; ++p)
+                    table +=
+                        locale.toString(g_.FormaData[modMain::FormaSlot(r, p)], 'g', 15) + QLatin1Char('\t');
+                table += QStringLiteral("\r\n");
+            }
+            QGuiApplication::clipboard()->setText(table);
+        }
+    }
+    launch(action);
+}
+
+void frmMain::arrangeCommand(int index)
+{
+    if (index == 0)
+        mdi_->cascadeSubWindows();
+    else
+        TileSubWindows(mdi_, index == 1 ? TileOrientation::Horizontal : TileOrientation::Vertical);
+    if (g_.ViewSignalOpen) runHook(QStringLiteral("frmViewSignal.OutStatusBarParameter"));
+}
+
+void frmMain::closeAllCommand()
+{
+    if (registry_.hasCommand(QStringLiteral("UnloadViews")))
+        runHook(QStringLiteral("UnloadViews"));
+    else
+        mdi_->closeAllSubWindows();
+}
+
+void frmMain::panelClicked(const QString& key)
+{
+    static const QStringList object{QStringLiteral("Station"), QStringLiteral("Agregat"),
+                                    QStringLiteral("Mode")};
+    static const QStringList channel{QStringLiteral("Type"), QStringLiteral("Place"),
+                                     QStringLiteral("Direction"), QStringLiteral("Volume"),
+                                     QStringLiteral("SensorName")};
+    if (key == QLatin1String("DateTime")) {
+        launchWindow(QStringLiteral("frmEditDateTime"), LaunchKind::Owned);
+    } else if (const auto i = object.indexOf(key); i >= 0) {
+        g_.SetupObjectFocus = static_cast<int32_t>(i) + 1;
+        Click(QStringLiteral("mnuSetupObject"));
+    } else if (const auto j = channel.indexOf(key); j >= 0) {
+        g_.SetupChannelsFocus = static_cast<int32_t>(j) + 1;
+        Click(QStringLiteral("mnuSetupChannels"));
+    } else if (key == QLatin1String("FreqRotor")) {
+        launch(QStringLiteral("mnuSetupOtmetchick"));
+    } else if (key == QLatin1String("FileData")) {
+        files_->Save();  // also where the menu item is disabled
+    }
+}
+
+// ---- File commands ---------------------------------------------------------------------------
+
+void frmMain::copyCommand()
+{
+    // The window the user works in: currentSubWindow stays set while a tool window has the focus.
+    QMdiSubWindow* child = mdi_->currentSubWindow();
+    if (!child) return;
+    QImage canvas(320, 40, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    if (const CopyComposer* compose = registry_.copy(child->property("Tag").toString())) (*compose)(canvas);
+    {
+        // The product line at the top right corner.
+        QPainter p(&canvas);
+        p.setPen(Qt::black);
+        const QString product = QStringLiteral("Quandrell v%1.%2.%3")
+                                    .arg(modFile::ProgramVersionMajor)
+                                    .arg(modFile::ProgramVersionMinor)
+                                    .arg(modFile::ProgramVersionRevision);
+        const QRect text = p.fontMetrics().boundingRect(product);
+        p.drawText(canvas.width() - text.width() - 1, p.fontMetrics().ascent(), product);
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(canvas);
+}
+
+// ---- ConfigLoadHost --------------------------------------------------------------------------
+
+void frmMain::ControlInitDir()
+{
+    modMain::ControlInitDir(g_);
 }

@@ -1,13 +1,27 @@
-// The program's main window: an MDI frame that every view and tool window hangs on.
+// The program's main window: an MDI frame that every view and tool window hangs on. It is put
+// together from small parts (mainwin/): the menu and toolbar table with the check-mark mirror,
+// the channel toolbar, the status-bar panels, the guarded timers and the launcher registry
+// through which it reaches the windows and commands of the other modules. This class holds the
+// commands of its own menus, the start-up and shut-down, and the four refreshes that derive
+// every enabled, visible and checked state from the global state.
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
 
-#include "model/ConfigStore.h"
+#include "mainwin/ChannelToolbar.h"
+#include "mainwin/FileCommands.h"
+#include "mainwin/Launchers.h"
+#include "mainwin/MainMenus.h"
+#include "mainwin/MainTimer.h"
+#include "mainwin/StatusPanels.h"
 #include "model/DisplayConfigHost.h"
 #include "model/GlobalState.h"
 
 class QMdiArea;
+class QSystemTrayIcon;
 
 namespace platform {
 class SettingsStore;
@@ -17,20 +31,100 @@ class frmMain : public QMainWindow, public modMain::DisplayConfigLoadHost {
     Q_OBJECT
 public:
     frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     QMdiArea* mdiArea() const { return mdi_; }
+    mainwin::MainMenus& menus() { return *menus_; }
+    mainwin::ChannelToolbar& channelToolbar() { return *channels_; }
+    mainwin::StatusPanels& panels() { return *panels_; }
+    // Where other modules register their windows and commands (and, through files(), the
+    // export); call UpdateAvailability after.
+    mainwin::Registry& registry() { return registry_; }
+    void UpdateAvailability();
 
-    // The load: file type, published values of an earlier run, caption, configuration.
-    void Form_Load();
+    mainwin::MainTimer* TimerRecord;
+    mainwin::MainTimer* TimerIcon;
+    mainwin::MainTimer* TimerRunAutoRecord;
+    mainwin::MainTimer* TimerFileOpen;
+    mainwin::MainTimer* TimerScan;
+    mainwin::MainTimer* TimerRecordTime;
 
-    // ConfigLoadHost
+    // The load: the start-up steps in order. commandLine is the program's command line.
+    void Form_Load(const QString& commandLine = QString());
+
+    // Runs the command of a menu item or toolbar-only button exactly as a click does (check
+    // marks are toggled by the command, never by Qt). Unknown or disabled names do nothing.
+    void Click(const QString& name);
+
+    // The measuring flag of the whole program: the check mark of "Пуск измерений".
+    bool IsMeasuring() const;
+    void SetMeasuring(bool on);
+
+    // Menu, toolbar and status-bar states.
+    void RefreshToolbarMainMenu();
+    void RefreshToolbarChannels();
+    void RefreshStatusBar();
+    void OutPathFileDataToStatusBar();
+
+    // Makes channel n (1..32) active (and shown), stores it and refreshes.
+    void SelectActiveChannel(int32_t n);
+
+    // Opens the file at PathFileData; false when it was refused (PathFileData then names the
+    // file that was open before).
+    bool OpenFile() { return files_->OpenFile(); }
+    // The data-file commands, their dialogs and the modules they use.
+    mainwin::FileCommands& files() { return *files_; }
+
+    // The rotor-shape computation of the active channel (the library's, through the analysis
+    // module); returns its result code, 0 on success. Without it no rotor-shape view opens.
+    void SetRotorShapeCompute(std::function<int32_t()> compute) { rotorShapeCompute_ = std::move(compute); }
+
+    // ConfigLoadHost (the countdown window and the spectrum range come from the display host)
+    void SetMenuCheck(const QString& section, const QString& key, bool checked) override;
+    void SetMenuChoice(const QString& section, const QString& key, int32_t index) override;
+    void ShowViewFiles() override;
+    void SpectrViewTypeChange(int16_t type) override;
+    void SpectrumViewTypeChange(int16_t type) override;
+    bool ImpositionChecked() override;
+    void ImpositionClick() override;
+    void SetColorPropertyEnabled(bool enabled) override;
     void ControlInitDir() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    modMain::GlobalState& g_;
+    void dispatch(const QString& name);
+    void runHook(const QString& name, int index = -1);
+    void launch(const QString& action);
+    void launchWindow(const QString& window, mainwin::LaunchKind kind);
+
+    void copyCommand();
+    void barSwitch(const QString& name);
+    void scanClick();
+    void colorBackClick(int index);
+    void setupChannelsCommand();
+    void rotorShapeView(const QString& action);
+    void arrangeCommand(int index);
+    void closeAllCommand();
+    void filesSwitch();
+    void panelClicked(const QString& key);
+    void scanTick();
+    void addIconTray();
+    void deleteIconTray();
+
     platform::SettingsStore& store_;
     QMdiArea* mdi_ = nullptr;
+    mainwin::MainMenus* menus_ = nullptr;
+    mainwin::ChannelToolbar* channels_ = nullptr;
+    mainwin::StatusPanels* panels_ = nullptr;
+    mainwin::Registry registry_;
+    std::unique_ptr<mainwin::FileCommands> files_;
+    QSystemTrayIcon* tray_ = nullptr;
+    std::function<int32_t()> rotorShapeCompute_;
+    bool loaded_ = false;
 };

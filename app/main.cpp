@@ -16,8 +16,8 @@ int main(int argc, char* argv[])
     modMain::StartProgram(g, store);
 
     frmMain window(g, store);
-    window.show();
-    window.Form_Load();
+    // The command line as one text: a path with blanks arrives as one argument or as several.
+    window.Form_Load(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
 
     // A run without a person (the program's own start-up test) closes as soon as it is up.
     if (qEnvironmentVariableIsSet("QUANDRELL_QUIT_AFTER_START"))

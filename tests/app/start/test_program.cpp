@@ -78,7 +78,8 @@ TEST(ProgramStart, WithoutItsLibrariesTheProgramReportsThemAndStillStarts)
     env.insert("QUANDRELL_QUIT_AFTER_START", "1");
     env.insert("XDG_DATA_HOME", dir + QStringLiteral("/xdg"));
     process.setProcessEnvironment(env);
-    process.start(program, {});
+    // A command-line file that does not exist is passed over.
+    process.start(program, {dir + QStringLiteral("/no such record.qdl")});
     ASSERT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();

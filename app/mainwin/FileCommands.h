@@ -1,0 +1,85 @@
+// The File menu's commands that read and write data files: Open, Save (and the status-bar path
+// panel), Export, a recent file and Properties, with the open of the file PathFileData names.
+// The file dialogs, the open of every file kind and the WAVE export can be replaced (by tests,
+// and by the modules that provide them).
+//
+// Unlike the classic commands these never leave the program pointing at a file that does not
+// hold the data in memory: a refused open keeps the previous path, a failed save keeps the path
+// and the unsaved state, the export writes to the path it is given, and a continuous record's
+// header is rewritten only in the file the record was loaded from, never while measuring.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "model/GlobalState.h"
+
+class frmMain;
+
+namespace platform {
+class SettingsStore;
+}
+
+// What the file dialogs are asked (the program shows QFileDialogs; tests answer themselves).
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString filter;    // "Описание|*.a;*.b|..." pairs, as the commands write them
+    QString fileName;  // suggested name
+    QString folder;    // initial folder
+};
+
+namespace mainwin {
+
+class FileCommands {
+public:
+    FileCommands(modMain::GlobalState& g, platform::SettingsStore& store, frmMain& window);
+
+    // The function returns the chosen path, empty on cancel.
+    void SetFileDialog(std::function<QString(const FileDialogRequest&)> dialog)
+    {
+        fileDialog_ = std::move(dialog);
+    }
+    // The open of a file by its kind; without it the own data files are opened directly.
+    void SetOpenFileHandler(std::function<bool()> handler) { openFileHandler_ = std::move(handler); }
+    // The WAVE export of the switched-on channels into the file at the given path.
+    void SetExportHandler(std::function<bool(const QString&)> handler)
+    {
+        exportHandler_ = std::move(handler);
+    }
+    bool HasExport() const { return static_cast<bool>(exportHandler_); }
+
+    // A continuous record held in its own file is now the data in memory (set by the open and by
+    // a recording to a file); the Save rewrites only this file's header.
+    void SetContinuousRecordFile(const QString& path) { continuousRecord_ = path; }
+    // The path of the data in memory, taken after the configuration load.
+    void SetLoadedPath(const QString& path) { lastOpenPath_ = path; }
+
+    // "Данные не сохранены, продолжить?" when it applies; false when the user said no.
+    bool UnsavedDataQuestion();
+
+    // Opens the file at PathFileData; false when it was refused (PathFileData then names the
+    // file of the data in memory again).
+    bool OpenFile();
+
+    void Open();
+    void Save();
+    void Export();
+    void RecentFile(int n);
+    void Property();
+
+private:
+    bool openPath(const QString& path);
+    QString askSavePath(const QString& title, const QString& filter, int questionTitle);
+
+    modMain::GlobalState& g_;
+    platform::SettingsStore& store_;
+    frmMain& w_;
+    std::function<QString(const FileDialogRequest&)> fileDialog_;
+    std::function<bool()> openFileHandler_;
+    std::function<bool(const QString&)> exportHandler_;
+    QString continuousRecord_;
+    QString lastOpenPath_;
+};
+
+}  // namespace mainwin

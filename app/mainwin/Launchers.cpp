@@ -1,0 +1,177 @@
+#include "mainwin/Launchers.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace mainwin {
+
+namespace {
+
+using F = modMain::WindowOpenFlags;
+
+Launcher L(const char* action, const char* window, LaunchKind kind, const char* tag = "",
+           bool F::*flag = nullptr)
+{
+    return {QString::fromLatin1(action), QString::fromLatin1(window), kind, QString::fromLatin1(tag), flag};
+}
+
+}  // namespace
+
+const std::vector<Launcher>& Launchers()
+{
+    using K = LaunchKind;
+    static const std::vector<Launcher> table = {
+        L("mnuFileFiles", "frmViewFiles", K::Switch, "", &F::ViewFilesOpen),
+        L("mnuFileImport", "frmImport", K::Owned),
+        L("mnuFileProperty", "frmViewFileProperty", K::Owned, "", &F::ViewFilePropertyOpen),
+        L("mnuViewSignal", "frmViewSignal", K::Child, "ViewSignal", &F::ViewSignalOpen),
+        L("mnuViewSpectr", "frmViewSpectr", K::Child, "ViewSpectr", &F::ViewSpectrOpen),
+        L("mnuViewSpectrum", "frmViewSpectrum", K::Child, "ViewSpectrum", &F::ViewSpectrumOpen),
+        L("mnuViewTraectoia", "frmViewTraectoria", K::Child, "ViewTraectoria", &F::ViewTraectoriaOpen),
+        L("mnuViewFormaRotor", "frmViewFormaRotor", K::Child, "ViewFormaRotor", &F::ViewFormaRotorOpen),
+        L("mnuViewFormaRotorDiagram", "frmViewFormaRotorDiagram", K::Child, "ViewFormaRotorDiagram",
+          &F::ViewFormaRotorDiagramOpen),
+        L("mnuViewFormaRotorSpectr", "frmViewFormaRotorSpectr", K::Child, "ViewFormaRotorSpectr",
+          &F::ViewFormaRotorSpectrOpen),
+        L("mnuViewParameters", "frmViewParameters", K::Child, "", &F::ViewParametersOpen),
+        L("mnuViewTable", "frmViewTable", K::Child, "", &F::ViewTableOpen),
+        L("mnuViewMarker", "frmViewMarker", K::Owned, "", &F::ViewMarkerOpen),
+        L("mnuViewStatusFile", "frmStatusFileRecord", K::Owned, "", &F::StatusFileRecordOpen),
+        L("mnuSetupChannels", "frmSetupChannels", K::Owned, "", &F::SetupChannelsOpen),
+        L("mnuSetupObject", "frmSetupObject", K::Owned, "", &F::SetupObjectOpen),
+        L("mnuSetupRecord", "frmSetupRec", K::Owned, "", &F::SetupRecOpen),
+        L("mnuSetupCheckF", "frmSetupProbe", K::Owned, "", &F::SetupProbeOpen),
+        L("mnuSetupFiltr", "frmSetupFilter", K::Owned, "", &F::SetupFilterOpen),
+        L("mnuSetupSpectrumAnalyser", "frmSetupSpectrumAnalyser", K::Owned, "",
+          &F::SetupSpectrumAnalyserOpen),
+        L("mnuSetupOtmetchick", "frmSetupOtmetchick", K::Owned, "", &F::SetupOtmetchickOpen),
+        L("mnuSetupVertuschka", "frmSetupVertuschka", K::Owned),
+        L("mnuSetupConfigs", "frmConfig", K::Owned, "", &F::ConfigOpen),
+        L("mnuSetupParameters", "frmSetupParameters", K::Owned, "", &F::SetupParametersOpen),
+        L("mnuServiceLineka", "frmServiceLineka", K::Owned, "", &F::ServiceLinekaOpen),
+        L("mnuServiceEvaluation", "frmServiceEvaluation", K::Owned),
+        L("mnuServiceDetectSensorIVP", "frmServiceDetectSensorVibro", K::Owned),
+        L("mnuServiceDetectSensor", "frmServiceDetectSensor", K::Owned),
+        L("mnuServiceOtm", "frmServiceOtmetchick", K::Owned),
+        L("mnuHelpADC", "frmViewInfoADC", K::Owned, "", &F::ViewInfoADCOpen),
+        L("mnuServiceDigitalLines", "frmDigitalLines", K::Owned),
+        L("mnuServiceGenerator", "frmGenerator", K::Owned),
+        L("mnuServicePlayerSound", "frmPlayerSound", K::Owned, "", &F::PlayerSoundOpen),
+        L("mnuServiceStationaryMode", "frmServiceStationaryMode", K::Modal),
+        L("mnuPluginAF", "frmPluginAF", K::Child, "", &F::PluginAFOpen),
+        L("mnuPluginBasein", "frmPluginBasein", K::Owned),
+        L("mnuPluginVodovod", "frmPluginVodovod", K::Child),
+        L("mnuHelpAdvice", "frmAdvice", K::Owned),
+        L("mnuHelpAbout", "frmAbout", K::Owned),
+    };
+    return table;
+}
+
+const Launcher* LauncherForAction(const QString& action)
+{
+    for (const Launcher& l : Launchers())
+        if (l.action == action) return &l;
+    return nullptr;
+}
+
+const WindowFactory* Registry::window(const QString& name) const
+{
+    auto it = windows_.constFind(name);
+    return it == windows_.constEnd() ? nullptr : &*it;
+}
+
+const CommandHook* Registry::command(const QString& name) const
+{
+    auto it = commands_.constFind(name);
+    return it == commands_.constEnd() ? nullptr : &*it;
+}
+
+const CopyComposer* Registry::copy(const QString& tag) const
+{
+    auto it = copies_.constFind(tag);
+    return it == copies_.constEnd() ? nullptr : &*it;
+}
+
+QWidget* FindWindow(const QString& window, QWidget* mainWindow, QMdiArea* mdi)
+{
+    if (mdi)
+        for (QMdiSubWindow* s : mdi->subWindowList())
+            if (s->widget() && s->widget()->objectName() == window) return s->widget();
+    if (mainWindow) return mainWindow->findChild<QWidget*>(window, Qt::FindDirectChildrenOnly);
+    // Without a main window: a top-level window of that name (the start screen).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == window) return w;
+    return nullptr;
+}
+
+void Unload(const QString& window, QWidget* mainWindow, QMdiArea* mdi)
+{
+    QWidget* w = FindWindow(window, mainWindow, mdi);
+    if (!w) return;
+    if (mdi)
+        for (QMdiSubWindow* s : mdi->subWindowList())
+            if (s->widget() == w) {
+                s->close();
+                return;
+            }
+    w->close();
+}
+
+QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow, QMdiArea* mdi)
+{
+    // Focus if open. Every window exists once: one without an open flag is shown again too.
+    if (QWidget* open = FindWindow(l.window, mainWindow, mdi)) {
+        if (l.kind == LaunchKind::Child) {
+            for (QMdiSubWindow* s : mdi->subWindowList())
+                if (s->widget() == open) {
+                    s->show();
+                    mdi->setActiveSubWindow(s);
+                }
+        } else {
+            open->show();
+            open->raise();
+            open->activateWindow();
+        }
+        return open;
+    }
+    const WindowFactory* factory = registry.window(l.window);
+    if (!factory) return nullptr;
+    switch (l.kind) {
+        case LaunchKind::Child: {
+            QWidget* w = (*factory)(nullptr);
+            if (!w) return nullptr;
+            w->setObjectName(l.window);
+            QMdiSubWindow* s = mdi->addSubWindow(w);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            s->setProperty("Tag", l.tag);
+            s->show();
+            mdi->setActiveSubWindow(s);
+            return w;
+        }
+        case LaunchKind::Owned:
+        case LaunchKind::Switch: {
+            QWidget* w = (*factory)(mainWindow);
+            if (!w) return nullptr;
+            w->setObjectName(l.window);
+            if (w->parentWidget() != mainWindow) w->setParent(mainWindow, w->windowFlags() | Qt::Window);
+            if (!w->isWindow()) w->setWindowFlag(Qt::Window);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            return w;
+        }
+        case LaunchKind::Modal: {
+            QWidget* w = (*factory)(nullptr);
+            if (!w) return nullptr;
+            w->setObjectName(l.window);
+            if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+            delete w;
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace mainwin

@@ -1,0 +1,103 @@
+#include "MainWindowFixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+#include "TestSupport.h"
+#include "mainwin/Launchers.h"
+#include "mainwin/MenuTable.h"
+#include "model/StateProcedures.h"
+#include "model/modStart.h"
+#include "shell/DataFolder.h"
+
+namespace mainwintest {
+
+namespace {
+
+// One application object for the whole test program, made before the first test and deleted
+// after the last, while the rest of Qt is still there.
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_mainwin";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override
+    {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+}  // namespace
+
+QApplication& app()
+{
+    return *qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+void MainWindowTest::SetUp()
+{
+    app();
+    dir = QString::fromStdString(testsupport::makeTempDir());
+    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/xdg")).toUtf8());
+    platform::setDataFolderOverride(dir);
+    platform::setMessageSink(&boxes);
+    store = std::make_unique<platform::SettingsStore>(dir + QStringLiteral("/q.ini"));
+    g = std::make_unique<modMain::GlobalState>();
+    modMain::StartProgram(*g, *store);
+    w = std::make_unique<frmMain>(*g, *store);
+}
+
+void MainWindowTest::TearDown()
+{
+    w.reset();
+    platform::setMessageSink(nullptr);
+    platform::setDataFolderOverride(QString());
+}
+
+void MainWindowTest::registerEverything()
+{
+    mainwin::Registry& r = w->registry();
+    for (const mainwin::Launcher& l : mainwin::Launchers()) {
+        const QString name = l.window;
+        r.registerWindow(name, [name](QWidget*) -> QWidget* {
+            if (name == QLatin1String("frmServiceStationaryMode"))
+                return nullptr;  // a modal stand-in would block
+            auto* widget = new QWidget;
+            widget->setWindowTitle(name);
+            return widget;
+        });
+    }
+    auto hook = [this](const QString& name) {
+        w->registry().registerCommand(name, [this, name](int index) {
+            (void)index;
+            hooksRun << name;
+        });
+    };
+    for (const mainwin::MenuRow& row : mainwin::MenuRows())
+        if (row.cmd == mainwin::Cmd::Hook) hook(row.name);
+    for (const char* own : {"tbrMainS", "tbrMainV", "tbrMainA", "SetViewStyle"})
+        hook(QString::fromLatin1(own));
+    w->files().SetExportHandler([](const QString&) { return true; });
+    w->UpdateAvailability();
+}
+
+void MainWindowTest::channel(int n, int type, bool on)
+{
+    const auto s = modMain::ChannelSlot(n);
+    g->ChannelOn[s] = on ? 1 : 0;
+    g->ChannelType[s] = type;
+}
+
+}  // namespace mainwintest

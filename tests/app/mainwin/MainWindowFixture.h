@@ -1,0 +1,41 @@
+// A main window on a fresh state and a settings store of its own, with every message box
+// recorded and answered from a queue, and optionally every window and command of the other
+// modules stood in for, so that no item is disabled only for a missing target.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "frmMain.h"
+#include "model/GlobalState.h"
+#include "settings/SettingsStore.h"
+#include "ui/MessageBox.h"
+
+class QApplication;
+
+namespace mainwintest {
+
+QApplication& app();
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Registers a stand-in window for every launcher and a recording command for every hook.
+    void registerEverything();
+    // Channel n switched on with type t (colour kit of the type left as InitData set it).
+    void channel(int n, int type, bool on = true);
+
+    QString dir;
+    std::unique_ptr<platform::SettingsStore> store;
+    std::unique_ptr<modMain::GlobalState> g;
+    std::unique_ptr<frmMain> w;
+    platform::RecordingMessageSink boxes;
+    QStringList hooksRun;  // names of the registered commands run, in order
+};
+
+}  // namespace mainwintest

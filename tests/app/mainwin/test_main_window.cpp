@@ -1,0 +1,633 @@
+// Start-up, shut-down and the commands of the main window's own menus.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include "MainWindowFixture.h"
+#include "QtPrinters.h"
+#include "mainwin/MenuTable.h"
+#include "model/StateProcedures.h"
+#include "model/modStart.h"
+
+using namespace mainwintest;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+}  // namespace
+
+class StartUpTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        store->writeText(S("Config"), S("GoodRun"), S("1"));
+        store->writeText(S("Config"), S("Advice"), S("False"));
+        w->files().SetOpenFileHandler([this] {
+            opened << g->PathFileData;
+            return true;
+        });
+    }
+    QStringList opened;
+};
+
+TEST_F(StartUpTest, CommandLineFileOrElseTheLastFile)
+{
+    const QString spaced = dir + S("/my record.qdl"), last = dir + S("/last.qdl");
+    touch(spaced);
+    touch(last);
+    const struct {
+        QString line;
+        bool lastFileLoad;
+        QString opens;  // empty: nothing opened
+    } cases[] = {
+        {QLatin1Char('"') + spaced + QLatin1Char('"'), true, spaced},
+        {S("   ") + spaced + S("  "), false, spaced},
+        {QLatin1Char('"') + spaced, true, last},  // a quote at one end only stays: no such file
+        {S("   "), true, last},
+        {dir + S("/missing.qdl"), true, last},
+        {dir + S("/missing.qdl"), false, QString()},
+        {QString(), false, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        opened.clear();
+        w = std::make_unique<frmMain>(*g, *store);
+        w->files().SetOpenFileHandler([this] {
+            opened << g->PathFileData;
+            return true;
+        });
+        g->PathFileData.clear();
+        store->writeText(S("Config"), S("GoodRun"), S("1"));
+        store->writeText(S("Config"), S("PathFileData"), last);
+        store->writeText(S("Parameters"), S("FileLastLoad"), c.lastFileLoad ? S("True") : S("False"));
+        w->Form_Load(c.line);
+        EXPECT_EQ(opened, c.opens.isEmpty() ? QStringList() : QStringList{c.opens});
+        EXPECT_EQ(g->PathFileData, c.opens);
+    }
+}
+
+TEST_F(StartUpTest, LoadLeavesTheWindowInItsStartState)
+{
+    w->Form_Load();
+    EXPECT_TRUE(w->isMaximized());
+    EXPECT_TRUE(w->windowTitle().startsWith(S("Quandrell v1.20.630")));
+    EXPECT_EQ(w->TimerFileOpen->interval(), 1000);
+    EXPECT_FALSE(w->TimerRecordTime->running());
+    EXPECT_FALSE(w->panels().isShown(S("Start")));
+    EXPECT_FALSE(w->menus().action(S("mnuViewStatusFile"))->isEnabled());
+    for (const char* edit :
+         {"mnuSignalDelete", "mnuSignalSmoothly", "mnuSignalZero", "mnuSignalMemory", "mnuSignalPaste"})
+        EXPECT_FALSE(w->menus().isEnabled(S(edit))) << edit;
+    EXPECT_EQ(g->IconTrayN, 2);
+    EXPECT_EQ(store->readText(S("Config"), S("VersionRevision"), QString()), S("630"));
+    // Toolbars and status bar follow their stored switches (on by default).
+    EXPECT_TRUE(w->menus().isChecked(S("mnuViewToolbarMain")));
+    EXPECT_FALSE(w->menus().toolbarMain()->isHidden());
+    // Overlay is off at start: the legend item is disabled.
+    EXPECT_FALSE(w->menus().isEnabled(S("mnuSignalViewColorProperty")));
+}
+
+TEST_F(StartUpTest, CloseIsRefusedWhileMeasuringAndAsksAboutUnsavedData)
+{
+    w->Form_Load();
+    EXPECT_EQ(store->readText(S("Config"), S("GoodRun"), QString()), S("0"));
+
+    w->SetMeasuring(true);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(boxes.shown.empty());  // refused without a message
+    w->SetMeasuring(false);
+    w->TimerRecord->setInterval(1);  // the polling loop still runs
+    EXPECT_FALSE(w->close());
+    w->TimerRecord->setInterval(0);
+
+    g->DataSave = false;
+    g->ReminderFileSave = true;
+    g->ModeRec = 1;
+    boxes.answers = {platform::MrNo};
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, S("Данные не сохранены, закончить работу с программой?"));
+    EXPECT_EQ(boxes.shown[0].title, S("Внимание"));
+    EXPECT_EQ(store->readText(S("Config"), S("GoodRun"), QString()), S("0"));
+
+    boxes.answers = {platform::MrYes};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(store->readText(S("Config"), S("GoodRun"), QString()), S("1"));
+    QFile log(dir + S("/Quandrell.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith(", Off\r\n\"\r\n"));
+}
+
+TEST_F(StartUpTest, AContinuousRecordAsksNothingOnClose)
+{
+    w->Form_Load();
+    g->DataSave = false;
+    g->ReminderFileSave = true;
+    g->ModeRec = 0;
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(StartUpTest, BackgroundSchemesAreStoredAndARandomOneSurvivesARestart)
+{
+    w->Form_Load();
+    w->Click(S("mnuViewColorBack(0)"));
+    EXPECT_EQ(g->ColorBackKitSel, 0);
+    EXPECT_EQ(store->readText(S("Config"), S("ColorBackKitSel"), QString()), S("0"));
+    EXPECT_EQ(store->readText(S("Config"), S("ColorBackKit1"), S("none")), S("none"));
+    EXPECT_TRUE(w->menus().isChecked(S("mnuViewColorBack(0)")));
+
+    w->Click(S("mnuViewColorBack(3)"));
+    EXPECT_EQ(store->readText(S("Config"), S("ColorBackKit2"), QString()),
+              S("57"));  // "Осциллограф": 8, 57, 25, ...
+    EXPECT_FALSE(w->menus().isChecked(S("mnuViewColorBack(0)")));
+
+    auto scheme5 = [this] {
+        std::array<int32_t, 6> v{};
+        for (int i = 0; i < 6; ++i)
+            v[static_cast<std::size_t>(i)] = g->ColorBackKit[modMain::BackKitSlot(5, i)];
+        return v;
+    };
+    w->Click(S("mnuViewColorBack(5)"));
+    const auto first = scheme5();
+    w->Click(S("mnuViewColorBack(5)"));
+    const auto second = scheme5();
+    EXPECT_NE(first, second);
+    for (int32_t v : second) EXPECT_TRUE(v >= 0 && v <= 255) << v;
+    EXPECT_TRUE(w->close());
+
+    auto g2 = std::make_unique<modMain::GlobalState>();
+    modMain::StartProgram(*g2, *store);
+    frmMain again(*g2, *store);
+    again.Form_Load();
+    EXPECT_EQ(g2->ColorBackKitSel, 5);
+    EXPECT_TRUE(again.menus().isChecked(S("mnuViewColorBack(5)")));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(g2->ColorBackKit[modMain::BackKitSlot(5, i)], second[static_cast<std::size_t>(i)]) << i;
+    // The fixed schemes are the program's own, not the stored ones.
+    EXPECT_EQ(g2->ColorBackKit[modMain::BackKitSlot(3, 1)], 57);
+    again.close();
+}
+
+class CommandTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        registerEverything();
+    }
+};
+
+// Qt toggles a checkable action before it reports the click; the program toggles its own state
+// once, and the mark mirrors that state.
+TEST_F(CommandTest, ACheckItemTogglesOnceWhetherClickedByTheUserOrByCode)
+{
+    QAction* overlay = w->menus().action(S("mnuViewImposition"));
+    overlay->trigger();
+    EXPECT_TRUE(g->Imposition);
+    EXPECT_TRUE(overlay->isChecked());
+    EXPECT_EQ(store->readText(S("Config"), S("Imposition"), QString()), S("True"));
+    w->Click(S("mnuViewImposition"));
+    EXPECT_FALSE(g->Imposition);
+    EXPECT_FALSE(overlay->isChecked());
+
+    // The measuring flag is set by the measurement run only: a click leaves it to its command.
+    QAction* record = w->menus().action(S("mnuFileRecord"));
+    record->trigger();
+    EXPECT_FALSE(w->IsMeasuring());
+    EXPECT_FALSE(record->isChecked());
+    EXPECT_EQ(hooksRun, QStringList{S("mnuFileRecord")});
+    w->SetMeasuring(true);
+    EXPECT_TRUE(record->isChecked());
+}
+
+TEST_F(CommandTest, OverlayOffLeavesTheActiveChannelAloneAndScanSwitchesOverlayOff)
+{
+    for (int n : {2, 4, 6}) {
+        channel(n, 0);
+        g->ChannelView[modMain::ChannelSlot(n)] = 1;
+    }
+    g->ActiveChannel = 4;
+    w->Click(S("mnuViewImposition"));  // on
+    w->Click(S("mnuViewImposition"));  // off
+    EXPECT_EQ(modMain::AccountChannelViewN(*g), 1);
+    EXPECT_EQ(g->ChannelView[modMain::ChannelSlot(4)], 1);
+    EXPECT_EQ(store->readText(S("Channel"), S("Active2"), QString()), S("0"));
+    EXPECT_EQ(store->readText(S("Channel"), S("Active4"), QString()), S("1"));
+    EXPECT_TRUE(w->menus().isChecked(mainwin::ChannelItem(4)));
+    EXPECT_FALSE(w->menus().isChecked(mainwin::ChannelItem(2)));
+
+    w->Click(S("mnuViewImposition"));  // on again
+    g->ChannelView[modMain::ChannelSlot(6)] = 1;
+    g->ScanTime = 250;
+    w->Click(S("mnuViewScan"));
+    EXPECT_FALSE(g->Imposition);
+    EXPECT_FALSE(w->menus().isChecked(S("mnuViewImposition")));
+    EXPECT_EQ(store->readText(S("Config"), S("Imposition"), QString()), S("False"));
+    EXPECT_EQ(g->ChannelView[modMain::ChannelSlot(6)], 1);  // nothing else of the overlay switch ran
+    EXPECT_TRUE(g->ViewScan);
+    EXPECT_EQ(w->TimerScan->interval(), 250);
+    w->TimerScan->fire();
+    EXPECT_EQ(g->ActiveChannel, 6);
+    w->Click(S("mnuViewScan"));
+    EXPECT_FALSE(w->TimerScan->running());
+}
+
+TEST_F(CommandTest, ChannelSetUpMakesASwitchedOnChannelActive)
+{
+    channel(5, 1);
+    channel(9, 1);
+    g->ActiveChannel = 0;  // none, as after clearing the data
+    w->Click(S("mnuSetupChannels"));
+    EXPECT_EQ(g->ActiveChannel, 5);
+    EXPECT_NE(mainwin::FindWindow(S("frmSetupChannels"), w.get(), w->mdiArea()), nullptr);
+    g->ActiveChannel = 9;
+    w->Click(S("mnuSetupChannels"));
+    EXPECT_EQ(g->ActiveChannel, 9);
+}
+
+TEST_F(CommandTest, StatusPanelsOpenTheirDialogsWithTheFieldToFocus)
+{
+    emit w->panels().panel(S("Agregat"))->clicked();
+    EXPECT_EQ(g->SetupObjectFocus, 2);
+    EXPECT_NE(mainwin::FindWindow(S("frmSetupObject"), w.get(), w->mdiArea()), nullptr);
+    emit w->panels().panel(S("Volume"))->clicked();
+    EXPECT_EQ(g->SetupChannelsFocus, 4);
+    EXPECT_NE(mainwin::FindWindow(S("frmSetupChannels"), w.get(), w->mdiArea()), nullptr);
+}
+
+TEST_F(CommandTest, WindowsExistOnceAndChildrenCarryTheirTag)
+{
+    w->Click(S("mnuPluginVodovod"));
+    w->Click(S("mnuPluginVodovod"));
+    w->Click(S("mnuViewSignal"));
+    ASSERT_EQ(w->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(w->mdiArea()->currentSubWindow()->property("Tag").toString(), S("ViewSignal"));
+    w->Click(S("mnuPluginBasein"));
+    w->Click(S("mnuPluginBasein"));
+    int basein = 0;
+    for (QWidget* c : w->findChildren<QWidget*>(S("frmPluginBasein"), Qt::FindDirectChildrenOnly))
+        basein += c ? 1 : 0;
+    EXPECT_EQ(basein, 1);
+}
+
+TEST_F(CommandTest, TilingPutsTheActiveWindowFirst)
+{
+    w->resize(900, 700);
+    w->show();
+    for (const char* v : {"mnuViewSignal", "mnuViewSpectr", "mnuViewTable"}) w->Click(S(v));
+    QMdiSubWindow* signal = w->mdiArea()->subWindowList().at(0);
+    w->mdiArea()->setActiveSubWindow(signal);
+    const QRect area = w->mdiArea()->viewport()->rect();
+
+    w->Click(S("mnuWindowArrange(1)"));
+    EXPECT_EQ(signal->geometry().top(), 0);
+    int heights = 0;
+    for (QMdiSubWindow* s : w->mdiArea()->subWindowList()) {
+        EXPECT_EQ(s->geometry().width(), area.width());
+        heights += s->geometry().height();
+    }
+    EXPECT_EQ(heights, area.height());
+
+    w->Click(S("mnuWindowArrange(2)"));
+    EXPECT_EQ(signal->geometry().left(), 0);
+    for (QMdiSubWindow* s : w->mdiArea()->subWindowList()) EXPECT_EQ(s->geometry().height(), area.height());
+    EXPECT_GT(w->mdiArea()->subWindowList().at(2)->geometry().left(), signal->geometry().left());
+}
+
+TEST_F(CommandTest, CopyAsksTheCurrentChildByItsTag)
+{
+    w->registry().registerCopy(S("ViewSignal"), [](QImage& canvas) {
+        canvas = QImage(200, 100, QImage::Format_RGB32);
+        canvas.fill(Qt::red);
+    });
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(S("before"));
+    w->Click(S("mnuFileCopy"));  // no child window: nothing happens
+    EXPECT_EQ(clipboard->text(), S("before"));
+
+    w->show();
+    w->Click(S("mnuViewSignal"));
+    // A floating tool window takes the focus; the signal view stays the current child.
+    w->Click(S("mnuServiceLineka"));
+    w->Click(S("mnuFileCopy"));
+    const QImage picture = clipboard->image();
+    ASSERT_EQ(picture.size(), QSize(200, 100));
+    EXPECT_EQ(picture.pixelColor(5, 95), QColor(Qt::red));
+    // The product line is printed at the top right.
+    bool text = false;
+    for (int x = 100; x < 200 && !text; ++x)
+        for (int y = 0; y < 20 && !text; ++y) text = picture.pixelColor(x, y) != QColor(Qt::red);
+    EXPECT_TRUE(text);
+
+    // A child without a tag: a canvas with the product line only.
+    w->Click(S("mnuViewTable"));
+    w->Click(S("mnuFileCopy"));
+    EXPECT_FALSE(clipboard->image().isNull());
+    EXPECT_NE(clipboard->image().pixelColor(0, clipboard->image().height() - 1), QColor(Qt::red));
+}
+
+class FileCommandTest : public CommandTest {
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        w->files().SetFileDialog([this](const FileDialogRequest& r) {
+            requests.push_back(r);
+            return answers.empty() ? QString() : answers.takeFirst();
+        });
+        channel(1, 0);
+        g->DataN = 16;
+        g->FreqDesc = 1000;
+        g->ActiveChannel = 1;
+    }
+    std::vector<FileDialogRequest> requests;
+    QStringList answers;
+};
+
+// A save that cannot be written is reported and leaves the record's path and its unsaved state.
+TEST_F(FileCommandTest, AFailedSaveKeepsPathAndUnsavedState)
+{
+    g->ModeRec = 1;
+    g->DataSave = false;
+    g->PathFileData = dir + S("/old.qdl");
+    answers = {dir + S("/no such folder/new.qdl")};
+    w->Click(S("mnuFileSave"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].title, S("Сохранение"));
+    EXPECT_FALSE(g->DataSave);
+    EXPECT_EQ(g->PathFileData, dir + S("/old.qdl"));
+    EXPECT_FALSE(boxes.shown.empty());  // the failure was reported
+
+    boxes.shown.clear();
+    answers = {dir + S("/new.qdl")};
+    w->Click(S("mnuFileSave"));
+    EXPECT_TRUE(g->DataSave);
+    EXPECT_EQ(g->PathFileData, dir + S("/new.qdl"));
+    EXPECT_TRUE(QFile::exists(dir + S("/new.qdl")));
+    EXPECT_EQ(store->readText(S("Config"), S("InitDirOpen"), QString()), dir + S("/new.qdl"));
+
+    // Read back through the Open command: the record and its path are the data in memory.
+    g->DataN = 0;
+    g->ChannelOn[0] = 0;
+    answers = {dir + S("/new.qdl")};
+    w->Click(S("mnuFileOpen"));
+    EXPECT_EQ(g->PathFileData, dir + S("/new.qdl"));
+    EXPECT_EQ(g->DataN, 16);
+    EXPECT_EQ(g->ChannelOn[0], 1);
+    EXPECT_EQ(w->panels().panel(S("FileData"))->text().isEmpty(), false);
+}
+
+TEST_F(FileCommandTest, AnExistingTargetIsAskedAboutAndCancelShowsTheDialogAgain)
+{
+    g->ModeRec = 1;
+    const QString target = dir + S("/there.qdl");
+    touch(target);
+    answers = {target, target};
+    boxes.answers = {platform::MrCancel, platform::MrOk};
+    w->Click(S("mnuFileSave"));
+    EXPECT_EQ(requests.size(), 2u);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, S("Файл с таким именем уже существует. Заменить?"));
+    EXPECT_EQ(boxes.shown[0].title, S("Сохранение"));
+    EXPECT_EQ(g->PathFileData, target);
+    EXPECT_GT(QFileInfo(target).size(), 1);  // replaced by the record
+}
+
+// The export writes the file it is given; a later header rewrite or block read still finds the
+// record's own file.
+TEST_F(FileCommandTest, ExportLeavesTheRecordsPath)
+{
+    QString exported;
+    w->files().SetExportHandler([&exported](const QString& path) {
+        exported = path;
+        return true;
+    });
+    g->PathFileData = dir + S("/record.qdl");
+    answers = {dir + S("/sound.wav")};
+    w->Click(S("mnuFileExport"));
+    EXPECT_EQ(requests.at(0).title, S("Экспорт"));
+    EXPECT_EQ(exported, dir + S("/sound.wav"));
+    EXPECT_EQ(g->PathFileData, dir + S("/record.qdl"));
+}
+
+// The "FileData" panel saves also where the menu item is disabled; for a continuous record it
+// rewrites only the header of the record loaded from that very file, and never while measuring.
+TEST_F(FileCommandTest, HeaderRewriteOnlyForTheLoadedContinuousRecord)
+{
+    g->ModeRec = 0;
+    const QString other = dir + S("/other.qdl");
+    touch(other);
+    g->PathFileData = other;
+    emit w->panels().panel(S("FileData"))->clicked();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(QFileInfo(other).size(), 1);
+
+    boxes.shown.clear();
+    w->files().SetContinuousRecordFile(other);
+    w->SetMeasuring(true);
+    emit w->panels().panel(S("FileData"))->clicked();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(QFileInfo(other).size(), 1);
+
+    // Loaded from that file and not measuring: the rewrite is tried (and refused by the header
+    // check, since the file is no record).
+    boxes.shown.clear();
+    w->SetMeasuring(false);
+    emit w->panels().panel(S("FileData"))->clicked();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(S("Заголовок файла непрерывной записи")));
+}
+
+TEST_F(FileCommandTest, OpenRecentAndPropertiesMessages)
+{
+    // A refused file leaves the path of the data in memory.
+    g->PathFileData.clear();
+    const QString junk = dir + S("/junk.qdl");
+    touch(junk);
+    answers = {junk};
+    w->Click(S("mnuFileOpen"));
+    EXPECT_EQ(requests.at(0).title, S("Открыть"));
+    EXPECT_TRUE(g->PathFileData.isEmpty());
+
+    boxes.shown.clear();
+    store->writeText(S("Recent"), S("3"), dir + S("/gone.qdl"));
+    w->Click(S("mnuFileRecentFile(3)"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, S("Файл по указанному Вами пути отсутствует."));
+    EXPECT_EQ(boxes.shown[0].title, S("Открытие"));
+    EXPECT_EQ(boxes.shown[0].icon(), platform::MbCritical);
+
+    boxes.shown.clear();
+    g->PathFileData.clear();
+    w->Click(S("mnuFileProperty"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, S("Нет открытого файла!"));
+    EXPECT_EQ(boxes.shown[0].title, S("Свойства"));
+
+    // Unsaved data: "No" ends the open before its dialog.
+    boxes.shown.clear();
+    requests.clear();
+    g->DataSave = false;
+    g->ReminderFileSave = true;
+    g->ModeRec = 1;
+    boxes.answers = {platform::MrNo};
+    w->Click(S("mnuFileOpen"));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(MainWindowTest, LaunchersWithoutTheirWindowStayDisabled)
+{
+    channel(1, 0);
+    g->ActiveChannel = 1;
+    w->RefreshToolbarMainMenu();
+    EXPECT_FALSE(
+        w->menus().action(S("mnuViewSpectr"))->isEnabled());  // the type allows it, the window is missing
+    EXPECT_TRUE(w->menus().isEnabled(S("mnuViewSpectr")));
+    EXPECT_FALSE(w->menus().action(S("mnuFileExport"))->isEnabled());
+    EXPECT_TRUE(w->menus().action(S("mnuFileOpen"))->isEnabled());
+    w->Click(S("mnuViewSpectr"));
+    EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());
+
+    w->registry().registerWindow(S("frmViewSpectr"), [](QWidget*) { return new QWidget; });
+    w->UpdateAvailability();
+    EXPECT_TRUE(w->menus().action(S("mnuViewSpectr"))->isEnabled());
+    EXPECT_TRUE(w->menus().button(S("Spectr"))->isEnabled());
+}
+
+TEST(MainTimer, IntervalZeroMeansStoppedAndTicksNeverOverlap)
+{
+    app();
+    mainwin::MainTimer timer(S("TimerTest"), nullptr);
+    int ticks = 0, nested = 0;
+    timer.setTick([&] {
+        ++ticks;
+        // A message box or processEvents inside the tick: the running timer must not re-enter.
+        QEventLoop loop;
+        QTimer::singleShot(30, &loop, &QEventLoop::quit);
+        loop.exec();
+        timer.fire();
+        nested += timer.inTick() ? 1 : 0;
+    });
+    timer.setInterval(1);
+    EXPECT_TRUE(timer.running());
+    QEventLoop wait;
+    QTimer::singleShot(100, &wait, &QEventLoop::quit);
+    wait.exec();
+    timer.setInterval(0);
+    EXPECT_FALSE(timer.running());
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(ticks, 4);  // 30 ms per tick in 100 ms: no tick started inside another
+    EXPECT_EQ(nested, ticks);
+    const int stopped = ticks;
+    QTimer::singleShot(30, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_EQ(ticks, stopped);
+}
+
+// The window as the user sees it after start-up, saved for review (build/screenshots).
+TEST_F(StartUpTest, ScreenshotOfTheStartedWindow)
+{
+    store->writeText(S("Object"), S("StationName"), S("Жигулёвская ГЭС"));
+    w->Form_Load();
+    for (int n = 1; n <= 8; ++n) channel(n, n <= 4 ? 0 : (n <= 6 ? 1 : 3));
+    for (int n = 1; n <= 8; ++n) g->ChannelPlace[modMain::ChannelSlot(n)] = S("ВБ");
+    g->ActiveChannel = 2;
+    g->UnitNumber = 4;
+    g->StationName = S("Жигулёвская ГЭС");
+    g->ModeText = S("Холостой ход");
+    g->DateTimeRecord = 46000.5;
+    g->PathFileData = dir + S("/records/unit4/holostoy_hod_2026_12_12.qdl");
+    w->RefreshToolbarChannels();
+    w->RefreshToolbarMainMenu();
+    w->RefreshStatusBar();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isMaximized());
+    const QImage shot = w->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(S(MAINWIN_SCREENSHOT_DIR));
+    EXPECT_TRUE(shot.save(S(MAINWIN_SCREENSHOT_DIR) + S("/frmMain.png")));
+    EXPECT_TRUE(w->close());
+}
+
+// The three rotor-shape windows share one shape: it is computed for the first of them only, and
+// the diagram then puts the revolution-by-pole table on the clipboard.
+TEST_F(CommandTest, RotorShapeIsComputedOnceForItsThreeWindows)
+{
+    int computed = 0;
+    int32_t result = 5;
+    w->SetRotorShapeCompute([&] {
+        ++computed;
+        g->FormaN = 2;
+        g->Polus = 3;
+        for (int r = 0; r <= 2; ++r)
+            for (int p = 1; p <= 3; ++p) g->FormaData[modMain::FormaSlot(r, p)] = r * 10 + p;
+        return result;
+    });
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(S("before"));
+    w->Click(S("mnuViewFormaRotorDiagram"));  // the computation fails: nothing opens
+    EXPECT_EQ(computed, 1);
+    EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(clipboard->text(), S("before"));
+
+    result = 0;
+    w->Click(S("mnuViewFormaRotorDiagram"));
+    EXPECT_EQ(computed, 2);
+    EXPECT_EQ(w->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(clipboard->text(), S("11\t12\t13\t\r\n21\t22\t23\t\r\n"));  // revolution 0 (the mean) left out
+
+    g->ViewFormaRotorDiagramOpen = true;  // as the window's load sets it
+    clipboard->setText(S("after"));
+    w->Click(S("mnuViewFormaRotor"));
+    EXPECT_EQ(computed, 2);  // shares the shape of the open diagram
+    EXPECT_EQ(w->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(clipboard->text(), S("after"));
+}
+
+TEST_F(StartUpTest, ADroppedFileIsOpenedAndSeveralAreRefused)
+{
+    w->Form_Load();
+    const QString path = dir + S("/dropped.qdl");
+    touch(path);
+    auto drop = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &event);
+    };
+    drop({QUrl::fromLocalFile(path)});
+    EXPECT_EQ(opened, QStringList{path});
+    drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+}

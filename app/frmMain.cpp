@@ -107,6 +107,9 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     panels_->setShown(QStringLiteral("FreqRotor"), false);
 
     files_ = std::make_unique<FileCommands>(g_, store_, *this);
+    // The data-file procedures show their notices in this window's bubble and wait window.
+    fileHooks_ = std::make_unique<mainwin::ProgramFileHooks>(this, g_);
+    files::setFileHooks(fileHooks_.get());
     // Check marks that start ticked: every column of the table view.
     for (int k = 0; k <= 9; ++k) menus_->setChecked(IndexedName(QStringLiteral("mnuTableViewCol"), k), true);
     UpdateAvailability();
@@ -116,6 +119,7 @@ frmMain::~frmMain()
 {
     // The child windows close after this object is gone: their activation must not reach it.
     QObject::disconnect(mdi_, nullptr, this, nullptr);
+    files::setFileHooks(nullptr);
 }
 
 // ---- Registry and dispatch -----------------------------------------------------------------

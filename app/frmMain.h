@@ -16,6 +16,7 @@
 #include "mainwin/Launchers.h"
 #include "mainwin/MainMenus.h"
 #include "mainwin/MainTimer.h"
+#include "mainwin/ProgramFileHooks.h"
 #include "mainwin/StatusPanels.h"
 #include "model/DisplayConfigHost.h"
 #include "model/GlobalState.h"
@@ -124,6 +125,7 @@ private:
     mainwin::StatusPanels* panels_ = nullptr;
     mainwin::Registry registry_;
     std::unique_ptr<mainwin::FileCommands> files_;
+    std::unique_ptr<mainwin::ProgramFileHooks> fileHooks_;
     QSystemTrayIcon* tray_ = nullptr;
     std::function<int32_t()> rotorShapeCompute_;
     bool loaded_ = false;

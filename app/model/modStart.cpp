@@ -75,7 +75,12 @@ void LogOpenFile(const modMain::GlobalState& g)
 
 void LogSaveFile(const modMain::GlobalState& g)
 {
-    append(EntrySaveFile(QDateTime::currentDateTime(), g.PathFileData));
+    LogSaveFile(g.PathFileData);
+}
+
+void LogSaveFile(const QString& PathFileData)
+{
+    append(EntrySaveFile(QDateTime::currentDateTime(), PathFileData));
 }
 
 void LogRecord(const modMain::GlobalState& g)

@@ -33,6 +33,7 @@ void LogOn();
 void LogOff();
 void LogOpenFile(const modMain::GlobalState& g);
 void LogSaveFile(const modMain::GlobalState& g);
+void LogSaveFile(const QString& PathFileData);
 void LogRecord(const modMain::GlobalState& g);
 void LogSetupChannels(const modMain::GlobalState& g);
 void LogSetupChannel(const modMain::GlobalState& g, int channel);

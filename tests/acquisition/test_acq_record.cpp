@@ -117,7 +117,7 @@ TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
     configure("signal = ramp\nclock = virtual");
     RecordFile f;
     const Channels c = Channels::of({1, 2});
-    const int blockWords = 512;
+    const int blockWords = 16384;  // the program's block at 10 kHz: 1.64 s of codes
     ASSERT_EQ(startRecording(f, c, blockWords, 100000, 10.0), 0);
     ASSERT_EQ(E140SimWaitBlocked(10000), 1);
     feed(blockWords);
@@ -129,7 +129,7 @@ TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
     E140SimSetClock(E140ClockInstant);
     EXPECT_EQ(StopRDTF(), 0);
     EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 4 * blockWords);
-    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + channelList(c) + " 512 4"), 0);
+    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + channelList(c) + " 16384 4"), 0);
 }
 
 TEST(Recording, PreviewWrapsAtABlockBoundaryAndClearsWhenAsked)

@@ -147,19 +147,25 @@ TEST(Streaming, RampArrivesWholeThroughManyBlocks)
 
 TEST(Streaming, TimeOutOfALongBlockCountsEveryChannel)
 {
-    // 12 channels, 8192-frame blocks at 2677 Hz: one block takes 3.06 s to arrive.
+    // 12 channels, 8192-frame blocks at 2677 Hz: one block takes 3.06 s to arrive, and the
+    // request queued behind it is filled in the 3.06 s after that.
     configure("signal = ramp\nclock = virtual");
     const Channels c = Channels::first(12);
     int32_t rate = 2677;
     ASSERT_EQ(startStream(c, 16384, &rate, 8192), 0);
     ASSERT_EQ(E140SimWaitBlocked(10000), 1);
     EXPECT_EQ(E140SimLastReadTimeout(), static_cast<uint32_t>(8192 * 12 / 32.124 + 1000));
-    feed(8192u * 12);
+    auto frames = frameArray(16384);
     int32_t filled = 0;
     int32_t scrolled = 0;
-    CopySignalData(nullptr, &filled, &scrolled);
-    EXPECT_EQ(filled, 8192);
-    EXPECT_EQ(PotokThreadCode(), 0);  // still running
+    for (int b = 1; b <= 3; ++b) {
+        feed(8192u * 12);
+        EXPECT_EQ(PotokThreadCode(), 0) << "block " << b;  // still running
+    }
+    CopySignalData(frames.data(), &filled, &scrolled);
+    EXPECT_EQ(filled, 16384);
+    EXPECT_EQ(scrolled, 8192);
+    for (int f = 0; f < 16384; f += 101) ASSERT_EQ(at(frames, f, 11), ramp(11, 8192 + f));
     EXPECT_EQ(stopStream(), 0);
 }
 

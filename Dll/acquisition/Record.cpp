@@ -43,6 +43,13 @@ bool writeWholeAt(int fd, const char* data, size_t size, off_t offset)
 }
 
 struct Recording {
+    Recording() = default;
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+    // At exit a recording that still runs is stopped as StopRDTF does: its last block is
+    // written and the file closed before the buffers go.
+    ~Recording() { stopAndClean(); }
+
     // Set up by ReadDataToFile before the thread starts; read-only while it runs.
     ModuleConnection connection;
     LusbAdcParameters parameters{};

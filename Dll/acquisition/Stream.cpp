@@ -28,6 +28,15 @@ namespace {
 constexpr int kMaxBufferFrames = 1048576;  // frames of the program's sample store
 
 struct Stream {
+    Stream() = default;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    // At exit a stream that still runs is stopped before its buffers go.
+    ~Stream()
+    {
+        if (worker.running()) worker.stopAndJoin();
+    }
+
     // Set up by StartPotok before the thread starts; read-only while it runs.
     ModuleConnection connection;
     LusbAdcParameters parameters{};
@@ -39,7 +48,6 @@ struct Stream {
     std::vector<int16_t> readBuffer;
     CalibrationTables calibration;
     Worker worker;
-
 
     // Guarded by `mutex`.
     std::mutex mutex;

@@ -274,3 +274,27 @@ TEST(Recording, OneShotExportsWhileRecordingFailLoudly)
     E140SimSetClock(E140ClockInstant);
     EXPECT_EQ(StopRDTF(), 0);
 }
+
+TEST(AcquisitionDeathTest, ProgramExitWhileAcquiringStopsTheWorkerFirst)
+{
+    // The library's state is destroyed at exit; a worker still running must be stopped and
+    // joined first, the recording's last block written and the file closed.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            configure("signal = ramp\nclock = virtual");
+            int32_t rate = 1000;
+            if (startStream(Channels::first(2), 1024, &rate, 256) != 0) std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            configure("signal = ramp\nclock = virtual");
+            RecordFile f;
+            if (startRecording(f, Channels::first(2), 512, 100000, 10.0) != 0) std::_Exit(2);
+            E140SimSetClock(E140ClockInstant);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

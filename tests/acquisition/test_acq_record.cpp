@@ -260,6 +260,33 @@ TEST(Recording, ThreadFailureIsReportedByTheStopAndEndsTheRecording)
     EXPECT_EQ(fs::file_size(f.path), kHeaderBytes + 2u * 3 * 999);
 }
 
+TEST(Recording, InputsAndRateReachTheModule)
+{
+    configure("signal = ramp\nclock = virtual");
+    RecordFile f;
+    const Channels c = Channels::of({1, 4, 30}, {3, 0, 2});
+    char serial[16];
+    ASSERT_EQ(ReadDataToFile(f.path.c_str(), kHeaderBytes, 512, 100, 12.5, c.count, c.on.data(), c.type.data(),
+                             c.gain.data(), 2, 0, 1, 4, 250, serial, 0, 256, 0),
+              0);
+    LusbAdcParameters p{};
+    E140SimLastAdcParameters(&p);
+    EXPECT_EQ(p.ChannelsQuantity, 3);
+    EXPECT_EQ(p.ControlTable[0], 1 + 64 * 3 + 32);  // common-ground inputs
+    EXPECT_EQ(p.ControlTable[1], 4 + 32);
+    EXPECT_EQ(p.ControlTable[2], 30 + 64 * 2 + 32);
+    EXPECT_EQ(p.ControlTable[3], 0);
+    EXPECT_EQ(p.InputMode, 2);
+    EXPECT_EQ(p.SynchroAdType, 0);
+    EXPECT_EQ(p.SynchroAdMode, 1);
+    EXPECT_EQ(p.SynchroAdChannel, 4);
+    EXPECT_EQ(p.SynchroAdPorog, 250);
+    EXPECT_DOUBLE_EQ(p.AdcRate, 12.5);
+    EXPECT_EQ(p.InterKadrDelay, 0.0);
+    E140SimSetClock(E140ClockInstant);
+    EXPECT_EQ(StopRDTF(), 0);
+}
+
 TEST(Recording, OneShotExportsWhileRecordingFailLoudly)
 {
     configure("signal = ramp\nclock = virtual");

@@ -61,12 +61,23 @@ TEST(Streaming, ControlTableCarriesRangesAndTheInputMode)
     configure("signal = ramp\nclock = virtual");
     const Channels c = Channels::of({1, 4, 30}, {3, 0, 2});
     int32_t rate = 1000;
-    ASSERT_EQ(startStream(c, 1024, &rate, 256, nullptr, 1), 0);
+    char serial[16];
+    ASSERT_EQ(StartPotok(c.count, c.on.data(), c.type.data(), c.gain.data(), 1024, &rate, 256, 3, 1, 1, 30,
+                         -100, serial, 1),
+              0);
     LusbAdcParameters p{};
     E140SimLastAdcParameters(&p);
+    EXPECT_EQ(p.ChannelsQuantity, 3);
     EXPECT_EQ(p.ControlTable[0], 1 + 64 * 3);  // differential: no common-ground flag
     EXPECT_EQ(p.ControlTable[1], 4);
     EXPECT_EQ(p.ControlTable[2], 30 + 64 * 2);
+    EXPECT_EQ(p.ControlTable[3], 0);
+    EXPECT_EQ(p.ClkSource, 0);
+    EXPECT_EQ(p.InputMode, 3);
+    EXPECT_EQ(p.SynchroAdType, 1);
+    EXPECT_EQ(p.SynchroAdMode, 1);
+    EXPECT_EQ(p.SynchroAdChannel, 30);
+    EXPECT_EQ(p.SynchroAdPorog, -100);
     EXPECT_EQ(stopStream(), 0);
 }
 

@@ -69,13 +69,6 @@ int32_t startRecording(const RecordFile& f, const Channels& c, int blockWords, i
                           previewFrames, clearOnWrap);
 }
 
-std::string channelList(const Channels& c)
-{
-    std::string s;
-    for (int k : c.enabled) s += (s.empty() ? "" : ",") + std::to_string(k);
-    return s;
-}
-
 // Limits the size of files this process may write, for the span of one test.
 class FileSizeLimit {
 public:
@@ -108,7 +101,7 @@ TEST(Recording, FileIsTheHeaderThenWholeBlocksOfInterleavedFrames)
     EXPECT_EQ(StopRDTF(), 0);  // again after the clean-up: the same result, no wait
     EXPECT_EQ(E140SimOpenInstances(), 0);
     EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * blockWords * 7);
-    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + channelList(c) + " 1000 7"), 0);
+    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " 1000 7"), 0);
 }
 
 TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
@@ -129,7 +122,7 @@ TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
     E140SimSetClock(E140ClockInstant);
     EXPECT_EQ(StopRDTF(), 0);
     EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 4 * blockWords);
-    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + channelList(c) + " 16384 4"), 0);
+    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " 16384 4"), 0);
 }
 
 TEST(Recording, PreviewWrapsAtABlockBoundaryAndClearsWhenAsked)

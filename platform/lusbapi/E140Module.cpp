@@ -359,31 +359,43 @@ public:
     void describe(LusbModuleDescription& d) const;
 };
 
+// The scenario text that QUANDRELL_E140 asks for ("" for the defaults); false with a message
+// when it names a file that cannot be read.
+bool environmentScenario(std::string& text, std::string& error)
+{
+    const char* env = std::getenv("QUANDRELL_E140");
+    const std::string value = env ? env : "";
+    text.clear();
+    if (value.empty()) return true;
+    if (value == "none") {
+        text = "attached = no";
+        return true;
+    }
+    if (value == "hydro" || value == "ramp") {
+        text = "signal = " + value;
+        return true;
+    }
+    std::ifstream in(value);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (!in) {
+        error = "cannot read the scenario file " + value;
+        return false;
+    }
+    text = buffer.str();
+    return true;
+}
+
 Module& Module::get()
 {
     static Module* module = [] {
         auto* m = new Module;
         e140::Scenario s;
+        std::string text;
         std::string error;
-        const char* env = std::getenv("QUANDRELL_E140");
-        if (env && *env) {
-            std::string text;
-            const std::string value = env;
-            if (value == "none") {
-                text = "attached = no";
-            } else if (value == "hydro" || value == "ramp") {
-                text = "signal = " + value;
-            } else {
-                std::ifstream in(value);
-                std::stringstream buffer;
-                buffer << in.rdbuf();
-                if (!in) error = "cannot read the scenario file " + value;
-                text = buffer.str();
-            }
-            if (error.empty() && !e140::parseScenario(text, s, error)) s = e140::Scenario{};
-            if (!error.empty())
-                std::fprintf(stderr, "E14-140 simulator: %s; the default scenario is used\n", error.c_str());
-        }
+        if (environmentScenario(text, error) && !e140::parseScenario(text, s, error)) s = e140::Scenario{};
+        if (!error.empty())
+            std::fprintf(stderr, "E14-140 simulator: %s; the default scenario is used\n", error.c_str());
         m->reset(s);
         m->lastError = error;
         return m;
@@ -719,21 +731,15 @@ LUSBAPI_EXPORT int E140SimConfigure(const char* text)
 
 LUSBAPI_EXPORT int E140SimConfigureFromEnvironment(void)
 {
-    const char* env = std::getenv("QUANDRELL_E140");
-    const std::string value = env ? env : "";
-    if (value.empty()) return E140SimConfigure("");
-    if (value == "none") return E140SimConfigure("attached = no");
-    if (value == "hydro" || value == "ramp") return E140SimConfigure(("signal = " + value).c_str());
-    std::ifstream in(value);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in) {
+    std::string text;
+    std::string error;
+    if (!environmentScenario(text, error)) {
         Module& m = Module::get();
         Lock lock(m.mutex);
-        m.lastError = "cannot read the scenario file " + value;
+        m.lastError = error;
         return 0;
     }
-    return E140SimConfigure(buffer.str().c_str());
+    return E140SimConfigure(text.c_str());
 }
 
 LUSBAPI_EXPORT const char* E140SimLastError(void)

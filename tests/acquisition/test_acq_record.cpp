@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +171,54 @@ TEST(Recording, PreviewWrapsAtABlockBoundaryAndClearsWhenAsked)
     acquisition::requestRecordStop();
     E140SimSetClock(E140ClockInstant);
     EXPECT_EQ(StopRDTF(), 0);
+}
+
+TEST(Recording, PreviewCopiesWhileTheThreadWritesAreWholeSnapshots)
+{
+    // The module's instant clock lets the thread write block after block while the preview is
+    // copied: each copy holds two sweeps of the ramp, each channel continuous but for the one
+    // place where the current sweep meets the previous one.
+    configure("signal = ramp\nclock = instant");
+    RecordFile f;
+    const Channels c = Channels::of({0, 5});
+    const int previewFrames = 300;  // 600 codes: the preview wraps inside blocks of 128
+    const int blockWords = 128;
+    ASSERT_EQ(startRecording(f, c, blockWords, 20000, 10.0, previewFrames), 0);
+    auto frames = frameArray(previewFrames);
+    double lastBytes = kHeaderBytes;
+    int32_t lastWrap = 1;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int copy = 0; lastWrap < 30 && std::chrono::steady_clock::now() < limit; ++copy) {
+        int32_t wrapA = 0;
+        int32_t wrapB = 0;
+        int32_t filled = 0;
+        CopySignalDataDllRDTF(frames.data(), previewFrames, &wrapA, &wrapB, c.on.data(), &filled);
+        const double bytes = InformationFileData();
+        ASSERT_EQ(wrapA, wrapB);
+        ASSERT_GE(wrapA, lastWrap);
+        ASSERT_GE(bytes, lastBytes);
+        ASSERT_EQ(std::fmod(bytes - kHeaderBytes, 2.0 * blockWords), 0.0);
+        lastWrap = wrapA;
+        lastBytes = bytes;
+        if (wrapA < 2) continue;  // the first sweep still shows the first block's means
+        for (int k : c.enabled) {
+            int breaks = 0;
+            for (int j = 0; j + 1 < previewFrames; ++j) {
+                const int next = (frames[j * 32 + k] + 8192 + 1) % 16384 - 8192;
+                if (frames[(j + 1) * 32 + k] != next) ++breaks;
+            }
+            ASSERT_LE(breaks, 1) << "copy " << copy << ", channel " << k;
+        }
+    }
+    EXPECT_GE(lastWrap, 30);
+    acquisition::requestRecordStop();
+    EXPECT_EQ(StopRDTF(), 0);
+    const double blocks = (InformationFileData() - kHeaderBytes) / (2.0 * blockWords);
+    if (!pythonWithNumpy().empty()) {
+        EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " " +
+                            std::to_string(blockWords) + " " + std::to_string(static_cast<int>(blocks))),
+                  0);
+    }
 }
 
 TEST(Recording, FullDiskEndsTheRecordingWithItsCodeAndTheFileStillReadsBack)

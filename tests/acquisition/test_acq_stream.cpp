@@ -2,6 +2,7 @@
 // the module's virtual clock, so every count below is exact.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -153,6 +154,32 @@ TEST(Streaming, RampArrivesWholeThroughManyBlocks)
     }
     EXPECT_EQ(E140SimFifoOverflows(), 0u);
     EXPECT_EQ(stopStream(), 0);
+    EXPECT_EQ(PotokThreadCode(), 5);
+}
+
+TEST(Streaming, CopiesWhileTheThreadAppendsAreWholeSnapshots)
+{
+    // The module's instant clock lets the thread append block after block while the copies
+    // run: every copy must show one moment of the buffer with its counts.
+    configure("signal = ramp\nclock = instant");
+    const Channels c = Channels::first(3);
+    const int buffer = 512;
+    int32_t rate = 1000;
+    ASSERT_EQ(startStream(c, buffer, &rate, 64), 0);
+    auto frames = frameArray(buffer);
+    int32_t lastScrolled = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int copy = 0; lastScrolled < 200 * 64 && std::chrono::steady_clock::now() < limit; ++copy) {
+        int32_t filled = 0;
+        int32_t scrolled = 0;
+        CopySignalData(frames.data(), &filled, &scrolled);
+        ASSERT_GE(scrolled, lastScrolled);
+        lastScrolled = scrolled;
+        for (int f = 0; f < filled; ++f)
+            for (int k : c.enabled) ASSERT_EQ(at(frames, f, k), ramp(k, scrolled + f)) << "copy " << copy;
+    }
+    EXPECT_EQ(stopStream(), 0);
+    EXPECT_GE(lastScrolled, 200 * 64);
     EXPECT_EQ(PotokThreadCode(), 5);
 }
 

@@ -1,6 +1,8 @@
 #include "ModuleConnection.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "Quandrell.h"
 
@@ -48,6 +50,29 @@ int ModuleConnection::close(int status)
 void copySerial(const ModuleConnection& connection, char* serial)
 {
     if (serial) std::memcpy(serial, connection.description().Module.SerialNumber, LUSB_SERIAL_CHARS);
+}
+
+bool rangesValid(const int32_t* channelOn, const int32_t* channelGain)
+{
+    for (int k = 0; k < 32; ++k)
+        if (channelOn[k] == 1 && (channelGain[k] < 0 || channelGain[k] > 3)) return false;
+    return true;
+}
+
+void setAcquisitionInputs(LusbAdcParameters& p, int channelCount, const int32_t* channelOn,
+                          const int32_t* channelGain, bool differential, const Synchronisation& sync)
+{
+    p.ClkSource = 0;
+    p.EnableClkOutput = 0;
+    p.InputMode = static_cast<uint16_t>(sync.inputMode);
+    p.SynchroAdType = static_cast<uint16_t>(sync.synchroAdType);
+    p.SynchroAdMode = static_cast<uint16_t>(sync.synchroAdMode);
+    p.SynchroAdChannel = static_cast<uint16_t>(sync.synchroAdChannel);
+    p.SynchroAdPorog = static_cast<int16_t>(sync.synchroAdPorog);
+    p.ChannelsQuantity = static_cast<uint16_t>(channelCount);
+    std::fill(std::begin(p.ControlTable), std::end(p.ControlTable), uint16_t{0});
+    for (int k = 0, n = 0; k < 32 && n < channelCount; ++k)
+        if (channelOn[k] == 1) p.ControlTable[n++] = controlEntry(k, channelGain[k], differential);
 }
 
 }  // namespace acquisition

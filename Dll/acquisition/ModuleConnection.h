@@ -73,4 +73,22 @@ inline uint16_t controlEntry(int channelIndex, int range, bool differential)
     return static_cast<uint16_t>(channelIndex + 64 * range + (differential ? 0 : 32));
 }
 
+// The input synchronisation that the program passes to a stream or a recording.
+struct Synchronisation {
+    int32_t inputMode = 0;
+    int32_t synchroAdType = 0;
+    int32_t synchroAdMode = 0;
+    int32_t synchroAdChannel = 0;
+    int32_t synchroAdPorog = 0;
+};
+
+// Whether every enabled channel (channelOn[k] = 1) has an input range 0..3.
+bool rangesValid(const int32_t* channelOn, const int32_t* channelGain);
+
+// The inputs of a stream or a recording in the ADC parameters: internal clock, no clock
+// output, the synchronisation as passed, `channelCount` entries in a frame, the control table
+// with the enabled channels in ascending order and their ranges (the rest of it cleared).
+void setAcquisitionInputs(LusbAdcParameters& p, int channelCount, const int32_t* channelOn,
+                          const int32_t* channelGain, bool differential, const Synchronisation& sync);
+
 }  // namespace acquisition

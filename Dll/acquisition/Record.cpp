@@ -15,11 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <mutex>
 #include <new>
 #include <vector>
 
+#include "FileIo.h"
 #include "ModuleConnection.h"
 #include "Quandrell.h"
 #include "ReadRequests.h"
@@ -29,20 +29,14 @@ using namespace acquisition;
 
 namespace {
 
-bool writeWholeAt(int fd, const char* data, size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = pwrite(fd, data, size, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
 struct Recording {
+    Recording() = default;
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+    // At exit a recording that still runs is stopped as StopRDTF does: its last block is
+    // written and the file closed before the buffers go.
+    ~Recording() { stopAndClean(); }
+
     // Set up by ReadDataToFile before the thread starts; read-only while it runs.
     ModuleConnection connection;
     LusbAdcParameters parameters{};
@@ -117,7 +111,7 @@ void Recording::previewBlock(const int16_t* block)
 bool Recording::writeBlock(const int16_t* block)
 {
     const size_t bytes = static_cast<size_t>(blockWords) * sizeof(int16_t);
-    if (!writeWholeAt(file, reinterpret_cast<const char*>(block), bytes, fileEnd)) return false;
+    if (!writeAt(file, reinterpret_cast<const char*>(block), bytes, fileEnd)) return false;
     fileEnd += static_cast<int64_t>(bytes);
     return true;
 }
@@ -193,18 +187,6 @@ int failStart(Recording& r, int status)
     return status;
 }
 
-bool readWhole(int fd, char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::read(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The header back into the file that the program wrote. The file is not truncated before the
 // header is in place, so a failing write leaves the program's header as it was; the frames of
 // an earlier recording behind the header are cut off afterwards.
@@ -218,13 +200,13 @@ int rewriteHeader(Recording& r, const char* path, int32_t headerBytes)
     }
     const int in = ::open(path, O_RDONLY | O_CLOEXEC);
     if (in < 0) return QuandrellStatusOpenHeader;
-    const bool headerRead = readWhole(in, header.data(), header.size());
+    const bool headerRead = readAt(in, header.data(), header.size(), 0) == static_cast<int64_t>(header.size());
     ::close(in);
     if (!headerRead) return QuandrellStatusReadHeader;
 
     r.file = ::open(path, O_WRONLY | O_CLOEXEC);
     if (r.file < 0 || flock(r.file, LOCK_EX | LOCK_NB) != 0) return QuandrellStatusCreateRecordFile;
-    if (!writeWholeAt(r.file, header.data(), header.size(), 0) || ftruncate(r.file, headerBytes) != 0)
+    if (!writeAt(r.file, header.data(), header.size(), 0) || ftruncate(r.file, headerBytes) != 0)
         return QuandrellStatusWriteHeader;
     posix_fadvise(r.file, 0, 0, POSIX_FADV_SEQUENTIAL);
     r.fileEnd = headerBytes;
@@ -262,8 +244,7 @@ QUANDRELL_API int32_t ReadDataToFile(const char* path, int32_t headerBytes, int3
     if (previewFrames < 1) return QuandrellStatusPreviewBuffer;
     if (!channelOn || !channelGain || channelCount < 1 || channelCount > 32 || !(adcRate > 0.0))
         return QuandrellStatusSetAdcPars;
-    for (int k = 0; k < 32; ++k)
-        if (channelOn[k] == 1 && (channelGain[k] < 0 || channelGain[k] > 3)) return QuandrellStatusSetAdcPars;
+    if (!rangesValid(channelOn, channelGain)) return QuandrellStatusSetAdcPars;
 
     r.worker.reset();
     {
@@ -286,17 +267,8 @@ QUANDRELL_API int32_t ReadDataToFile(const char* path, int32_t headerBytes, int3
 
     LusbAdcParameters& p = r.parameters;
     if (!r.connection.module().GET_ADC_PARS(&p)) return failStart(r, QuandrellStatusGetAdcPars);
-    p.ClkSource = 0;
-    p.EnableClkOutput = 0;
-    p.InputMode = static_cast<uint16_t>(inputMode);
-    p.SynchroAdType = static_cast<uint16_t>(synchroAdType);
-    p.SynchroAdMode = static_cast<uint16_t>(synchroAdMode);
-    p.SynchroAdChannel = static_cast<uint16_t>(synchroAdChannel);
-    p.SynchroAdPorog = static_cast<int16_t>(synchroAdPorog);
-    p.ChannelsQuantity = static_cast<uint16_t>(channelCount);
-    std::fill(std::begin(p.ControlTable), std::end(p.ControlTable), uint16_t{0});
-    for (int k = 0, n = 0; k < 32 && n < channelCount; ++k)
-        if (channelOn[k] == 1) p.ControlTable[n++] = controlEntry(k, channelGain[k], differential != 0);
+    setAcquisitionInputs(p, channelCount, channelOn, channelGain, differential != 0,
+                         {inputMode, synchroAdType, synchroAdMode, synchroAdChannel, synchroAdPorog});
     p.AdcRate = adcRate;
     p.InterKadrDelay = 0.0;
     if (!r.connection.module().SET_ADC_PARS(&p)) return failStart(r, QuandrellStatusSetAdcPars);

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <new>
 #include <vector>
 
+#include "FileIo.h"
 #include "Quandrell.h"
 
 namespace {
@@ -28,16 +28,7 @@ public:
     // was. False only on a read error.
     bool readAt(char* data, size_t size, int64_t offset) const
     {
-        while (size > 0) {
-            const ssize_t n = pread(fd_, data, size, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return false;
-            if (n == 0) return true;
-            data += n;
-            size -= static_cast<size_t>(n);
-            offset += n;
-        }
-        return true;
+        return acquisition::readAt(fd_, data, size, offset) >= 0;
     }
 
 private:

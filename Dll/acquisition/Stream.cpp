@@ -28,6 +28,15 @@ namespace {
 constexpr int kMaxBufferFrames = 1048576;  // frames of the program's sample store
 
 struct Stream {
+    Stream() = default;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    // At exit a stream that still runs is stopped before its buffers go.
+    ~Stream()
+    {
+        if (worker.running()) worker.stopAndJoin();
+    }
+
     // Set up by StartPotok before the thread starts; read-only while it runs.
     ModuleConnection connection;
     LusbAdcParameters parameters{};
@@ -39,7 +48,6 @@ struct Stream {
     std::vector<int16_t> readBuffer;
     CalibrationTables calibration;
     Worker worker;
-
 
     // Guarded by `mutex`.
     std::mutex mutex;
@@ -176,8 +184,7 @@ QUANDRELL_API int32_t StartPotok(int32_t channelCount, const int32_t* channelOn,
     if (!channelOn) return QuandrellStatusChannelOnCopy;
     if (!channelGain) return QuandrellStatusChannelGainCopy;
     if (channelCount < 1 || channelCount > 32 || !rate || *rate <= 0) return QuandrellStatusSetAdcPars;
-    for (int k = 0; k < 32; ++k)
-        if (channelOn[k] == 1 && (channelGain[k] < 0 || channelGain[k] > 3)) return QuandrellStatusSetAdcPars;
+    if (!rangesValid(channelOn, channelGain)) return QuandrellStatusSetAdcPars;
     if (bufferFrames < 1 || bufferFrames > kMaxBufferFrames) return QuandrellStatusSignalBuffer;
     if (blockFrames < 1) return QuandrellStatusReadBuffer;
 
@@ -207,14 +214,8 @@ QUANDRELL_API int32_t StartPotok(int32_t channelCount, const int32_t* channelOn,
 
     LusbAdcParameters& p = s.parameters;
     p = LusbAdcParameters{};
-    p.InputMode = static_cast<uint16_t>(inputMode);
-    p.SynchroAdType = static_cast<uint16_t>(synchroAdType);
-    p.SynchroAdMode = static_cast<uint16_t>(synchroAdMode);
-    p.SynchroAdChannel = static_cast<uint16_t>(synchroAdChannel);
-    p.SynchroAdPorog = static_cast<int16_t>(synchroAdPorog);
-    p.ChannelsQuantity = static_cast<uint16_t>(channelCount);
-    for (int k = 0, n = 0; k < 32 && n < channelCount; ++k)
-        if (channelOn[k] == 1) p.ControlTable[n++] = controlEntry(k, channelGain[k], differential != 0);
+    setAcquisitionInputs(p, channelCount, channelOn, channelGain, differential != 0,
+                         {inputMode, synchroAdType, synchroAdMode, synchroAdChannel, synchroAdPorog});
     p.AdcRate = adcRate;
     p.InterKadrDelay = 1.0 / adcRate;
     if (!s.connection.module().SET_ADC_PARS(&p)) return failStart(s, QuandrellStatusSetAdcPars);

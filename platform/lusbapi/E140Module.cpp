@@ -4,8 +4,10 @@
 // read needs (instant), or a clock that moves only when a test says so (virtual). While the
 // ADC runs, words are produced at the ADC rate; they go straight into the oldest pending read
 // request, else into the FIFO, and whatever the full FIFO cannot take is lost (counted).
-// A request fails when its time-out passes before its words are in. All state is guarded by
-// one mutex; waiters sleep on one condition variable.
+// Requests are filled one after the other, and a request's time-out runs from the moment the
+// module starts filling it (a request queued behind another waits for that one first); it
+// fails when its time-out passes before its words are in. All state is guarded by one mutex;
+// waiters sleep on one condition variable.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,12 +32,14 @@ using Ns = int64_t;
 using Lock = std::unique_lock<std::mutex>;
 
 constexpr Ns kNsPerMs = 1000000;
+constexpr Ns kNever = INT64_MAX;
 
 struct Request {
     int16_t* buffer = nullptr;
     uint32_t want = 0;
     uint32_t got = 0;
-    Ns deadline = 0;
+    Ns timeout = 0;
+    Ns deadline = kNever;  // set once the module starts filling the request
     int state = LUSB_IO_PENDING;
     bool starved = false;  // the module passes this request nothing: it times out
 };
@@ -191,13 +195,6 @@ public:
         r.got += static_cast<uint32_t>(count);
     }
 
-    void finish(uint64_t ticket, int state)
-    {
-        requests[ticket].state = state;
-        queue.erase(std::remove(queue.begin(), queue.end(), ticket), queue.end());
-        changed.notify_all();
-    }
-
     // The oldest pending request that the module feeds, 0 if none.
     uint64_t firstFed()
     {
@@ -206,7 +203,25 @@ public:
         return 0;
     }
 
-    void takeFromFifo(uint64_t ticket)
+    // The module starts filling the oldest fed request at time t: its time-out runs from then.
+    void startFilling(Ns t)
+    {
+        const uint64_t ticket = firstFed();
+        if (ticket == 0) return;
+        Request& r = requests[ticket];
+        if (r.deadline == kNever) r.deadline = t + r.timeout;
+    }
+
+    // Ends a pending request at time t; the next one in line starts being filled then.
+    void finish(uint64_t ticket, int state, Ns t)
+    {
+        requests[ticket].state = state;
+        queue.erase(std::remove(queue.begin(), queue.end(), ticket), queue.end());
+        startFilling(t);
+        changed.notify_all();
+    }
+
+    void takeFromFifo(uint64_t ticket, Ns t)
     {
         Request& r = requests[ticket];
         if (r.starved) return;
@@ -219,70 +234,80 @@ public:
             if (range.first == range.second) fifo.pop_front();
         }
         if (fifoLevel < scenario.fifoWords) overflowing = false;
-        if (r.got == r.want) finish(ticket, LUSB_IO_DONE);
+        if (r.got == r.want) finish(ticket, LUSB_IO_DONE, t);
     }
 
-    void produceTo(Ns t)
+    // Produces the words converted by time t. Stops early, returning true, when a request
+    // completes: the next one's time-out starts then, and the caller looks at the deadlines
+    // again before more words go anywhere.
+    bool produceTo(Ns t)
     {
         const uint64_t target = wordsAt(t);
-        uint64_t seq = produced;
-        produced = target;
-        while (seq < target) {
+        while (produced < target) {
             const uint64_t ticket = firstFed();
             if (ticket == 0) break;
             Request& r = requests[ticket];
-            const uint64_t n = std::min<uint64_t>(target - seq, r.want - r.got);
-            fill(r, seq, n);
-            seq += n;
-            if (r.got == r.want) finish(ticket, LUSB_IO_DONE);
+            const uint64_t n = std::min<uint64_t>(target - produced, r.want - r.got);
+            fill(r, produced, n);
+            produced += n;
+            if (r.got == r.want) {
+                finish(ticket, LUSB_IO_DONE, std::min(t, timeForWords(produced)));
+                return true;
+            }
         }
-        if (seq < target) {
+        if (produced < target) {
             const uint64_t space = scenario.fifoWords - fifoLevel;
-            const uint64_t kept = std::min(space, target - seq);
+            const uint64_t kept = std::min(space, target - produced);
             if (kept > 0) {
-                fifo.emplace_back(seq, seq + kept);
+                fifo.emplace_back(produced, produced + kept);
                 fifoLevel += kept;
             }
-            const uint64_t lost = target - seq - kept;
+            const uint64_t lost = target - produced - kept;
             if (lost > 0) {
                 if (!overflowing) ++overflows;
                 overflowing = true;
                 wordsLost += lost;
             }
+            produced = target;
         }
+        return false;
     }
 
-    // Brings the module up to the present: words produced, requests completed or timed out.
+    // The pending request whose time-out runs out first, 0 if none runs.
+    uint64_t firstDeadline() const
+    {
+        uint64_t first = 0;
+        for (uint64_t ticket : queue)
+            if (first == 0 || requests.at(ticket).deadline < requests.at(first).deadline) first = ticket;
+        return first != 0 && requests.at(first).deadline != kNever ? first : 0;
+    }
+
+    // Brings the module up to the present: words produced, requests completed or timed out,
+    // each at its own moment.
     void update()
     {
         const Ns t = now();
         for (;;) {
-            uint64_t first = 0;
-            Ns deadline = 0;
-            for (uint64_t ticket : queue) {
-                const Ns d = requests[ticket].deadline;
-                if (first == 0 || d < deadline) { first = ticket; deadline = d; }
-            }
-            if (first == 0 || deadline > t) {
-                produceTo(t);
-                return;
-            }
-            produceTo(deadline);
-            if (requests[first].state == LUSB_IO_PENDING) finish(first, LUSB_IO_FAILED);
+            const uint64_t first = firstDeadline();
+            const Ns deadline = first != 0 ? requests[first].deadline : kNever;
+            if (produceTo(std::min(t, deadline))) continue;
+            if (deadline > t) return;
+            finish(first, LUSB_IO_FAILED, deadline);
         }
     }
 
-    // When the pending request would complete, or its deadline if it cannot.
-    Ns completionTime(uint64_t ticket)
+    // The next moment at which a pending request completes or times out; kNever if none will.
+    Ns nextEvent()
     {
-        Request& r = requests[ticket];
-        uint64_t needed = produced;
-        for (uint64_t t : queue) {
-            if (!requests[t].starved) needed += requests[t].want - requests[t].got;
-            if (t == ticket) break;
+        const uint64_t first = firstDeadline();
+        Ns next = first != 0 ? requests[first].deadline : kNever;
+        const uint64_t fed = firstFed();
+        if (running && fed != 0) {
+            const Request& r = requests[fed];
+            const uint64_t needed = produced + (r.want - r.got);
+            if (needed <= stallCap) next = std::min(next, timeForWords(needed));
         }
-        if (!running || r.starved || needed > stallCap) return r.deadline;
-        return std::min(timeForWords(needed), r.deadline);
+        return next;
     }
 
     // Waits until the request is complete or failed, at most waitMs of real time.
@@ -292,10 +317,15 @@ public:
         for (;;) {
             auto it = requests.find(ticket);
             if (it == requests.end()) return LUSB_IO_FAILED;
-            if (it->second.state == LUSB_IO_PENDING && clock == E140ClockInstant)
-                virtualNow = std::max(virtualNow, completionTime(ticket));
             update();
-            it = requests.find(ticket);
+            // The instant clock jumps from one event of the module to the next until the
+            // request is complete or has failed.
+            while (clock == E140ClockInstant && it->second.state == LUSB_IO_PENDING) {
+                const Ns next = nextEvent();
+                if (next == kNever) break;
+                virtualNow = std::max(virtualNow, next);
+                update();
+            }
             if (it->second.state != LUSB_IO_PENDING) {
                 const int state = it->second.state;
                 if (wordsPassed) *wordsPassed = it->second.got;
@@ -306,8 +336,8 @@ public:
             const uint64_t generation = clockGeneration;
             ++blockedAtGeneration;
             changed.notify_all();
-            if (clock == E140ClockRealTime) {
-                const Ns until = completionTime(ticket);
+            const Ns until = nextEvent();
+            if (clock == E140ClockRealTime && until != kNever) {
                 const auto wake = std::min(realLimit, std::chrono::steady_clock::now() +
                                                           std::chrono::nanoseconds(std::max<Ns>(until - now(), 0) + 1000));
                 changed.wait_until(lock, wake);
@@ -329,31 +359,43 @@ public:
     void describe(LusbModuleDescription& d) const;
 };
 
+// The scenario text that QUANDRELL_E140 asks for ("" for the defaults); false with a message
+// when it names a file that cannot be read.
+bool environmentScenario(std::string& text, std::string& error)
+{
+    const char* env = std::getenv("QUANDRELL_E140");
+    const std::string value = env ? env : "";
+    text.clear();
+    if (value.empty()) return true;
+    if (value == "none") {
+        text = "attached = no";
+        return true;
+    }
+    if (value == "hydro" || value == "ramp") {
+        text = "signal = " + value;
+        return true;
+    }
+    std::ifstream in(value);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (!in) {
+        error = "cannot read the scenario file " + value;
+        return false;
+    }
+    text = buffer.str();
+    return true;
+}
+
 Module& Module::get()
 {
     static Module* module = [] {
         auto* m = new Module;
         e140::Scenario s;
+        std::string text;
         std::string error;
-        const char* env = std::getenv("QUANDRELL_E140");
-        if (env && *env) {
-            std::string text;
-            const std::string value = env;
-            if (value == "none") {
-                text = "attached = no";
-            } else if (value == "hydro" || value == "ramp") {
-                text = "signal = " + value;
-            } else {
-                std::ifstream in(value);
-                std::stringstream buffer;
-                buffer << in.rdbuf();
-                if (!in) error = "cannot read the scenario file " + value;
-                text = buffer.str();
-            }
-            if (error.empty() && !e140::parseScenario(text, s, error)) s = e140::Scenario{};
-            if (!error.empty())
-                std::fprintf(stderr, "E14-140 simulator: %s; the default scenario is used\n", error.c_str());
-        }
+        if (environmentScenario(text, error) && !e140::parseScenario(text, s, error)) s = e140::Scenario{};
+        if (!error.empty())
+            std::fprintf(stderr, "E14-140 simulator: %s; the default scenario is used\n", error.c_str());
         m->reset(s);
         m->lastError = error;
         return m;
@@ -433,7 +475,7 @@ public:
             if (m.owner == this) {
                 m.update();
                 m.running = false;
-                for (uint64_t ticket : std::deque<uint64_t>(m.queue)) m.finish(ticket, LUSB_IO_FAILED);
+                for (uint64_t ticket : std::deque<uint64_t>(m.queue)) m.finish(ticket, LUSB_IO_FAILED, m.now());
                 m.requests.clear();
                 m.owner = nullptr;
             }
@@ -536,16 +578,19 @@ public:
             return false;
         m.update();
         const uint64_t ticket = ++m.nextTicket;
+        const Ns now = m.now();
         Request r;
         r.starved = m.fails(E140StepReadTimeout);
         r.buffer = request->Buffer;
         r.want = request->NumberOfWordsToPass;
-        r.deadline = m.now() + static_cast<Ns>(request->TimeOut) * kNsPerMs;
+        r.timeout = static_cast<Ns>(request->TimeOut) * kNsPerMs;
+        if (r.starved) r.deadline = now + r.timeout;  // never filled: it times out from now
         m.requests[ticket] = r;
         m.queue.push_back(ticket);
+        m.startFilling(now);
         m.lastReadTimeout = request->TimeOut;
         m.lastReadWords = request->NumberOfWordsToPass;
-        m.takeFromFifo(ticket);
+        m.takeFromFifo(ticket, now);
         request->NumberOfWordsPassed = 0;
         if (request->Overlapped) {
             request->Overlapped->ticket = ticket;
@@ -660,7 +705,7 @@ LUSBAPI_EXPORT int LusbCancelIo(LusbHandle handle)
     Lock lock(m.mutex);
     if (m.fails(E140StepCancel) || !validHandle(m, handle)) return 0;
     m.update();
-    for (uint64_t ticket : std::deque<uint64_t>(m.queue)) m.finish(ticket, LUSB_IO_FAILED);
+    for (uint64_t ticket : std::deque<uint64_t>(m.queue)) m.finish(ticket, LUSB_IO_FAILED, m.now());
     return 1;
 }
 
@@ -686,21 +731,15 @@ LUSBAPI_EXPORT int E140SimConfigure(const char* text)
 
 LUSBAPI_EXPORT int E140SimConfigureFromEnvironment(void)
 {
-    const char* env = std::getenv("QUANDRELL_E140");
-    const std::string value = env ? env : "";
-    if (value.empty()) return E140SimConfigure("");
-    if (value == "none") return E140SimConfigure("attached = no");
-    if (value == "hydro" || value == "ramp") return E140SimConfigure(("signal = " + value).c_str());
-    std::ifstream in(value);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in) {
+    std::string text;
+    std::string error;
+    if (!environmentScenario(text, error)) {
         Module& m = Module::get();
         Lock lock(m.mutex);
-        m.lastError = "cannot read the scenario file " + value;
+        m.lastError = error;
         return 0;
     }
-    return E140SimConfigure(buffer.str().c_str());
+    return E140SimConfigure(text.c_str());
 }
 
 LUSBAPI_EXPORT const char* E140SimLastError(void)

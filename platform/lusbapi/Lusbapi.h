@@ -32,7 +32,8 @@ typedef struct LusbOverlapped {
 
 // One read request. Words are the module's 16-bit ADC codes in the order of its control
 // table. Without an overlapped record ReadData returns once the words are in (or fails at the
-// time-out); with one it queues the request and returns at once.
+// time-out); with one it queues the request and returns at once. Queued requests are filled
+// one after the other, and a request's time-out runs from when the module starts filling it.
 typedef struct LusbReadRequest {
     int16_t* Buffer;
     uint32_t NumberOfWordsToPass;

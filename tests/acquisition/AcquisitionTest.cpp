@@ -32,6 +32,13 @@ Channels Channels::first(int n)
     return of(indices);
 }
 
+std::string Channels::list() const
+{
+    std::string s;
+    for (int k : enabled) s += (s.empty() ? "" : ",") + std::to_string(k);
+    return s;
+}
+
 std::vector<int16_t> frameArray(size_t frames, int16_t fill)
 {
     return std::vector<int16_t>(frames * 32, fill);

@@ -29,6 +29,8 @@ struct Channels {
     // Switches on the given channel indices with the given input ranges (range 0 if none).
     static Channels of(std::vector<int> indices, std::vector<int> ranges = {});
     static Channels first(int n);
+    // The enabled channel indices as a comma list, for the record reader.
+    std::string list() const;
 };
 
 // The frame array of the program's sample store for `frames` frames, every code `fill`.

@@ -10,8 +10,9 @@ blocks of a fixed number of words.
       words, and that every channel carries the simulator's ramp without a gap: channel index
       c (0..31, CHANNELS is a comma list) at frame n holds ((n + 512 c) mod 16384) - 8192.
 
-  record_reader.py solid FILE OUT FRAMES CHANNELS HEADER FIRST_BLOCK DIFFERENTIAL DECIMATION ON
-      Writes to OUT what a block read must deliver: FRAMES frames of 32 int16 slots, -12345 in
+  record_reader.py solid FILE HEADER {OUT FRAMES CHANNELS FIRST_BLOCK DIFFERENTIAL DECIMATION ON}...
+      For each group of seven arguments, writes to OUT what a block read of FILE (whose
+      frames start at byte HEADER) must deliver: FRAMES frames of 32 int16 slots, -12345 in
       the slots not written. ON is a comma list of enabled channel indices.
 """
 import sys
@@ -47,7 +48,7 @@ def check_record(path, header_copy, channels, block_words, blocks):
                  % (channel, bad[0], table[bad[0], column], expected[bad[0]]))
 
 
-def solid(path, out, frames, channels, header, first_block, differential, decimation, on):
+def solid(path, header, out, frames, channels, first_block, differential, decimation, on):
     frames, channels, header = int(frames), int(channels), int(header)
     first_block, decimation = int(first_block), int(decimation)
     on = [int(c) for c in on.split(",")]
@@ -74,8 +75,10 @@ def solid(path, out, frames, channels, header, first_block, differential, decima
 def main():
     if len(sys.argv) == 7 and sys.argv[1] == "record":
         check_record(*sys.argv[2:])
-    elif len(sys.argv) == 11 and sys.argv[1] == "solid":
-        solid(*sys.argv[2:])
+    elif len(sys.argv) > 4 and sys.argv[1] == "solid" and (len(sys.argv) - 4) % 7 == 0:
+        reads = sys.argv[4:]
+        for i in range(0, len(reads), 7):
+            solid(sys.argv[2], sys.argv[3], *reads[i:i + 7])
     else:
         fail("usage: see the module's description")
 

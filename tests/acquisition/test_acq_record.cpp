@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -69,13 +71,6 @@ int32_t startRecording(const RecordFile& f, const Channels& c, int blockWords, i
                           previewFrames, clearOnWrap);
 }
 
-std::string channelList(const Channels& c)
-{
-    std::string s;
-    for (int k : c.enabled) s += (s.empty() ? "" : ",") + std::to_string(k);
-    return s;
-}
-
 // Limits the size of files this process may write, for the span of one test.
 class FileSizeLimit {
 public:
@@ -108,7 +103,7 @@ TEST(Recording, FileIsTheHeaderThenWholeBlocksOfInterleavedFrames)
     EXPECT_EQ(StopRDTF(), 0);  // again after the clean-up: the same result, no wait
     EXPECT_EQ(E140SimOpenInstances(), 0);
     EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * blockWords * 7);
-    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + channelList(c) + " 1000 7"), 0);
+    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " 1000 7"), 0);
 }
 
 TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
@@ -117,7 +112,7 @@ TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
     configure("signal = ramp\nclock = virtual");
     RecordFile f;
     const Channels c = Channels::of({1, 2});
-    const int blockWords = 512;
+    const int blockWords = 16384;  // the program's block at 10 kHz: 1.64 s of codes
     ASSERT_EQ(startRecording(f, c, blockWords, 100000, 10.0), 0);
     ASSERT_EQ(E140SimWaitBlocked(10000), 1);
     feed(blockWords);
@@ -129,7 +124,7 @@ TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
     E140SimSetClock(E140ClockInstant);
     EXPECT_EQ(StopRDTF(), 0);
     EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 4 * blockWords);
-    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + channelList(c) + " 512 4"), 0);
+    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " 16384 4"), 0);
 }
 
 TEST(Recording, PreviewWrapsAtABlockBoundaryAndClearsWhenAsked)
@@ -176,6 +171,54 @@ TEST(Recording, PreviewWrapsAtABlockBoundaryAndClearsWhenAsked)
     acquisition::requestRecordStop();
     E140SimSetClock(E140ClockInstant);
     EXPECT_EQ(StopRDTF(), 0);
+}
+
+TEST(Recording, PreviewCopiesWhileTheThreadWritesAreWholeSnapshots)
+{
+    // The module's instant clock lets the thread write block after block while the preview is
+    // copied: each copy holds two sweeps of the ramp, each channel continuous but for the one
+    // place where the current sweep meets the previous one.
+    configure("signal = ramp\nclock = instant");
+    RecordFile f;
+    const Channels c = Channels::of({0, 5});
+    const int previewFrames = 300;  // 600 codes: the preview wraps inside blocks of 128
+    const int blockWords = 128;
+    ASSERT_EQ(startRecording(f, c, blockWords, 20000, 10.0, previewFrames), 0);
+    auto frames = frameArray(previewFrames);
+    double lastBytes = kHeaderBytes;
+    int32_t lastWrap = 1;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int copy = 0; lastWrap < 30 && std::chrono::steady_clock::now() < limit; ++copy) {
+        int32_t wrapA = 0;
+        int32_t wrapB = 0;
+        int32_t filled = 0;
+        CopySignalDataDllRDTF(frames.data(), previewFrames, &wrapA, &wrapB, c.on.data(), &filled);
+        const double bytes = InformationFileData();
+        ASSERT_EQ(wrapA, wrapB);
+        ASSERT_GE(wrapA, lastWrap);
+        ASSERT_GE(bytes, lastBytes);
+        ASSERT_EQ(std::fmod(bytes - kHeaderBytes, 2.0 * blockWords), 0.0);
+        lastWrap = wrapA;
+        lastBytes = bytes;
+        if (wrapA < 2) continue;  // the first sweep still shows the first block's means
+        for (int k : c.enabled) {
+            int breaks = 0;
+            for (int j = 0; j + 1 < previewFrames; ++j) {
+                const int next = (frames[j * 32 + k] + 8192 + 1) % 16384 - 8192;
+                if (frames[(j + 1) * 32 + k] != next) ++breaks;
+            }
+            ASSERT_LE(breaks, 1) << "copy " << copy << ", channel " << k;
+        }
+    }
+    EXPECT_GE(lastWrap, 30);
+    acquisition::requestRecordStop();
+    EXPECT_EQ(StopRDTF(), 0);
+    const double blocks = (InformationFileData() - kHeaderBytes) / (2.0 * blockWords);
+    if (!pythonWithNumpy().empty()) {
+        EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " " +
+                            std::to_string(blockWords) + " " + std::to_string(static_cast<int>(blocks))),
+                  0);
+    }
 }
 
 TEST(Recording, FullDiskEndsTheRecordingWithItsCodeAndTheFileStillReadsBack)
@@ -260,6 +303,33 @@ TEST(Recording, ThreadFailureIsReportedByTheStopAndEndsTheRecording)
     EXPECT_EQ(fs::file_size(f.path), kHeaderBytes + 2u * 3 * 999);
 }
 
+TEST(Recording, InputsAndRateReachTheModule)
+{
+    configure("signal = ramp\nclock = virtual");
+    RecordFile f;
+    const Channels c = Channels::of({1, 4, 30}, {3, 0, 2});
+    char serial[16];
+    ASSERT_EQ(ReadDataToFile(f.path.c_str(), kHeaderBytes, 512, 100, 12.5, c.count, c.on.data(), c.type.data(),
+                             c.gain.data(), 2, 0, 1, 4, 250, serial, 0, 256, 0),
+              0);
+    LusbAdcParameters p{};
+    E140SimLastAdcParameters(&p);
+    EXPECT_EQ(p.ChannelsQuantity, 3);
+    EXPECT_EQ(p.ControlTable[0], 1 + 64 * 3 + 32);  // common-ground inputs
+    EXPECT_EQ(p.ControlTable[1], 4 + 32);
+    EXPECT_EQ(p.ControlTable[2], 30 + 64 * 2 + 32);
+    EXPECT_EQ(p.ControlTable[3], 0);
+    EXPECT_EQ(p.InputMode, 2);
+    EXPECT_EQ(p.SynchroAdType, 0);
+    EXPECT_EQ(p.SynchroAdMode, 1);
+    EXPECT_EQ(p.SynchroAdChannel, 4);
+    EXPECT_EQ(p.SynchroAdPorog, 250);
+    EXPECT_DOUBLE_EQ(p.AdcRate, 12.5);
+    EXPECT_EQ(p.InterKadrDelay, 0.0);
+    E140SimSetClock(E140ClockInstant);
+    EXPECT_EQ(StopRDTF(), 0);
+}
+
 TEST(Recording, OneShotExportsWhileRecordingFailLoudly)
 {
     configure("signal = ramp\nclock = virtual");
@@ -273,4 +343,28 @@ TEST(Recording, OneShotExportsWhileRecordingFailLoudly)
     EXPECT_EQ(startRecording(f, c, 512, 10, 10.0), 3);
     E140SimSetClock(E140ClockInstant);
     EXPECT_EQ(StopRDTF(), 0);
+}
+
+TEST(AcquisitionDeathTest, ProgramExitWhileAcquiringStopsTheWorkerFirst)
+{
+    // The library's state is destroyed at exit; a worker still running must be stopped and
+    // joined first, the recording's last block written and the file closed.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            configure("signal = ramp\nclock = virtual");
+            int32_t rate = 1000;
+            if (startStream(Channels::first(2), 1024, &rate, 256) != 0) std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            configure("signal = ramp\nclock = virtual");
+            RecordFile f;
+            if (startRecording(f, Channels::first(2), 512, 100000, 10.0) != 0) std::_Exit(2);
+            E140SimSetClock(E140ClockInstant);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -52,23 +52,27 @@ struct Read {
     std::vector<int> on;
 };
 
-// ReadSolidBlock against the numpy reader on the same file.
-void compareWithNumpy(const std::string& path, int header, const Read& r)
+// ReadSolidBlock against the numpy reader on the same file, one reader run for all reads.
+void compareWithNumpy(const std::string& path, int header, const std::vector<Read>& reads)
 {
-    const Channels c = Channels::of(r.on);
-    std::string on;
-    for (int k : c.enabled) on += (on.empty() ? "" : ",") + std::to_string(k);
-    const std::string expectedPath = path + ".expected";
-    ASSERT_EQ(runReader("solid '" + path + "' '" + expectedPath + "' " + std::to_string(r.frames) + " " +
-                        std::to_string(r.channels) + " " + std::to_string(header) + " " +
-                        std::to_string(r.firstBlock) + " " + std::to_string(r.differential) + " " +
-                        std::to_string(r.decimation) + " " + on),
-              0);
-    auto frames = frameArray(static_cast<size_t>(r.frames), -12345);
-    ASSERT_EQ(ReadSolidBlock(r.frames, r.channels, header, r.firstBlock, path.c_str(), r.differential,
-                             c.on.data(), frames.data(), r.decimation),
-              0);
-    EXPECT_EQ(frames, readCodes(expectedPath));
+    std::string arguments = "solid '" + path + "' " + std::to_string(header);
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const Read& r = reads[i];
+        arguments += " '" + path + ".expected" + std::to_string(i) + "' " + std::to_string(r.frames) + " " +
+                     std::to_string(r.channels) + " " + std::to_string(r.firstBlock) + " " +
+                     std::to_string(r.differential) + " " + std::to_string(r.decimation) + " " +
+                     Channels::of(r.on).list();
+    }
+    ASSERT_EQ(runReader(arguments), 0);
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const Read& r = reads[i];
+        SCOPED_TRACE("first block " + std::to_string(r.firstBlock) + ", decimation " + std::to_string(r.decimation));
+        auto frames = frameArray(static_cast<size_t>(r.frames), -12345);
+        ASSERT_EQ(ReadSolidBlock(r.frames, r.channels, header, r.firstBlock, path.c_str(), r.differential,
+                                 Channels::of(r.on).on.data(), frames.data(), r.decimation),
+                  0);
+        EXPECT_EQ(frames, readCodes(path + ".expected" + std::to_string(i)));
+    }
 }
 
 }  // namespace
@@ -85,7 +89,7 @@ TEST(ReadSolidBlock, BlocksAndDecimationMatchNumpySlices)
     writeAt(path, head.data(), head.size(), 0);
     writeAt(path, codes.data(), codes.size() * 2, header);
 
-    const Read reads[] = {
+    compareWithNumpy(path, header, {
         {1024, channels, 1, 0, 1, {0, 3, 7, 20, 31}},      // the record's first frames
         {1000, channels, 3, 0, 1, {0, 3, 7, 20, 31}},
         {1024, channels, 2, 0, 4, {1, 2, 3, 4, 5}},        // every 4th frame of blocks 2..5
@@ -94,11 +98,7 @@ TEST(ReadSolidBlock, BlocksAndDecimationMatchNumpySlices)
         {512, channels, 1, 0, 2, {0, 1, 2, 3, 4, 5, 6, 7}},  // more channels on than in the file
         {512, channels, 1, 1, 1, {2, 8, 15, 16, 17, 30}},  // 16 slots: channels 17.. not read
         {700, 3, 2, 0, 5, {0, 10, 11}},                    // the file read as 3 channels
-    };
-    for (const Read& r : reads) {
-        SCOPED_TRACE("first block " + std::to_string(r.firstBlock) + ", decimation " + std::to_string(r.decimation));
-        compareWithNumpy(path, header, r);
-    }
+    });
 }
 
 TEST(ReadSolidBlock, BlockBeyondTwoGibibytesOfASparseFile)
@@ -114,8 +114,8 @@ TEST(ReadSolidBlock, BlockBeyondTwoGibibytesOfASparseFile)
     const std::vector<char> head(header, 'h');
     writeAt(path, head.data(), head.size(), 0);
     writeAt(path, codes.data(), codes.size() * 2, header + blockBytes * (firstBlock - 1));
-    compareWithNumpy(path, header, {frames, channels, firstBlock, 0, 1, {0, 1, 2, 3}});
-    compareWithNumpy(path, header, {frames, channels, firstBlock, 0, 4, {0, 1, 2, 3}});
+    compareWithNumpy(path, header, {{frames, channels, firstBlock, 0, 1, {0, 1, 2, 3}},
+                                    {frames, channels, firstBlock, 0, 4, {0, 1, 2, 3}}});
 }
 
 TEST(ReadSolidBlock, RefusesWhatItCannotRead)

@@ -2,6 +2,7 @@
 // the module's virtual clock, so every count below is exact.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -61,12 +62,23 @@ TEST(Streaming, ControlTableCarriesRangesAndTheInputMode)
     configure("signal = ramp\nclock = virtual");
     const Channels c = Channels::of({1, 4, 30}, {3, 0, 2});
     int32_t rate = 1000;
-    ASSERT_EQ(startStream(c, 1024, &rate, 256, nullptr, 1), 0);
+    char serial[16];
+    ASSERT_EQ(StartPotok(c.count, c.on.data(), c.type.data(), c.gain.data(), 1024, &rate, 256, 3, 1, 1, 30,
+                         -100, serial, 1),
+              0);
     LusbAdcParameters p{};
     E140SimLastAdcParameters(&p);
+    EXPECT_EQ(p.ChannelsQuantity, 3);
     EXPECT_EQ(p.ControlTable[0], 1 + 64 * 3);  // differential: no common-ground flag
     EXPECT_EQ(p.ControlTable[1], 4);
     EXPECT_EQ(p.ControlTable[2], 30 + 64 * 2);
+    EXPECT_EQ(p.ControlTable[3], 0);
+    EXPECT_EQ(p.ClkSource, 0);
+    EXPECT_EQ(p.InputMode, 3);
+    EXPECT_EQ(p.SynchroAdType, 1);
+    EXPECT_EQ(p.SynchroAdMode, 1);
+    EXPECT_EQ(p.SynchroAdChannel, 30);
+    EXPECT_EQ(p.SynchroAdPorog, -100);
     EXPECT_EQ(stopStream(), 0);
 }
 
@@ -145,21 +157,53 @@ TEST(Streaming, RampArrivesWholeThroughManyBlocks)
     EXPECT_EQ(PotokThreadCode(), 5);
 }
 
+TEST(Streaming, CopiesWhileTheThreadAppendsAreWholeSnapshots)
+{
+    // The module's instant clock lets the thread append block after block while the copies
+    // run: every copy must show one moment of the buffer with its counts.
+    configure("signal = ramp\nclock = instant");
+    const Channels c = Channels::first(3);
+    const int buffer = 512;
+    int32_t rate = 1000;
+    ASSERT_EQ(startStream(c, buffer, &rate, 64), 0);
+    auto frames = frameArray(buffer);
+    int32_t lastScrolled = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int copy = 0; lastScrolled < 200 * 64 && std::chrono::steady_clock::now() < limit; ++copy) {
+        int32_t filled = 0;
+        int32_t scrolled = 0;
+        CopySignalData(frames.data(), &filled, &scrolled);
+        ASSERT_GE(scrolled, lastScrolled);
+        lastScrolled = scrolled;
+        for (int f = 0; f < filled; ++f)
+            for (int k : c.enabled) ASSERT_EQ(at(frames, f, k), ramp(k, scrolled + f)) << "copy " << copy;
+    }
+    EXPECT_EQ(stopStream(), 0);
+    EXPECT_GE(lastScrolled, 200 * 64);
+    EXPECT_EQ(PotokThreadCode(), 5);
+}
+
 TEST(Streaming, TimeOutOfALongBlockCountsEveryChannel)
 {
-    // 12 channels, 8192-frame blocks at 2677 Hz: one block takes 3.06 s to arrive.
+    // 12 channels, 8192-frame blocks at 2677 Hz: one block takes 3.06 s to arrive, and the
+    // request queued behind it is filled in the 3.06 s after that.
     configure("signal = ramp\nclock = virtual");
     const Channels c = Channels::first(12);
     int32_t rate = 2677;
     ASSERT_EQ(startStream(c, 16384, &rate, 8192), 0);
     ASSERT_EQ(E140SimWaitBlocked(10000), 1);
     EXPECT_EQ(E140SimLastReadTimeout(), static_cast<uint32_t>(8192 * 12 / 32.124 + 1000));
-    feed(8192u * 12);
+    auto frames = frameArray(16384);
     int32_t filled = 0;
     int32_t scrolled = 0;
-    CopySignalData(nullptr, &filled, &scrolled);
-    EXPECT_EQ(filled, 8192);
-    EXPECT_EQ(PotokThreadCode(), 0);  // still running
+    for (int b = 1; b <= 3; ++b) {
+        feed(8192u * 12);
+        EXPECT_EQ(PotokThreadCode(), 0) << "block " << b;  // still running
+    }
+    CopySignalData(frames.data(), &filled, &scrolled);
+    EXPECT_EQ(filled, 16384);
+    EXPECT_EQ(scrolled, 8192);
+    for (int f = 0; f < 16384; f += 101) ASSERT_EQ(at(frames, f, 11), ramp(11, 8192 + f));
     EXPECT_EQ(stopStream(), 0);
 }
 

@@ -199,6 +199,43 @@ TEST(E140Simulator, ReadCompletesWhenItsWordsExistAndFailsAtItsTimeOut)
     EXPECT_EQ(LusbGetOverlappedResult(handle, &late, &passed, 0), LUSB_IO_FAILED);
 }
 
+TEST(E140Simulator, QueuedRequestTimesOutOnlyFromWhenTheModuleStartsFillingIt)
+{
+    // Two requests of 100 ms of words each, queued together with a time-out of 150 ms: the
+    // second is filled only after the first, so its time-out starts there.
+    configure("signal = ramp\nclock = virtual");
+    Opened module;
+    ASSERT_TRUE(module.open());
+    ASSERT_TRUE(module.startOneChannel(0, 10.0));
+    const LusbHandle handle = module->GetModuleHandle();
+    std::vector<int16_t> buffer(4000);
+    LusbOverlapped ov[4] = {};
+    LusbReadRequest requests[4];
+    for (int i = 0; i < 4; ++i) requests[i] = LusbReadRequest{buffer.data() + 1000 * i, 1000, 0, &ov[i], 150};
+    ASSERT_TRUE(module->ReadData(&requests[0]));
+    ASSERT_TRUE(module->ReadData(&requests[1]));
+    uint32_t passed = 0;
+    E140SimAdvanceWords(1000);
+    ASSERT_EQ(LusbGetOverlappedResult(handle, &ov[0], &passed, 0), LUSB_IO_DONE);
+    E140SimAdvanceWords(1000);  // 200 ms after both were placed
+    ASSERT_EQ(LusbGetOverlappedResult(handle, &ov[1], &passed, 0), LUSB_IO_DONE);
+    EXPECT_EQ(buffer[1999], ramp(0, 1999));
+
+    // A module that stops delivering: the first request fails 150 ms after it was placed, the
+    // one queued behind it 150 ms later.
+    E140SimStallAfterWords(2000);
+    ASSERT_TRUE(module->ReadData(&requests[2]));
+    ASSERT_TRUE(module->ReadData(&requests[3]));
+    E140SimAdvanceMicroseconds(149000);
+    EXPECT_EQ(LusbGetOverlappedResult(handle, &ov[2], &passed, 0), LUSB_IO_PENDING);
+    E140SimAdvanceMicroseconds(2000);
+    EXPECT_EQ(LusbGetOverlappedResult(handle, &ov[2], &passed, 0), LUSB_IO_FAILED);
+    E140SimAdvanceMicroseconds(147000);
+    EXPECT_EQ(LusbGetOverlappedResult(handle, &ov[3], &passed, 0), LUSB_IO_PENDING);
+    E140SimAdvanceMicroseconds(2000);
+    EXPECT_EQ(LusbGetOverlappedResult(handle, &ov[3], &passed, 0), LUSB_IO_FAILED);
+}
+
 TEST(E140Simulator, FifoThatNobodyReadsOverflowsAndTheLostWordsShowAsAGap)
 {
     configure("signal = ramp\nclock = virtual\nfifo_words = 1000");

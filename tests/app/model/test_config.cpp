@@ -564,6 +564,11 @@ TEST_F(ConfigTest, OutOfRangeAndUnreadableValuesGiveTheDefault)
         {"Synchro", "SynchroAdChannel", "33"},
         {"Synchro", "InputMode", "4"},
         {"Synchro", "SynchroAdPorog", "40000"},
+        // The sub-mode picks one of two list entries; the threshold is a code of the module.
+        {"Synchro", "SynchroAdMode", "2"},
+        {"Synchro", "SynchroAdMode", "-1"},
+        {"Synchro", "SynchroAdPorog", "8192"},
+        {"Synchro", "SynchroAdPorog", "-8193"},
         {"Marker", "MarkerN", "101"},
         {"FormaRotor", "SpicaN", "37"},
         {"FormaRotor", "SpicaP", "361"},

@@ -392,6 +392,12 @@ TEST_F(ConfigTest, SaveThenLoadRoundTripsEverySavedKey)
     g.BlockSizeFFTr = 512;
     g.FreqNominal = 83.3;
     g.StationName = QStringLiteral("Саяно-Шушенская ГЭС");
+    // Texts as users type them: the free note over several lines, blanks at both ends, the
+    // characters the INI file escapes or reads specially.
+    g.RemarkText[27] = QStringLiteral(" Строка 1\r\n\tСтрока 2; # \\путь\\ \"x\" ");
+    g.SensorName[3] = QStringLiteral("@Variant(1)");
+    g.ChannelFormula[0] = QStringLiteral("x*2,5 + %1 = [a]");
+    g.ChannelPlace[1] = QString();
 
     SaveConfigReg(g, *store);
     reopen();

@@ -336,13 +336,17 @@ std::vector<ConfigKey> buildTable()
     range(t.add(sk::Synchro, S("SynchroAdType"), S("0"), K::Int16, field(&ColorsAndSynchro::SynchroAdType),
                 P::Rest, true),
           0, 1);
-    t.add(sk::Synchro, S("SynchroAdMode"), S("0"), K::Int16, field(&ColorsAndSynchro::SynchroAdMode), P::Rest,
-          true);
+    // The sub-mode is one of two entries of the set-up's list (their meaning depends on the type).
+    range(t.add(sk::Synchro, S("SynchroAdMode"), S("0"), K::Int16, field(&ColorsAndSynchro::SynchroAdMode),
+                P::Rest, true),
+          0, 1);
     range(t.add(sk::Synchro, S("SynchroAdChannel"), S("32"), K::Int16,
                 field(&ColorsAndSynchro::SynchroAdChannel), P::Rest, true),
           1, ChannelsPerFrame);
-    t.add(sk::Synchro, S("SynchroAdPorog"), S("1000"), K::Int16, field(&ColorsAndSynchro::SynchroAdPorog),
-          P::Rest, true);
+    // The threshold is a code of the module's 14-bit converter.
+    range(t.add(sk::Synchro, S("SynchroAdPorog"), S("1000"), K::Int16,
+                field(&ColorsAndSynchro::SynchroAdPorog), P::Rest, true),
+          -8192, 8191);
 
     ConfigKey& kitSel = range(t.add(cfg, S("ColorBackKitSel"), S("1"), K::Int16,
                                     field(&ColorsAndSynchro::ColorBackKitSel), P::Rest),

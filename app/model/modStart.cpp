@@ -10,6 +10,7 @@
 #include "model/StateProcedures.h"
 #include "model/modLogFile.h"
 #include "settings/KeyFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "shell/DataFolder.h"
 #include "shell/FileType.h"
@@ -38,7 +39,7 @@ const QString& TextMessage(int k)
 
 void LoadText(platform::SettingsStore& store)
 {
-    runningTable() = LoadText(store.readInt32(QStringLiteral("Config"), QStringLiteral("Language"), 0));
+    runningTable() = LoadText(store.readInt32(settingskeys::Config, settingskeys::Language, 0));
 }
 
 }  // namespace modText

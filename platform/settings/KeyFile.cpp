@@ -20,14 +20,21 @@ const QString kVersion = QStringLiteral("1");
 
 using Entries = std::vector<std::pair<QString, QVariant>>;
 
-// Every key below the group ("" = all), as full keys of the store.
+// Every key below the group ("" = all), as full keys of the store with their texts (a
+// hand-edited text that the INI reader split at its commas is taken as its line stands).
 Entries entriesOf(QSettings& s, const QString& group)
 {
     Entries out;
     if (!group.isEmpty()) s.beginGroup(group);
     const QStringList keys = s.allKeys();
-    for (const QString& k : keys) out.emplace_back(group.isEmpty() ? k : group + u'/' + k, s.value(k));
     if (!group.isEmpty()) s.endGroup();
+    for (const QString& k : keys) {
+        const QString full = group.isEmpty() ? k : group + u'/' + k;
+        const qsizetype slash = full.lastIndexOf(u'/');
+        const QString section = slash < 0 ? QString() : full.left(slash).replace(u'/', u'\\');
+        out.emplace_back(full,
+                         SettingsStore::textOf(s.value(full), s.fileName(), section, full.mid(slash + 1)));
+    }
     return out;
 }
 

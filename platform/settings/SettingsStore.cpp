@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include "shell/DataFolder.h"
 #include "text/Numbers.h"
@@ -80,9 +82,45 @@ QString SettingsStore::readText(const QString& section, const QString& key, cons
     if (auto it = m_volatile.constFind(fk); it != m_volatile.cend()) return *it;
     const QVariant v = m_settings->value(fk);
     if (!v.isValid()) return def;
-    // An unquoted "83,3" written by hand comes back from the INI reader as a list.
-    if (v.metaType().id() == QMetaType::QStringList) return v.toStringList().join(u',');
-    return v.toString();
+    return textOf(v, path(), section, key);
+}
+
+namespace {
+// What stands after '=' on the key's line of an INI file, blanks at both ends removed; nothing
+// when the file has no such line. QSettings keeps a nested section in the section of its first
+// part: key "K1" of "Plugin\Bassein" is the line "Bassein\K1=" under [Plugin].
+std::optional<QString> lineText(const QString& iniPath, const QString& section, const QString& key)
+{
+    QFile file(iniPath);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QStringList parts = section.split(u'\\');
+    const QString header = u'[' + parts.takeFirst() + u']';
+    parts.append(key);
+    const QString name = parts.join(u'\\');
+    std::optional<QString> found;  // the last line of the key counts, as for the INI reader
+    bool inSection = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inSection = line == header;
+        } else if (inSection) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq > 0 && QStringView(line).left(eq).trimmed() == name) found = line.mid(eq + 1).trimmed();
+        }
+    }
+    return found;
+}
+}  // namespace
+
+QString SettingsStore::textOf(const QVariant& value, const QString& iniPath, const QString& section,
+                              const QString& key)
+{
+    if (value.metaType().id() != QMetaType::QStringList) return value.toString();
+    // An unquoted text with commas, written by hand, comes back from the INI reader as a list
+    // whose items have lost the blanks around the commas: the line itself is the text.
+    const auto line = lineText(iniPath, section, key);
+    if (line && !line->startsWith(u'"')) return *line;
+    return value.toStringList().join(u',');
 }
 
 bool SettingsStore::writeText(const QString& section, const QString& key, const QString& value)

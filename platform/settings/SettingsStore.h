@@ -107,6 +107,11 @@ public:
 
     // The group path of a section name ("Plugin\Bassein" -> "Plugin/Bassein").
     static QString groupOf(const QString& section);
+    // The text of a value that QSettings read from the INI file at iniPath: a text as it is,
+    // and a list (an unquoted text with commas in a hand-edited file) as its line in the file
+    // holds it, blanks after the commas included ("ГЭС, агрегат 2", "83,3").
+    static QString textOf(const QVariant& value, const QString& iniPath, const QString& section,
+                          const QString& key);
     // True when a section name may be stored (not empty, no '/', no empty part between '\').
     static bool isValidSection(const QString& section);
     // True when a key name may be stored (not empty, no '/' or '\').

@@ -96,10 +96,9 @@ int FileMessageSink::show(const MessageRequest& request)
 {
     QFile file(m_path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        file.write(QStringLiteral("[%1] flags %2\n%3\n\n")
-                       .arg(request.title)
-                       .arg(request.flags)
-                       .arg(request.text)
+        // Joined, not filled into a pattern: a title or text with "%1" must stay as it is.
+        file.write((u'[' + request.title + QStringLiteral("] flags ") + QString::number(request.flags) +
+                    u'\n' + request.text + QStringLiteral("\n\n"))
                        .toUtf8());
     }
     return defaultAnswer(request.flags);

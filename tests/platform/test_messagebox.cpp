@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include "TestSupport.h"
 #include "ui/MessageBox.h"
 
 using namespace platform;
@@ -34,4 +37,20 @@ TEST(MessageBox, DefaultAnswerFollowsTheDefaultButtonFlag)
         {MbRetryCancel, MrRetry},  {MbAbortRetryIgnore | MbDefaultButton2, MrRetry},
     };
     for (const auto& c : cases) EXPECT_EQ(defaultAnswer(c.flags), c.expected) << c.flags;
+}
+
+// A run without a person writes its boxes to a file: every text exactly as shown, percent signs
+// and all, and the default button answers.
+TEST(MessageBox, FileSinkWritesEachBoxAsShown)
+{
+    const QString path = QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/boxes.txt");
+    FileMessageSink sink(path);
+    EXPECT_EQ(sink.show({QStringLiteral("Занято 95%1 места, %3"), QStringLiteral("Диск %2"), MbOkCancel}),
+              MrOk);
+    EXPECT_EQ(sink.show({QStringLiteral("Сохранить?"), QStringLiteral("Выход"), MbYesNo | MbDefaultButton2}),
+              MrNo);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("[Диск %2] flags 1\nЗанято 95%1 места, %3\n\n"
+                                                                "[Выход] flags 260\nСохранить?\n\n"));
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -12,6 +14,7 @@
 
 #include "QtPrinters.h"
 #include "TestSupport.h"
+#include "settings/KeyFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 
@@ -182,6 +185,39 @@ TEST(SettingsStore, HandEditedValuesAreReadTolerantlyOrGiveTheDefault)
     EXPECT_TRUE(s.contains(c, QStringLiteral("Empty")));
     EXPECT_EQ(s.readText(c, QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
     EXPECT_EQ(s.readText(c, QStringLiteral("freqrotorn"), QStringLiteral("none")), QStringLiteral("none"));
+}
+
+// A hand-edited text with a comma and no quotes comes back exactly as it stands in the file,
+// blanks after the comma included, also in a nested section and through a key file.
+TEST(SettingsStore, HandEditedTextsWithCommasKeepTheirBlanks)
+{
+    const QString path = tempIni();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    writeFile(path,
+              "[Config]\n"
+              "Station=\xD0\x93\xD0\xAD\xD0\xA1, \xD0\xB0\xD0\xB3\xD1\x80. 2\n"  // "ГЭС, агр. 2"
+              "FreqRotorN=83,3\n"
+              "Mode= a ,  b \n"
+              "[Recent]\n"
+              "1=/data/one, two.qdl\n"
+              "[Plugin]\n"
+              "Bassein\\Note=x, y\n");
+    SettingsStore s(path);
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station")), QStringLiteral("ГЭС, агр. 2"));
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("FreqRotorN")), QStringLiteral("83,3"));
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Mode")), QStringLiteral("a ,  b"));
+    EXPECT_EQ(s.readText(sk::Recent, QStringLiteral("1")), QStringLiteral("/data/one, two.qdl"));
+    EXPECT_EQ(s.readText(sk::PluginBassein, QStringLiteral("Note")), QStringLiteral("x, y"));
+
+    // Saved to a key file and restored into another store: the same texts.
+    const QString keyFile = tempIni();
+    ASSERT_TRUE(saveKey(s, QString(), keyFile));
+    SettingsStore other(tempIni());
+    ASSERT_TRUE(restoreKey(other, QString(), keyFile));
+    EXPECT_EQ(other.readText(sk::Config, QStringLiteral("Station")), QStringLiteral("ГЭС, агр. 2"));
+    EXPECT_EQ(other.readDouble(sk::Config, QStringLiteral("FreqRotorN"), 0), 83.3);
+    EXPECT_EQ(other.readText(sk::Recent, QStringLiteral("1")), QStringLiteral("/data/one, two.qdl"));
+    EXPECT_EQ(other.readText(sk::PluginBassein, QStringLiteral("Note")), QStringLiteral("x, y"));
 }
 
 TEST(SettingsStore, KeyNamesWithPathSeparatorsAreRefused)

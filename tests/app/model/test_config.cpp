@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cmath>
@@ -329,6 +331,36 @@ void setNonDefault(const ConfigKey& k, GlobalState& g, int salt)
         **p = QStringLiteral("Текст №%1; \"x\"=1,5 %2").arg(salt).arg(k.key);
 }
 
+// Runs a Python check of the INI file written from the store's text rules: the script finds
+// the file read by configparser as `cp` and `text(section, key)`, the value as it stands inside
+// its INI quotes; further arguments follow the file in sys.argv. A non-zero exit fails the test.
+void checkIniWithPython(const QString& iniPath, const QString& script, const QStringList& args = {})
+{
+    const QString prologue = QStringLiteral(R"py(
+import configparser, sys
+cp = configparser.ConfigParser(interpolation=None)
+cp.optionxform = str
+cp.read(sys.argv[1], encoding='utf-8')
+def text(s, k):
+    # A value with a comma is written in INI quotes; the text is what stands inside them.
+    v = cp.get(s, k, fallback=None)
+    if v is not None and len(v) >= 2 and v[0] == v[-1] == '"':
+        v = v[1:-1]
+    return v
+)py");
+    const QString scriptPath =
+        QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/check.py");
+    QFile f(scriptPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((prologue + script).toUtf8());
+    f.close();
+    QProcess py;
+    py.start(QStringLiteral("python3"), QStringList{scriptPath, iniPath} + args);
+    ASSERT_TRUE(py.waitForFinished(60000));
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardOutput().toStdString()
+                                << py.readAllStandardError().toStdString();
+}
+
 bool sameTarget(const ConfigKey& k, GlobalState& a, GlobalState& b)
 {
     const auto ta = k.target(a), tb = k.target(b);
@@ -360,6 +392,12 @@ TEST_F(ConfigTest, SaveThenLoadRoundTripsEverySavedKey)
     g.BlockSizeFFTr = 512;
     g.FreqNominal = 83.3;
     g.StationName = QStringLiteral("Саяно-Шушенская ГЭС");
+    // Texts as users type them: the free note over several lines, blanks at both ends, the
+    // characters the INI file escapes or reads specially.
+    g.RemarkText[27] = QStringLiteral(" Строка 1\r\n\tСтрока 2; # \\путь\\ \"x\" ");
+    g.SensorName[3] = QStringLiteral("@Variant(1)");
+    g.ChannelFormula[0] = QStringLiteral("x*2,5 + %1 = [a]");
+    g.ChannelPlace[1] = QString();
 
     SaveConfigReg(g, *store);
     reopen();
@@ -432,10 +470,6 @@ TEST_F(ConfigTest, StoredTextsReadByAnIndependentIniReader)
     store.reset();
 
     const QString script = QStringLiteral(R"py(
-import configparser, sys
-cp = configparser.ConfigParser(interpolation=None)
-cp.optionxform = str
-cp.read(sys.argv[1], encoding='utf-8')
 want = {
     ('Config', 'FreqRotorN'): '83,3', ('Config', 'FreqOneGarmonic'): '1,38',
     ('Config', 'StepDesc'): '0,082', ('Config', 'TimeRefresh'): '0,25',
@@ -445,26 +479,89 @@ want = {
     ('ProbeFreq', 'ProbeFreq64N32'): '-1', ('Remark', 'Remark27'): '',
     ('Config', 'SolidFileName'): 'Quandrell', ('Synchro', 'SynchroAdChannel'): '32',
 }
-def text(s, k):
-    # A value with a comma is written in INI quotes; the text is what stands inside them.
-    v = cp.get(s, k, fallback=None)
-    if v is not None and len(v) >= 2 and v[0] == v[-1] == '"':
-        v = v[1:-1]
-    return v
 bad = [f'{s}\\{k}: {text(s, k)!r} != {v!r}' for (s, k), v in want.items() if text(s, k) != v]
 print('\n'.join(bad))
 sys.exit(1 if bad else 0)
 )py");
-    const QString scriptPath = dir + QStringLiteral("/check.py");
-    QFile f(scriptPath);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(script.toUtf8());
-    f.close();
-    QProcess py;
-    py.start(QStringLiteral("python3"), {scriptPath, iniPath});
-    ASSERT_TRUE(py.waitForFinished(60000));
-    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardOutput().toStdString()
-                                << py.readAllStandardError().toStdString();
+    checkIniWithPython(iniPath, script);
+}
+
+TEST_F(ConfigTest, EverySavedNumberAndFlagIsWrittenInTheStoresTextForm)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) GTEST_SKIP() << "no python3";
+    int salt = 0;
+    for (const ConfigKey& k : ConfigKeyTable())
+        if (k.saved && k.target) setNonDefault(k, g, ++salt);
+    // Values whose texts take the other forms: negative, exponent, many digits.
+    g.ChannelSens[0] = 1e-5f;
+    g.ChannelOffset[1] = -2.5f;
+    g.ChannelBeginPoint[2] = 3.4e38f;
+    g.ProbeFreq[ProbeSlot(4, 7)] = 1234567.f;
+    g.FreqNominal = 123456.789;
+    g.StepDesc = 1e20;
+    g.FreqHarmonic1 = 1.0 / 3.0;
+    g.UnitNumber = -7;
+    g.ChannelColor[5] = 16777215;
+    SaveConfigReg(g, *store);
+    store.reset();
+
+    // What was saved, by kind, with numbers in the C form (point, full precision).
+    QJsonArray saved;
+    for (const ConfigKey& k : ConfigKeyTable()) {
+        if (!k.saved || !k.target) continue;
+        QString kind, value;
+        const auto t = k.target(g);
+        if (auto p = std::get_if<int32_t*>(&t)) kind = QStringLiteral("int"), value = QString::number(**p);
+        if (auto p = std::get_if<int16_t*>(&t)) kind = QStringLiteral("int"), value = QString::number(**p);
+        if (auto p = std::get_if<bool*>(&t)) kind = QStringLiteral("flag"), value = QString::number(**p);
+        if (auto p = std::get_if<float*>(&t))
+            kind = QStringLiteral("single"), value = QString::number(**p, 'g', 9);
+        if (auto p = std::get_if<double*>(&t))
+            kind = QStringLiteral("double"), value = QString::number(**p, 'g', 17);
+        if (kind.isEmpty()) continue;  // texts
+        saved.append(QJsonArray{k.section, k.key, kind, value});
+    }
+    const QString listPath = dir + QStringLiteral("/saved.json");
+    QFile list(listPath);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QJsonDocument(saved).toJson());
+    list.close();
+
+    // Integers are plain digits, flags "True"/"False", fractions carry a decimal comma and no
+    // digit grouping (an exponent where the number needs one), and every text reads back as
+    // the value that was saved.
+    const QString script = QStringLiteral(R"py(
+import json, re, struct
+forms = {
+    'int': re.compile(r'-?[0-9]+'),
+    'flag': re.compile(r'True|False'),
+    'single': re.compile(r'-?[0-9]+(,[0-9]+)?(E[+-][0-9]{2,3})?'),
+    'double': re.compile(r'-?[0-9]+(,[0-9]+)?(E[+-][0-9]{2,3})?'),
+}
+def f32(x):
+    return struct.unpack('f', struct.pack('f', x))[0]
+bad = []
+saved = json.load(open(sys.argv[2], encoding='utf-8'))
+for section, key, kind, value in saved:
+    v = text(section.replace('\\', '/'), key)
+    if v is None or not forms[kind].fullmatch(v):
+        bad.append(f'{section}\\{key}: {v!r} is no {kind} text')
+        continue
+    if kind == 'int':
+        ok = int(v) == int(value)
+    elif kind == 'flag':
+        ok = (v == 'True') == (value == '1')
+    elif kind == 'single':
+        ok = f32(float(v.replace(',', '.'))) == f32(float(value))
+    else:
+        ok = float(v.replace(',', '.')) == float(value)
+    if not ok:
+        bad.append(f'{section}\\{key}: {v!r} does not read back as {value}')
+print(len(saved), 'values')
+print('\n'.join(bad[:20]))
+sys.exit(1 if bad or len(saved) < 32 * 80 else 0)
+)py");
+    checkIniWithPython(iniPath, script, {listPath});
 }
 
 TEST_F(ConfigTest, ResetDeletesTheConfigurationOnlyAndKeepsRecentFiles)
@@ -564,6 +661,11 @@ TEST_F(ConfigTest, OutOfRangeAndUnreadableValuesGiveTheDefault)
         {"Synchro", "SynchroAdChannel", "33"},
         {"Synchro", "InputMode", "4"},
         {"Synchro", "SynchroAdPorog", "40000"},
+        // The sub-mode picks one of two list entries; the threshold is a code of the module.
+        {"Synchro", "SynchroAdMode", "2"},
+        {"Synchro", "SynchroAdMode", "-1"},
+        {"Synchro", "SynchroAdPorog", "8192"},
+        {"Synchro", "SynchroAdPorog", "-8193"},
         {"Marker", "MarkerN", "101"},
         {"FormaRotor", "SpicaN", "37"},
         {"FormaRotor", "SpicaP", "361"},

@@ -55,3 +55,26 @@ TEST(UsageLog, UnwritableLogIsReportedNotFatal)
 {
     EXPECT_FALSE(WriteLog(QStringLiteral("/nonexistent-folder-for-sure/Quandrell.log"), QStringLiteral("x")));
 }
+
+// Entries with Russian words are written in UTF-8; a multi-line entry stays one quoted record,
+// its inner line breaks CR LF.
+TEST(UsageLog, RussianAndMultiLineEntriesAsBytes)
+{
+    const QString path =
+        QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/Quandrell.log");
+    ASSERT_TRUE(WriteLog(path, EntryRecord(kNow, QStringLiteral("ГЭС"), 2, QStringLiteral("Пуск"))));
+    ASSERT_TRUE(
+        WriteLog(path, EntrySetupChannels(kNow, {{1, QStringLiteral("ВГП"), QStringLiteral("ВБ"), 0.5f}})));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(),
+              QByteArray(
+                  "\"10.12.2024, 9:17:03, Record: \xD0\xA1\xD1\x82\xD0\xB0\xD0\xBD\xD1\x86\xD0\xB8\xD1\x8F ("
+                  "\xD0\x93\xD0\xAD\xD0\xA1), \xD0\x90\xD0\xB3\xD1\x80\xD0\xB5\xD0\xB3\xD0\xB0\xD1\x82 (2), "
+                  "\xD0\xA0\xD0\xB5\xD0\xB6\xD0\xB8\xD0\xBC (\xD0\x9F\xD1\x83\xD1\x81\xD0\xBA)\"\r\n"
+                  "\"10.12.2024, 9:17:03, SetupChannels:\r\n"
+                  "\t\t\t\xD0\x9A\xD0\xB0\xD0\xBD\xD0\xB0\xD0\xBB \xE2\x84\x96"
+                  "1, \xD0\x9C\xD0\xB5\xD1\x81\xD1\x82\xD0\xBE: \xD0\x92\xD0\x93\xD0\x9F, "
+                  "\xD0\x9D\xD0\xB0\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5: "
+                  "\xD0\x92\xD0\x91, \xD0\x9A\xD0\xBF\xD1\x80 = 0,5\"\r\n"));
+}

@@ -28,6 +28,7 @@
 #include "model/frmCountdown.h"
 #include "model/modDisplay.h"
 #include "model/modStart.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "text/DateTime.h"
 #include "text/Numbers.h"
@@ -37,7 +38,7 @@ using namespace mainwin;
 
 namespace {
 
-const QString kConfig = QStringLiteral("Config");
+const QString& kConfig = settingskeys::Config;
 
 const QStringList& signalEditItems()
 {
@@ -325,7 +326,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     TimerRunAutoRecord->setInterval(0);
     mdi_->closeAllSubWindows();
     // A clean close: the next start skips the countdown of the clean-exit check.
-    store_.writeText(kConfig, QStringLiteral("GoodRun"), QStringLiteral("1"));
+    store_.writeText(kConfig, settingskeys::GoodRun, QStringLiteral("1"));
     store_.sync();
     if (g_.ServiceLinekaOpen) Unload(QStringLiteral("frmServiceLineka"), this, mdi_);
     modLogFile::LogOff();

@@ -54,9 +54,10 @@ struct Stretch {
 };
 
 // The analysis window in whole revolutions. Pulse positions are frame indices; a plain
-// window is given in frame numbers. Returns false when the stretch lies outside the store.
+// window is given in frame numbers. Returns false when the stretch does not lie within the
+// first `frames` frames.
 bool analysedStretch(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin, int32_t selectEnd,
-                     int32_t pulseCount, const int32_t* pulses, Stretch& s)
+                     int32_t pulseCount, const int32_t* pulses, int64_t frames, Stretch& s)
 {
     if (pulseCount < 0 || pulseCount > kMaxPulses) return false;
     const TurnWindow w = accountTurnWindow(windowBegin, windowEnd, selectBegin, selectEnd, pulseCount, pulses);
@@ -71,7 +72,7 @@ bool analysedStretch(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin
         s.last = frameIndexOf(w.end);
         s.turns = 1;
     }
-    return s.first >= 0 && s.last < kStoreFrames && s.first <= s.last;
+    return s.first >= 0 && s.last < frames && s.first <= s.last;
 }
 
 int64_t largestPowerOfTwoUpTo(int64_t n)
@@ -170,15 +171,18 @@ extern "C" QUANDRELL_API int32_t AccountVolumeField(int32_t channel, const float
     const int c = channel - 1;
     const int32_t type = channelType[c];
     if (type != kTypeRunout && type != kTypeDisplacement && type != kTypeVelocity && type != kTypeAcceleration) return 0;
+    // The record's frames, at most the store's; nothing past them is read.
+    const int64_t recordFrames = std::min(frameCount, kStoreFrames);
     Stretch stretch;
-    if (!analysedStretch(windowBegin, windowEnd, selectBegin, selectEnd, pulseCount, pulses, stretch)) return 0;
+    if (!analysedStretch(windowBegin, windowEnd, selectBegin, selectEnd, pulseCount, pulses, recordFrames, stretch))
+        return 0;
 
     const ChannelSamples samples(frames, c);
     auto code = [&](int64_t i) { return static_cast<double>(samples[i]); };
     const double k = codeScale(channelSens[c], channelGain[c]);
     const double window = peakToPeak(stretch.first, stretch.last, code);
     const double perTurn = stretch.turns > 1
-        ? stretch.meanOverTurns(kStoreFrames, [&](int64_t from, int64_t to) { return peakToPeak(from, to, code); })
+        ? stretch.meanOverTurns(recordFrames, [&](int64_t from, int64_t to) { return peakToPeak(from, to, code); })
         : window;
 
     switch (type) {

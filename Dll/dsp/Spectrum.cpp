@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Fft.h"
+#include "FrameAccess.h"
 #include "Numeric.h"
 
 namespace dsp {
@@ -29,7 +30,8 @@ TurnWindow accountTurnWindow(int32_t windowBegin, int32_t windowEnd, int32_t sel
         plain.begin = selectBegin;
     if (selectEnd > 0 && selectEnd < windowEnd)
         plain.end = selectEnd;
-    if (pulses == nullptr)
+    // A count beyond the table of marker pulses is no table to read.
+    if (pulses == nullptr || pulseCount > kMaxPulses)
         return plain;
     for (int32_t i = 0; i < pulseCount; ++i) {
         if (pulses[i] < plain.begin || pulses[i] >= plain.end)
@@ -129,8 +131,9 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
     int64_t points = 1;
     while (points < span)
         points *= 2;
+    // The transform fills the first `points` elements of arrays of frameCount elements.
     int64_t largest = 1;
-    while (largest * 2 <= fftMax / 2)
+    while (largest * 2 <= fftMax / 2 && largest * 2 <= frameCount)
         largest *= 2;
     points = std::min(points, largest);
     if (points < 2)
@@ -178,7 +181,7 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
 void copyData(double* values, const int16_t* frames, int32_t fromFrame, int32_t toFrame,
               int32_t channel) noexcept
 {
-    if (!validChannel(channel) || fromFrame < 1)
+    if (!validChannel(channel) || fromFrame < 1 || toFrame > kStoreFrames)
         return;
     for (int64_t f = fromFrame; f <= toFrame; ++f)
         values[f - fromFrame] = frames[sampleIndex(f, channel)];

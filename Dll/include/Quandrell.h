@@ -112,13 +112,15 @@ QUANDRELL_API int32_t AccountSignalMax(const int16_t* frames, int32_t fromFrame,
                                        int32_t* channelLast) QUANDRELL_NOEXCEPT;
 
 // values[i - fromFrame] = code of the channel (1..32) in frame i, for i = fromFrame..toFrame.
+// A bad channel or a range outside the 1,048,576-frame store writes nothing.
 QUANDRELL_API int32_t CopyData(double* values, const int16_t* frames, int32_t fromFrame,
                                int32_t toFrame, int32_t channel) QUANDRELL_NOEXCEPT;
 
 // Band levels of one channel by type, over the analysis window narrowed to whole revolutions.
 // The bands come from the spectrum that AccountSpectrFull left for the same channel and are
 // scaled by the length of the transform it used. levelWindow, levelTurns: four int32 each.
-// nominalRpm is not read. A bad channel or a window outside the store writes nothing.
+// nominalRpm is not read. A bad channel or a window outside the record's frameCount frames
+// writes nothing.
 QUANDRELL_API int32_t AccountVolumeField(int32_t channel, const float* channelSens,
                                          const int32_t* channelGain, const int32_t* channelType,
                                          int32_t windowBegin, int32_t windowEnd,

@@ -157,3 +157,43 @@ TEST(ArgumentBounds, FrameRangesAtTheEndOfTheFullStore)
         EXPECT_EQ(pulses[kChannel - 1] != kUntouched, tc.accepted);
     }
 }
+
+TEST(ArgumentBounds, SumsOverTheFullStoreDoNotOverflow)
+{
+    // 1,048,576 codes near 30,000 add up to about 3.1e10, far past a 32-bit sum.
+    Record r(kStore);
+    constexpr int kMarker = 3;
+    r.fill(kChannel, 30000);
+    r.fill(kMarker, 30000);
+    for (int64_t start = 1000; start < kStore; start += 4096)
+        for (int64_t i = start; i < start + 100; ++i) r.at(i, kMarker) = 0;
+    Channels ch;
+    ch.use(kChannel, 1);
+    ch.use(kMarker, 3);
+
+    // Automatic marker level: the mean lies near the top, so the pulses point downward.
+    std::vector<int32_t> pulses(10000, kUntouched);
+    std::vector<double> turnRpm(9999, kUntouchedValue);
+    int32_t pulseCount = 0, percentBegin = 0, percentEnd = 0, level = 0, direction = 0;
+    double rpmBegin = 0, rpmEnd = 0;
+    EXPECT_EQ(Otmetchick(r.data.data(), kStore, ch.on.data(), ch.type(), &pulseCount, pulses.data(), turnRpm.data(),
+                         4096, 60.0, &rpmBegin, &rpmEnd, &percentBegin, &percentEnd, 1, &level, &direction, 1, kStore,
+                         0, 0, 10, 100, 0),
+              0);
+    EXPECT_EQ(direction, -1);
+    EXPECT_EQ(level, 15000);
+    EXPECT_EQ(pulseCount, 256);
+    EXPECT_DOUBLE_EQ(rpmBegin, 60.0);
+
+    // The DC level of the whole record and the mean of every frame.
+    SpectrumCall dc(kStore);
+    AccountSpectrFull(dc.fftRe.data(), dc.fftIm.data(), dc.spectrRe.data(), dc.spectrIm.data(), dc.spectrum.data(), 0,
+                      0, 1, kStore, kStore, kStore, r.data.data(), kChannel, dc.ch.zero.data(), dc.ch.type(), 1, 0,
+                      &dc.lineStep, 4096, &dc.lineCount, &dc.spectrMax, dc.ch.sens.data(), 0, nullptr, 0);
+    EXPECT_EQ(dc.ch.zero[kChannel - 1], 30000);
+    std::array<int32_t, 32> deviation{}, last{};
+    std::array<float, 32> mean{};
+    AccountSignalMax(r.data.data(), 1, kStore, deviation.data(), ch.on.data(), ch.zero.data(), mean.data(),
+                     last.data());
+    EXPECT_FLOAT_EQ(mean[kChannel - 1], 30000.0f);
+}

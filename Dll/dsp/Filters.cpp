@@ -1,6 +1,7 @@
 #include "Filters.h"
 
 #include "Fft.h"
+#include "FrameAccess.h"
 #include "Numeric.h"
 
 namespace dsp {
@@ -12,8 +13,9 @@ constexpr float kNotSet = -1.0f;
 // Transforms the channel's frames 0..n-1 into lines 0..n/2 of re/im.
 bool channelSpectrum(const int16_t* frames, int32_t n, int channel, double* re, double* im) noexcept
 {
-    for (int64_t f = 1; f <= n; ++f)
-        re[f - 1] = frames[sampleIndex(f, channel)];
+    const ChannelSamples samples(frames, channel - 1);
+    for (int64_t i = 0; i < n; ++i)
+        re[i] = samples[i];
     return realForwardHalf(re, im, static_cast<std::size_t>(n));
 }
 
@@ -22,8 +24,9 @@ void writeChannel(double* re, double* im, int32_t n, int channel, int16_t* frame
 {
     realInverseHalf(re, im, static_cast<std::size_t>(n));
     const double scale = 1.0 / static_cast<double>(n);
-    for (int64_t f = 1; f <= n; ++f)
-        frames[sampleIndex(f, channel)] = roundSaturate<int16_t>(re[f - 1] * scale);
+    const ChannelSamplesMut samples(frames, channel - 1);
+    for (int64_t i = 0; i < n; ++i)
+        samples[i] = roundSaturate<int16_t>(re[i] * scale);
 }
 
 void clearLines(double* re, double* im, int64_t from, int64_t to) noexcept

@@ -26,9 +26,14 @@ inline constexpr int32_t kTypeAcceleration = 15;
 // Marker pulse positions the program keeps at most.
 inline constexpr int32_t kMaxPulses = 10000;
 
-// Frame number (1 = first frame) to frame index (0 = first frame), and back.
+// Frame number (1 = first frame) to frame index (0 = first frame): the one place where the
+// frame bounds that callers pass are turned into positions in a frame array.
 constexpr int64_t frameIndexOf(int64_t frameNumber) { return frameNumber - 1; }
-constexpr int64_t frameNumberOf(int64_t frameIndex) { return frameIndex + 1; }
+
+inline bool validChannel(int32_t channel) noexcept
+{
+    return channel >= 1 && channel <= kChannelsPerFrame;
+}
 
 // One channel's samples seen as a plain sequence of frames, indexed from 0.
 template <class Sample>

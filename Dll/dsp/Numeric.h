@@ -52,18 +52,3 @@ Int roundSaturate(double value) noexcept
 }
 
 }  // namespace dsp
-
-namespace dsp {
-
-// Element of frame `frame` (counted from 1) and channel `channel` (1..32) in a frame array.
-inline std::size_t sampleIndex(int64_t frame, int channel) noexcept
-{
-    return static_cast<std::size_t>((frame - 1) * kChannelsPerFrame + (channel - 1));
-}
-
-inline bool validChannel(int32_t channel) noexcept
-{
-    return channel >= 1 && channel <= kChannelsPerFrame;
-}
-
-}  // namespace dsp

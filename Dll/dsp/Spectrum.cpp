@@ -117,9 +117,10 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
     if (channelHasNoDcLevel(type) || !removeMean || frameCount <= 0) {
         channelZero[channel - 1] = 0;
     } else {
+        const ChannelSamples samples(frames, channel - 1);
         int64_t sum = 0;
-        for (int64_t f = 1; f <= frameCount; ++f)
-            sum += frames[sampleIndex(f, channel)];
+        for (int64_t i = 0; i < frameCount; ++i)
+            sum += samples[i];
         channelZero[channel - 1] = static_cast<int32_t>(sum / frameCount);
     }
 
@@ -140,9 +141,9 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
         return;
 
     // Frames outside the array are read as its first or last frame.
+    const ChannelSamples samples(frames, channel - 1);
     auto code = [&](int64_t frame) {
-        frame = std::clamp<int64_t>(frame, 1, frameCount);
-        return static_cast<double>(frames[sampleIndex(frame, channel)]);
+        return static_cast<double>(samples[frameIndexOf(std::clamp<int64_t>(frame, 1, frameCount))]);
     };
     int64_t transformLength;
     if (fftLimit >= span) {
@@ -183,8 +184,9 @@ void copyData(double* values, const int16_t* frames, int32_t fromFrame, int32_t 
 {
     if (!validChannel(channel) || fromFrame < 1 || toFrame > kStoreFrames)
         return;
+    const ChannelSamples samples(frames, channel - 1);
     for (int64_t f = fromFrame; f <= toFrame; ++f)
-        values[f - fromFrame] = frames[sampleIndex(f, channel)];
+        values[f - fromFrame] = samples[frameIndexOf(f)];
 }
 
 }  // namespace dsp

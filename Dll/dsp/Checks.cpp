@@ -12,22 +12,6 @@ using namespace dsp;
 constexpr int32_t kOverloadCode = 8000;
 constexpr int32_t kDisconnectedCode = -8000;
 
-struct Extremes {
-    int32_t smallest;
-    int32_t largest;
-};
-
-Extremes extremesOf(ChannelSamples samples, int64_t firstIndex, int64_t lastIndex)
-{
-    Extremes e{samples[firstIndex], samples[firstIndex]};
-    for (int64_t i = firstIndex + 1; i <= lastIndex; ++i) {
-        const int32_t c = samples[i];
-        e.smallest = std::min(e.smallest, c);
-        e.largest = std::max(e.largest, c);
-    }
-    return e;
-}
-
 }  // namespace
 
 extern "C" QUANDRELL_API int32_t ControlClearance(int32_t frameCount, const int16_t* frames,
@@ -39,7 +23,7 @@ extern "C" QUANDRELL_API int32_t ControlClearance(int32_t frameCount, const int1
     int32_t overload = 0;
     for (int c = 0; c < kChannelsPerFrame; ++c) {
         if (channelOn[c] != 1) continue;
-        const Extremes e = extremesOf(ChannelSamples(frames, c), 0, frameCount - 1);
+        const CodeStats e = codeStats(ChannelSamples(frames, c), 0, frameCount - 1);
         if (channelType[c] == kTypeRunout) {
             // The runout sensor's working gap is 500..4500 mV; outside it the probe touches the
             // shaft (below) or is too far from it (above), unless the reading is no reading at
@@ -65,7 +49,7 @@ extern "C" QUANDRELL_API int32_t AccountChannelConnect(int32_t frameCount, const
         // The first frame is not looked at. A record of one frame has nothing to judge by and
         // counts as connected.
         int32_t flag = 0;
-        if (frameCount > 1) flag = extremesOf(ChannelSamples(frames, c), 1, frameCount - 1).largest <= kDisconnectedCode;
+        if (frameCount > 1) flag = codeStats(ChannelSamples(frames, c), 1, frameCount - 1).largest <= kDisconnectedCode;
         disconnected[c] = flag;
         any |= flag;
     }

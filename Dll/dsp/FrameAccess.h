@@ -48,6 +48,26 @@ private:
 using ChannelSamples = ChannelOf<const int16_t>;
 using ChannelSamplesMut = ChannelOf<int16_t>;
 
+// Sum (64-bit: 1,048,576 codes overflow 32 bits), smallest and largest code of the frames
+// first..last (indices, inclusive, first <= last).
+struct CodeStats {
+    int64_t sum;
+    int32_t smallest;
+    int32_t largest;
+};
+
+inline CodeStats codeStats(ChannelSamples samples, int64_t first, int64_t last)
+{
+    CodeStats s{0, samples[first], samples[first]};
+    for (int64_t i = first; i <= last; ++i) {
+        const int32_t c = samples[i];
+        s.sum += c;
+        s.smallest = c < s.smallest ? c : s.smallest;
+        s.largest = c > s.largest ? c : s.largest;
+    }
+    return s;
+}
+
 // Input range factor 4^gain for a range index 0..3 (other indices count as the widest range).
 inline double rangeFactor(int32_t gain)
 {

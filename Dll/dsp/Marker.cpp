@@ -119,17 +119,11 @@ extern "C" QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frame
     const ChannelSamples marker(frames, slot);
 
     if (autoLevel == 1) {
-        int64_t sum = 0;
-        int32_t largest = marker[0];
-        int32_t smallest = marker[0];
-        for (int64_t i = 0; i < scan; ++i) {
-            const int32_t c = marker[i];
-            sum += c;
-            largest = std::max(largest, c);
-            smallest = std::min(smallest, c);
-        }
+        const CodeStats stats = codeStats(marker, 0, scan - 1);
+        const int32_t largest = stats.largest;
+        const int32_t smallest = stats.smallest;
         if (largest - smallest < minSwing) return fail(MarkerSwingTooSmall);
-        const double mean = static_cast<double>(sum) / static_cast<double>(scan);
+        const double mean = static_cast<double>(stats.sum) / static_cast<double>(scan);
         *direction = std::trunc(largest - mean) > std::trunc(mean - smallest) ? 1 : -1;
         *level = smallest + (largest - smallest) / 2;
     }

@@ -37,16 +37,8 @@ struct Stats {
 
 Stats statsOf(ChannelSamples samples, int64_t frames)
 {
-    int64_t sum = 0;
-    int32_t largest = samples[0];
-    int32_t smallest = samples[0];
-    for (int64_t i = 0; i < frames; ++i) {
-        const int32_t c = samples[i];
-        sum += c;
-        largest = std::max(largest, c);
-        smallest = std::min(smallest, c);
-    }
-    return {static_cast<double>(sum) / static_cast<double>(frames), largest, smallest};
+    const CodeStats s = codeStats(samples, 0, frames - 1);
+    return {static_cast<double>(s.sum) / static_cast<double>(frames), s.largest, s.smallest};
 }
 
 // First frame index >= from where pred holds, or -1.

@@ -100,8 +100,14 @@ struct BandInput {
 void bandLevels(const BandInput& in, const Stretch& stretch, double k, int32_t* levelWindow, int32_t* levelTurns)
 {
     const int64_t spectrumLength = lastSpectrumLength();
-    if (spectrumLength <= 0 || in.fftLimit <= 0 || in.frameCount < 2 || !(in.lineStep > 0.0) ||
-        !std::isfinite(in.lineStep))
+    if (spectrumLength <= 0 || in.fftLimit <= 0) {
+        // No spectrum was computed (only the DC level was asked for, no block length, or a
+        // window too short): the cleared spectrum holds nothing in any band.
+        std::fill(levelWindow + 1, levelWindow + 4, 0);
+        std::fill(levelTurns + 1, levelTurns + 4, 0);
+        return;
+    }
+    if (in.frameCount < 2 || !(in.lineStep > 0.0) || !std::isfinite(in.lineStep))
         return;
     // Length of the band signals: the frame count (a power of two), under the block limit.
     const int64_t n = largestPowerOfTwoUpTo(std::min(in.frameCount, in.fftLimit));

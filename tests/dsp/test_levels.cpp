@@ -81,7 +81,7 @@ struct LevelCall {
         AccountSpectrFull(fftRe.data(), fftIm.data(), spectrRe.data(), spectrIm.data(), spectrum.data(), 0, 0, 1,
                           windowEnd, fftMax, kFrames, r.ptr(), kChannel, ch.zero.data(), ch.type(), 0, kFrames, &lineStep,
                           kRate, &lineCount, &spectrMax, ch.sens.data(), static_cast<int32_t>(pulses.size()),
-                          pulses.data(), 1);
+                          pulses.data(), computeSpectrum);
         AccountVolumeField(kChannel, ch.sens.data(), ch.gain.data(), ch.type(), 1, windowEnd, 0, 0, r.ptr(),
                            levelWindow.data(), levelTurns.data(), kFrames, fftRe.data(), fftIm.data(), spectrRe.data(),
                            spectrIm.data(), lineStep, lineCount, 0.0, kFrames, static_cast<int32_t>(pulses.size()),
@@ -93,6 +93,7 @@ struct LevelCall {
     Channels ch;
     int32_t windowEnd = kFrames;
     int32_t fftMax = 1048576;
+    int32_t computeSpectrum = 1;
     std::vector<int32_t> pulses;
     std::array<int32_t, 4> levelWindow, levelTurns;
     bool workKeepsSpectrum = false;
@@ -152,6 +153,27 @@ TEST(AccountVolumeField, BandScaleFollowsTheLengthActuallyTransformed)
         expectWithin2Percent(call.levelWindow[3], 800, "30-200 Hz");
         // Without marker pulses the revolution levels are the window levels.
         EXPECT_EQ(call.levelTurns, call.levelWindow);
+    }
+}
+
+TEST(AccountVolumeField, WithoutASpectrumTheBandLevelsAreZero)
+{
+    // The spectrum refreshed for the DC level only (spectrum view closed) is all zero: the
+    // bands hold nothing, and no levels of an earlier channel stay in the records.
+    Record r(kFrames);
+    for (int64_t i = 0; i < kFrames; ++i)
+        r.at(i, kChannel) = static_cast<int16_t>(std::lround(100 * std::sin(2 * M_PI * 10 * i / kRate)));
+    for (int32_t windowEnd : {kFrames, 16}) {
+        SCOPED_TRACE(windowEnd);
+        LevelCall call;
+        call.computeSpectrum = windowEnd == 16 ? 1 : 0;
+        call.windowEnd = windowEnd;
+        call.run(r);
+        EXPECT_NE(call.levelWindow[0], kUntouched);
+        for (int band = 1; band <= 3; ++band) {
+            EXPECT_EQ(call.levelWindow[band], 0) << band;
+            EXPECT_EQ(call.levelTurns[band], 0) << band;
+        }
     }
 }
 

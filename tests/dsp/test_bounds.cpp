@@ -28,11 +28,12 @@ struct SpectrumCall {
     {
         ch.use(kChannel, 1);
     }
-    void run(const Record& r, int32_t windowBegin, int32_t windowEnd, int32_t pulseCount, const int32_t* pulses)
+    void run(const Record& r, int32_t windowBegin, int32_t windowEnd, int32_t pulseCount, const int32_t* pulses,
+             int32_t fftLimit = kStore)
     {
         AccountSpectrFull(fftRe.data(), fftIm.data(), spectrRe.data(), spectrIm.data(), spectrum.data(), 0, 0,
                           windowBegin, windowEnd, kStore, frameCount, r.data.data(), kChannel, ch.zero.data(),
-                          ch.type(), 1, kStore, &lineStep, 4096, &lineCount, &spectrMax, ch.sens.data(), pulseCount,
+                          ch.type(), 1, fftLimit, &lineStep, 4096, &lineCount, &spectrMax, ch.sens.data(), pulseCount,
                           pulses, 1);
     }
     int32_t frameCount;
@@ -79,6 +80,15 @@ TEST(ArgumentBounds, SpectrumOfAWindowReachingPastTheRecord)
         SpectrumCall call(r.count());
         call.run(r, tc.begin, tc.end, 0, nullptr);
         EXPECT_LE(call.lineCount, r.count() / 2);
+    }
+    // Pulse positions bound the window as they stand: a pulse at index 0 makes frame 0 the
+    // window's first frame, which is read as frame 1.
+    for (int32_t fftLimit : {4096, 1024}) {
+        SCOPED_TRACE(fftLimit);
+        const std::vector<int32_t> pulses{0, 2048, 4095};
+        SpectrumCall call(r.count());
+        call.run(r, 0, 4096, 3, pulses.data(), fftLimit);
+        EXPECT_EQ(call.lineCount, fftLimit / 2);
     }
 }
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "Quandrell.h"
 #include "dsp/FrameAccess.h"
@@ -70,6 +71,13 @@ int32_t findPulses(ChannelSamples marker, int64_t scanFrames, int32_t level, int
         while (i < scanFrames && !back(marker[i])) ++i;
     }
     return count;
+}
+
+// Scratch room for one channel of `frames` frames; empty when the memory cannot be had, and the
+// export then leaves the samples as they are.
+std::unique_ptr<int16_t[]> channelScratch(int32_t frames)
+{
+    return std::unique_ptr<int16_t[]>(new (std::nothrow) int16_t[static_cast<size_t>(frames)]);
 }
 
 int32_t percentOfNominal(double rpm, double nominalRpm, bool roundHalfUp)
@@ -207,7 +215,8 @@ extern "C" QUANDRELL_API int32_t CutSignal(int16_t* frames, int32_t frameCount,
     const int32_t newRate = truncSaturate<int32_t>(*rate / step);
     if (newRate <= 0) return kNotCut;
 
-    std::vector<int16_t> resampled(static_cast<size_t>(frameCount));
+    const std::unique_ptr<int16_t[]> resampled = channelScratch(frameCount);
+    if (!resampled) return kNotCut;
     for (int c = 0; c < kChannelsPerFrame; ++c) {
         if (channelOn[c] != 1) continue;
         ChannelSamplesMut channel(frames, c);
@@ -236,7 +245,8 @@ extern "C" QUANDRELL_API int32_t ShiftSignal(int16_t* frames, int32_t frameCount
     if (shift == 0) return 0;
 
     ChannelSamplesMut samples(frames, channel - 1);
-    std::vector<int16_t> copy(static_cast<size_t>(frameCount));
+    const std::unique_ptr<int16_t[]> copy = channelScratch(frameCount);
+    if (!copy) return 0;
     for (int64_t j = 0; j < frameCount; ++j) copy[j] = samples[j];
     // A negative angle moves the samples toward the beginning, a positive one toward the end.
     const int64_t offset = degrees < 0 ? shift : frameCount - shift;

@@ -1,8 +1,8 @@
 // Rotor shape from a measuring coil: the EMF of each pole, revolution by revolution, its
 // deviation from the revolution's mean, the extremes and the harmonics of the pole profile.
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 #include "Quandrell.h"
 #include "dsp/Fft.h"
@@ -109,7 +109,9 @@ extern "C" QUANDRELL_API int32_t FormaRotorAccount(int32_t /*window*/, const int
     };
 
     // Revolution starts: the coil's first sign change after each marker pulse.
-    std::vector<int64_t> starts;
+    // Kept on the stack: the export allocates nothing, so it cannot run out of memory.
+    std::array<int64_t, kMaxTurns + 2> starts;  // the 102nd start ends the computation
+    size_t startCount = 0;
     int64_t pos = 0;
     for (;;) {
         const int64_t pulse = findFrom(marker, pos, n, [&](int16_t c) { return c > level; });
@@ -117,12 +119,12 @@ extern "C" QUANDRELL_API int32_t FormaRotorAccount(int32_t /*window*/, const int
         const int64_t start =
             findFrom(coil, pulse, n, [&](int16_t c) { return coilSign == 1 ? c <= 0 : c >= 0; });
         if (start < 0) return fail(RotorCoilKeepsSign);
-        starts.push_back(start);
-        if (starts.size() > kMaxTurns + 1) return fail(RotorTooManyRevolutions);
+        starts[startCount++] = start;
+        if (startCount > kMaxTurns + 1) return fail(RotorTooManyRevolutions);
         pos = findFrom(marker, start, n, [&](int16_t c) { return c < level; });
         if (pos < 0) break;
     }
-    const int turns = static_cast<int>(starts.size()) - 1;
+    const int turns = static_cast<int>(startCount) - 1;
     if (turns < 1) return fail(RotorNoRevolution);
 
     // Poles of the first revolution: excursions beyond a quarter of the coil's swing, in
@@ -207,8 +209,8 @@ extern "C" QUANDRELL_API int32_t FormaRotorAccount(int32_t /*window*/, const int
     }
 
     // Harmonics of each revolution's pole profile, stretched onto 1024 points.
-    std::vector<double> re(kProfilePoints);
-    std::vector<double> im(kProfilePoints);
+    std::array<double, kProfilePoints> re;
+    std::array<double, kProfilePoints> im;
     const double ratio = static_cast<double>(P) / kProfilePoints;
     double largest = 0.0;
     for (int h = 1; h <= kHarmonics; ++h) {

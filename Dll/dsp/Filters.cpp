@@ -91,7 +91,8 @@ void accountFilter(const int32_t* channelOn, const float* filter, double* re, do
 void filterSensorBienie(const int32_t* channelOn, const int32_t* channelType, int32_t frameCount,
                         double* re, double* im, int16_t* frames, int32_t rate) noexcept
 {
-    if (!usableLength(frameCount))
+    // Without a positive rate there is no line spacing to place 20 Hz by.
+    if (!usableLength(frameCount) || rate <= 0)
         return;
     const int64_t half = frameCount / 2;
     const double df = static_cast<double>(rate) / frameCount;

@@ -235,7 +235,8 @@ QUANDRELL_API int32_t AccountSpectrFull(double* fftRe, double* fftIm, double* sp
                                         const int32_t* pulses,
                                         int32_t computeSpectrum) QUANDRELL_NOEXCEPT;
 
-// 20 Hz low-pass of every enabled runout channel (type 0). Returns 0.
+// 20 Hz low-pass of every enabled runout channel (type 0); a rate of 0 or below changes nothing.
+// Returns 0.
 QUANDRELL_API int32_t FilterSensorBienie(const int32_t* channelOn, const int32_t* channelType,
                                          int32_t frameCount, double* re, double* im,
                                          int16_t* frames, int32_t rate) QUANDRELL_NOEXCEPT;

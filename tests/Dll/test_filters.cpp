@@ -298,14 +298,14 @@ TEST(FilterSensorBienie, RunoutChannelsLoseWhatLiesAbove20Hz)
 // Cases with nothing to remove keep the channel exactly: a constant channel (line 0 always
 // stays, even when no other line lies below 20 Hz), and any channel when 20 Hz lies above the
 // highest line (the literal procedure then cleared nothing, halved line 0 and so doubled the
-// signal).
+// signal), and a rate of 0 or below, which gives no line spacing.
 TEST(FilterSensorBienie, NothingToRemoveLeavesTheChannel)
 {
     struct Case {
         int32_t rate;
         double amplitude;
     };
-    const Case cases[] = {{1000, 0}, {100000, 0}, {30, 1000}, {20, 1000}, {0, 1000}};
+    const Case cases[] = {{1000, 0}, {100000, 0}, {30, 1000}, {20, 1000}, {0, 1000}, {-1000, 1000}};
     for (const Case& c : cases) {
         Frames frames(1024);
         dsptest::addSine(frames, 1, c.amplitude, 100, 4321);

@@ -44,7 +44,7 @@ void accountSpectr(const double* re, const double* im, double* amplitude, int32_
 // - sets channelZero[channel - 1] to the channel's mean code (0 for types 3, 6, 8, 13, 16 or
 //   when removeMean is off);
 // - with fftLimit > 0 and a window of A > 16 frames: w = the power of two >= A (at most
-//   fftMax / 2). When fftLimit >= A the window is resampled onto w points, lineStep =
+//   fftMax / 2 and at most frameCount). When fftLimit >= A the window is resampled onto w points, lineStep =
 //   rate / A, lineCount = min(A, w) / 2. When fftLimit < A the first fftLimit frames of the
 //   window are taken as they are, lineStep = rate / fftLimit, lineCount = fftLimit / 2;
 // - with computeSpectrum on: transforms min(w, fftLimit) points in fftRe/fftIm, copies

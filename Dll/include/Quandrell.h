@@ -222,7 +222,9 @@ QUANDRELL_API int32_t FillBpfWindow(int16_t* frames, int32_t frameCount,
                                     int32_t window) QUANDRELL_NOEXCEPT;
 
 // Spectrum of the analysed channel over whole revolutions. removeMean, computeSpectrum: byte
-// flags. channelZero: only element channel - 1 is written. Returns 0.
+// flags. channelZero: only element channel - 1 is written. The transform is at most fftMax / 2
+// and at most frameCount points long (the arrays hold frameCount elements, spectrum half as
+// many); frames outside 1..frameCount are read as the nearest end frame. Returns 0.
 QUANDRELL_API int32_t AccountSpectrFull(double* fftRe, double* fftIm, double* spectrRe,
                                         double* spectrIm, double* spectrum, int32_t selectBegin,
                                         int32_t selectEnd, int32_t windowBegin,

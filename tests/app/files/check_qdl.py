@@ -110,7 +110,7 @@ def check_named_cases(dump, work):
     # The overlay / active-channel pair: -1, 5 in layout 15 and 5, -1 in layout 16 mean the same.
     for k in (15, 16):
         v = q.sample_values(k, channels_on=[5, 6])
-        v["ActiveChannel"], v["Imposition"] = 5, -1
+        v["ActiveChannel"], v["Imposition"], v["ViewScan"] = 5, -1, 0
         path = os.path.join(work, "pair%d.qdl" % k)
         q.write_file(path, k, v, q.samples_for(v))
         with open(path, "rb") as f:
@@ -183,6 +183,10 @@ def check_program_writer(dump, work):
                      "ProbeFreq", "Filter", "DataN", "InputMode", "SynchroAdType", "SynchroAdMode",
                      "SynchroAdChannel", "SynchroAdPorog", "ViewStyle", "ModeRec", "FreqADC", "MarkerN"):
             want[name] = e[name]
+        for name in ("RecTimeHour", "RecTimeMin", "RecTimeSec", "RecTimeHourCycle", "RecTimeMinCycle",
+                     "RecTimeSecCycle"):
+            if name in e:  # layouts 17 on; older ones leave the times as they were in memory
+                want[name] = e[name]
         mn = e["MarkerN"]
         for name in ("MarkerDate", "MarkerRemark", "MarkerColor", "MarkerOn", "MarkerShift"):
             compare(label, {name: e[name][:mn]}, {name: r[name][:mn]})

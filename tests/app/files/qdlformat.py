@@ -283,7 +283,10 @@ def sample_values(k, seed=0, mode_rec=2, channels_on=None, data_n=64, marker_n=3
         "FreqDescR": 1990 + s, "FreqNominal": 150.25 + s, "FreqHarmonic1": 2.5 + s,
         "StationName": "  Саяно-Шушенская ГЭС %d  " % s, "UnitNumber": 3 + s,
         "ModeText": "Холостой ход %d " % s, "DateTimeRecord": 45000.5 + s,
-        "ActiveChannel": channels_on[-1] if channels_on else 1, "Imposition": -1, "ViewScan": -1,
+        "ActiveChannel": channels_on[-1] if channels_on else 1,
+        # Overlay and scanning flags never alike, so that one read in place of the other shows;
+        # any non-zero value stands for on.
+        "Imposition": 0 if k % 2 == 0 else 1, "ViewScan": -1 if k % 2 == 0 else 0,
         "BlockSizeFFT": 4096, "BlockSizeFFTa": 8192, "BlockSizeFFTr": 16384,
         "ChannelOn": [1 if c + 1 in channels_on else 0 for c in range(CHANNELS)],
         "ChannelView": [(c + s) % 2 for c in range(CHANNELS)],

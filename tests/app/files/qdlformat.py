@@ -640,6 +640,9 @@ def write_fixtures(d):
     v["ChannelGain"] = [-1] * CHANNELS
     v["BlockSizeFFT"], v["BlockSizeFFTa"], v["BlockSizeFFTr"] = 3000, 2 ** 22, -4
     _record(p("out_of_range.qdl"), 20, v)
+    # One file of each older layout, for the defaults of the fields it lacks.
+    for k in range(20):
+        _record(p("older%02d.qdl" % k), k, sample_values(k, data_n=20))
     # Continuous records: 2 channels, 1000 frames behind the header; one of an older layout.
     for k in (20, 17):
         v = sample_values(k, mode_rec=0, channels_on=[4, 9], data_n=0)

@@ -196,11 +196,25 @@ def check_program_writer(dump, work):
                 failures.append("%s: samples of channel %d differ" % (label, c + 1))
 
 
+def check_refusal(dump, work):
+    # A refused file: the tool prints the message and exits 1, with no state.
+    v = q.sample_values(20, data_n=10)
+    data = bytearray(q.build_header(20, v))
+    q.struct.pack_into("<i", data, 14, 21)
+    path = os.path.join(work, "refused21.qdl")
+    with open(path, "wb") as f:
+        f.write(bytes(data) + q.sample_bytes(v, q.samples_for(v)))
+    p = subprocess.run([dump, path], capture_output=True)
+    out = p.stdout.decode("utf-8", "replace")
+    if p.returncode != 1 or "Файл данных неизвестной или старшей версии (v1.21)." not in out:
+        failures.append("layout 21: exit %d, output %r" % (p.returncode, out))
+
+
 def main():
     dump, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     for check in (check_every_layout, check_named_cases, check_continuous_records, check_rate_rounding,
-                  check_program_writer):
+                  check_program_writer, check_refusal):
         check(dump, work)
     for f in failures:
         print(f)

@@ -8,59 +8,48 @@ static void copyFamily(Family& to, const Family& from)
     to = from;
 }
 
+// The header-carried state, from one side to the other: the five families and the members of
+// the other families that the header fills. Both directions use this one list.
+template <class To, class From>
+static void copyCarried(To& to, const From& from)
+{
+    copyFamily<modMain::FileVersion>(to, from);
+    copyFamily<modMain::RecordSettings>(to, from);
+    copyFamily<modMain::ChannelModel>(to, from);
+    copyFamily<modMain::ObjectDescription>(to, from);
+    copyFamily<modMain::TimeMarkers>(to, from);
+    to.Imposition = from.Imposition;
+    to.ViewScan = from.ViewScan;
+    to.ViewStyle = from.ViewStyle;
+    to.StepDesc = from.StepDesc;
+    to.DurationRecord = from.DurationRecord;
+    to.FreqHarmonic1 = from.FreqHarmonic1;
+    to.ProbeFreq = from.ProbeFreq;
+    to.InputMode = from.InputMode;
+    to.SynchroAdType = from.SynchroAdType;
+    to.SynchroAdMode = from.SynchroAdMode;
+    to.SynchroAdChannel = from.SynchroAdChannel;
+    to.SynchroAdPorog = from.SynchroAdPorog;
+    to.FreqDesc = from.FreqDesc;
+    to.FreqDescR = from.FreqDescR;
+    to.DataN = from.DataN;
+}
+
 void captureStage(HeaderStage& s, const modMain::GlobalState& g)
 {
-    copyFamily<modMain::FileVersion>(s, g);
-    copyFamily<modMain::RecordSettings>(s, g);
-    copyFamily<modMain::ChannelModel>(s, g);
-    copyFamily<modMain::ObjectDescription>(s, g);
-    copyFamily<modMain::TimeMarkers>(s, g);
-    s.Imposition = g.Imposition;
-    s.ViewScan = g.ViewScan;
-    s.ViewStyle = g.ViewStyle;
-    s.StepDesc = g.StepDesc;
-    s.DurationRecord = g.DurationRecord;
-    s.FreqHarmonic1 = g.FreqHarmonic1;
-    s.ProbeFreq = g.ProbeFreq;
+    copyCarried(s, g);
     s.SaveProbe = g.SaveProbe;
     s.SaveFilter = g.SaveFilter;
-    s.InputMode = g.InputMode;
-    s.SynchroAdType = g.SynchroAdType;
-    s.SynchroAdMode = g.SynchroAdMode;
-    s.SynchroAdChannel = g.SynchroAdChannel;
-    s.SynchroAdPorog = g.SynchroAdPorog;
     s.StoredInputMode = g.InputMode;
     s.StoredSynchroAdType = g.SynchroAdType;
     s.StoredSynchroAdMode = g.SynchroAdMode;
     s.StoredSynchroAdChannel = g.SynchroAdChannel;
     s.StoredSynchroAdPorog = g.SynchroAdPorog;
-    s.FreqDesc = g.FreqDesc;
-    s.FreqDescR = g.FreqDescR;
-    s.DataN = g.DataN;
 }
 
 void commitStage(const HeaderStage& s, modMain::GlobalState& g)
 {
-    copyFamily<modMain::FileVersion>(g, s);
-    copyFamily<modMain::RecordSettings>(g, s);
-    copyFamily<modMain::ChannelModel>(g, s);
-    copyFamily<modMain::ObjectDescription>(g, s);
-    copyFamily<modMain::TimeMarkers>(g, s);
-    g.Imposition = s.Imposition;
-    g.ViewScan = s.ViewScan;
-    g.ViewStyle = s.ViewStyle;
-    g.StepDesc = s.StepDesc;
-    g.DurationRecord = s.DurationRecord;
-    g.FreqHarmonic1 = s.FreqHarmonic1;
-    g.ProbeFreq = s.ProbeFreq;
-    g.InputMode = s.InputMode;
-    g.SynchroAdType = s.SynchroAdType;
-    g.SynchroAdMode = s.SynchroAdMode;
-    g.SynchroAdChannel = s.SynchroAdChannel;
-    g.SynchroAdPorog = s.SynchroAdPorog;
-    g.FreqDesc = s.FreqDesc;
-    g.FreqDescR = s.FreqDescR;
-    g.DataN = s.DataN;
+    copyCarried(g, s);
 }
 
 }  // namespace files

@@ -1,6 +1,7 @@
 #include "files/SampleCopy.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "files/DataFileLayout.h"
@@ -73,12 +74,18 @@ SolidGeometry solidGeometry(std::int64_t fileLength, std::int32_t headerSize, st
     if (channelOnN <= 0) return g;
     const double frames = static_cast<double>(fileLength - headerSize) / 2.0 / channelOnN;
     if (!(frames >= 1.0)) return g;
+    // The block number is an int32 (here and in the library's block read).
+    const double blocks = std::ceil(frames / BlockFrames);
+    if (blocks > INT32_MAX) {
+        g.tooLong = true;
+        return g;
+    }
     g.ok = true;
     g.headerSize = headerSize;
     g.sampleN = frames;
     if (frames > BlockFrames) {
         g.dataN = BlockFrames;
-        g.blockN = static_cast<std::int32_t>(std::ceil(frames / BlockFrames));
+        g.blockN = static_cast<std::int32_t>(blocks);
     } else {
         // The smallest power of two above the frame count, at most one block.
         std::int32_t p = 1;

@@ -17,7 +17,8 @@ void framesToPlanar(const std::int16_t* frames, std::int32_t dataN, const std::i
 
 // Block geometry of a continuous record.
 struct SolidGeometry {
-    bool ok = false;        // at least one whole frame behind the header
+    bool ok = false;        // at least one whole frame behind the header, and not too many
+    bool tooLong = false;   // more blocks than a block number counts
     std::int32_t headerSize = 0;
     double sampleN = 0;     // frames in the file, fractional when the last one is incomplete
     std::int32_t dataN = 0; // frames of one block

@@ -282,7 +282,9 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         file.close();
         const files::SolidGeometry geo = files::solidGeometry(fileLength, L.headerSize, s->ChannelOnN);
         if (!geo.ok)
-            return refuseOpen(QStringLiteral("Файл непрерывной записи не содержит ни одного кадра.") + NoLoad);
+            return refuseOpen((geo.tooLong ? QStringLiteral("Файл непрерывной записи слишком велик.")
+                                           : QStringLiteral("Файл непрерывной записи не содержит ни одного кадра.")) +
+                              NoLoad);
         s->SolidHeaderSize = geo.headerSize;
         s->SolidSampleN = geo.sampleN;
         s->DataN = geo.dataN;

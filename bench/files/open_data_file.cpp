@@ -50,6 +50,11 @@ void BM_OpenDataFile(benchmark::State& state)
     BigRecord& r = bigRecord();
     auto g = std::make_unique<modMain::GlobalState>();
     modFile::DataFileRecords f;
+    // One open before timing: the first open of a session also maps the sample store and the
+    // sample buffer (128 MiB of fresh pages). Timed alone, that one cold open would be the whole
+    // result, since it outlasts the minimum time by itself.
+    g->PathFileData = r.path;
+    if (!modFile::OpenDataFile(*g, f)) state.SkipWithError("refused");
     for (auto _ : state) {
         g->PathFileData = r.path;
         if (!modFile::OpenDataFile(*g, f)) state.SkipWithError("refused");

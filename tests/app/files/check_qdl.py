@@ -110,7 +110,7 @@ def check_named_cases(dump, work):
     # The overlay / active-channel pair: -1, 5 in layout 15 and 5, -1 in layout 16 mean the same.
     for k in (15, 16):
         v = q.sample_values(k, channels_on=[5, 6])
-        v["ActiveChannel"], v["Imposition"] = 5, -1
+        v["ActiveChannel"], v["Imposition"], v["ViewScan"] = 5, -1, 0
         path = os.path.join(work, "pair%d.qdl" % k)
         q.write_file(path, k, v, q.samples_for(v))
         with open(path, "rb") as f:
@@ -183,6 +183,10 @@ def check_program_writer(dump, work):
                      "ProbeFreq", "Filter", "DataN", "InputMode", "SynchroAdType", "SynchroAdMode",
                      "SynchroAdChannel", "SynchroAdPorog", "ViewStyle", "ModeRec", "FreqADC", "MarkerN"):
             want[name] = e[name]
+        for name in ("RecTimeHour", "RecTimeMin", "RecTimeSec", "RecTimeHourCycle", "RecTimeMinCycle",
+                     "RecTimeSecCycle"):
+            if name in e:  # layouts 17 on; older ones leave the times as they were in memory
+                want[name] = e[name]
         mn = e["MarkerN"]
         for name in ("MarkerDate", "MarkerRemark", "MarkerColor", "MarkerOn", "MarkerShift"):
             compare(label, {name: e[name][:mn]}, {name: r[name][:mn]})
@@ -192,11 +196,25 @@ def check_program_writer(dump, work):
                 failures.append("%s: samples of channel %d differ" % (label, c + 1))
 
 
+def check_refusal(dump, work):
+    # A refused file: the tool prints the message and exits 1, with no state.
+    v = q.sample_values(20, data_n=10)
+    data = bytearray(q.build_header(20, v))
+    q.struct.pack_into("<i", data, 14, 21)
+    path = os.path.join(work, "refused21.qdl")
+    with open(path, "wb") as f:
+        f.write(bytes(data) + q.sample_bytes(v, q.samples_for(v)))
+    p = subprocess.run([dump, path], capture_output=True)
+    out = p.stdout.decode("utf-8", "replace")
+    if p.returncode != 1 or "Файл данных неизвестной или старшей версии (v1.21)." not in out:
+        failures.append("layout 21: exit %d, output %r" % (p.returncode, out))
+
+
 def main():
     dump, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     for check in (check_every_layout, check_named_cases, check_continuous_records, check_rate_rounding,
-                  check_program_writer):
+                  check_program_writer, check_refusal):
         check(dump, work)
     for f in failures:
         print(f)

@@ -283,7 +283,10 @@ def sample_values(k, seed=0, mode_rec=2, channels_on=None, data_n=64, marker_n=3
         "FreqDescR": 1990 + s, "FreqNominal": 150.25 + s, "FreqHarmonic1": 2.5 + s,
         "StationName": "  Саяно-Шушенская ГЭС %d  " % s, "UnitNumber": 3 + s,
         "ModeText": "Холостой ход %d " % s, "DateTimeRecord": 45000.5 + s,
-        "ActiveChannel": channels_on[-1] if channels_on else 1, "Imposition": -1, "ViewScan": -1,
+        "ActiveChannel": channels_on[-1] if channels_on else 1,
+        # Overlay and scanning flags never alike, so that one read in place of the other shows;
+        # any non-zero value stands for on.
+        "Imposition": 0 if k % 2 == 0 else 1, "ViewScan": -1 if k % 2 == 0 else 0,
         "BlockSizeFFT": 4096, "BlockSizeFFTa": 8192, "BlockSizeFFTr": 16384,
         "ChannelOn": [1 if c + 1 in channels_on else 0 for c in range(CHANNELS)],
         "ChannelView": [(c + s) % 2 for c in range(CHANNELS)],
@@ -637,6 +640,9 @@ def write_fixtures(d):
     v["ChannelGain"] = [-1] * CHANNELS
     v["BlockSizeFFT"], v["BlockSizeFFTa"], v["BlockSizeFFTr"] = 3000, 2 ** 22, -4
     _record(p("out_of_range.qdl"), 20, v)
+    # One file of each older layout, for the defaults of the fields it lacks.
+    for k in range(20):
+        _record(p("older%02d.qdl" % k), k, sample_values(k, data_n=20))
     # Continuous records: 2 channels, 1000 frames behind the header; one of an older layout.
     for k in (20, 17):
         v = sample_values(k, mode_rec=0, channels_on=[4, 9], data_n=0)

@@ -1,6 +1,8 @@
 // The open of a data file: refusals, what an accepted file changes, continuous records.
 #include <QFile>
 
+#include <array>
+
 #include "FilesTestFixture.h"
 #include "SolidBlockStandIn.h"
 #include "StateDump.h"
@@ -196,4 +198,93 @@ TEST_F(DataFileTest, FailedBlockReadRefusesTheContinuousRecord)
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_TRUE(sink.shown[0].text.contains(QStringLiteral("(код 36)")));
     EXPECT_EQ(dumpState(*g, *f), before);
+}
+
+TEST_F(DataFileTest, FieldsAnOlderLayoutLacksTakeTheirDefaultsNotThoseOfThePreviousFile)
+{
+    for (int k = 0; k <= 19; ++k) {
+        SCOPED_TRACE(k);
+        g = std::make_unique<modMain::GlobalState>();
+        // A current-layout file first: none of the fields below holds its default there.
+        ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+        ASSERT_NE(g->ChannelOffset[1], 0.0f);
+        ASSERT_EQ(g->ChannelDifferential, 1);
+        ASSERT_EQ(g->MarkerN, 3);
+        ASSERT_TRUE(g->ViewScan);
+        const std::array<int32_t, 6> recTimes = {g->RecTimeHour,      g->RecTimeMin,      g->RecTimeSec,
+                                                 g->RecTimeHourCycle, g->RecTimeMinCycle, g->RecTimeSecCycle};
+
+        ASSERT_TRUE(openFixture(QStringLiteral("older%1.qdl").arg(k, 2, 10, QLatin1Char('0')).toUtf8().constData()));
+
+        const int probeN = k <= 7 ? 5 : k <= 18 ? 7 : 16;
+        for (int c = 0; c < 32; ++c) {
+            if (k <= 9) {
+                EXPECT_EQ(g->ChannelOffset[c], 0.0f) << c;
+            }
+            if (k <= 12) {
+                EXPECT_TRUE(g->ChannelFormula[c].isEmpty()) << c;
+            }
+            if (k == 0) {
+                EXPECT_EQ(g->ChannelBeginPoint[c], 0.0f) << c;
+            }
+            if (k <= 1) {
+                EXPECT_EQ(g->ChannelGain[c], 0) << c;
+            }
+            if (k <= 3) {
+                EXPECT_TRUE(g->SensorName[c].isEmpty()) << c;
+            }
+            if (k <= 4) {
+                EXPECT_EQ(g->ChannelY[c], modMain::ChannelYUnset) << c;
+                EXPECT_EQ(g->ChannelYm[c], -1) << c;
+            }
+            for (int j = probeN + 1; j <= 64; ++j) EXPECT_EQ(g->ProbeFreq[modMain::ProbeSlot(c + 1, j)], -1.0f) << c;
+            if (k <= 8) {
+                EXPECT_EQ(g->Filter[c][3], -1.0f) << c;
+            }
+        }
+        if (k <= 4) {
+            EXPECT_EQ(g->BlockSizeFFT, 1048576);
+            EXPECT_EQ(g->BlockSizeFFTa, 1048576);
+            EXPECT_EQ(g->BlockSizeFFTr, 1048576);
+        }
+        if (k <= 10) {
+            EXPECT_EQ(g->ChannelDifferential, 0);
+            EXPECT_EQ(g->ModeRec, 2);
+            EXPECT_EQ(g->SolidFileName, QStringLiteral("Quandrell"));
+            EXPECT_EQ(g->FreqADC, 32000);
+        }
+        if (k <= 1) {
+            EXPECT_EQ(g->InputMode, 0);
+            EXPECT_EQ(g->SynchroAdType, 0);
+            EXPECT_EQ(g->SynchroAdMode, 0);
+            EXPECT_EQ(g->SynchroAdChannel, 32);
+            EXPECT_EQ(g->SynchroAdPorog, 1000);
+        }
+        if (k <= 5) {
+            EXPECT_EQ(g->ViewStyle, 1);
+        }
+        if (k <= 6) {
+            EXPECT_EQ(g->ModuleSerialNumber, QStringLiteral("?"));
+        }
+        if (k <= 16) {
+            const std::array<int32_t, 6> kept = {g->RecTimeHour,      g->RecTimeMin,      g->RecTimeSec,
+                                                 g->RecTimeHourCycle, g->RecTimeMinCycle, g->RecTimeSecCycle};
+            EXPECT_EQ(kept, recTimes) << "the record times stay as they were in memory";
+        }
+        if (k <= 15) {
+            EXPECT_FALSE(g->ViewScan);
+            EXPECT_EQ(platform::settings().readText(settingskeys::Config, QStringLiteral("ViewScan")),
+                      QStringLiteral("False"));
+        }
+        if (k <= 11) {
+            EXPECT_EQ(g->MarkerN, 0);
+            for (int i = 0; i < 100; ++i) {
+                EXPECT_EQ(g->MarkerDate[i], 0.0) << i;
+                EXPECT_EQ(g->MarkerRemark[i], QString(50, QLatin1Char(' '))) << i;
+                EXPECT_EQ(g->MarkerColor[i], 0) << i;
+                EXPECT_EQ(g->MarkerOn[i], 0) << i;
+                EXPECT_EQ(g->MarkerShift[i], 0) << i;
+            }
+        }
+    }
 }

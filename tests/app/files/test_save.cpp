@@ -46,6 +46,12 @@ TEST_F(DataFileTest, BlockGeometryFollowsTheLengthOfTheRecord)
     // No whole frame behind the header: nothing to show, nothing changed.
     EXPECT_FALSE(modFile::AccountSolidGeometry(*g, 23101, 23100));
     EXPECT_EQ(g->SolidBlockN, 1);
+    // More blocks than a block number can count (a huge sparse file): refused, nothing changed.
+    g->ChannelOnN = 1;
+    const int32_t dataN = g->DataN;
+    EXPECT_FALSE(modFile::AccountSolidGeometry(*g, 23100 + (int64_t{1} << 62), 23100));
+    EXPECT_EQ(g->SolidBlockN, 1);
+    EXPECT_EQ(g->DataN, dataN);
 }
 
 TEST_F(DataFileTest, SavedRecordOpensToTheSameState)

@@ -526,28 +526,39 @@ TEST(MainTimer, IntervalZeroMeansStoppedAndTicksNeverOverlap)
 {
     app();
     mainwin::MainTimer timer(S("TimerTest"), nullptr);
-    int ticks = 0, nested = 0;
+    int ticks = 0;
+    timer.setTick([&] { ++ticks; });
+    // A QTimer of interval 0 would fire on every pass of the event loop.
+    timer.setInterval(0);
+    EXPECT_FALSE(timer.running());
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 0);
+
+    // A tick that opens a nested event loop (a message box, processEvents) and is run again from
+    // inside (another tick, a command) is not entered a second time.
+    int depth = 0, deepest = 0, ticksInFirst = 0;
     timer.setTick([&] {
         ++ticks;
-        // A message box or processEvents inside the tick: the running timer must not re-enter.
-        QEventLoop loop;
-        QTimer::singleShot(30, &loop, &QEventLoop::quit);
-        loop.exec();
+        deepest = std::max(deepest, ++depth);
         timer.fire();
-        nested += timer.inTick() ? 1 : 0;
+        QEventLoop nested;
+        QTimer::singleShot(0, &nested, &QEventLoop::quit);
+        nested.exec();
+        if (ticks == 1) ticksInFirst = ticks;
+        --depth;
     });
     timer.setInterval(1);
     EXPECT_TRUE(timer.running());
-    QEventLoop wait;
-    QTimer::singleShot(100, &wait, &QEventLoop::quit);
-    wait.exec();
+    while (ticks == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(ticksInFirst, 1);
+    EXPECT_FALSE(timer.inTick());
+
+    // Stopped by interval 0: no further tick, however long the loop runs.
     timer.setInterval(0);
-    EXPECT_FALSE(timer.running());
-    EXPECT_GE(ticks, 1);
-    EXPECT_LE(ticks, 4);  // 30 ms per tick in 100 ms: no tick started inside another
-    EXPECT_EQ(nested, ticks);
     const int stopped = ticks;
-    QTimer::singleShot(30, &wait, &QEventLoop::quit);
+    QEventLoop wait;
+    QTimer::singleShot(3, &wait, &QEventLoop::quit);
     wait.exec();
     EXPECT_EQ(ticks, stopped);
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QTimer>
@@ -641,4 +642,32 @@ TEST_F(StartUpTest, ADroppedFileIsOpenedAndSeveralAreRefused)
     drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
     EXPECT_EQ(opened.size(), 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
+}
+
+// The window menu ends with the open child windows: a child closed in the background leaves it,
+// and a window opened later joins it.
+TEST_F(CommandTest, WindowMenuListsTheOpenChildWindows)
+{
+    w->show();
+    for (const char* v : {"mnuViewSignal", "mnuViewSpectr", "mnuViewTable"}) w->Click(S(v));
+    QMdiSubWindow* signal = w->mdiArea()->subWindowList().at(0);
+    w->mdiArea()->setActiveSubWindow(signal);
+    auto listed = [this] {
+        QMenu* menu = w->menus().menu(S("mnuWindow"));
+        emit menu->aboutToShow();
+        QStringList titles;
+        for (QAction* a : menu->actions())
+            if (a->property("ChildWindow").isValid()) titles << a->text().section(QLatin1Char(' '), 1);
+        return titles;
+    };
+    EXPECT_EQ(listed().size(), 3);
+    mainwin::Unload(S("frmViewSpectr"), w.get(), w->mdiArea());  // not the active one
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList titles = listed();
+    EXPECT_EQ(titles.size(), 2) << titles.join(S(", ")).toStdString();
+    EXPECT_FALSE(titles.contains(S("frmViewSpectr")));
+    // Choosing an entry activates its window.
+    for (QAction* a : w->menus().menu(S("mnuWindow"))->actions())
+        if (a->property("ChildWindow").isValid() && a->text().endsWith(S("frmViewTable"))) a->trigger();
+    EXPECT_EQ(w->mdiArea()->currentSubWindow()->widget()->objectName(), S("frmViewTable"));
 }

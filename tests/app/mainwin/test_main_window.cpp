@@ -91,6 +91,31 @@ TEST_F(StartUpTest, CommandLineFileOrElseTheLastFile)
     }
 }
 
+// The load's steps that reach other modules, in their order: the recent files before the file
+// of the command line, the layout and the recompute after it, and the commands' states then
+// follow the opened file's active channel.
+TEST_F(StartUpTest, LoadRunsItsStepsInOrder)
+{
+    QStringList steps;
+    for (const char* name : {"ReadRecentFile", "SetViewStyle", "RefreshAll"})
+        w->registry().registerCommand(S(name), [&steps, name](int index) {
+            steps << S(name) + (index >= 0 ? QLatin1Char(' ') + QString::number(index) : QString());
+        });
+    w->registry().registerWindow(S("frmViewSpectr"), [](QWidget*) { return new QWidget; });
+    w->UpdateAvailability();
+    const QString file = dir + S("/record.qdl");
+    touch(file);
+    w->files().SetOpenFileHandler([&] {
+        steps << S("open");
+        channel(3, 3);  // the file's active channel is a marker channel: no spectrum
+        g->ActiveChannel = 3;
+        return true;
+    });
+    w->Form_Load(file);
+    EXPECT_EQ(steps, (QStringList{S("ReadRecentFile"), S("open"), S("SetViewStyle"), S("RefreshAll 1")}));
+    EXPECT_FALSE(w->menus().action(S("mnuViewSpectr"))->isEnabled());
+}
+
 TEST_F(StartUpTest, LoadLeavesTheWindowInItsStartState)
 {
     w->Form_Load();

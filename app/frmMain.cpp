@@ -605,7 +605,11 @@ void frmMain::SetMenuCheck(const QString& section, const QString& key, bool chec
 
 void frmMain::SetMenuChoice(const QString& section, const QString& key, int32_t index)
 {
-    menus_->setChecked(IndexedName(ConfigChoiceFamily(section, key), index), true);
+    // The mark moves to the chosen item: a configuration loaded again (a named one restored)
+    // leaves no second item of the family marked.
+    const QString family = ConfigChoiceFamily(section, key);
+    for (const MenuRow& r : MenuRows())
+        if (r.index >= 0 && r.name == IndexedName(family, r.index)) menus_->setChecked(r.name, r.index == index);
 }
 
 void frmMain::filesSwitch()

@@ -352,11 +352,17 @@ void frmMain::changeEvent(QEvent* event)
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    // No file is opened over the samples of a running measurement (as the open command is
+    // disabled then).
+    if (event->mimeData()->hasUrls() && !IsMeasuring()) event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event)
 {
+    if (IsMeasuring()) {
+        event->ignore();
+        return;
+    }
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();

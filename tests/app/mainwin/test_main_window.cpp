@@ -667,6 +667,13 @@ TEST_F(StartUpTest, ADroppedFileIsOpenedAndSeveralAreRefused)
     drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
     EXPECT_EQ(opened.size(), 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
+
+    // While measuring the samples in memory belong to the measurement: a drop is refused, as
+    // the open command is, without a message.
+    w->SetMeasuring(true);
+    drop({QUrl::fromLocalFile(path)});
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 // The window menu ends with the open child windows: a child closed in the background leaves it,

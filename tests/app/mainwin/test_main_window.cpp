@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -11,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -702,4 +704,30 @@ TEST_F(CommandTest, WindowMenuListsTheOpenChildWindows)
     for (QAction* a : w->menus().menu(S("mnuWindow"))->actions())
         if (a->property("ChildWindow").isValid() && a->text().endsWith(S("frmViewTable"))) a->trigger();
     EXPECT_EQ(w->mdiArea()->currentSubWindow()->widget()->objectName(), S("frmViewTable"));
+}
+
+// "Стационарный режим" is modal: the command returns when the window closes, whether the
+// window is a dialog or a plain window, and the window is gone then.
+TEST_F(CommandTest, TheModalWindowReturnsWhenItCloses)
+{
+    for (bool dialog : {true, false}) {
+        SCOPED_TRACE(dialog ? "dialog" : "plain window");
+        QPointer<QWidget> made;
+        bool wasModal = false;
+        w->registry().registerWindow(S("frmServiceStationaryMode"), [&](QWidget* owner) -> QWidget* {
+            EXPECT_EQ(owner, nullptr);  // without an owner
+            QWidget* window = dialog ? new QDialog : new QWidget;
+            made = window;
+            QTimer::singleShot(0, window, [&wasModal, window] {
+                wasModal = QApplication::activeModalWidget() == window;
+                window->close();
+            });
+            return window;
+        });
+        w->UpdateAvailability();
+        w->Click(S("mnuServiceStationaryMode"));
+        EXPECT_TRUE(wasModal);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(made.isNull());
+    }
 }

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStatusBar>
@@ -84,18 +85,21 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     connect(menus_, &MainMenus::clicked, this, &frmMain::Click);
     connect(channels_, &ChannelToolbar::channelClicked, this, [this](int n) { Click(ChannelItem(n)); });
     connect(panels_, &StatusPanels::clicked, this, &frmMain::panelClicked);
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
-        // The window menu ends with the list of open child windows.
-        QMenu* m = menus_->menu(QStringLiteral("mnuWindow"));
-        for (QAction* a : m->actions())
+    // The window menu ends with the list of open child windows, built as it opens (a child
+    // closed in the background changes no active window).
+    QMenu* windowMenu = menus_->menu(QStringLiteral("mnuWindow"));
+    connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] {
+        for (QAction* a : windowMenu->actions())
             if (a->property("ChildWindow").isValid()) delete a;
         int i = 1;
         for (QMdiSubWindow* s : mdi_->subWindowList()) {
-            QAction* a = m->addAction(QString::number(i++) + QLatin1Char(' ') + s->windowTitle());
+            QAction* a = windowMenu->addAction(QString::number(i++) + QLatin1Char(' ') + s->windowTitle());
             a->setProperty("ChildWindow", true);
             a->setCheckable(true);
             a->setChecked(s == mdi_->currentSubWindow());
-            connect(a, &QAction::triggered, mdi_, [this, s] { mdi_->setActiveSubWindow(s); });
+            connect(a, &QAction::triggered, mdi_, [this, child = QPointer<QMdiSubWindow>(s)] {
+                if (child) mdi_->setActiveSubWindow(child);
+            });
         }
     });
 
@@ -118,8 +122,6 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
 
 frmMain::~frmMain()
 {
-    // The child windows close after this object is gone: their activation must not reach it.
-    QObject::disconnect(mdi_, nullptr, this, nullptr);
     files::setFileHooks(nullptr);
 }
 
@@ -350,11 +352,17 @@ void frmMain::changeEvent(QEvent* event)
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    // No file is opened over the samples of a running measurement (as the open command is
+    // disabled then).
+    if (event->mimeData()->hasUrls() && !IsMeasuring()) event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event)
 {
+    if (IsMeasuring()) {
+        event->ignore();
+        return;
+    }
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();
@@ -603,7 +611,11 @@ void frmMain::SetMenuCheck(const QString& section, const QString& key, bool chec
 
 void frmMain::SetMenuChoice(const QString& section, const QString& key, int32_t index)
 {
-    menus_->setChecked(IndexedName(ConfigChoiceFamily(section, key), index), true);
+    // The mark moves to the chosen item: a configuration loaded again (a named one restored)
+    // leaves no second item of the family marked.
+    const QString family = ConfigChoiceFamily(section, key);
+    for (const MenuRow& r : MenuRows())
+        if (r.index >= 0 && r.name == IndexedName(family, r.index)) menus_->setChecked(r.name, r.index == index);
 }
 
 void frmMain::filesSwitch()

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 
 namespace mainwin {
@@ -166,8 +168,19 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
             QWidget* w = (*factory)(nullptr);
             if (!w) return nullptr;
             w->setObjectName(l.window);
-            if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
-            delete w;
+            const QPointer<QWidget> window(w);
+            if (auto* d = qobject_cast<QDialog*>(w)) {
+                d->exec();
+            } else {
+                // A plain window: modal for the whole program until it is closed.
+                w->setWindowModality(Qt::ApplicationModal);
+                w->setAttribute(Qt::WA_DeleteOnClose);
+                QEventLoop loop;
+                QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+                w->show();
+                loop.exec();
+            }
+            delete window.data();
             return nullptr;
         }
     }

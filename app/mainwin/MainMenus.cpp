@@ -69,27 +69,22 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window), window_(window)
     toolbar_->setObjectName(QStringLiteral("ToolbarMain"));
     toolbar_->setMovable(false);
     toolbar_->setIconSize(QSize(24, 24));
+    auto addButton = [this](QAction* a, const ToolbarRow& b) {
+        a->setToolTip(b.toolTip);
+        a->setProperty("ToolbarKey", b.key);
+        a->setIcon(ToolbarIcon(b.key));
+        toolbar_->addAction(a);
+        buttons_.insert(b.key, a);
+    };
     for (const ToolbarRow& b : ToolbarMainRows()) {
         switch (b.kind) {
-            case ToolbarRow::MenuAction: {
-                QAction* a = actions_.value(b.action);
-                Q_ASSERT(a);
-                a->setToolTip(b.toolTip);
-                a->setProperty("ToolbarKey", b.key);
-                a->setIcon(ToolbarIcon(b.key));
-                toolbar_->addAction(a);
-                buttons_.insert(b.key, a);
+            case ToolbarRow::MenuAction:
+                Q_ASSERT(actions_.value(b.action));
+                addButton(actions_.value(b.action), b);
                 break;
-            }
-            case ToolbarRow::OwnAction: {
-                QAction* a = newAction(b.action, b.key, QString(), false);
-                a->setToolTip(b.toolTip);
-                a->setProperty("ToolbarKey", b.key);
-                a->setIcon(ToolbarIcon(b.key));
-                toolbar_->addAction(a);
-                buttons_.insert(b.key, a);
+            case ToolbarRow::OwnAction:
+                addButton(newAction(b.action, b.key, QString(), false), b);
                 break;
-            }
             case ToolbarRow::Widget: {
                 auto* box = new QLineEdit(toolbar_);
                 box->setObjectName(b.action);

@@ -131,6 +131,7 @@ std::vector<MenuRow> buildMenuRows()
     for (int n = 1; n <= 32; ++n)
         t.add(ChannelItem(n), S("Канал №") + QString::number(n), C::Channel, {}, true, n);
     t.end();
+    t.separator();
     t.menu("mnuViewBlock", "Блоки");
     t.item("mnuViewBlockFirst", "Первый", C::Hook);
     t.item("mnuViewBlockPrevious", "Предыдущий", C::Hook);
@@ -157,6 +158,7 @@ std::vector<MenuRow> buildMenuRows()
              {"Shift+F1", "Shift+F2", "Shift+F3", "Shift+F4", "Shift+F5", "Shift+F6", "Shift+F7", "Shift+F8",
               "Shift+F9", "Shift+F11", "Shift+F12"});
     t.end();
+    t.separator();
     t.menu("mnuViewColorsBack", "Фон окон");
     t.family("mnuViewColorBack", 0,
              {"Белый", "Стандарт", "Лампа накаливания", "Осциллограф", "Ультра", "Случайный"}, C::ColorBack,

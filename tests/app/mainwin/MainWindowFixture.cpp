@@ -25,6 +25,11 @@ public:
         static char name[] = "test_mainwin";
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+        // One desktop data folder for every run of the tests, next to the build's binaries: the
+        // data file type is registered there by the first start-up, and the later ones find it in
+        // place, so that no desktop cache refresh is started per test.
+        const QString xdg = QString::fromStdString(testsupport::binDir()) + QStringLiteral("/test-xdg");
+        qputenv("XDG_DATA_HOME", xdg.toUtf8());
     }
     void TearDown() override
     {
@@ -50,7 +55,6 @@ void MainWindowTest::SetUp()
 {
     app();
     dir = QString::fromStdString(testsupport::makeTempDir());
-    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/xdg")).toUtf8());
     platform::setDataFolderOverride(dir);
     platform::setMessageSink(&boxes);
     store = std::make_unique<platform::SettingsStore>(dir + QStringLiteral("/q.ini"));

@@ -49,7 +49,7 @@ menu_bar = [
         item("mnuViewFormaRotorDiagram", "Диаграмма формы ротора", "Ctrl+F6"),
         item("mnuViewFormaRotorSpectr", "Спектр формы ротора", "Ctrl+F7"),
         item("mnuViewParameters", "Параметры"), item("mnuViewTable", "Таблица"), SEP,
-        menu("mnuViewChannels", "Каналы", [check(f"mnuViewChannel({n})", f"Канал №{n}") for n in range(1, 33)]),
+        menu("mnuViewChannels", "Каналы", [check(f"mnuViewChannel({n})", f"Канал №{n}") for n in range(1, 33)]), SEP,
         menu("mnuViewBlock", "Блоки", [
             item("mnuViewBlockFirst", "Первый"), item("mnuViewBlockPrevious", "Предыдущий"),
             item("mnuViewBlockNext", "Следующий"), item("mnuViewBlockLast", "Последний"), SEP,
@@ -63,7 +63,7 @@ menu_bar = [
             "Форма ротора", "Форма ротора + Диаграмма", "Форма ротора + Сигнал", "Параметры",
             "Параметры + Сигнал", "Таблица + Сигнал", "Сигнал + АФХ"], True,
             ["Shift+F1", "Shift+F2", "Shift+F3", "Shift+F4", "Shift+F5", "Shift+F6", "Shift+F7", "Shift+F8",
-             "Shift+F9", "Shift+F11", "Shift+F12"])),
+             "Shift+F9", "Shift+F11", "Shift+F12"])), SEP,
         menu("mnuViewColorsBack", "Фон окон", family("mnuViewColorBack", 0, [
             "Белый", "Стандарт", "Лампа накаливания", "Осциллограф", "Ультра", "Случайный"], True,
             ["", "", "", "", "", "Ctrl+A"])),

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -9,7 +10,9 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -88,6 +91,31 @@ TEST_F(StartUpTest, CommandLineFileOrElseTheLastFile)
         EXPECT_EQ(opened, c.opens.isEmpty() ? QStringList() : QStringList{c.opens});
         EXPECT_EQ(g->PathFileData, c.opens);
     }
+}
+
+// The load's steps that reach other modules, in their order: the recent files before the file
+// of the command line, the layout and the recompute after it, and the commands' states then
+// follow the opened file's active channel.
+TEST_F(StartUpTest, LoadRunsItsStepsInOrder)
+{
+    QStringList steps;
+    for (const char* name : {"ReadRecentFile", "SetViewStyle", "RefreshAll"})
+        w->registry().registerCommand(S(name), [&steps, name](int index) {
+            steps << S(name) + (index >= 0 ? QLatin1Char(' ') + QString::number(index) : QString());
+        });
+    w->registry().registerWindow(S("frmViewSpectr"), [](QWidget*) { return new QWidget; });
+    w->UpdateAvailability();
+    const QString file = dir + S("/record.qdl");
+    touch(file);
+    w->files().SetOpenFileHandler([&] {
+        steps << S("open");
+        channel(3, 3);  // the file's active channel is a marker channel: no spectrum
+        g->ActiveChannel = 3;
+        return true;
+    });
+    w->Form_Load(file);
+    EXPECT_EQ(steps, (QStringList{S("ReadRecentFile"), S("open"), S("SetViewStyle"), S("RefreshAll 1")}));
+    EXPECT_FALSE(w->menus().action(S("mnuViewSpectr"))->isEnabled());
 }
 
 TEST_F(StartUpTest, LoadLeavesTheWindowInItsStartState)
@@ -526,28 +554,39 @@ TEST(MainTimer, IntervalZeroMeansStoppedAndTicksNeverOverlap)
 {
     app();
     mainwin::MainTimer timer(S("TimerTest"), nullptr);
-    int ticks = 0, nested = 0;
+    int ticks = 0;
+    timer.setTick([&] { ++ticks; });
+    // A QTimer of interval 0 would fire on every pass of the event loop.
+    timer.setInterval(0);
+    EXPECT_FALSE(timer.running());
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 0);
+
+    // A tick that opens a nested event loop (a message box, processEvents) and is run again from
+    // inside (another tick, a command) is not entered a second time.
+    int depth = 0, deepest = 0, ticksInFirst = 0;
     timer.setTick([&] {
         ++ticks;
-        // A message box or processEvents inside the tick: the running timer must not re-enter.
-        QEventLoop loop;
-        QTimer::singleShot(30, &loop, &QEventLoop::quit);
-        loop.exec();
+        deepest = std::max(deepest, ++depth);
         timer.fire();
-        nested += timer.inTick() ? 1 : 0;
+        QEventLoop nested;
+        QTimer::singleShot(0, &nested, &QEventLoop::quit);
+        nested.exec();
+        if (ticks == 1) ticksInFirst = ticks;
+        --depth;
     });
     timer.setInterval(1);
     EXPECT_TRUE(timer.running());
-    QEventLoop wait;
-    QTimer::singleShot(100, &wait, &QEventLoop::quit);
-    wait.exec();
+    while (ticks == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(ticksInFirst, 1);
+    EXPECT_FALSE(timer.inTick());
+
+    // Stopped by interval 0: no further tick, however long the loop runs.
     timer.setInterval(0);
-    EXPECT_FALSE(timer.running());
-    EXPECT_GE(ticks, 1);
-    EXPECT_LE(ticks, 4);  // 30 ms per tick in 100 ms: no tick started inside another
-    EXPECT_EQ(nested, ticks);
     const int stopped = ticks;
-    QTimer::singleShot(30, &wait, &QEventLoop::quit);
+    QEventLoop wait;
+    QTimer::singleShot(3, &wait, &QEventLoop::quit);
     wait.exec();
     EXPECT_EQ(ticks, stopped);
 }
@@ -630,4 +669,65 @@ TEST_F(StartUpTest, ADroppedFileIsOpenedAndSeveralAreRefused)
     drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)});
     EXPECT_EQ(opened.size(), 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
+
+    // While measuring the samples in memory belong to the measurement: a drop is refused, as
+    // the open command is, without a message.
+    w->SetMeasuring(true);
+    drop({QUrl::fromLocalFile(path)});
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// The window menu ends with the open child windows: a child closed in the background leaves it,
+// and a window opened later joins it.
+TEST_F(CommandTest, WindowMenuListsTheOpenChildWindows)
+{
+    w->show();
+    for (const char* v : {"mnuViewSignal", "mnuViewSpectr", "mnuViewTable"}) w->Click(S(v));
+    QMdiSubWindow* signal = w->mdiArea()->subWindowList().at(0);
+    w->mdiArea()->setActiveSubWindow(signal);
+    auto listed = [this] {
+        QMenu* menu = w->menus().menu(S("mnuWindow"));
+        emit menu->aboutToShow();
+        QStringList titles;
+        for (QAction* a : menu->actions())
+            if (a->property("ChildWindow").isValid()) titles << a->text().section(QLatin1Char(' '), 1);
+        return titles;
+    };
+    EXPECT_EQ(listed().size(), 3);
+    mainwin::Unload(S("frmViewSpectr"), w.get(), w->mdiArea());  // not the active one
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList titles = listed();
+    EXPECT_EQ(titles.size(), 2) << titles.join(S(", ")).toStdString();
+    EXPECT_FALSE(titles.contains(S("frmViewSpectr")));
+    // Choosing an entry activates its window.
+    for (QAction* a : w->menus().menu(S("mnuWindow"))->actions())
+        if (a->property("ChildWindow").isValid() && a->text().endsWith(S("frmViewTable"))) a->trigger();
+    EXPECT_EQ(w->mdiArea()->currentSubWindow()->widget()->objectName(), S("frmViewTable"));
+}
+
+// "Стационарный режим" is modal: the command returns when the window closes, whether the
+// window is a dialog or a plain window, and the window is gone then.
+TEST_F(CommandTest, TheModalWindowReturnsWhenItCloses)
+{
+    for (bool dialog : {true, false}) {
+        SCOPED_TRACE(dialog ? "dialog" : "plain window");
+        QPointer<QWidget> made;
+        bool wasModal = false;
+        w->registry().registerWindow(S("frmServiceStationaryMode"), [&](QWidget* owner) -> QWidget* {
+            EXPECT_EQ(owner, nullptr);  // without an owner
+            QWidget* window = dialog ? new QDialog : new QWidget;
+            made = window;
+            QTimer::singleShot(0, window, [&wasModal, window] {
+                wasModal = QApplication::activeModalWidget() == window;
+                window->close();
+            });
+            return window;
+        });
+        w->UpdateAvailability();
+        w->Click(S("mnuServiceStationaryMode"));
+        EXPECT_TRUE(wasModal);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(made.isNull());
+    }
 }

@@ -1,6 +1,8 @@
 // The menus and toolbars of the built window against the checked-in design (menus.json):
-// names, captions, shortcuts, check items, separators and order; and the shared actions.
+// names, captions, shortcuts, check items, separators and order; the shared actions; and the
+// panels of the status bar.
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,7 +11,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 #include "MainWindowFixture.h"
 #include "mainwin/MenuTable.h"
@@ -152,4 +157,43 @@ TEST_F(MainWindowTest, ToolbarButtonsShareTheirMenuItemsActions)
         EXPECT_FALSE(names.contains(r.name)) << r.name.toStdString();
         names.insert(r.name);
     }
+}
+
+// The twelve panels of the status bar in their order, with their tool tips; "Start" carries its
+// text and is hidden from the load on.
+TEST_F(MainWindowTest, StatusBarPanelsInTheirOrder)
+{
+    const struct {
+        const char* key;
+        const char* toolTip;
+    } panels[] = {{"DateTime", "Дата и время"},
+                  {"Station", "Объект"},
+                  {"Agregat", "Агрегат"},
+                  {"Mode", "Режим"},
+                  {"Type", "Вид измерения"},
+                  {"Place", "Место расположения"},
+                  {"Direction", "Направление расположения"},
+                  {"Volume", "Диапазон"},
+                  {"SensorName", "Описание"},
+                  {"FreqRotor", "Частота вращения, об/мин"},
+                  {"FileData", "Файл данных"},
+                  {"Start", "Жикварон гидроагрегата"}};
+    const QList<mainwin::StatusPanel*> built =
+        w->statusBar()->findChildren<mainwin::StatusPanel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(built.size(), 12);
+    // Left to right as the bar lays them out, every panel shown.
+    g->PathFileData = QStringLiteral("/records/a.qdl");
+    w->resize(1600, 400);
+    w->show();
+    QList<mainwin::StatusPanel*> byPosition = built;
+    for (mainwin::StatusPanel* p : byPosition) p->setVisible(true);
+    QCoreApplication::processEvents();
+    std::sort(byPosition.begin(), byPosition.end(),
+              [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(byPosition[i]->objectName(), QString::fromLatin1(panels[i].key)) << i;
+        EXPECT_EQ(byPosition[i]->toolTip(), QString::fromUtf8(panels[i].toolTip)) << panels[i].key;
+    }
+    EXPECT_EQ(w->panels().panel(QStringLiteral("Start"))->text(), QStringLiteral("Жикварон гидроагрегата"));
+    EXPECT_EQ(w->statusBar()->cursor().shape(), Qt::PointingHandCursor);
 }

@@ -8,6 +8,7 @@
 #include "mainwin/MainRules.h"
 #include "mainwin/MenuTable.h"
 #include "model/ConfigKeys.h"
+#include "model/ConfigStore.h"
 #include "model/StateProcedures.h"
 
 using namespace mainwintest;
@@ -400,4 +401,24 @@ TEST_F(MenuStateTest, ALayoutItemSetsTheLayoutAndHandsItOn)
     w->Click(S("mnuViewStyle(9)"));
     EXPECT_EQ(g->ViewStyle, 9);
     EXPECT_EQ(hooksRun, QStringList{S("SetViewStyle")});
+}
+
+// A named configuration restored while the program runs loads the configuration again: each
+// stored choice then marks its one item, and the item marked before loses its mark.
+TEST_F(MenuStateTest, AConfigurationLoadedAgainMovesTheChoiceMarks)
+{
+    store->writeText(S("Config"), S("GoodRun"), S("1"));
+    store->writeText(S("Config"), S("ColorBackKitSel"), S("3"));
+    store->writeText(S("Spectr"), S("ViewGarmonic"), S("7"));
+    w->Form_Load();
+    EXPECT_TRUE(w->menus().isChecked(S("mnuViewColorBack(3)")));
+    EXPECT_TRUE(w->menus().isChecked(S("mnuSpectrGarmonicaN(7)")));
+
+    store->writeText(S("Config"), S("ColorBackKitSel"), S("1"));
+    store->writeText(S("Spectr"), S("ViewGarmonic"), S("2"));
+    modMain::LoadConfigReg(*g, *store, *w);
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_EQ(w->menus().isChecked(mainwin::IndexedName(S("mnuViewColorBack"), i)), i == 1) << i;
+    for (int k = 0; k <= 20; ++k)
+        EXPECT_EQ(w->menus().isChecked(mainwin::IndexedName(S("mnuSpectrGarmonicaN"), k)), k == 2) << k;
 }

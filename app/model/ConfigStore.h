@@ -33,7 +33,7 @@ public:
     {
         (void)section, (void)key, (void)checked;
     }
-    // A choice among items: the item with this index gets the mark; the others keep theirs.
+    // A choice among items: the item with this index gets the mark and the others lose theirs.
     virtual void SetMenuChoice(const QString& section, const QString& key, int32_t index)
     {
         (void)section, (void)key, (void)index;

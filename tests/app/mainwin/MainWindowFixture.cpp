@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include "QtTestApp.h"
 #include "TestSupport.h"
 #include "mainwin/Launchers.h"
 #include "mainwin/MenuTable.h"
@@ -13,47 +14,18 @@
 
 namespace mainwintest {
 
-namespace {
-
-// One application object for the whole test program, made before the first test and deleted
-// after the last, while the rest of Qt is still there.
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_mainwin";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
-        // One desktop data folder for every run of the tests, next to the build's binaries: the
-        // data file type is registered there by the first start-up, and the later ones find it in
-        // place, so that no desktop cache refresh is started per test.
-        const QString xdg = QString::fromStdString(testsupport::binDir()) + QStringLiteral("/test-xdg");
-        qputenv("XDG_DATA_HOME", xdg.toUtf8());
-    }
-    void TearDown() override
-    {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
-}  // namespace
-
 QApplication& app()
 {
-    return *qobject_cast<QApplication*>(QCoreApplication::instance());
+    return testsupport::qtApp();
 }
 
 void MainWindowTest::SetUp()
 {
     app();
+    // One desktop data folder for every run of the tests, next to the build's binaries: the data
+    // file type is registered there by the first start-up, and the later ones find it in place,
+    // so that no desktop cache refresh is started per test.
+    qputenv("XDG_DATA_HOME", (QString::fromStdString(testsupport::binDir()) + QStringLiteral("/test-xdg")).toUtf8());
     dir = QString::fromStdString(testsupport::makeTempDir());
     platform::setDataFolderOverride(dir);
     platform::setMessageSink(&boxes);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "QtTestApp.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 #include "model/modStart.h"
@@ -15,15 +16,6 @@
 #include "shell/DataFolder.h"
 
 namespace {
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_start";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -35,7 +27,7 @@ QByteArray readAll(const QString& path)
 
 TEST(ProgramStart, MarkerIsZeroWhileRunningAndOneAfterACleanClose)
 {
-    app();
+    testsupport::qtApp();
     const QString dir = QString::fromStdString(testsupport::makeTempDir());
     qputenv("XDG_DATA_HOME", (dir + "/xdg").toUtf8());
     platform::setDataFolderOverride(dir);

@@ -35,18 +35,21 @@ double revolutionRpm(int32_t rate, int32_t fromPulse, int32_t toPulse)
     return static_cast<double>(rate) * 60.0 / frames;
 }
 
-// The range of frame indices in which a revolution counts for the speeds: the selection
-// when one is set, else the window (both given as frame numbers).
-struct IndexRange {
+// The bounds within which a revolution counts for the speeds: the selection when one is set,
+// else the window. The pulse positions (frame indices, from 0) are compared with these frame
+// numbers (from 1) as they stand, so a revolution that starts in the record's first frame is
+// left out: a record that begins inside a marker pulse would otherwise give a first revolution
+// that is too short.
+struct SpeedWindow {
     int64_t first;
     int64_t last;
-    bool contains(int64_t fromIndex, int64_t toIndex) const { return fromIndex >= first && toIndex <= last; }
+    bool contains(int64_t fromPulse, int64_t toPulse) const { return fromPulse >= first && toPulse <= last; }
 };
 
-IndexRange speedRange(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin, int32_t selectEnd)
+SpeedWindow speedWindow(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin, int32_t selectEnd)
 {
-    if (selectBegin != 0) return {frameIndexOf(selectBegin), frameIndexOf(selectEnd)};
-    return {frameIndexOf(windowBegin), frameIndexOf(windowEnd)};
+    if (selectBegin != 0) return {selectBegin, selectEnd};
+    return {windowBegin, windowEnd};
 }
 
 // Finds the pulse starts of the marker samples 0..scanFrames-1. Returns the number stored;
@@ -147,7 +150,7 @@ extern "C" QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frame
     if (found == 0) return fail(MarkerNoPulse);
     if (found == 1) return fail(MarkerOnePulse);
 
-    const IndexRange range = speedRange(windowBegin, windowEnd, selectBegin, selectEnd);
+    const SpeedWindow range = speedWindow(windowBegin, windowEnd, selectBegin, selectEnd);
     double begin = 0.0;
     for (int32_t i = 0; i + 1 < found; ++i) {
         if (range.contains(pulses[i], pulses[i + 1])) {

@@ -1,6 +1,7 @@
 // Marker pulses and speeds, resampling to whole revolutions, circular shift.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "DspTestSupport.h"
@@ -216,26 +217,35 @@ TEST(Otmetchick, SpeedsWithinTwoPercentCountAsOne)
 
 TEST(Otmetchick, OnlyRevolutionsInsideTheWindowOrSelectionCount)
 {
-    // Rate 1000, nominal 60 rpm: each 1000-frame revolution is 60 rpm, 100 %.
+    // Rate 1000, nominal 60 rpm: each 1000-frame revolution is 60 rpm, 100 %. The pulse
+    // positions (frame indices) are compared with the window's frame numbers as they stand.
     struct Case {
         const char* name;
         std::vector<int64_t> starts;
+        int width;
         int32_t windowEnd, selectBegin, selectEnd;
         double rpmBegin;
-        bool firstCounted, secondCounted;
+        std::vector<double> turnRpm;  // elements 0..3; kUntouched where nothing is written
     };
+    const double u = kUntouched;
     const std::vector<Case> cases = {
-        // Pulses at frame indices 1000, 2000, 3000 are frame numbers 1001, 2001, 3001.
-        {"whole window", {1000, 2000, 3000}, 5000, 0, 0, 60.0, true, true},
-        {"selection from frame 1500 holds the second revolution", {1000, 2000, 3000}, 5000, 1500, 5000, 60.0,
-         false, true},
-        {"window ending at frame 2000 excludes index 2000", {1000, 2000, 3000}, 2000, 0, 0, 0.0, false, false},
-        // Frame index 0 is frame number 1, the first frame of the window.
-        {"pulse in the first frame", {0, 1000, 2000}, 5000, 0, 0, 60.0, true, true},
+        {"whole window", {1000, 2000, 3000}, 20, 5000, 0, 0, 60.0, {60, 60, u, u}},
+        {"selection from frame 1500 holds the second revolution", {1000, 2000, 3000}, 20, 5000, 1500, 5000, 60.0,
+         {u, 60, u, u}},
+        {"revolution ending on the window's end counts", {1000, 2000, 3000}, 20, 3000, 0, 0, 60.0, {60, 60, u, u}},
+        {"window ending at frame 2000", {1000, 2000, 3000}, 20, 2000, 0, 0, 60.0, {60, u, u, u}},
+        {"window ending before the first revolution does", {1000, 2000, 3000}, 20, 1999, 0, 0, 0.0, {u, u, u, u}},
+        // A pulse at frame index 0 starts before frame 1: its revolution is left out.
+        {"pulse in the first frame", {0, 1000, 2000}, 20, 5000, 0, 0, 60.0, {u, 60, u, u}},
+        // The record begins 60 frames into a 100-frame pulse: the first, short revolution
+        // (940 frames) is left out and the speed does not seem to change.
+        {"record starting inside a pulse", {-60, 940, 1940, 2940, 3940}, 100, 5000, 0, 0, 60.0, {u, 60, 60, 60}},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
-        Record r = markerRecord(5000, tc.starts);
+        Record r(5000);
+        for (int64_t s : tc.starts)
+            for (int64_t i = std::max<int64_t>(s, 0); i < s + tc.width; ++i) r.at(i, kMarker) = 5000;
         MarkerCall call(r);
         call.rate = 1000;
         call.nominalRpm = 60.0;
@@ -246,8 +256,8 @@ TEST(Otmetchick, OnlyRevolutionsInsideTheWindowOrSelectionCount)
         EXPECT_DOUBLE_EQ(call.rpmBegin, tc.rpmBegin);
         EXPECT_DOUBLE_EQ(call.rpmEnd, tc.rpmBegin);
         EXPECT_EQ(call.percentBegin, tc.rpmBegin > 0 ? 100 : 0);
-        EXPECT_EQ(call.turnRpm[0], tc.firstCounted ? 60.0 : kUntouched);
-        EXPECT_EQ(call.turnRpm[1], tc.secondCounted ? 60.0 : kUntouched);
+        EXPECT_EQ(call.percentEnd, tc.rpmBegin > 0 ? 100 : 0);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(call.turnRpm[k], tc.turnRpm[k]) << k;
     }
 }
 

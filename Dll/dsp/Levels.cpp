@@ -53,25 +53,27 @@ struct Stretch {
     }
 };
 
-// The analysis window in whole revolutions. Pulse positions are frame indices; a plain
-// window is given in frame numbers. Returns false when the stretch does not lie within the
-// first `frames` frames.
+// The analysis window in whole revolutions. Its bounds are read as frame numbers, also when
+// they are pulse positions, so the window covers the same frames as the spectrum computed
+// from it (a pulse at index 0 reads as the first frame, as it does there); each revolution
+// covers the frame indices from its pulse to the frame before the next one. Returns false
+// when the stretch does not lie within the first `frames` frames.
 bool analysedStretch(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin, int32_t selectEnd,
                      int32_t pulseCount, const int32_t* pulses, int64_t frames, Stretch& s)
 {
     if (pulseCount < 0 || pulseCount > kMaxPulses) return false;
     const TurnWindow w = accountTurnWindow(windowBegin, windowEnd, selectBegin, selectEnd, pulseCount, pulses);
+    int64_t begin = w.begin;
     if (w.lastPulse > w.firstPulse) {
-        s.first = pulses[w.firstPulse];
-        s.last = pulses[w.lastPulse];
+        begin = std::max<int64_t>(begin, 1);
         s.turns = w.turns;
         s.firstPulse = w.firstPulse;
         s.pulses = pulses;
     } else {
-        s.first = frameIndexOf(w.begin);
-        s.last = frameIndexOf(w.end);
         s.turns = 1;
     }
+    s.first = frameIndexOf(begin);
+    s.last = frameIndexOf(w.end);
     return s.first >= 0 && s.last < frames && s.first <= s.last;
 }
 

@@ -104,6 +104,26 @@ void expectWithin2Percent(int32_t level, double expected, const char* what)
     EXPECT_NEAR(level, expected, 0.02 * expected) << what;
 }
 
+// Band levels straight from the samples (no spectrum computed before), the records starting
+// as kUntouched.
+struct PlainLevels {
+    std::array<int32_t, 4> window, turns;
+};
+
+PlainLevels plainLevels(Record& r, const Channels& ch, const std::vector<int32_t>& pulses = {})
+{
+    PlainLevels out;
+    out.window.fill(kUntouched);
+    out.turns.fill(kUntouched);
+    const int32_t frames = r.count();
+    std::vector<double> work(static_cast<size_t>(frames));
+    AccountVolumeField(kChannel, ch.sens.data(), ch.gain.data(), ch.type(), 1, frames, 0, 0, r.ptr(),
+                       out.window.data(), out.turns.data(), frames, work.data(), work.data(), work.data(), work.data(),
+                       512.0 / frames, frames / 2, 0.0, frames, static_cast<int32_t>(pulses.size()),
+                       pulses.empty() ? nullptr : pulses.data());
+    return out;
+}
+
 }  // namespace
 
 TEST(AccountVolumeField, ThreeBandsOfAVibrationChannelOverWholeRevolutions)
@@ -111,7 +131,8 @@ TEST(AccountVolumeField, ThreeBandsOfAVibrationChannelOverWholeRevolutions)
     // Four revolutions of about 2048 frames; the stretch from the first to the last pulse is
     // 8192 frames, a whole number of cycles of each component.
     const std::vector<int32_t> pulses{1000, 3048, 5096, 7144, 9191};
-    auto signal = makeSignal(1000, 9191, pulses);
+    // The window is frames 1000..9191 (frame numbers), indices 999..9190.
+    auto signal = makeSignal(999, 9190, pulses);
     if (!signal) GTEST_SKIP() << "python3 with numpy is not available";
     LevelCall call;
     call.pulses = pulses;
@@ -201,15 +222,34 @@ TEST(AccountVolumeField, LevelsByChannelType)
         ch.use(kChannel, tc.type);
         ch.sens[kChannel - 1] = 2.5f;
         ch.gain[kChannel - 1] = 1;
-        std::array<int32_t, 4> window, turns;
-        window.fill(u);
-        turns.fill(u);
-        std::vector<double> work(4096);
-        AccountVolumeField(kChannel, ch.sens.data(), ch.gain.data(), ch.type(), 1, 4096, 0, 0, r.ptr(), window.data(),
-                           turns.data(), 4096, work.data(), work.data(), work.data(), work.data(), 0.125, 2048, 0.0,
-                           4096, 0, nullptr);
-        EXPECT_EQ(window, tc.window);
-        EXPECT_EQ(turns, tc.turns);
+        const PlainLevels levels = plainLevels(r, ch);
+        EXPECT_EQ(levels.window, tc.window);
+        EXPECT_EQ(levels.turns, tc.turns);
+    }
+}
+
+TEST(AccountVolumeField, WholeRevolutionWindowReadsTheFramesOfTheSpectrum)
+{
+    // Pulses at indices 1000, 2000, 3000 bound the window to frames 1000..3000, that is
+    // indices 999..2999: a spike at index 999 is inside it, one at index 3000 outside. Runout
+    // channel, 1.25 units per code.
+    struct Case {
+        const char* name;
+        int64_t spike;
+        std::vector<int32_t> pulses;
+        int32_t level;
+    };
+    for (const Case& tc : std::vector<Case>{{"spike at the window's first frame", 999, {1000, 2000, 3000}, 5000},
+                                           {"spike just past the window's last frame", 3000, {1000, 2000, 3000}, 0},
+                                           {"spike at the last frame", 2999, {1000, 2000, 3000}, 5000},
+                                           {"spike just before the window", 998, {1000, 2000, 3000}, 0}}) {
+        SCOPED_TRACE(tc.name);
+        Record r(4000);
+        r.at(tc.spike, kChannel) = 4000;
+        Channels ch;
+        ch.use(kChannel, 0);
+        ch.sens[kChannel - 1] = 1.0f;
+        EXPECT_EQ(plainLevels(r, ch, tc.pulses).window[1], tc.level);
     }
 }
 

@@ -136,18 +136,20 @@ extern "C" QUANDRELL_API int32_t AccountDataBuildSpectr(int32_t /*unused1*/, int
         previous = upper;
     }
 
-    // Each line advances the position by the step of the segment it belongs to, so that the
-    // first line of a segment lies one of its own steps past the segment's start.
-    double p = 0.0;
+    // Line i is drawn at the position reached so far, which then advances by the step of the
+    // segment that line belongs to: the first line of a segment lies one step of the previous
+    // segment past that segment's last line. Positions beyond the last column (rounding of
+    // the steps, an axis wider than the picture) are not drawn.
+    double p = step[0];
     int64_t i = 0;
     for (int k = 0; k < segments; ++k) {
         for (; i < std::min(upperLine[k], lines); ++i) {
-            p += step[k];
             if (p >= 0.0 && p < static_cast<double>(width) + 1.0) {
                 const int64_t column = static_cast<int64_t>(p);
                 const int32_t row = truncSaturate<int32_t>(baseline - spectrum[i] / unitsPerPixel);
                 if (row < columnTop[column]) columnTop[column] = row;
             }
+            p += step[k];
         }
     }
     return 0;

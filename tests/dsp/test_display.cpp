@@ -1,6 +1,7 @@
 // Display data: the per-column envelope of a channel and the spectrum curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -248,20 +249,105 @@ TEST(AccountDataBuildSpectr, OneSegmentSpreadsTheLinesOverTheWidth)
     EXPECT_EQ(call.top[0], 5000);
 }
 
-TEST(AccountDataBuildSpectr, EachSegmentStartsAtItsOwnBoundary)
+namespace {
+
+// The drawing of the spectrum curve step by step as the program's display defines it, into
+// an array long enough for every position it reaches: the oracle for the columns.
+std::vector<int32_t> literalSpectrColumns(const SpectrCall& c, int32_t total, const std::array<int32_t, 4>& d,
+                                          size_t room)
+{
+    std::vector<int32_t> top(room, c.baseline);
+    const int64_t pixels[4] = {int64_t(d[0]) * c.width / total, int64_t(d[1]) * c.width / total,
+                               int64_t(d[2]) * c.width / total, int64_t(d[3]) * c.width / total};
+    int64_t upper[4] = {0, 0, 0, 0};
+    double step[4] = {0, 0, 0, 0};
+    upper[0] = static_cast<int64_t>(d[0] / c.lineStep);
+    if (upper[0] > c.lineCount) upper[0] = c.lineCount;
+    if (upper[0] == 0) upper[0] = 1;
+    step[0] = double(pixels[0]) / double(upper[0]);
+    double p = step[0];
+    int segments = 1;
+    if (total > 10) {
+        upper[1] = static_cast<int64_t>((d[1] * 10 + 10) / c.lineStep) - 1;
+        step[1] = double(pixels[1]) / double(upper[1] - upper[0]);
+        if (upper[1] > c.lineCount) upper[1] = c.lineCount;
+        segments = 2;
+    }
+    if (total > 19) {
+        upper[2] = static_cast<int64_t>((d[2] * 100 + 100) / c.lineStep);
+        step[2] = double(pixels[2]) / double(upper[2] - upper[1]);
+        if (upper[2] > c.lineCount) upper[2] = c.lineCount;
+        segments = 3;
+    }
+    if (total > 28) {
+        upper[3] = static_cast<int64_t>((d[3] * 1000 + 1000) / c.lineStep);
+        step[3] = double(pixels[3]) / double(upper[3] - upper[2]);
+        if (upper[3] > c.lineCount) upper[3] = c.lineCount;
+        segments = 4;
+    }
+    int64_t i = 0;
+    for (int k = 0; k < segments; ++k) {
+        while (i < upper[k]) {
+            const auto column = static_cast<size_t>(p);
+            const auto row = static_cast<int32_t>(c.baseline - c.spectrum[i] / c.unitsPerPixel);
+            if (row < top.at(column)) top[column] = row;
+            p += step[k];
+            ++i;
+        }
+    }
+    return top;
+}
+
+}  // namespace
+
+TEST(AccountDataBuildSpectr, ColumnsFollowTheStepByStepDrawing)
+{
+    struct Case {
+        const char* name;
+        int32_t width;
+        double lineStep;
+        int32_t total;
+        std::array<int32_t, 4> divisions;
+        bool reachesPastTheRight;  // the drawing runs beyond the last column
+    };
+    const std::vector<Case> cases = {
+        {"one segment", 200, 1.0, 10, {10, 0, 0, 0}, false},
+        // Segment 2 starts one segment-1 step (10 px) past its last line and so runs about 9
+        // pixels past the picture's right edge: those lines are not drawn.
+        {"two segments, the second running past the right edge", 190, 1.0, 19, {10, 9, 0, 0}, true},
+        {"three segments", 280, 0.5, 28, {10, 9, 9, 0}, true},
+        {"four segments", 370, 5.0, 37, {10, 9, 9, 9}, true},
+        {"uneven widths", 317, 0.7, 28, {7, 4, 9, 0}, false},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        SpectrCall call(tc.width);
+        call.lineStep = tc.lineStep;
+        call.run(tc.total, tc.divisions[0], tc.divisions[1], tc.divisions[2], tc.divisions[3]);
+        const std::vector<int32_t> literal = literalSpectrColumns(call, tc.total, tc.divisions, 4 * tc.width);
+        // The call writes columns 0..width only (the vector is exactly that long, so a write
+        // past it is caught by the address sanitizer) and each equals the step-by-step drawing.
+        ASSERT_EQ(call.top.size(), static_cast<size_t>(tc.width) + 1);
+        for (int32_t x = 0; x <= tc.width; ++x) EXPECT_EQ(call.top[x], literal[x]) << x;
+        const bool beyond = std::any_of(literal.begin() + tc.width + 1, literal.end(),
+                                        [&](int32_t v) { return v != call.baseline; });
+        EXPECT_EQ(beyond, tc.reachesPastTheRight);
+    }
+}
+
+TEST(AccountDataBuildSpectr, EachSegmentContinuesOneStepPastTheLastLine)
 {
     // 0..10 Hz on 100 pixels (10 lines, 10 px each), then up to 100 Hz on 90 pixels: lines
-    // 11..99, 90 / 89 pixels each, the first one step past pixel 100 and the last inside the
-    // picture.
+    // 11..99 at 90 / 89 pixels each. Line 10 lies at pixel 100, line 11 one segment-1 step
+    // further at pixel 110, and nothing is drawn between them.
     SpectrCall call(190);
     call.run(19, 10, 9);
     EXPECT_DOUBLE_EQ(call.ppl[0], 10.0);
     EXPECT_DOUBLE_EQ(call.ppl[1], 90.0 / 89.0);
     EXPECT_EQ(call.top[100], 5000 - 10);
-    EXPECT_EQ(call.top[101], 5000 - 11);
-    EXPECT_EQ(call.top[189], 5000 - 99);
-    // Between pixel 100 and 101 nothing of segment 1 spills into segment 2.
-    for (int x = 102; x < 189; ++x) EXPECT_LT(call.top[x], 5000) << x;
+    for (int x = 101; x < 110; ++x) EXPECT_EQ(call.top[x], 5000) << x;
+    EXPECT_EQ(call.top[110], 5000 - 11);
+    EXPECT_EQ(call.top[111], 5000 - 12);
 }
 
 TEST(AccountDataBuildSpectr, AllFourSegmentsStayInsideTheColumns)

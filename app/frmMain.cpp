@@ -458,6 +458,8 @@ void frmMain::RefreshToolbarChannels()
         menus_->setEnabled(ChannelItem(n), on);
         if (shownChannel || n == active) menus_->setChecked(ChannelItem(n), true);
     }
+    // The "Imposition" button (it shares the menu item's action) is pressed exactly when
+    // overlay is on; the item's own mark, which the overlay switch compares, is kept apart.
     menus_->setChecked(QStringLiteral("mnuViewImposition"), g_.Imposition);
 }
 
@@ -528,12 +530,13 @@ void frmMain::SelectActiveChannel(int32_t n)
 
 bool frmMain::ImpositionChecked()
 {
-    return menus_->isChecked(QStringLiteral("mnuViewImposition"));
+    return impositionMark_;
 }
 
 void frmMain::ImpositionClick()
 {
-    const bool on = !ImpositionChecked();
+    const bool on = !impositionMark_;
+    impositionMark_ = on;
     menus_->setChecked(QStringLiteral("mnuViewImposition"), on);
     g_.Imposition = on;
     store_.writeText(kConfig, QStringLiteral("Imposition"), vb::boolText(on));
@@ -570,7 +573,8 @@ void frmMain::SetColorPropertyEnabled(bool enabled)
 
 void frmMain::scanClick()
 {
-    if (ImpositionChecked()) {
+    if (impositionMark_) {
+        impositionMark_ = false;
         menus_->setChecked(QStringLiteral("mnuViewImposition"), false);
         g_.Imposition = false;
         store_.writeText(kConfig, QStringLiteral("Imposition"), vb::boolText(false));

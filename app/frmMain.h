@@ -129,4 +129,9 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     std::function<int32_t()> rotorShapeCompute_;
     bool loaded_ = false;
+    // The check mark of "Наложение сигналов" as its commands set it. The item shares its action
+    // with the channel toolbar's "Imposition" button, whose pressed state the channel refresh
+    // sets from Imposition at any time; the overlay switch and the checks made after a file is
+    // read compare with this mark instead, so they still see the mode the program was in.
+    bool impositionMark_ = false;
 };

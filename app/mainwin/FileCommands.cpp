@@ -77,6 +77,9 @@ bool FileCommands::OpenFile()
             w_.RefreshToolbarMainMenu();
             w_.RefreshToolbarChannels();
             w_.RefreshStatusBar();
+            // The file's overlay mode differs from the one the program was in: the overlay
+            // switch applies it (shown channels, the colour legend and its menu item).
+            if (w_.ImpositionChecked() != g_.Imposition) w_.ImpositionClick();
             modMain::SaveConfigReg(g_, store_);
             runHook(w_, QStringLiteral("RefreshAll"), 1);
         }

@@ -493,6 +493,52 @@ TEST_F(FileCommandTest, HeaderRewriteOnlyForTheLoadedContinuousRecord)
     EXPECT_TRUE(boxes.shown[0].text.startsWith(S("Заголовок файла непрерывной записи")));
 }
 
+// Opening a file whose overlay mode differs from the program's runs the overlay switch, also
+// though the channel refresh presses the shared "Imposition" button for the file's mode first.
+TEST_F(FileCommandTest, OpeningAFileAppliesItsOverlayMode)
+{
+    w->registry().registerWindow(S("frmViewColorProperty"), [](QWidget*) -> QWidget* { return new QWidget; });
+    struct Case {
+        const char* name;
+        bool programOverlay;
+        bool fileOverlay;
+    };
+    for (const Case& tc : std::vector<Case>{{"overlay on, file without overlay", true, false},
+                                           {"overlay off, file with overlay", false, true}}) {
+        SCOPED_TRACE(tc.name);
+        // The file: channels 1 and 2 shown, channel 1 active, in the file's overlay mode.
+        channel(2, 0);
+        g->ModeRec = 1;
+        g->ChannelView[modMain::ChannelSlot(1)] = 1;
+        g->ChannelView[modMain::ChannelSlot(2)] = 1;
+        g->Imposition = tc.fileOverlay;
+        const QString path = dir + S("/overlay-") + QString::number(tc.fileOverlay) + S(".qdl");
+        answers = {path};
+        w->Click(S("mnuFileSave"));
+        ASSERT_TRUE(QFile::exists(path));
+
+        // The program in the other mode, the legend's "Окно каналов" ticked.
+        g->Imposition = w->ImpositionChecked();
+        if (w->ImpositionChecked() != tc.programOverlay) w->Click(S("mnuViewImposition"));
+        ASSERT_EQ(g->Imposition, tc.programOverlay);
+        w->menus().setChecked(S("mnuSignalViewColorProperty"), true);
+        mainwin::Unload(S("frmViewColorProperty"), w.get(), w->mdiArea());
+
+        answers = {path};
+        w->Click(S("mnuFileOpen"));
+        EXPECT_EQ(g->Imposition, tc.fileOverlay);
+        EXPECT_EQ(w->ImpositionChecked(), tc.fileOverlay);
+        EXPECT_EQ(w->menus().isChecked(S("mnuViewImposition")), tc.fileOverlay);
+        EXPECT_EQ(store->readText(S("Config"), S("Imposition"), QString()), tc.fileOverlay ? S("True") : S("False"));
+        // Single mode shows the active channel only; overlay keeps the file's shown channels.
+        EXPECT_EQ(modMain::AccountChannelViewN(*g), tc.fileOverlay ? 2 : 1);
+        EXPECT_EQ(g->ChannelView[modMain::ChannelSlot(1)], 1);
+        EXPECT_EQ(w->menus().isEnabled(S("mnuSignalViewColorProperty")), tc.fileOverlay);
+        EXPECT_EQ(mainwin::FindWindow(S("frmViewColorProperty"), w.get(), w->mdiArea()) != nullptr,
+                  tc.fileOverlay);
+    }
+}
+
 TEST_F(FileCommandTest, OpenRecentAndPropertiesMessages)
 {
     // A refused file leaves the path of the data in memory.

@@ -674,6 +674,9 @@ TEST_F(CommandTest, RotorShapeIsComputedOnceForItsThreeWindows)
         g->Polus = 3;
         for (int r = 0; r <= 2; ++r)
             for (int p = 1; p <= 3; ++p) g->FormaData[modMain::FormaSlot(r, p)] = r * 10 + p;
+        // The number texts of every copy: decimal comma, no grouping, "E" exponents.
+        g->FormaData[modMain::FormaSlot(1, 1)] = -12345.5;
+        g->FormaData[modMain::FormaSlot(2, 3)] = 1.5e-5;
         return result;
     });
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -687,7 +690,7 @@ TEST_F(CommandTest, RotorShapeIsComputedOnceForItsThreeWindows)
     w->Click(S("mnuViewFormaRotorDiagram"));
     EXPECT_EQ(computed, 2);
     EXPECT_EQ(w->mdiArea()->subWindowList().size(), 1);
-    EXPECT_EQ(clipboard->text(), S("11\t12\t13\t\r\n21\t22\t23\t\r\n"));  // revolution 0 (the mean) left out
+    EXPECT_EQ(clipboard->text(), S("-12345,5\t12\t13\t\r\n21\t22\t1,5E-05\t\r\n"));  // revolution 0 (the mean) left out
 
     g->ViewFormaRotorDiagramOpen = true;  // as the window's load sets it
     clipboard->setText(S("after"));

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "files/modFile.h"
@@ -86,6 +87,10 @@ void BM_PlainReadIntoAKeptBuffer(benchmark::State& state)
     BigRecord& r = bigRecord();
     const qint64 size = QFile(r.path).size();
     std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(size)]);
+    // Every page of the buffer is faulted in before the timing, as the open's own buffer is
+    // after its first use: short runs would otherwise time the page faults, not the read.
+    std::memset(buffer.get(), 0, static_cast<std::size_t>(size));
+    benchmark::ClobberMemory();
     for (auto _ : state) {
         QFile file(r.path);
         if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("cannot open");

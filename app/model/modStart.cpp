@@ -146,6 +146,13 @@ void ControlLibrary(platform::SettingsStore& store)
 
 void StartProgram(GlobalState& g, platform::SettingsStore& store)
 {
+    // Settings that cannot be saved are reported once, with the reason; the run goes on with
+    // the values in memory.
+    store.setWriteFailureReporter([](const QString& why) {
+        platform::MsgBox(QStringLiteral("Настройки программы не сохраняются: ") + why +
+                             QStringLiteral(".\r\nИзменения настроек будут потеряны при выходе из программы."),
+                         platform::MbExclamation | platform::MbOkOnly);
+    });
     modText::LoadText(store);
     g.SolidBlock = 1;
     modLogFile::LogOn();

@@ -4,9 +4,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "shell/DataFolder.h"
@@ -18,11 +23,51 @@ struct SettingsStore::FlushClock {
     QElapsedTimer sinceFlush;
 };
 
-SettingsStore::SettingsStore(const QString& iniPath)
-    : m_settings(
-          std::make_unique<QSettings>(iniPath.isEmpty() ? defaultPath() : iniPath, QSettings::IniFormat)),
-      m_clock(std::make_unique<FlushClock>())
+namespace {
+
+// Why the settings file at path cannot be opened as a regular file; empty when it can (or
+// does not exist yet). Nothing here opens the file, so a pipe never blocks.
+QString notRegularFile(const QString& path)
 {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile()) return QString();
+    if (info.isDir()) return QStringLiteral("на месте файла настроек находится папка (%1)").arg(path);
+    return QStringLiteral("файл настроек %1 не является обычным файлом").arg(path);
+}
+
+// Why the settings file at path could not be written: the folder, then a probe write beside
+// the file that tells a full disk from other failures.
+QString writeFailureReason(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) return QStringLiteral("на месте файла настроек находится папка (%1)").arg(path);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir()) return QStringLiteral("нет папки %1").arg(folder.filePath());
+    QTemporaryFile probe(folder.filePath() + QStringLiteral("/.quandrell-probe-XXXXXX"));
+    if (!probe.open()) return QStringLiteral("нет доступа на запись в папку %1").arg(folder.filePath());
+    const QByteArray block(64 * 1024, '\0');
+    errno = 0;
+    if (probe.write(block) != block.size() || !probe.flush()) {
+        if (errno == ENOSPC || errno == EDQUOT) return QStringLiteral("диск заполнен (%1)").arg(folder.filePath());
+        return QStringLiteral("ошибка записи в папку %1: %2")
+            .arg(folder.filePath(), QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return QStringLiteral("ошибка записи файла %1").arg(path);
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(const QString& iniPath) : m_clock(std::make_unique<FlushClock>())
+{
+    const QString named = iniPath.isEmpty() ? defaultPath() : iniPath;
+    m_notRegular = notRegularFile(named);
+    QString file = named;
+    if (!m_notRegular.isEmpty()) {
+        // The values of this run live in a file of its own that is removed at the end.
+        m_standIn = std::make_unique<QTemporaryDir>();
+        file = m_standIn->filePath(QStringLiteral("Quandrell.ini"));
+    }
+    m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     m_clock->sinceFlush.start();
 }
 
@@ -129,6 +174,8 @@ bool SettingsStore::writeText(const QString& section, const QString& key, const 
     const QString fk = fullKey(section, key);
     m_volatile.remove(fk);
     m_settings->setValue(fk, value);
+    // The settings may have been written in the background (an event-loop sync) meanwhile.
+    checkWrites();
     return true;
 }
 
@@ -232,6 +279,7 @@ void SettingsStore::flushVolatile()
         m_settings->setValue(it.key(), it.value());
     m_volatile.clear();
     m_settings->sync();
+    checkWrites();
 }
 
 // ---- deleting ----
@@ -272,6 +320,7 @@ void SettingsStore::sync()
 {
     flushVolatile();
     m_settings->sync();
+    checkWrites();
 }
 
 QStringList SettingsStore::sections() const
@@ -301,6 +350,27 @@ QStringList SettingsStore::keys(const QString& section) const
 bool SettingsStore::hasError() const
 {
     return m_settings->status() != QSettings::NoError;
+}
+
+QString SettingsStore::writeFailure() const
+{
+    if (!m_notRegular.isEmpty()) return m_notRegular;
+    if (m_settings->status() != QSettings::NoError) return writeFailureReason(path());
+    return QString();
+}
+
+void SettingsStore::setWriteFailureReporter(std::function<void(const QString&)> reporter)
+{
+    m_reporter = std::move(reporter);
+    checkWrites();
+}
+
+void SettingsStore::checkWrites()
+{
+    if (m_reported || !m_reporter) return;
+    if (m_notRegular.isEmpty() && m_settings->status() == QSettings::NoError) return;
+    m_reported = true;  // before the report: a message box runs events that write settings
+    m_reporter(writeFailure());
 }
 
 // ---- the program's store ----

@@ -20,6 +20,11 @@
 //   measurement does not rewrite the file per write. Reads see cached values at once. Deleting
 //   keys or sections drops their cached values and writes the file at once.
 // - The store is never cleared as a whole: only named keys and sections are deleted.
+// - Only a regular file (or none yet) is opened: a folder, a pipe or a device in the file's
+//   place is never read (reading a pipe would block the start), and the store then keeps its
+//   values for this run only. When the file cannot be written (that case, a full disk, a
+//   missing folder) the reporter set with setWriteFailureReporter is told once, with the
+//   reason; the values stay readable for the run.
 // - Everything runs on the program's one user-interface thread.
 #pragma once
 
@@ -28,8 +33,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+class QTemporaryDir;
 class QTimer;
 
 namespace platform {
@@ -102,6 +109,12 @@ public:
     // True when the last file access went wrong (unwritable folder, broken file).
     bool hasError() const;
 
+    // Why the settings are not being saved (empty while they are).
+    QString writeFailure() const;
+    // Called once, with writeFailure(), when the store finds that it cannot save the settings;
+    // at once when that is already known.
+    void setWriteFailureReporter(std::function<void(const QString&)> reporter);
+
     // The QSettings object underneath, for the key-file operations.
     QSettings& qsettings() { return *m_settings; }
 
@@ -120,6 +133,8 @@ public:
 private:
     QString fullKey(const QString& section, const QString& key) const;
     void armFlushTimer();
+    // Reports a failed save once (the file's status is checked after every write to it).
+    void checkWrites();
 
     struct FlushClock;
 
@@ -128,6 +143,10 @@ private:
     std::unique_ptr<FlushClock> m_clock;  // time since the last flush of volatile values
     std::unique_ptr<QTimer> m_flushTimer;
     int m_flushIntervalMs = 250;
+    QString m_notRegular;                         // why the named file is not used, if so
+    std::unique_ptr<QTemporaryDir> m_standIn;     // holds the run's file in that case
+    std::function<void(const QString&)> m_reporter;
+    bool m_reported = false;
 };
 
 // The store of the running program: created at first use at defaultPath(). Tests that want a

@@ -10,7 +10,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "QtPrinters.h"
 #include "TestSupport.h"
@@ -395,4 +402,74 @@ TEST(SettingsStore, AnUnwritableLocationIsReportedNotFatal)
     s.sync();
     EXPECT_TRUE(s.hasError());
     EXPECT_EQ(s.readText(sk::Config, sk::GoodRun), QStringLiteral("0"));  // kept in memory
+}
+
+// A store that cannot save tells its reporter once, with the reason, and keeps the values of
+// the run in memory; a folder or a device in the file's place is never opened.
+TEST(SettingsStore, SettingsThatCannotBeSavedAreReportedOnce)
+{
+    struct Case {
+        const char* name;
+        QString path;
+        QString reason;  // a part of the reason given
+    };
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    writeFile(dir + QStringLiteral("/file"), "x");
+    ASSERT_TRUE(QDir(dir).mkpath(QStringLiteral("folder.ini")));
+    const std::vector<Case> cases = {
+        {"a folder in place of the file", dir + QStringLiteral("/folder.ini"), QStringLiteral("папка")},
+        {"below a plain file", dir + QStringLiteral("/file/Quandrell.ini"), QStringLiteral("нет папки")},
+        {"a device that is always full", QStringLiteral("/dev/full"), QStringLiteral("не является обычным файлом")},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        SettingsStore s(tc.path);
+        QStringList reports;
+        s.setWriteFailureReporter([&reports](const QString& why) { reports << why; });
+        EXPECT_TRUE(s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0")));
+        s.sync();
+        s.writeText(sk::Config, sk::GoodRun, QStringLiteral("1"));
+        s.writeVolatile(sk::Config, QStringLiteral("Record"), QStringLiteral("1"));
+        s.flushVolatile();
+        s.deleteKey(sk::Config, QStringLiteral("Record"));
+        s.sync();
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].contains(tc.reason)) << reports[0].toStdString();
+        EXPECT_EQ(s.writeFailure(), reports[0]);
+        EXPECT_EQ(s.readText(sk::Config, sk::GoodRun), QStringLiteral("1"));
+    }
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/folder.ini")).isDir());
+
+    // A store that saves reports nothing.
+    SettingsStore fine(tempIni());
+    QStringList reports;
+    fine.setWriteFailureReporter([&reports](const QString& why) { reports << why; });
+    fine.writeText(sk::Config, sk::GoodRun, QStringLiteral("1"));
+    fine.sync();
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(fine.writeFailure().isEmpty());
+}
+
+// A named pipe in place of the settings file would block a reader until some writer opens it:
+// the store does not open it, and the start goes on.
+TEST(SettingsStore, APipeInPlaceOfTheFileDoesNotBlock)
+{
+    const QString fifo = QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/Quandrell.ini");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    auto opened = std::async(std::launch::async, [&fifo] {
+        SettingsStore s(fifo);
+        s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+        s.sync();
+        return std::make_pair(s.readText(sk::Config, sk::GoodRun), s.writeFailure());
+    });
+    if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Release the blocked reader so that the test ends, then fail.
+        const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY);
+        if (fd >= 0) ::close(fd);
+        opened.wait();
+        FAIL() << "the store blocked on the pipe";
+    }
+    const auto [goodRun, failure] = opened.get();
+    EXPECT_EQ(goodRun, QStringLiteral("0"));
+    EXPECT_TRUE(failure.contains(QStringLiteral("не является обычным файлом"))) << failure.toStdString();
 }

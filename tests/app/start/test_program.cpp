@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -14,6 +16,7 @@
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
 #include "shell/DataFolder.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -85,4 +88,35 @@ TEST(ProgramStart, WithoutItsLibrariesTheProgramReportsThemAndStillStarts)
     EXPECT_TRUE(log.endsWith(", Off\r\n\"\r\n")) << log.constData();
     // The data file type was registered for the user.
     EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/xdg/mime/packages/quandrell.xml")));
+}
+
+// Settings that cannot be saved (here a folder stands where the file belongs) are reported
+// once, with the reason, and the program still starts and closes with the values of the run.
+TEST(ProgramStart, SettingsThatCannotBeSavedAreReportedOnce)
+{
+    testsupport::qtApp();
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    qputenv("XDG_DATA_HOME", (dir + "/xdg").toUtf8());
+    platform::setDataFolderOverride(dir);
+    ASSERT_TRUE(QDir(dir).mkpath(QStringLiteral("q.ini")));
+    platform::RecordingMessageSink boxes;
+    platform::setMessageSink(&boxes);
+    {
+        platform::SettingsStore store(dir + QStringLiteral("/q.ini"));
+        store.writeText(QStringLiteral("Config"), QStringLiteral("GoodRun"), QStringLiteral("1"));
+        auto g = std::make_unique<modMain::GlobalState>();
+        modMain::StartProgram(*g, store);
+        frmMain window(*g, store);
+        window.show();
+        window.Form_Load();
+        window.close();
+    }
+    platform::setMessageSink(nullptr);
+    platform::setDataFolderOverride(QString());
+    int reports = 0;
+    for (const platform::MessageRequest& box : boxes.shown)
+        if (box.text.startsWith(QStringLiteral("Настройки программы не сохраняются: на месте файла настроек находится папка")))
+            ++reports;
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/q.ini")).isDir());
 }

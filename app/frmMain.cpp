@@ -21,12 +21,18 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "Names.h"
 #include "files/modFile.h"
 #include "mainwin/MainRules.h"
 #include "mainwin/ToolbarIcons.h"
 #include "mainwin/WindowTiling.h"
+#include "model/AnalysisLibrary.h"
+#include "model/Refresh.h"
+#include "model/RunState.h"
+#include "model/StateEvents.h"
 #include "model/StateProcedures.h"
 #include "model/frmCountdown.h"
+#include "model/frmWarning.h"
 #include "model/modDisplay.h"
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
@@ -51,7 +57,8 @@ const QStringList& signalEditItems()
 
 }  // namespace
 
-frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidget* parent)
+frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidget* parent,
+                 modMain::AnalysisLibrary* library)
     : QMainWindow(parent), DisplayConfigLoadHost(g, this), store_(store)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -63,6 +70,10 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     mdi_->setBackground(palette().brush(QPalette::Dark));  // the application workspace colour
     setCentralWidget(mdi_);
     resize(1043, 500);  // the designed 15645 x 7500 twips
+    events_ = new modMain::StateEvents(this);
+    run_ = new modMain::RunState(this);
+    ctx_ = std::make_unique<modMain::AppContext>(
+        modMain::AppContext{g_, store_, *events_, *run_, views_, *this, library ? *library : modMain::Library()});
 
     menus_ = new MainMenus(this);
     channels_ = new ChannelToolbar(this, *menus_);
@@ -83,6 +94,7 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     TimerScan->setTick([this] { scanTick(); });
 
     connect(menus_, &MainMenus::clicked, this, &frmMain::Click);
+    connect(run_, &modMain::RunState::changed, this, &frmMain::followRunState);
     connect(channels_, &ChannelToolbar::channelClicked, this, [this](int n) { Click(ChannelItem(n)); });
     connect(panels_, &StatusPanels::clicked, this, &frmMain::panelClicked);
     // The window menu ends with the list of open child windows, built as it opens (a child
@@ -135,13 +147,12 @@ void frmMain::UpdateAvailability()
             const Launcher* l = LauncherForAction(r.name);
             menus_->setAvailable(r.name, l && registry_.hasWindow(l->window));
         } else if (r.cmd == Cmd::Hook) {
-            menus_->setAvailable(r.name, registry_.hasCommand(r.name));
+            menus_->setAvailable(r.name, registry_.hasCommand(r.name) || registry_.hasCommand(CommandFamily(r.name)));
         } else if (r.cmd == Cmd::Style) {
-            menus_->setAvailable(r.name, registry_.hasCommand(QStringLiteral("SetViewStyle")));
+            menus_->setAvailable(r.name, registry_.hasCommand(names::SetViewStyle));
         }
     }
-    for (const QString& own :
-         {QStringLiteral("tbrMainS"), QStringLiteral("tbrMainV"), QStringLiteral("tbrMainA")})
+    for (const QString& own : {names::tbrMainS, names::tbrMainV, names::tbrMainA})
         menus_->setAvailable(own, registry_.hasCommand(own));
     // Commands that need a module of their own besides a window.
     menus_->setAvailable(QStringLiteral("mnuFileExport"), files_->HasExport());
@@ -224,7 +235,7 @@ void frmMain::dispatch(const QString& name)
             break;
         case Cmd::Style:
             g_.ViewStyle = r->index;
-            runHook(QStringLiteral("SetViewStyle"));
+            runHook(names::SetViewStyle);
             break;
         case Cmd::Hook:
             runHook(name, r->index);
@@ -234,7 +245,11 @@ void frmMain::dispatch(const QString& name)
 
 void frmMain::runHook(const QString& name, int index)
 {
-    if (const CommandHook* h = registry_.command(name)) (*h)(index);
+    // An item of a family of choices reaches the family's command with its index.
+    if (const CommandHook* h = registry_.command(name))
+        (*h)(index);
+    else if (const CommandHook* f = registry_.command(CommandFamily(name)))
+        (*f)(index);
 }
 
 void frmMain::launch(const QString& action)
@@ -269,7 +284,7 @@ void frmMain::Form_Load(const QString& commandLine)
     files_->SetLoadedPath(g_.PathFileData);
     panels_->setShown(QStringLiteral("Start"), false);                              // 9
     for (const QString& item : signalEditItems()) menus_->setEnabled(item, false);  // 10
-    runHook(QStringLiteral("ReadRecentFile"));                                      // 11
+    runHook(names::ReadRecentFile);                                                 // 11
     RefreshToolbarChannels();                                                       // 12
     RefreshStatusBar();  // 14 (13: the bar's hand pointer is its own)
     if (g_.StartOpen) Unload(QStringLiteral("frmStart"), nullptr, nullptr);  // 15
@@ -293,8 +308,8 @@ void frmMain::Form_Load(const QString& commandLine)
     }
 
     RefreshToolbarMainMenu();  // 18
-    runHook(QStringLiteral("SetViewStyle"));
-    runHook(QStringLiteral("RefreshAll"), 1);
+    runHook(names::SetViewStyle);
+    modMain::RefreshAll(*ctx_, 1);
     modMain::SetTaskIcon(this);
     addIconTray();
     if (g_.Advice) launch(QStringLiteral("mnuHelpAdvice"));  // 19
@@ -394,11 +409,17 @@ void frmMain::deleteIconTray()
 
 bool frmMain::IsMeasuring() const
 {
-    return menus_->isChecked(QStringLiteral("mnuFileRecord"));
+    return run_->measuring();
 }
 
 void frmMain::SetMeasuring(bool on)
 {
+    run_->setPhase(on ? modMain::RunState::Phase::Measuring : modMain::RunState::Phase::Idle);
+}
+
+void frmMain::followRunState()
+{
+    const bool on = run_->measuring();
     menus_->setChecked(QStringLiteral("mnuFileRecord"), on);
     const QString tip = on ? QStringLiteral("Останов измерений") : QStringLiteral("Пуск измерений");
     if (QAction* a = menus_->button(QStringLiteral("Record")); a->toolTip() != tip) a->setToolTip(tip);
@@ -433,7 +454,7 @@ void frmMain::RefreshToolbarMainMenu()
     menus_->setEnabled(QStringLiteral("mnuServiceStationaryMode"), !measuring);
     menus_->setEnabled(QStringLiteral("mnuServiceOtm"), ArtificialMarkerEnabled(g_, measuring));
     // 5. The block controls of continuous records.
-    runHook(QStringLiteral("RefreshToolbarMainMenuSolidBlock"));
+    runHook(names::RefreshToolbarMainMenuSolidBlock);
     // 6. The measuring lock.
     for (const QString& a : MeasuringLockedActions())
         if (a != QLatin1String("mnuServiceStationaryMode")) menus_->setEnabled(a, !measuring);
@@ -525,7 +546,7 @@ void frmMain::SelectActiveChannel(int32_t n)
     RefreshToolbarChannels();
     RefreshToolbarMainMenu();
     RefreshStatusBar();
-    runHook(QStringLiteral("RefreshAll"), 1);
+    modMain::RefreshAll(*ctx_, 1);
 }
 
 bool frmMain::ImpositionChecked()
@@ -554,7 +575,7 @@ void frmMain::ImpositionClick()
         menus_->setChecked(ChannelItem(active), true);
     }
     RefreshToolbarChannels();
-    runHook(QStringLiteral("RefreshAll"), 1);
+    modMain::RefreshAll(*ctx_, 1);
     const QString legendItem = QStringLiteral("mnuSignalViewColorProperty");
     if (on) {
         if (menus_->isChecked(legendItem))
@@ -644,7 +665,7 @@ void frmMain::SpectrViewTypeChange(int16_t type)
     menus_->setChoice(QStringLiteral("mnuSpectrViewType"), 0, 1, type);
     g_.SpectrViewType = type;
     store_.writeText(QStringLiteral("Spectr"), QStringLiteral("SpectrViewType"), QString::number(type));
-    if (g_.ViewSpectrOpen) runHook(QStringLiteral("frmViewSpectr.BuildSpectr"));
+    if (modMain::IRefreshTarget* v = views_.get(modMain::ViewKind::Spectr)) v->rebuild();
 }
 
 void frmMain::SpectrumViewTypeChange(int16_t type)
@@ -652,7 +673,7 @@ void frmMain::SpectrumViewTypeChange(int16_t type)
     menus_->setChoice(QStringLiteral("mnuSpectrumViewType"), 0, 1, type);
     g_.SpectrumViewType = type;
     store_.writeText(QStringLiteral("Spectrum"), QStringLiteral("SpectrumViewType"), QString::number(type));
-    if (g_.ViewSpectrumOpen) runHook(QStringLiteral("frmViewSpectrum.BuildCascadeSpectrum"));
+    if (modMain::IRefreshTarget* v = views_.get(modMain::ViewKind::Spectrum)) v->rebuild();
 }
 
 void frmMain::colorBackClick(int index)
@@ -671,7 +692,7 @@ void frmMain::colorBackClick(int index)
             store_.writeText(kConfig, QStringLiteral("ColorBackKit") + QString::number(v + 1),
                              QString::number(g_.ColorBackKit[modMain::BackKitSlot(index, v)]));
     // Every open view repaints its background and redraws.
-    runHook(QStringLiteral("RebuildBackgrounds"));
+    views_.forEach([](modMain::IRefreshTarget& v) { v.rebuild(); });
 }
 
 // ---- Launch commands with their own rules --------------------------------------------------
@@ -701,7 +722,7 @@ void frmMain::rotorShapeView(const QString& action)
     const bool othersOpen =
         (g_.ViewFormaRotorOpen || g_.ViewFormaRotorDiagramOpen || g_.ViewFormaRotorSpectrOpen);
     if (!othersOpen) {
-        if (!rotorShapeCompute_ || rotorShapeCompute_() != 0) return;
+        if (ctx_->lib.FormaRotorAccount(g_) != 0) return;
         if (action == QLatin1String("mnuViewFormaRotorDiagram")) {
             // The deviations of every revolution by pole, for a spreadsheet.
             // Numbers as every other copy writes them (decimal comma, no grouping).
@@ -725,15 +746,15 @@ void frmMain::arrangeCommand(int index)
         mdi_->cascadeSubWindows();
     else
         TileSubWindows(mdi_, index == 1 ? TileOrientation::Horizontal : TileOrientation::Vertical);
-    if (g_.ViewSignalOpen) runHook(QStringLiteral("frmViewSignal.OutStatusBarParameter"));
+    // The signal view's parameter strip is laid out for its new width.
+    if (modMain::IRefreshTarget* v = views_.get(modMain::ViewKind::Signal)) v->rebuild();
 }
 
 void frmMain::closeAllCommand()
 {
-    if (registry_.hasCommand(QStringLiteral("UnloadViews")))
-        runHook(QStringLiteral("UnloadViews"));
-    else
-        mdi_->closeAllSubWindows();
+    modMain::UnloadViews(*ctx_);
+    // Children the recompute does not know (none once every view has its flag) close too.
+    mdi_->closeAllSubWindows();
 }
 
 void frmMain::panelClicked(const QString& key)
@@ -782,6 +803,43 @@ void frmMain::copyCommand()
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(canvas);
+}
+
+// ---- ProgramHost -----------------------------------------------------------------------------
+
+bool frmMain::isChecked(const QString& item) const
+{
+    return menus_->isChecked(item);
+}
+
+bool frmMain::isScanning() const
+{
+    return menus_->isChecked(QStringLiteral("mnuViewScan"));
+}
+
+void frmMain::launchWindow(const QString& window)
+{
+    for (const Launcher& l : Launchers())
+        if (l.window == window) {
+            Launch(l, registry_, this, mdi_);
+            return;
+        }
+    launchWindow(window, LaunchKind::Owned);
+}
+
+void frmMain::unloadWindow(const QString& window)
+{
+    Unload(window, this, mdi_);
+}
+
+void frmMain::showWarning(const QString& line1, const QString& line2, const QString& line3)
+{
+    modMain::frmWarning::Load(this, g_)->TextWarning(line1, line2, line3);
+}
+
+void frmMain::unloadWarning()
+{
+    modMain::frmWarning::Unload();
 }
 
 // ---- ConfigLoadHost --------------------------------------------------------------------------

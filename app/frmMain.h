@@ -18,8 +18,11 @@
 #include "mainwin/MainTimer.h"
 #include "mainwin/ProgramFileHooks.h"
 #include "mainwin/StatusPanels.h"
+#include "model/AppContext.h"
 #include "model/DisplayConfigHost.h"
 #include "model/GlobalState.h"
+#include "model/OpenViews.h"
+#include "model/ProgramHost.h"
 
 class QMdiArea;
 class QSystemTrayIcon;
@@ -28,11 +31,25 @@ namespace platform {
 class SettingsStore;
 }
 
-class frmMain : public QMainWindow, public modMain::DisplayConfigLoadHost {
+namespace modMain {
+class AnalysisLibrary;
+class RunState;
+class StateEvents;
+}  // namespace modMain
+
+class frmMain : public QMainWindow, public modMain::DisplayConfigLoadHost, public modMain::ProgramHost {
     Q_OBJECT
 public:
-    frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidget* parent = nullptr);
+    // library: the analysis exports the program works with (the library itself when nullptr).
+    frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidget* parent = nullptr,
+            modMain::AnalysisLibrary* library = nullptr);
     ~frmMain() override;
+
+    // What every window and module procedure works with (the state, the settings, the change
+    // notifications, the run state, the open views, this window's services, the library).
+    modMain::AppContext& context() { return *ctx_; }
+    modMain::RunState& run() { return *run_; }
+    modMain::StateEvents& events() { return *events_; }
 
     QMdiArea* mdiArea() const { return mdi_; }
     mainwin::MainMenus& menus() { return *menus_; }
@@ -57,14 +74,15 @@ public:
     // marks are toggled by the command, never by Qt). Unknown or disabled names do nothing.
     void Click(const QString& name);
 
-    // The measuring flag of the whole program: the check mark of "Пуск измерений".
+    // The measuring flag of the whole program: the run state's; the check mark of "Пуск
+    // измерений" and the measuring lock follow it.
     bool IsMeasuring() const;
     void SetMeasuring(bool on);
 
     // Menu, toolbar and status-bar states.
-    void RefreshToolbarMainMenu();
-    void RefreshToolbarChannels();
-    void RefreshStatusBar();
+    void RefreshToolbarMainMenu() override;
+    void RefreshToolbarChannels() override;
+    void RefreshStatusBar() override;
     void OutPathFileDataToStatusBar();
 
     // Makes channel n (1..32) active (and shown), stores it and refreshes.
@@ -72,13 +90,10 @@ public:
 
     // Opens the file at PathFileData; false when it was refused (PathFileData then names the
     // file that was open before).
-    bool OpenFile() { return files_->OpenFile(); }
+    bool OpenFile() override { return files_->OpenFile(); }
     // The data-file commands, their dialogs and the modules they use.
     mainwin::FileCommands& files() { return *files_; }
 
-    // The rotor-shape computation of the active channel (the library's, through the analysis
-    // module); returns its result code, 0 on success. Without it no rotor-shape view opens.
-    void SetRotorShapeCompute(std::function<int32_t()> compute) { rotorShapeCompute_ = std::move(compute); }
 
     // ConfigLoadHost (the countdown window and the spectrum range come from the display host)
     void SetMenuCheck(const QString& section, const QString& key, bool checked) override;
@@ -90,6 +105,15 @@ public:
     void ImpositionClick() override;
     void SetColorPropertyEnabled(bool enabled) override;
     void ControlInitDir() override;
+
+    // ProgramHost
+    QWidget* ownerWindow() override { return this; }
+    bool isChecked(const QString& item) const override;
+    bool isScanning() const override;
+    void launchWindow(const QString& window) override;
+    void unloadWindow(const QString& window) override;
+    void showWarning(const QString& line1, const QString& line2, const QString& line3) override;
+    void unloadWarning() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +127,7 @@ private:
     void runHook(const QString& name, int index = -1);
     void launch(const QString& action);
     void launchWindow(const QString& window, mainwin::LaunchKind kind);
+    void followRunState();
 
     void copyCommand();
     void barSwitch(const QString& name);
@@ -127,7 +152,10 @@ private:
     std::unique_ptr<mainwin::FileCommands> files_;
     std::unique_ptr<mainwin::ProgramFileHooks> fileHooks_;
     QSystemTrayIcon* tray_ = nullptr;
-    std::function<int32_t()> rotorShapeCompute_;
+    modMain::StateEvents* events_ = nullptr;
+    modMain::RunState* run_ = nullptr;
+    modMain::ViewSet views_;
+    std::unique_ptr<modMain::AppContext> ctx_;
     bool loaded_ = false;
     // The check mark of "Наложение сигналов" as its commands set it. The item shares its action
     // with the channel toolbar's "Imposition" button, whose pressed state the channel refresh

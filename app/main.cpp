@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "Modules.h"
 #include "frmMain.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
     modMain::StartProgram(g, store);
 
     frmMain window(g, store);
+    // Every module offers its windows and commands to the main window.
+    modules::RegisterAll(window.registry(), window.context());
+    window.UpdateAvailability();
     // The command line as one text: a path with blanks arrives as one argument or as several.
     window.Form_Load(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
 

@@ -11,6 +11,7 @@
 #include "files/ByteIO.h"
 #include "files/FileHooks.h"
 #include "files/HeaderStage.h"
+#include "model/Refresh.h"
 #include "files/SampleCopy.h"
 #include "files/TextFields.h"
 #include "files/modFileLastVersion.h"
@@ -130,19 +131,6 @@ QString checkHeader(files::HeaderStage& s, const files::Layout& L)
     s.BlockSizeFFTa = clampFftBlock(s.BlockSizeFFTa);
     s.BlockSizeFFTr = clampFftBlock(s.BlockSizeFFTr);
     return {};
-}
-
-// The spectral line spacing for n frames with the FFT block in use.
-void accountStepDesc(GlobalState& g, int32_t n)
-{
-    const int32_t b = g.BlockSizeFFT;
-    if (b >= n) {
-        g.StepDesc = static_cast<double>(g.FreqDesc) / n;
-        g.SpectrLineN = vb::clngOr(n / 2.0, g.SpectrLineN);
-    } else if (b > 0) {
-        g.StepDesc = static_cast<double>(g.FreqDesc) / b;
-        g.SpectrLineN = b / 2;
-    }
 }
 
 // Unloads the wait window before a message box of the open, unless a report runs.
@@ -310,7 +298,7 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
     if (g.ModeRec != 0) {
         g.WindowBegin = 1;
         g.WindowEnd = g.DataN;
-        accountStepDesc(g, g.DataN);
+        modMain::AccountStepDesc(g, g.DataN);
         files::planarToFrames(f.SampleBuffer.get(), g.DataN, g.ChannelOn.data(), store);
     } else {
         std::copy(block.begin(), block.end(), store);

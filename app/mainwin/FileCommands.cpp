@@ -4,10 +4,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "Names.h"
 #include "files/modFile.h"
 #include "frmMain.h"
 #include "mainwin/Launchers.h"
 #include "model/ConfigStore.h"
+#include "model/Refresh.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
@@ -81,7 +83,7 @@ bool FileCommands::OpenFile()
             // switch applies it (shown channels, the colour legend and its menu item).
             if (w_.ImpositionChecked() != g_.Imposition) w_.ImpositionClick();
             modMain::SaveConfigReg(g_, store_);
-            runHook(w_, QStringLiteral("RefreshAll"), 1);
+            modMain::RefreshAll(w_.context(), 1);
         }
     }
     if (!ok) {
@@ -169,7 +171,7 @@ void FileCommands::Save()
     const bool ok = modFile::SaveDataFile(g_);  // reports its own failure; DataSave only on success
     if (ok) {
         lastOpenPath_ = path;
-        runHook(w_, QStringLiteral("AddNewRecentFile"));
+        runHook(w_, names::AddNewRecentFile);
         w_.OutPathFileDataToStatusBar();
         g_.DataSave = true;
     } else {

@@ -7,6 +7,12 @@ QString IndexedName(const QString& family, int index)
     return family + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
 }
 
+QString CommandFamily(const QString& name)
+{
+    const qsizetype open = name.indexOf(QLatin1Char('('));
+    return open > 0 && name.endsWith(QLatin1Char(')')) ? name.left(open) : name;
+}
+
 namespace {
 
 QString S(const char* text)

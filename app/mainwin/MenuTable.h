@@ -67,6 +67,8 @@ const std::vector<ToolbarRow>& ToolbarMainRows();
 
 // objectName of an indexed family member: "mnuViewChannel(7)".
 QString IndexedName(const QString& family, int index);
+// The family of an indexed name ("mnuSignalCursor(1)" -> "mnuSignalCursor"); other names as they are.
+QString CommandFamily(const QString& name);
 
 // The channel menu item of channel n (1..32).
 inline QString ChannelItem(int n)

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "model/ConfigKeys.h"
+#include "model/Refresh.h"
 #include "model/StateProcedures.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
@@ -169,6 +170,16 @@ void writeKey(const ConfigKey& k, const GlobalState& g, platform::SettingsStore&
 
 }  // namespace
 
+void ConfigLoadHost::AccountStepDesc(GlobalState& g, int32_t frames)
+{
+    modMain::AccountStepDesc(g, frames);
+}
+
+void ConfigLoadHost::AccountBufferRefresh(GlobalState& g)
+{
+    modMain::AccountBufferRefresh(g);
+}
+
 void LoadConfigReg(GlobalState& g, platform::SettingsStore& store, ConfigLoadHost& host)
 {
     using P = LoadPhase;
@@ -189,7 +200,7 @@ void LoadConfigReg(GlobalState& g, platform::SettingsStore& store, ConfigLoadHos
     loadPhase(P::SignalDataN, g, store, host);
     g.WindowBegin = 1;
     g.WindowEnd = g.DataN;
-    host.AccountStepDesc(g.DataN);
+    host.AccountStepDesc(g, g.DataN);
     // 7. FFT blocks: a stored value that is no block size gives the default.
     loadPhase(P::BlockSizes, g, store, host);
     for (int32_t* block : {&g.BlockSizeFFTa, &g.BlockSizeFFTr})
@@ -201,7 +212,7 @@ void LoadConfigReg(GlobalState& g, platform::SettingsStore& store, ConfigLoadHos
     // 9, 10.
     loadPhase(P::WaveRate, g, store, host);
     loadPhase(P::Rotation, g, store, host);
-    host.AccountBufferRefresh();
+    host.AccountBufferRefresh(g);
     // 11, 12. With differential inputs only channels 1..16 exist.
     loadPhase(P::Remarks, g, store, host);
     loadPhase(P::ActiveChannel, g, store, host);

@@ -51,9 +51,9 @@ public:
 
     // Procedures of other modules that the load runs after reading their inputs.
     virtual void OutScaleSpectr() {}  // sets SpectrDivisions from ScaleSpectr
-    virtual void AccountStepDesc(int32_t frames) { (void)frames; }
-    virtual void ControlInitDir() {}        // makes InitDirOpen usable
-    virtual void AccountBufferRefresh() {}  // BufferRefreshN from TimeRefresh and FreqDescR
+    virtual void AccountStepDesc(GlobalState& g, int32_t frames);  // the line spacing (Refresh.h)
+    virtual void ControlInitDir() {}                                // makes InitDirOpen usable
+    virtual void AccountBufferRefresh(GlobalState& g);  // BufferRefreshN from TimeRefresh and FreqDescR
 };
 
 // Clean-exit check, then the load: reads Config\GoodRun (missing = 0), writes "0" at once

@@ -17,6 +17,10 @@
 // - Text lists are indexed from 0 and carry their highest index in a companion `...Max`.
 // - Until `modMain::InitData` and the settings load run, every number is 0, every text empty and
 //   every flag false.
+// - The state belongs to the GUI thread only: the library's worker threads never see it (they
+//   hand their frames over through the library's own buffers), and no other thread of the
+//   program may touch it. Changes that happen outside the recompute (RefreshAll) are announced
+//   through StateEvents.
 #pragma once
 
 #include <QString>

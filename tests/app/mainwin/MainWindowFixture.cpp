@@ -32,7 +32,7 @@ void MainWindowTest::SetUp()
     store = std::make_unique<platform::SettingsStore>(dir + QStringLiteral("/q.ini"));
     g = std::make_unique<modMain::GlobalState>();
     modMain::StartProgram(*g, *store);
-    w = std::make_unique<frmMain>(*g, *store);
+    w = std::make_unique<frmMain>(*g, *store, nullptr, &library);
 }
 
 void MainWindowTest::TearDown()

@@ -7,9 +7,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "frmMain.h"
+#include "model/AnalysisLibrary.h"
 #include "model/GlobalState.h"
 #include "settings/SettingsStore.h"
 #include "ui/MessageBox.h"
@@ -19,6 +21,16 @@ class QApplication;
 namespace mainwintest {
 
 QApplication& app();
+
+// The library's analysis exports, with the rotor shape answered by the test when it sets one.
+class FixtureLibrary : public modMain::AnalysisLibrary {
+public:
+    std::function<int32_t()> formaRotor;
+    int32_t FormaRotorAccount(modMain::GlobalState& g) override
+    {
+        return formaRotor ? formaRotor() : AnalysisLibrary::FormaRotorAccount(g);
+    }
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -33,6 +45,7 @@ protected:
     QString dir;
     std::unique_ptr<platform::SettingsStore> store;
     std::unique_ptr<modMain::GlobalState> g;
+    FixtureLibrary library;
     std::unique_ptr<frmMain> w;
     platform::RecordingMessageSink boxes;
     QStringList hooksRun;  // names of the registered commands run, in order

@@ -21,6 +21,7 @@
 #include "MainWindowFixture.h"
 #include "QtPrinters.h"
 #include "mainwin/MenuTable.h"
+#include "model/OpenViews.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
 
@@ -99,10 +100,17 @@ TEST_F(StartUpTest, CommandLineFileOrElseTheLastFile)
 TEST_F(StartUpTest, LoadRunsItsStepsInOrder)
 {
     QStringList steps;
-    for (const char* name : {"ReadRecentFile", "SetViewStyle", "RefreshAll"})
+    for (const char* name : {"ReadRecentFile", "SetViewStyle"})
         w->registry().registerCommand(S(name), [&steps, name](int index) {
             steps << S(name) + (index >= 0 ? QLatin1Char(' ') + QString::number(index) : QString());
         });
+    // The recompute reaches an open window: one stands in for them all.
+    struct Probe : modMain::IRefreshTarget {
+        QStringList* steps;
+        void refreshAll(const modMain::RefreshPass& p) override { *steps << S("RefreshAll %1").arg(p.mode); }
+    } probe;
+    probe.steps = &steps;
+    modMain::OpenWindowScope open(*g, nullptr, &w->context().views, modMain::ViewKind::Marker, &probe);
     w->registry().registerWindow(S("frmViewSpectr"), [](QWidget*) { return new QWidget; });
     w->UpdateAvailability();
     const QString file = dir + S("/record.qdl");
@@ -668,7 +676,7 @@ TEST_F(CommandTest, RotorShapeIsComputedOnceForItsThreeWindows)
 {
     int computed = 0;
     int32_t result = 5;
-    w->SetRotorShapeCompute([&] {
+    library.formaRotor = [&] {
         ++computed;
         g->FormaN = 2;
         g->Polus = 3;
@@ -678,7 +686,7 @@ TEST_F(CommandTest, RotorShapeIsComputedOnceForItsThreeWindows)
         g->FormaData[modMain::FormaSlot(1, 1)] = -12345.5;
         g->FormaData[modMain::FormaSlot(2, 3)] = 1.5e-5;
         return result;
-    });
+    };
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(S("before"));
     w->Click(S("mnuViewFormaRotorDiagram"));  // the computation fails: nothing opens

@@ -53,9 +53,12 @@ public:
     }
     void SetColorPropertyEnabled(bool e) override { colorPropertyEnabled = e; }
     void OutScaleSpectr() override { calls.push_back(QStringLiteral("OutScaleSpectr")); }
-    void AccountStepDesc(int32_t n) override { calls.push_back(QStringLiteral("AccountStepDesc%1").arg(n)); }
+    void AccountStepDesc(GlobalState&, int32_t n) override
+    {
+        calls.push_back(QStringLiteral("AccountStepDesc%1").arg(n));
+    }
     void ControlInitDir() override { calls.push_back(QStringLiteral("ControlInitDir")); }
-    void AccountBufferRefresh() override { calls.push_back(QStringLiteral("AccountBufferRefresh")); }
+    void AccountBufferRefresh(GlobalState&) override { calls.push_back(QStringLiteral("AccountBufferRefresh")); }
 };
 
 std::unique_ptr<GlobalState> freshState()

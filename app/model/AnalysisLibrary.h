@@ -1,0 +1,45 @@
+// The library's analysis exports as the program calls them on its one state: each call passes
+// the state's arrays and values in the export's order, so that a procedure reads like the
+// recompute it performs ("marker detection", "spectrum of channel c") rather than a list of
+// twenty arguments. The recompute procedures reach the library only through this interface;
+// tests hand them a recording fake.
+#pragma once
+
+#include <cstdint>
+
+#include "model/GlobalState.h"
+
+namespace modMain {
+
+class AnalysisLibrary {
+public:
+    virtual ~AnalysisLibrary() = default;
+
+    // Marker pulses and rotation speed over the record (pulses, the four speed results and, in
+    // automatic mode, the level and edge are written back). Returns the export's result code.
+    virtual int32_t Otmetchick(GlobalState& g);
+    // Spectrum of channel c (with computeSpectrum false only the DC level ChannelZero of c,
+    // StepDesc and SpectrLineN are refreshed).
+    virtual int32_t AccountSpectrFull(GlobalState& g, int32_t channel, bool computeSpectrum);
+    // Check-frequency lines of a channel from the spectrum in the shared arrays.
+    virtual int32_t AccountProbe(GlobalState& g, int32_t channel, int32_t lineLimit);
+    // Current-meter pulse counts, levels in codes.
+    virtual int32_t Vertuschka(GlobalState& g, int32_t levelOnCodes, int32_t levelOffCodes);
+    // Channel maxima, means and last values over the visible window.
+    virtual int32_t AccountSignalMax(GlobalState& g);
+    // The rotor shape of the active channel; returns the export's result code (0 = computed).
+    virtual int32_t FormaRotorAccount(GlobalState& g);
+    // Band levels of a channel.
+    virtual int32_t AccountVolumeField(GlobalState& g, int32_t channel);
+    // Resampling of the switched-on channels to whole revolutions.
+    virtual int32_t CutSignal(GlobalState& g);
+    // Overload, touch and range flags of the newest samples; 1 = overload.
+    virtual int32_t ControlClearance(GlobalState& g, int32_t* touch, int32_t* range);
+    // Connection flags into ChannelDisconnect; 1 = some channel is not connected.
+    virtual int32_t AccountChannelConnect(GlobalState& g);
+};
+
+// The library itself, through the run-time binding.
+AnalysisLibrary& Library();
+
+}  // namespace modMain

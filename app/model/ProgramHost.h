@@ -1,0 +1,42 @@
+// What the windows and procedures of every module need of the main window, as an interface:
+// the main window implements it, tests implement a fake. Keeps the modules free of frmMain.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+namespace modMain {
+
+class ProgramHost {
+public:
+    virtual ~ProgramHost() = default;
+
+    // The main window: the owner of dialogs and of the warning bubble (nullptr in tests without one).
+    virtual QWidget* ownerWindow() = 0;
+
+    // The check mark of a menu item (a view option such as "mnuSignalStatusBarParameter").
+    virtual bool isChecked(const QString& item) const = 0;
+    // Channel scanning runs ("Сканирование каналов").
+    virtual bool isScanning() const = 0;
+
+    // Opens a registered window by its name (as its launcher does) and closes an open one.
+    virtual void launchWindow(const QString& window) = 0;
+    virtual void unloadWindow(const QString& window) = 0;
+
+    // The main window's refreshes of menus, toolbars and status bar.
+    virtual void RefreshToolbarMainMenu() = 0;
+    virtual void RefreshToolbarChannels() = 0;
+    virtual void RefreshStatusBar() = 0;
+
+    // Opens the file PathFileData names; false when it was refused.
+    virtual bool OpenFile() = 0;
+
+    // The warning bubble frmWarning over the main window: loaded unless it is loaded
+    // (WarningOpen set), given its three lines ("" for a line not wanted); and unloaded.
+    virtual void showWarning(const QString& line1, const QString& line2, const QString& line3) = 0;
+    virtual void unloadWarning() = 0;
+};
+
+}  // namespace modMain

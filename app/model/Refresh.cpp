@@ -1,0 +1,257 @@
+#include "model/Refresh.h"
+
+#include <QString>
+#include <bit>
+#include <cmath>
+
+#include "model/AnalysisLibrary.h"
+#include "model/OpenViews.h"
+#include "model/ProgramHost.h"
+#include "model/RunState.h"
+#include "model/StateEvents.h"
+#include "text/Numbers.h"
+
+namespace modMain {
+
+namespace {
+
+const QString kSignalParameterLine = QStringLiteral("mnuSignalStatusBarParameter");
+const QString kSpectrParameterBar = QStringLiteral("mnuSpectrStatusBarParameter");
+
+constexpr int32_t kTypeMarker = 3;
+constexpr int32_t kTypeTemperature = 7;
+constexpr int32_t kTypeCurrentMeter = 12;
+constexpr int32_t kTypeParameters = 13;
+constexpr int32_t kTypeAp2035 = 16;
+
+RefreshPass passFor(AppContext& c, int32_t mode)
+{
+    RefreshPass p;
+    p.mode = mode;
+    p.measuring = c.run.measuring();
+    p.signalParameterLine = c.host.isChecked(kSignalParameterLine);
+    p.spectrParameterBar = c.host.isChecked(kSpectrParameterBar);
+    return p;
+}
+
+int32_t activeType(const GlobalState& g)
+{
+    const int32_t a = ActiveChannelOrNone(g);
+    return a ? g.ChannelType[ChannelSlot(a)] : -1;
+}
+
+// A block size the library can be given: none (0) or a power of two within the store.
+bool usableBlockSize(int32_t b)
+{
+    return b == 0 || (b > 0 && b <= DataNGlobal && std::has_single_bit(static_cast<uint32_t>(b)));
+}
+
+// Millivolts to codes on the widest range, halves to even.
+int32_t levelCodes(int32_t millivolts)
+{
+    return vb::clngOr(millivolts / MillivoltPerCode, 0);
+}
+
+// The parameter values of the active channel by its type (step 4 of the recompute).
+void accountParameters(AppContext& c, const RefreshPass& p)
+{
+    if (!p.signalParameterLine && !p.spectrParameterBar) return;
+    GlobalState& g = c.g;
+    const int32_t active = ActiveChannelOrNone(g);
+    if (!active) return;
+    switch (g.ChannelType[ChannelSlot(active)]) {
+    case kTypeMarker:
+    case kTypeTemperature:
+    case kTypeParameters:
+    case kTypeAp2035:
+        return;
+    case kTypeCurrentMeter:
+        c.lib.Vertuschka(g, levelCodes(g.ImpulseOn), levelCodes(g.ImpulseOff));
+        return;
+    default:
+        c.lib.AccountProbe(g, active, ProbeLineLimit(g));
+        return;
+    }
+}
+
+void refreshView(AppContext& c, ViewKind kind, const RefreshPass& p)
+{
+    if (IRefreshTarget* t = c.views.get(kind)) t->refreshAll(p);
+}
+
+void refreshActiveView(AppContext& c, ViewKind kind, const RefreshPass& p)
+{
+    if (IRefreshTarget* t = c.views.get(kind)) t->refreshActiveChannel(p);
+}
+
+}  // namespace
+
+int32_t ProbeLineLimit(const GlobalState& g)
+{
+    return vb::clngOr(g.DataN / 2.0, 0);
+}
+
+void RefreshAll(AppContext& c, int32_t mode)
+{
+    GlobalState& g = c.g;
+    RefreshPass p = passFor(c, mode);
+
+    // 1. The waiting notice.
+    if (mode == 1 && !p.measuring && !g.WarningOpen && !c.host.isScanning())
+        c.host.showWarning(QString::fromUtf16(WaitNoticeText), QString(), QString());
+
+    // 2, 3. Markers and the spectrum. With the orbit open the partner's spectrum is computed
+    // first, so that the shared arrays end on the active channel, whose name every view shows.
+    if (g.ViewSignalOpen || g.ViewSpectrOpen || g.ViewTraectoriaOpen) {
+        c.lib.Otmetchick(g);
+        if (const int32_t active = ActiveChannelOrNone(g)) {
+            if (g.ViewTraectoriaOpen && active < ChannelLimit(g)) AccountSpectrChannel(c, active + 1);
+            AccountSpectrChannel(c, active);
+        }
+    }
+
+    // 4. Parameter values of the active channel.
+    accountParameters(c, p);
+
+    // 5. Channel maxima over the visible window.
+    if (g.ViewSignalOpen || g.ViewTraectoriaOpen) c.lib.AccountSignalMax(g);
+
+    // 6..9. Spectrum, cascade, signal, orbit.
+    refreshView(c, ViewKind::Spectr, p);
+    refreshView(c, ViewKind::Spectrum, p);
+    refreshView(c, ViewKind::Signal, p);
+    refreshView(c, ViewKind::Traectoria, p);
+
+    // 10. The rotor shape, computed once for the three rotor windows.
+    if (g.ViewFormaRotorOpen || g.ViewFormaRotorDiagramOpen || g.ViewFormaRotorSpectrOpen) {
+        p.rotorShapeResult = c.lib.FormaRotorAccount(g);
+        refreshView(c, ViewKind::FormaRotor, p);
+        refreshView(c, ViewKind::FormaRotorDiagram, p);
+        refreshView(c, ViewKind::FormaRotorSpectr, p);
+        p.rotorShapeResult = 0;
+    }
+
+    // 11, 12. File properties, sound player.
+    refreshView(c, ViewKind::FileProperty, p);
+    refreshView(c, ViewKind::PlayerSound, p);
+
+    // 13. The check-frequency and filter dialogs reload their tables (not while measuring).
+    if (!p.measuring) {
+        refreshView(c, ViewKind::SetupProbe, p);
+        refreshView(c, ViewKind::SetupFilter, p);
+    }
+
+    // 14..18. Colour legend, parameter window, parameter table, time markers, plug-ins.
+    refreshView(c, ViewKind::ColorProperty, p);
+    refreshView(c, ViewKind::Parameters, p);
+    refreshView(c, ViewKind::Table, p);
+    refreshView(c, ViewKind::Marker, p);
+    refreshView(c, ViewKind::PluginVodovod, p);
+    refreshView(c, ViewKind::PluginAF, p);
+
+    // 19. The notice, or a warning left from the last measurement, goes.
+    if (!p.measuring && g.WarningOpen) c.host.unloadWarning();
+}
+
+void RefreshActiveChannel(AppContext& c)
+{
+    GlobalState& g = c.g;
+    const int32_t active = ActiveChannelOrNone(g);
+    if (!active || activeType(g) == kTypeMarker) return;
+    const RefreshPass p = passFor(c, 0);
+    AccountSpectrChannel(c, active);
+    accountParameters(c, p);
+    refreshActiveView(c, ViewKind::Spectr, p);
+    if (p.signalParameterLine) refreshActiveView(c, ViewKind::Signal, p);
+    refreshActiveView(c, ViewKind::Parameters, p);
+    refreshActiveView(c, ViewKind::Table, p);
+    refreshActiveView(c, ViewKind::Spectrum, p);
+    refreshActiveView(c, ViewKind::Traectoria, p);
+    refreshActiveView(c, ViewKind::PluginAF, p);
+}
+
+void UnloadViews(AppContext& c)
+{
+    struct Entry {
+        bool WindowOpenFlags::*flag;
+        const char* window;
+    };
+    static const Entry order[] = {
+        {&WindowOpenFlags::PluginAFOpen, "frmPluginAF"},
+        {&WindowOpenFlags::PluginVodovodOpen, "frmPluginVodovod"},
+        {&WindowOpenFlags::ViewConsoleOpen, "frmViewConsole"},
+        {&WindowOpenFlags::ViewFormaRotorOpen, "frmViewFormaRotor"},
+        {&WindowOpenFlags::ViewFormaRotorDiagramOpen, "frmViewFormaRotorDiagram"},
+        {&WindowOpenFlags::ViewFormaRotorSpectrOpen, "frmViewFormaRotorSpectr"},
+        {&WindowOpenFlags::ViewParametersOpen, "frmViewParameters"},
+        {&WindowOpenFlags::ViewSignalOpen, "frmViewSignal"},
+        {&WindowOpenFlags::ViewSpectrOpen, "frmViewSpectr"},
+        {&WindowOpenFlags::ViewSpectrumOpen, "frmViewSpectrum"},
+        {&WindowOpenFlags::ViewTableOpen, "frmViewTable"},
+        {&WindowOpenFlags::ViewTraectoriaOpen, "frmViewTraectoria"},
+        {&WindowOpenFlags::ViewInfoADCOpen, "frmViewInfoADC"},
+    };
+    for (const Entry& e : order)
+        if (c.g.*(e.flag)) c.host.unloadWindow(QString::fromLatin1(e.window));
+}
+
+void AccountSpectrChannel(AppContext& c, int32_t channel)
+{
+    GlobalState& g = c.g;
+    if (!IsChannelNumber(channel) || !usableBlockSize(g.BlockSizeFFT)) return;
+    const bool full = g.ViewSpectrOpen || c.host.isChecked(kSignalParameterLine);
+    c.lib.AccountSpectrFull(g, channel, full);
+}
+
+void AccountSpectrPair(AppContext& c)
+{
+    GlobalState& g = c.g;
+    const int32_t active = ActiveChannelOrNone(g);
+    if (!active) return;
+    if (active < ChannelLimit(g)) AccountSpectrChannel(c, active + 1);
+    AccountSpectrChannel(c, active);
+}
+
+void AccountVolumeAndProbe(AppContext& c, int32_t channel)
+{
+    if (!IsChannelNumber(channel)) return;
+    AccountSpectrChannel(c, channel);
+    c.lib.AccountVolumeField(c.g, channel);
+    c.lib.AccountProbe(c.g, channel, ProbeLineLimit(c.g));
+}
+
+void AccountCutSignal(AppContext& c)
+{
+    GlobalState& g = c.g;
+    c.lib.Otmetchick(g);
+    c.lib.CutSignal(g);
+    c.events.notifySamplesReplaced();
+    c.lib.Otmetchick(g);
+}
+
+void AccountStepDesc(GlobalState& g, int32_t n)
+{
+    if (n < 1) return;
+    const int32_t b = g.BlockSizeFFT;
+    if (b >= n) {
+        g.StepDesc = static_cast<double>(g.FreqDesc) / n;
+        g.SpectrLineN = vb::clngOr(n / 2.0, g.SpectrLineN);
+    } else if (b > 0) {
+        g.StepDesc = static_cast<double>(g.FreqDesc) / b;
+        g.SpectrLineN = b / 2;
+    }
+}
+
+void AccountBufferRefresh(GlobalState& g)
+{
+    const double frames = static_cast<double>(g.TimeRefresh) * g.FreqDescR;
+    // Whole frames per period, saturated to the int32 range, then the highest set bit.
+    const double whole = std::isfinite(frames) ? std::floor(std::min(frames, 2147483647.0)) : 0.0;
+    if (whole < 2) {
+        g.BufferRefreshN = 1;
+        return;
+    }
+    g.BufferRefreshN = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(whole)));
+}
+
+}  // namespace modMain

@@ -1,0 +1,121 @@
+// The recompute of one measuring tick: RefreshAll(1) over 32 channels x 32,768 frames with the
+// signal and spectrum views open and the signal parameter line shown, as the measurement timer
+// runs it after each copy of new frames. Goal: at most 20 ms, and no allocation on the
+// program's side per call (the counter "allocs" counts every operator new in the process,
+// the library's scratch buffers of one call included).
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "model/AnalysisLibrary.h"
+#include "model/AppContext.h"
+#include "model/OpenViews.h"
+#include "model/ProgramHost.h"
+#include "model/Refresh.h"
+#include "model/RunState.h"
+#include "model/StateEvents.h"
+#include "model/StateProcedures.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+// The main window's services for a measuring tick: the signal parameter line is shown.
+class TickHost : public modMain::ProgramHost {
+public:
+    QWidget* ownerWindow() override { return nullptr; }
+    bool isChecked(const QString& item) const override { return item == line_; }
+    bool isScanning() const override { return false; }
+    void launchWindow(const QString&) override {}
+    void unloadWindow(const QString&) override {}
+    void RefreshToolbarMainMenu() override {}
+    void RefreshToolbarChannels() override {}
+    void RefreshStatusBar() override {}
+    bool OpenFile() override { return false; }
+    void showWarning(const QString&, const QString&, const QString&) override {}
+    void unloadWarning() override {}
+
+private:
+    const QString line_ = QStringLiteral("mnuSignalStatusBarParameter");
+};
+
+// A view that takes nothing: the recompute's own cost is measured.
+class QuietView : public modMain::IRefreshTarget {
+public:
+    void refreshAll(const modMain::RefreshPass&) override {}
+};
+
+void BM_RefreshAllTick(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    platform::SettingsStore store(dir.filePath(QStringLiteral("q.ini")));
+    auto g = std::make_unique<modMain::GlobalState>();
+    modMain::InitData(*g);
+    const int32_t n = 32768;
+    g->DataN = n;
+    g->FreqDesc = g->FreqDescR = 2677;
+    g->FreqNominal = 150;
+    g->BlockSizeFFT = modMain::DataNGlobal;
+    g->WindowBegin = 1;
+    g->WindowEnd = n;
+    g->ActiveChannel = 2;
+    for (int c = 1; c <= 32; ++c) {
+        g->ChannelOn[modMain::ChannelSlot(c)] = 1;
+        g->ChannelView[modMain::ChannelSlot(c)] = 1;
+        g->ChannelType[modMain::ChannelSlot(c)] = c == 1 ? 3 : 1;
+        g->ChannelSens[modMain::ChannelSlot(c)] = 1;
+    }
+    const double perTurn = 2677.0 * 60 / 150;
+    for (int32_t f = 1; f <= n; ++f)
+        for (int c = 1; c <= 32; ++c) {
+            const double phase = std::fmod(f, perTurn) / perTurn;
+            const double v = c == 1 ? (phase < 0.02 ? 4000 : 0) : 1500 * std::sin(2 * M_PI * phase * c) + 30 * c;
+            g->DataSignal[modMain::FrameSlot(f, c)] = static_cast<int16_t>(v);
+        }
+    modMain::StateEvents events;
+    modMain::RunState run;
+    run.setPhase(modMain::RunState::Phase::Measuring);
+    modMain::ViewSet views;
+    TickHost host;
+    modMain::AppContext ctx{*g, store, events, run, views, host, modMain::Library()};
+    QuietView signal, spectr;
+    modMain::OpenWindowScope s1(*g, &modMain::WindowOpenFlags::ViewSignalOpen, &views, modMain::ViewKind::Signal,
+                                &signal);
+    modMain::OpenWindowScope s2(*g, &modMain::WindowOpenFlags::ViewSpectrOpen, &views, modMain::ViewKind::Spectr,
+                                &spectr);
+    modMain::RefreshAll(ctx, 1);  // binds the exports and builds the transform tables once
+
+    long allocs = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        modMain::RefreshAll(ctx, 1);
+        allocs += g_allocations.load() - before;
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RefreshAllTick)->Unit(benchmark::kMillisecond);
+
+}  // namespace

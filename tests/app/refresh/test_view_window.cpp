@@ -1,0 +1,86 @@
+// The view base: the open flag and the recompute's reach follow the object's life, and rebuild
+// requests are coalesced into one build per turn of the event loop (capped while measuring).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "AppTestContext.h"
+#include "QtTestApp.h"
+#include "model/Refresh.h"
+#include "model/ViewWindow.h"
+
+using namespace modMain;
+
+namespace {
+
+class CountingView : public ViewWindow {
+public:
+    explicit CountingView(AppContext& ctx)
+        : ViewWindow(ctx, ViewKind::Signal, &WindowOpenFlags::ViewSignalOpen)
+    {
+    }
+    QList<qint64> at;  // when each build ran
+    QElapsedTimer clock;
+
+protected:
+    void build() override { at << (clock.isValid() ? clock.elapsed() : 0); }
+};
+
+TEST(ViewWindow, OpenFlagAndRecomputeReachFollowTheWindowsLife)
+{
+    testsupport::qtApp();
+    apptest::AppTestContext t;
+    t.lib.passThrough = false;
+    {
+        CountingView v(t.ctx);
+        EXPECT_TRUE(t.g.ViewSignalOpen);
+        EXPECT_EQ(t.views.get(ViewKind::Signal), &v);
+    }
+    EXPECT_FALSE(t.g.ViewSignalOpen);
+    EXPECT_EQ(t.views.get(ViewKind::Signal), nullptr);
+    // A recompute after the view closed reaches nothing and computes no markers.
+    RefreshAll(t.ctx, 0);
+    EXPECT_FALSE(t.lib.calls.contains(QStringLiteral("Otmetchick")));
+}
+
+TEST(ViewWindow, RequestsInOneTurnGiveOneBuild)
+{
+    testsupport::qtApp();
+    apptest::AppTestContext t;
+    t.lib.passThrough = false;
+    CountingView v(t.ctx);
+    for (int i = 0; i < 5; ++i) RefreshAll(t.ctx, 0);
+    v.rebuild();
+    EXPECT_EQ(v.buildCount(), 0);  // nothing drawn inside the recompute
+    QApplication::processEvents();
+    EXPECT_EQ(v.buildCount(), 1);
+    v.requestBuild();
+    v.flushBuild();  // the copy command needs the picture now
+    EXPECT_EQ(v.buildCount(), 2);
+    EXPECT_FALSE(v.buildPending());
+    QApplication::processEvents();
+    EXPECT_EQ(v.buildCount(), 2);
+}
+
+TEST(ViewWindow, BuildsAreSpacedWhileMeasuring)
+{
+    testsupport::qtApp();
+    apptest::AppTestContext t;
+    t.run.setPhase(RunState::Phase::Measuring);
+    CountingView v(t.ctx);
+    v.clock.start();
+    // A request every millisecond for 200 ms, as a fast measuring tick would make.
+    while (v.clock.elapsed() < 200) {
+        v.requestBuild();
+        QTest::qWait(1);
+    }
+    QTest::qWait(50);
+    ASSERT_GE(v.at.size(), 2);
+    const qint64 minGap = 1000 / ViewWindow::kMaxBuildsPerSecond;
+    for (int i = 1; i < v.at.size(); ++i) EXPECT_GE(v.at[i] - v.at[i - 1], minGap - 1) << i;
+    EXPECT_LE(v.at.size(), 200 / minGap + 2);
+}
+
+}  // namespace

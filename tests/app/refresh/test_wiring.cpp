@@ -1,0 +1,125 @@
+// The composition root: every launcher's window and every command of the menu table is
+// registered by its module, except those whose module is not built yet. The list of those
+// shrinks as modules land; a registration that appears for a name still listed fails too, so
+// the list is kept true.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "Modules.h"
+#include "Names.h"
+#include "QtPrinters.h"
+#include "QtTestApp.h"
+#include "TestSupport.h"
+#include "frmMain.h"
+#include "mainwin/MenuTable.h"
+#include "model/StateProcedures.h"
+#include "model/modStart.h"
+#include "settings/SettingsStore.h"
+#include "shell/DataFolder.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+// Windows and commands whose modules are not built yet.
+const QSet<QString>& notBuiltYet()
+{
+    static const QSet<QString> names = {
+        // windows
+        names::frmViewFiles, names::frmImport, names::frmViewFileProperty, names::frmViewSignal,
+        names::frmViewSpectr, names::frmViewSpectrum, names::frmViewTraectoria, names::frmViewFormaRotor,
+        names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
+        names::frmViewTable, names::frmViewMarker, names::frmStatusFileRecord, names::frmSetupChannels,
+        names::frmSetupObject, names::frmSetupRec, names::frmSetupProbe, names::frmSetupFilter,
+        names::frmSetupSpectrumAnalyser, names::frmSetupOtmetchick, names::frmSetupVertuschka, names::frmConfig,
+        names::frmSetupParameters, names::frmServiceLineka, names::frmServiceEvaluation,
+        names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmServiceOtmetchick,
+        names::frmViewInfoADC, names::frmDigitalLines, names::frmGenerator, names::frmPlayerSound,
+        names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
+        names::frmAdvice, names::frmAbout,
+        // commands that are not menu items
+        names::SetViewStyle, names::ReadRecentFile, names::AddNewRecentFile,
+        names::RefreshToolbarMainMenuSolidBlock, names::TimerRecord, names::TimerIcon, names::TimerRunAutoRecord,
+        names::TimerFileOpen, names::tbrMainS, names::tbrMainV, names::tbrMainA,
+        // menu commands (a family of choices is registered once, under its name)
+        QStringLiteral("mnuFileRecord"), QStringLiteral("mnuViewBlockFirst"),
+        QStringLiteral("mnuViewBlockPrevious"), QStringLiteral("mnuViewBlockNext"),
+        QStringLiteral("mnuViewBlockLast"), QStringLiteral("mnuViewBlockMin"),
+        QStringLiteral("mnuViewBlockMinus"), QStringLiteral("mnuViewBlockPlus"),
+        QStringLiteral("mnuViewBlockMax"), QStringLiteral("mnuReportMaster"),
+        QStringLiteral("mnuReportProtokol"), QStringLiteral("mnuReportPattern"),
+        QStringLiteral("mnuSetupMedium"), QStringLiteral("mnuSetupNoiseDown"),
+        QStringLiteral("mnuSetupReAccount"), QStringLiteral("mnuSignalStatusBarParameter"),
+        QStringLiteral("mnuSignalControl"), QStringLiteral("mnuSignalStatusBar"),
+        QStringLiteral("mnuSignalScaleX"), QStringLiteral("mnuSignalScaleY1"),
+        QStringLiteral("mnuSignalScaleYall"), QStringLiteral("mnuSignalLineCenter"),
+        QStringLiteral("mnuSignalLineZero"), QStringLiteral("mnuSignalOtmetchickLine"),
+        QStringLiteral("mnuSignalBeginPoint"), QStringLiteral("mnuSignalOtmetchick"),
+        QStringLiteral("mnuSignalViewColorProperty"), QStringLiteral("mnuSignalDelete"),
+        QStringLiteral("mnuSignalSmoothly"), QStringLiteral("mnuSignalZero"), QStringLiteral("mnuSignalMemory"),
+        QStringLiteral("mnuSignalPaste"), QStringLiteral("mnuSignalShift"), QStringLiteral("mnuSignalMaxView"),
+        QStringLiteral("mnuSignalParameters"), QStringLiteral("mnuSignalRemarkAdd"),
+        QStringLiteral("mnuSignalRemarkClear"), QStringLiteral("mnuSignalRemarkSetup"),
+        QStringLiteral("mnuSignalCopyData"), QStringLiteral("mnuSpectrStatusBarParameter"),
+        QStringLiteral("mnuSpectrStatusBar"), QStringLiteral("mnuSpectrLinesProbeFreq"),
+        QStringLiteral("mnuSpectrumStatusBar"), QStringLiteral("mnuTraectoriaStatusBar"),
+        QStringLiteral("mnuTraectoriaCursor"), QStringLiteral("mnuTraectoriaFirstGarmonic"),
+        QStringLiteral("mnuTraectoriaCenterRotor"), QStringLiteral("mnuTraectoriaOtmetchick"),
+        QStringLiteral("mnuTraectoriaBeginPoint"), QStringLiteral("mnuFormaViewColor"),
+        QStringLiteral("mnuFormaViewScale"), QStringLiteral("mnuFormaValue"), QStringLiteral("mnuFormaSpica"),
+        QStringLiteral("mnuFormaConsole"), QStringLiteral("mnuDiagramaViewColor"),
+        QStringLiteral("mnuDiagramaViewScale"), QStringLiteral("mnuDiagramaValue"),
+        QStringLiteral("mnuDiagramaConsole"), QStringLiteral("mnuSpectrFormsValue"),
+        QStringLiteral("mnuSpectrFormsConsole"), QStringLiteral("mnuParametersCopy"),
+        QStringLiteral("mnuTableCopy"), QStringLiteral("mnuSignalCursor"), QStringLiteral("mnuSpectrCursor"),
+        QStringLiteral("mnuSpectrViewType"), QStringLiteral("mnuSpectrumViewType"),
+        QStringLiteral("mnuFormaView"), QStringLiteral("mnuDiagramaViewType"),
+        QStringLiteral("mnuDiagramaView"), QStringLiteral("mnuSpectrGarmonicaN"),
+        QStringLiteral("mnuTableViewCol"), QStringLiteral("mnuSpectrEvaluation"),
+    };
+    return names;
+}
+
+// Every name a registration is expected for: the launchers' windows, the menu table's commands
+// and the named commands that are not menu items.
+QStringList expectedNames()
+{
+    QStringList out;
+    for (const mainwin::Launcher& l : mainwin::Launchers()) out << l.window;
+    for (const mainwin::MenuRow& r : mainwin::MenuRows())
+        if (r.cmd == mainwin::Cmd::Hook && !out.contains(mainwin::CommandFamily(r.name)))
+            out << mainwin::CommandFamily(r.name);
+    out << names::SetViewStyle << names::ReadRecentFile << names::AddNewRecentFile
+        << names::RefreshToolbarMainMenuSolidBlock << names::TimerRecord << names::TimerIcon
+        << names::TimerRunAutoRecord << names::TimerFileOpen << names::tbrMainS << names::tbrMainV
+        << names::tbrMainA;
+    return out;
+}
+
+TEST(Wiring, EveryLauncherAndCommandIsRegisteredByItsModule)
+{
+    testsupport::qtApp();
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    platform::setDataFolderOverride(dir);
+    platform::RecordingMessageSink boxes;
+    platform::setMessageSink(&boxes);
+    {
+        platform::SettingsStore store(dir + QStringLiteral("/q.ini"));
+        auto g = std::make_unique<modMain::GlobalState>();
+        modMain::StartProgram(*g, store);
+        frmMain w(*g, store);
+        modules::RegisterAll(w.registry(), w.context());
+        const mainwin::Registry& r = w.registry();
+        for (const QString& name : expectedNames()) {
+            const bool registered = r.hasWindow(name) || r.hasCommand(name);
+            if (notBuiltYet().contains(name))
+                EXPECT_FALSE(registered) << name.toStdString() << " is registered now: take it off the list";
+            else
+                EXPECT_TRUE(registered) << name.toStdString() << " has no registration";
+        }
+    }
+    platform::setMessageSink(nullptr);
+    platform::setDataFolderOverride(QString());
+}
+
+}  // namespace

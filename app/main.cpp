@@ -3,6 +3,7 @@
 
 #include "Modules.h"
 #include "frmMain.h"
+#include "mainwin/EndRequests.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
     // Every module offers its windows and commands to the main window.
     modules::RegisterAll(window.registry(), window.context());
     window.UpdateAvailability();
+    // kill, a shutdown or the end of the session close the program as the user does.
+    mainwin::CloseOnTerminationSignals(window);
     // The command line as one text: a path with blanks arrives as one argument or as several.
     window.Form_Load(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
 

@@ -5,14 +5,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
+#include <QThread>
 
+#include <csignal>
 #include <memory>
+
+#include <signal.h>
 
 #include "QtTestApp.h"
 #include "TestSupport.h"
 #include "frmMain.h"
+#include "mainwin/EndRequests.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
 #include "shell/DataFolder.h"
@@ -26,19 +32,35 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A folder of its own for the program's files (usage log, data folder) while it lives.
+struct ProgramFolder {
+    ProgramFolder() : dir(QString::fromStdString(testsupport::makeTempDir()))
+    {
+        testsupport::qtApp();
+        qputenv("XDG_DATA_HOME", (dir + "/xdg").toUtf8());
+        platform::setDataFolderOverride(dir);
+    }
+    ~ProgramFolder() { platform::setDataFolderOverride(QString()); }
+    QString dir;
+};
+
+// The program's start on the store after a clean last run (no countdown).
+std::unique_ptr<modMain::GlobalState> startProgram(platform::SettingsStore& store)
+{
+    store.writeText(QStringLiteral("Config"), QStringLiteral("GoodRun"), QStringLiteral("1"));
+    auto g = std::make_unique<modMain::GlobalState>();
+    modMain::StartProgram(*g, store);
+    return g;
+}
+
 }  // namespace
 
 TEST(ProgramStart, MarkerIsZeroWhileRunningAndOneAfterACleanClose)
 {
-    testsupport::qtApp();
-    const QString dir = QString::fromStdString(testsupport::makeTempDir());
-    qputenv("XDG_DATA_HOME", (dir + "/xdg").toUtf8());
-    platform::setDataFolderOverride(dir);
+    const ProgramFolder folder;
+    const QString& dir = folder.dir;
     platform::SettingsStore store(dir + QStringLiteral("/q.ini"));
-    store.writeText(QStringLiteral("Config"), QStringLiteral("GoodRun"), QStringLiteral("1"));
-
-    auto g = std::make_unique<modMain::GlobalState>();
-    modMain::StartProgram(*g, store);
+    auto g = startProgram(store);
     {
         frmMain window(*g, store);
         window.show();
@@ -51,7 +73,6 @@ TEST(ProgramStart, MarkerIsZeroWhileRunningAndOneAfterACleanClose)
     const QByteArray log = readAll(dir + QStringLiteral("/Quandrell.log"));
     EXPECT_TRUE(log.contains(", On\"\r\n")) << log.constData();
     EXPECT_TRUE(log.endsWith(", Off\r\n\"\r\n")) << log.constData();
-    platform::setDataFolderOverride(QString());
 }
 
 // The real program, copied alone into a folder: both libraries are missing there. It reports
@@ -94,29 +115,94 @@ TEST(ProgramStart, WithoutItsLibrariesTheProgramReportsThemAndStillStarts)
 // once, with the reason, and the program still starts and closes with the values of the run.
 TEST(ProgramStart, SettingsThatCannotBeSavedAreReportedOnce)
 {
-    testsupport::qtApp();
-    const QString dir = QString::fromStdString(testsupport::makeTempDir());
-    qputenv("XDG_DATA_HOME", (dir + "/xdg").toUtf8());
-    platform::setDataFolderOverride(dir);
+    const ProgramFolder folder;
+    const QString& dir = folder.dir;
     ASSERT_TRUE(QDir(dir).mkpath(QStringLiteral("q.ini")));
     platform::RecordingMessageSink boxes;
     platform::setMessageSink(&boxes);
     {
         platform::SettingsStore store(dir + QStringLiteral("/q.ini"));
-        store.writeText(QStringLiteral("Config"), QStringLiteral("GoodRun"), QStringLiteral("1"));
-        auto g = std::make_unique<modMain::GlobalState>();
-        modMain::StartProgram(*g, store);
+        auto g = startProgram(store);
         frmMain window(*g, store);
         window.show();
         window.Form_Load();
         window.close();
     }
     platform::setMessageSink(nullptr);
-    platform::setDataFolderOverride(QString());
     int reports = 0;
     for (const platform::MessageRequest& box : boxes.shown)
         if (box.text.startsWith(QStringLiteral("Настройки программы не сохраняются: на месте файла настроек находится папка")))
             ++reports;
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/q.ini")).isDir());
+}
+
+// kill (SIGTERM) and the end of the session (SIGHUP) close the real program as the user does:
+// the clean-exit marker reads "1" and the usage log ends with its "Off" line.
+TEST(ProgramStart, TerminationSignalsRunTheNormalClose)
+{
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const QString dir = QString::fromStdString(testsupport::makeTempDir());
+        const QString bin = QString::fromStdString(testsupport::binDir());
+        for (const char* file : {"Quandrell", "libQuandrell.so", "libLusbapi.so"})
+            ASSERT_TRUE(QFile::copy(bin + u'/' + QLatin1String(file), dir + u'/' + QLatin1String(file))) << file;
+        const QString ini = dir + QStringLiteral("/q.ini");
+        QSettings(ini, QSettings::IniFormat).setValue("Config/GoodRun", "1");
+        QProcess process;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QUANDRELL_SETTINGS", ini);
+        env.insert("QUANDRELL_MESSAGE_LOG", dir + QStringLiteral("/boxes.txt"));
+        env.insert("QUANDRELL_E140", "none");
+        env.insert("XDG_DATA_HOME", dir + QStringLiteral("/xdg"));
+        process.setProcessEnvironment(env);
+        process.start(dir + QStringLiteral("/Quandrell"), {});
+        ASSERT_TRUE(process.waitForStarted(30000));
+        // Up and running once the load has set the marker to "0".
+        QElapsedTimer waited;
+        waited.start();
+        while (QSettings(ini, QSettings::IniFormat).value("Config/GoodRun").toString() != "0" &&
+               waited.elapsed() < 60000 && process.state() == QProcess::Running)
+            QThread::msleep(50);
+        ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
+        QThread::msleep(300);  // the load has finished and the event loop runs
+        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Config/GoodRun").toString(), "1");
+        const QByteArray log = readAll(dir + QStringLiteral("/Quandrell.log"));
+        EXPECT_TRUE(log.endsWith(", Off\r\n\"\r\n")) << log.constData();
+    }
+}
+
+// While measuring the close is refused: the request stops the measurement through its own
+// command first, then the window closes.
+TEST(ProgramStart, ATerminationRequestStopsTheMeasurementFirst)
+{
+    const ProgramFolder folder;
+    platform::SettingsStore store(folder.dir + QStringLiteral("/q.ini"));
+    auto g = startProgram(store);
+    {
+        frmMain window(*g, store);
+        int stops = 0;
+        window.registry().registerCommand(QStringLiteral("mnuFileRecord"), [&](int) {
+            ++stops;
+            window.SetMeasuring(false);  // the run stops and keeps what it recorded
+        });
+        window.UpdateAvailability();
+        window.show();
+        window.Form_Load();
+        mainwin::CloseOnTerminationSignals(window);
+        window.SetMeasuring(true);
+        window.RefreshToolbarMainMenu();
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        QElapsedTimer waited;
+        waited.start();
+        while (window.isVisible() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(stops, 1);
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_EQ(QSettings(store.path(), QSettings::IniFormat).value("Config/GoodRun").toString(), "1");
 }

@@ -1,6 +1,7 @@
 // Recording straight into a data file: ReadDataToFile connects to the module, takes back the
 // header that the program wrote, and starts the worker thread, which appends every block of
-// raw codes to the file and keeps a wrapping preview of the newest frames. StopRDTF ends it;
+// raw codes (a whole number of frames) to the file and keeps a wrapping preview of the newest
+// frames. StopRDTF ends it;
 // EndRDTF cleans up after a thread that ended by itself.
 //
 // The preview and its counters are exchanged under one mutex; the flags, the thread's code and
@@ -111,7 +112,12 @@ void Recording::previewBlock(const int16_t* block)
 bool Recording::writeBlock(const int16_t* block)
 {
     const size_t bytes = static_cast<size_t>(blockWords) * sizeof(int16_t);
-    if (!writeAt(file, reinterpret_cast<const char*>(block), bytes, fileEnd)) return false;
+    if (!writeAt(file, reinterpret_cast<const char*>(block), bytes, fileEnd)) {
+        // A full disk took part of the block: the file is cut back to the last whole block,
+        // so that it ends on a whole frame.
+        [[maybe_unused]] const int cut = ftruncate(file, fileEnd);
+        return false;
+    }
     fileEnd += static_cast<int64_t>(bytes);
     return true;
 }
@@ -245,6 +251,10 @@ QUANDRELL_API int32_t ReadDataToFile(const char* path, int32_t headerBytes, int3
     if (!channelOn || !channelGain || channelCount < 1 || channelCount > 32 || !(adcRate > 0.0))
         return QuandrellStatusSetAdcPars;
     if (!rangesValid(channelOn, channelGain)) return QuandrellStatusSetAdcPars;
+    // Blocks hold whole frames, so that a recording that ends after any block (by a stop or a
+    // full disk) leaves whole frames only: the block size is rounded down to them.
+    blockWords -= blockWords % channelCount;
+    if (blockWords < 1) return QuandrellStatusReadBuffer;
 
     r.worker.reset();
     {

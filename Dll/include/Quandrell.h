@@ -330,7 +330,9 @@ QUANDRELL_API int32_t DigitalLinesTtlOut(int32_t lines) QUANDRELL_NOEXCEPT;
 
 // path: NUL-terminated ANSI; adcRate in kHz for all channels together; serial: 16
 // characters, no terminator; channelType is not read; clearOnWrap 1 = clear the preview at
-// each wrap.
+// each wrap. blockWords is rounded down to whole frames of channelCount codes (less than one
+// frame is refused with QuandrellStatusReadBuffer); a failed write (a full disk) cuts the file
+// back to the last whole block.
 QUANDRELL_API int32_t ReadDataToFile(const char* path, int32_t headerBytes, int32_t blockWords,
                                      int32_t maxBlocks, double adcRate, int32_t channelCount,
                                      const int32_t* channelOn, const int32_t* channelType,

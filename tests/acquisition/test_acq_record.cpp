@@ -96,14 +96,14 @@ TEST(Recording, FileIsTheHeaderThenWholeBlocksOfInterleavedFrames)
     configure("signal = ramp\nclock = instant");
     RecordFile f;
     const Channels c = Channels::of({0, 3, 6});
-    const int blockWords = 1000;  // not a whole number of frames: frames straddle blocks
-    ASSERT_EQ(startRecording(f, c, blockWords, 7, 30.0), 0);
+    // 1000 words are not a whole number of frames: the blocks are 999 words, 333 frames.
+    ASSERT_EQ(startRecording(f, c, 1000, 7, 30.0), 0);
     ASSERT_TRUE(eventually([] { return EndRDTF() == 1; }));  // ends by itself after 7 blocks
     EXPECT_EQ(StopRDTF(), 0);
     EXPECT_EQ(StopRDTF(), 0);  // again after the clean-up: the same result, no wait
     EXPECT_EQ(E140SimOpenInstances(), 0);
-    EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * blockWords * 7);
-    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " 1000 7"), 0);
+    EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 999 * 7);
+    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " 999 7"), 0);
 }
 
 TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
@@ -234,15 +234,35 @@ TEST(Recording, FullDiskEndsTheRecordingWithItsCodeAndTheFileStillReadsBack)
     }
     EXPECT_EQ(StopRDTF(), 31);  // 27 + thread code 4: the write failed
     EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 2 * blockWords);
+    // The part of the third block that found room was cut off again.
+    EXPECT_EQ(fs::file_size(f.path), static_cast<uintmax_t>(kHeaderBytes + 2 * 2 * blockWords));
     EXPECT_EQ(readAll(f.path).substr(0, kHeaderBytes), f.header);
 
-    // Blocks of 4096 frames: the file holds the first whole and 750 frames of the second.
+    // Blocks of 4096 frames: the file holds the first whole one, the second lies beyond it.
     auto frames = frameArray(4096, 1);
     ASSERT_EQ(ReadSolidBlock(4096, 2, kHeaderBytes, 1, f.path.c_str(), 0, c.on.data(), frames.data(), 1), 0);
     EXPECT_EQ(frames[4095 * 32 + 1], ramp(1, 4095));
     ASSERT_EQ(ReadSolidBlock(4096, 2, kHeaderBytes, 2, f.path.c_str(), 0, c.on.data(), frames.data(), 1), 0);
-    EXPECT_EQ(frames[0 * 32 + 0], ramp(0, 4096));
-    EXPECT_EQ(frames[4095 * 32 + 0], 0);  // beyond the end of the file: zeros
+    EXPECT_EQ(frames[0 * 32 + 0], 0);  // beyond the end of the file: zeros
+}
+
+// Three channels on blocks of 1000 words: the blocks are rounded down to 333 frames, and a disk
+// that fills in the middle of a block leaves whole frames only.
+TEST(Recording, FullDiskLeavesWholeFramesOfThreeChannels)
+{
+    configure("signal = ramp\nclock = instant");
+    RecordFile f;
+    const Channels c = Channels::first(3);
+    {
+        FileSizeLimit limit(kHeaderBytes + 5 * 2000 + 1001);  // five blocks and a half
+        ASSERT_EQ(startRecording(f, c, 1000, 100, 20.0), 0);
+        ASSERT_TRUE(eventually([] { return EndRDTF() == 1; }));
+    }
+    EXPECT_EQ(StopRDTF(), 31);
+    const uintmax_t size = fs::file_size(f.path);
+    EXPECT_EQ(size, static_cast<uintmax_t>(kHeaderBytes + 5 * 999 * 2));
+    EXPECT_EQ((size - kHeaderBytes) % (3 * 2), 0u);
+    EXPECT_EQ(InformationFileData(), static_cast<double>(size));
 }
 
 TEST(Recording, FailedHeaderWriteLeavesTheProgramsFileAsItWas)

@@ -72,8 +72,10 @@ SolidGeometry solidGeometry(std::int64_t fileLength, std::int32_t headerSize, st
 {
     SolidGeometry g;
     if (channelOnN <= 0) return g;
-    const double frames = static_cast<double>(fileLength - headerSize) / 2.0 / channelOnN;
-    if (!(frames >= 1.0)) return g;
+    // Whole frames only: a recording cut short by a full disk, or a torn copy, may end inside
+    // a frame, and that partial frame is left out.
+    if (fileLength - headerSize < 2 * static_cast<std::int64_t>(channelOnN)) return g;
+    const double frames = static_cast<double>((fileLength - headerSize) / (2 * static_cast<std::int64_t>(channelOnN)));
     // The block number is an int32 (here and in the library's block read).
     const double blocks = std::ceil(frames / BlockFrames);
     if (blocks > INT32_MAX) {

@@ -20,7 +20,7 @@ struct SolidGeometry {
     bool ok = false;        // at least one whole frame behind the header, and not too many
     bool tooLong = false;   // more blocks than a block number counts
     std::int32_t headerSize = 0;
-    double sampleN = 0;     // frames in the file, fractional when the last one is incomplete
+    double sampleN = 0;     // whole frames in the file (an incomplete last frame is left out)
     std::int32_t dataN = 0; // frames of one block
     std::int32_t blockN = 0;
 };

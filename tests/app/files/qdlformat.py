@@ -523,7 +523,8 @@ def expected_state(k, v, file_length=None):
     e["ChannelOnN"] = on_n
     if e["ModeRec"] == 0:
         e["FreqDesc"] = e["FreqDescR"] = round_half_even(v["FreqADC"] / on_n)
-        frames = (file_length - t["end"]) / 2 / on_n
+        # Whole frames: an incomplete last frame is left out.
+        frames = (file_length - t["end"]) // (2 * on_n)
         e["SolidHeaderSize"] = t["end"]
         e["SolidSampleN"] = frames
         if frames > DATA_N_GLOBAL:

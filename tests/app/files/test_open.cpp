@@ -185,6 +185,22 @@ TEST_F(DataFileTest, ContinuousRecordShowsItsFirstBlockThroughTheBlockRead)
     }
 }
 
+// A continuous record cut short inside a frame (a full disk during the recording) opens with
+// its whole frames.
+TEST_F(DataFileTest, ContinuousRecordWithAPartialLastFrameOpensWithItsWholeFrames)
+{
+    const QString path = copyOf("solid20.qdl");  // two channels, 1000 frames
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write("\x01\x02", 2), 2);  // half of a frame
+    file.close();
+    ASSERT_TRUE(open(path));
+    EXPECT_DOUBLE_EQ(g->SolidSampleN, 1000.0);
+    EXPECT_EQ(g->DataN, 1024);
+    EXPECT_EQ(g->SolidBlockN, 1);
+    EXPECT_EQ(g->DataSignal[modMain::FrameSlot(1000, 4)], 999);
+}
+
 TEST_F(DataFileTest, FailedBlockReadRefusesTheContinuousRecord)
 {
     ASSERT_TRUE(openFixture("current_two_channels.qdl"));

@@ -24,7 +24,10 @@ TEST_F(DataFileTest, BlockGeometryFollowsTheLengthOfTheRecord)
         {2, 1048576 * frame2, 1048576, 1048576, 1},
         {2, 4194304 * frame2, 4194304, 1048576, 4},
         {2, 4194305 * frame2, 4194305, 1048576, 5},
-        {1, 3, 1.5, 2, 1},  // an incomplete last frame counts as a fraction
+        // An incomplete last frame (a recording cut short by a full disk) is left out.
+        {1, 3, 1, 2, 1},
+        {1, 1048576 * 2 + 1, 1048576, 1048576, 1},  // no block for the partial frame
+        {3, 170912 * 6 + 4, 170912, 262144, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dataBytes);

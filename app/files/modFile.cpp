@@ -103,9 +103,28 @@ bool fitsInt16(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 // acceptable) and brings indices and sizes into their ranges.
 QString checkHeader(files::HeaderStage& s, const files::Layout& L)
 {
-    if (!L.has(Field::FreqDescR) && s.Polus <= 0)
+    // The frequencies of the oldest layouts are derived from the pole count, so there it must
+    // be positive; elsewhere 0 stands for a rotor shape that found no poles.
+    if (s.Polus < 0 || (!L.has(Field::FreqDescR) && s.Polus == 0))
         return QStringLiteral("Файл данных поврежден: число полюсов ротора (%1) должно быть больше нуля.")
             .arg(s.Polus);
+    // Rates, frequencies and sensitivities that the views divide by or scale with.
+    if (s.FreqDesc <= 0)
+        return QStringLiteral("Файл данных поврежден: недопустимая частота дискретизации (%1 Гц).").arg(s.FreqDesc);
+    if (s.FreqDescR <= 0) s.FreqDescR = s.FreqDesc;
+    if (!std::isfinite(s.StepDesc) || !std::isfinite(s.FreqNominal) || !std::isfinite(s.FreqHarmonic1))
+        return QStringLiteral("Файл данных поврежден: недопустимое значение частоты.");
+    for (int c = 0; c < files::Channels; ++c)
+        if (!std::isfinite(s.ChannelSens[c]))
+            return QStringLiteral("Файл данных поврежден: недопустимый коэффициент преобразования канала %1.")
+                .arg(c + 1);
+    // Dates and the duration are only shown: an unreadable one becomes 0 (no date).
+    auto finiteOrZero = [](double& v) {
+        if (!std::isfinite(v)) v = 0;
+    };
+    finiteOrZero(s.DateTimeRecord);
+    finiteOrZero(s.DurationRecord);
+    for (double& date : s.MarkerDate) finiteOrZero(date);
     if (L.has(Field::MarkerN) && (s.MarkerN < 0 || s.MarkerN > files::Markers))
         return QStringLiteral("Файл данных поврежден: недопустимое число маркеров (%1).").arg(s.MarkerN);
     if (!fitsInt16(s.StoredInputMode) || !fitsInt16(s.StoredSynchroAdType) || !fitsInt16(s.StoredSynchroAdMode) ||

@@ -685,6 +685,29 @@ def write_fixtures(d):
     v = sample_values(1, data_n=10)
     v["Polus"] = 0
     _record(p("no_poles_layout1.qdl"), 1, v)
+    # Values no view can divide by or show, over the layouts: refused, or set to 0 by the open.
+    nan, inf = float("nan"), float("inf")
+    bad = [("date_nan", "DateTimeRecord", nan), ("date_inf", "DateTimeRecord", -inf),
+           ("sens_nan", "ChannelSens", nan), ("sens_inf", "ChannelSens", inf),
+           ("rate_zero", "FreqDesc", 0), ("rate_negative", "FreqDesc", -100),
+           ("step_nan", "StepDesc", nan), ("nominal_inf", "FreqNominal", inf),
+           ("poles_zero", "Polus", 0), ("poles_negative", "Polus", -3)]
+    for k in (0, 2, 3, 9, 11, 17, 20):
+        for name, field, value in bad:
+            v = sample_values(k, data_n=20)
+            if field == "ChannelSens":
+                # The first switched-on channel that is no marker (a marker's is fixed).
+                c = next(c for c in range(CHANNELS) if v["ChannelOn"][c] == 1 and v["ChannelType"][c] != 3)
+                v[field] = list(v[field])
+                v[field][c] = value
+            else:
+                v[field] = value
+            _record(p("bad_%s_%02d.qdl" % (name, k)), k, v)
+    # A continuous record whose module rate is 0: its frame rate would be 0.
+    v = sample_values(17, mode_rec=0, channels_on=[4, 9], data_n=0)
+    v["FreqADC"] = 0
+    with open(p("bad_adc_zero_17.qdl"), "wb") as f:
+        f.write(build_header(17, v) + struct.pack("<2h", 1, -1) * 100)
 
 
 if __name__ == "__main__" and len(sys.argv) == 3 and sys.argv[1] == "fixtures":

@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include <array>
+#include <cmath>
 
 #include "FilesTestFixture.h"
 #include "SolidBlockStandIn.h"
@@ -303,4 +304,61 @@ TEST_F(DataFileTest, FieldsAnOlderLayoutLacksTakeTheirDefaultsNotThoseOfThePrevi
             }
         }
     }
+}
+
+// Values of an older or the current layout that no view can divide by or show (NaN or infinite
+// dates, sensitivities and frequencies, rates of 0 or below, negative pole counts) are refused
+// with a message and change nothing, or (dates) set to 0.
+TEST_F(DataFileTest, HeaderValuesNoViewCanUseAreRefusedOrClearedInEveryLayout)
+{
+    struct Case {
+        const char* name;
+        const char* message;  // a part of the refusal; empty: the file opens
+        bool refusedOnlyWithDerivedFrequencies = false;  // layouts 0..2 derive them from the poles
+        bool acceptedWithDerivedFrequencies = false;     // layouts 0..2 do not store the field
+    };
+    const Case cases[] = {
+        {"date_nan", ""},
+        {"date_inf", ""},
+        {"sens_nan", "недопустимый коэффициент преобразования канала"},
+        {"sens_inf", "недопустимый коэффициент преобразования канала"},
+        {"rate_zero", "недопустимая частота дискретизации (0 Гц)"},
+        {"rate_negative", "недопустимая частота дискретизации (-100 Гц)"},
+        {"step_nan", "недопустимое значение частоты"},
+        {"nominal_inf", "недопустимое значение частоты", false, true},
+        {"poles_zero", "число полюсов ротора (0)", true},
+        {"poles_negative", "число полюсов ротора (-3)"},
+    };
+    for (int k : {0, 2, 3, 9, 11, 17, 20}) {
+        const bool derived = k <= 2;
+        for (const Case& c : cases) {
+            const QString file = QStringLiteral("bad_%1_%2.qdl").arg(QLatin1String(c.name)).arg(k, 2, 10, QLatin1Char('0'));
+            SCOPED_TRACE(file.toStdString());
+            g = std::make_unique<modMain::GlobalState>();
+            ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+            const QJsonObject before = dumpState(*g, *f);
+            sink.shown.clear();
+            const bool refused = *c.message != '\0' && (!c.refusedOnlyWithDerivedFrequencies || derived) &&
+                                 !(c.acceptedWithDerivedFrequencies && derived);
+            const bool opened = openFixture(file.toUtf8().constData());
+            EXPECT_EQ(opened, !refused);
+            if (refused) {
+                ASSERT_EQ(sink.shown.size(), 1u);
+                EXPECT_TRUE(sink.shown[0].text.contains(QString::fromUtf8(c.message))) << sink.shown[0].text.toStdString();
+                EXPECT_EQ(dumpState(*g, *f), before);
+                continue;
+            }
+            EXPECT_TRUE(std::isfinite(g->DateTimeRecord));
+            if (QLatin1String(c.name).startsWith(QLatin1String("date"))) EXPECT_EQ(g->DateTimeRecord, 0.0);
+            if (QLatin1String(c.name) == QLatin1String("poles_zero")) EXPECT_EQ(g->Polus, 0);
+            EXPECT_GT(g->FreqDesc, 0);
+            EXPECT_TRUE(std::isfinite(g->FreqNominal));
+        }
+    }
+    // A continuous record of a module rate 0 would show its frames at a rate of 0.
+    g = std::make_unique<modMain::GlobalState>();
+    sink.shown.clear();
+    EXPECT_FALSE(openFixture("bad_adc_zero_17.qdl"));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_TRUE(sink.shown[0].text.contains(QStringLiteral("недопустимая частота дискретизации")));
 }

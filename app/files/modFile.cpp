@@ -501,6 +501,14 @@ bool SaveDataFile(GlobalState& g, DataFileRecords& f)
 {
     const QString path = g.PathFileData;
     files::fileHooks().logSaveFile(path);
+    // A continuous record lives in its own file; the sample store holds only the block shown,
+    // padded to a power of two. Writing that block would replace the record (and the padding
+    // would grow it at every open and save): only its header is rewritten, where that is safe.
+    if (g.ModeRec == 0) {
+        if (!SaveSolidHeader(g, f)) return false;
+        g.DataSave = true;
+        return true;
+    }
     modMain::AccountChannelOnN(g);
     const int32_t dataN = std::clamp(g.DataN, 0, modMain::DataNGlobal);
     BuildHeader(g, f);

@@ -79,7 +79,8 @@ bool SaveSolidHeader(modMain::GlobalState& g, DataFileRecords& f);
 // Writes the record in memory to g.PathFileData in the current layout (header, then the
 // samples of the switched-on channels), replacing the file only once it is completely written.
 // On success DataSave := true; a failure is reported in a message box and leaves DataSave as it
-// was.
+// was. A continuous record (ModeRec 0) is saved by SaveSolidHeader only: its samples stay in
+// its own file as they are.
 bool SaveDataFile(modMain::GlobalState& g, DataFileRecords& f);
 bool SaveDataFile(modMain::GlobalState& g);
 

@@ -1,6 +1,7 @@
 // Fuzz target of the data-file open: any bytes, written as a file and opened into one state that
 // lives across inputs. An accepted file is saved in the current layout and opened again, which
-// must succeed: whatever the open accepts, the program can write and read back.
+// must succeed: whatever the open accepts, the program can write and read back (a continuous
+// record by rewriting its header in place).
 //
 // With clang the build links it against libFuzzer (target fuzz_open); with any compiler the same
 // entry point runs the checked-in corpus as a regression test (fuzz_open_corpus).
@@ -61,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!writeFile(s.input, data, size)) return 0;
     s.g->PathFileData = s.input;
     if (!modFile::OpenDataFile(*s.g, s.f)) return 0;
+    if (s.g->ModeRec == 0) {
+        // A continuous record is saved by rewriting its own header in place (refused for the
+        // older layouts); a rewritten record must open again.
+        if (modFile::SaveDataFile(*s.g, s.f) && !modFile::OpenDataFile(*s.g, s.f)) std::abort();
+        return 0;
+    }
     s.g->PathFileData = s.saved;
     if (!modFile::SaveDataFile(*s.g, s.f)) std::abort();
     if (!modFile::OpenDataFile(*s.g, s.f)) std::abort();

@@ -184,3 +184,37 @@ TEST_F(DataFileTest, HeaderDefaultsDeriveFromTheValuesInMemory)
     modFile::SetDefaultHeader(*g);
     EXPECT_EQ(g->FreqNominal, 99);
 }
+
+// Saving a continuous record through the writer rewrites its header only: the file keeps its
+// length and its frames over any number of open and save cycles, and it is never written to
+// another path.
+TEST_F(DataFileTest, SavingAContinuousRecordKeepsItsFileAsLongAsItWas)
+{
+    const QString path = copyOf("solid20.qdl");  // 1000 frames, shown in a block of 1024
+    const QByteArray original = fileBytes(path);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        g = std::make_unique<modMain::GlobalState>();
+        ASSERT_TRUE(open(path));
+        EXPECT_DOUBLE_EQ(g->SolidSampleN, 1000.0);
+        g->StationName = QStringLiteral("Станция %1").arg(cycle);
+        g->DataSave = false;
+        ASSERT_TRUE(modFile::SaveDataFile(*g, *f));
+        EXPECT_TRUE(g->DataSave);
+        const QByteArray after = fileBytes(path);
+        EXPECT_EQ(after.size(), original.size());
+        EXPECT_EQ(after.mid(23100), original.mid(23100));
+    }
+    g = std::make_unique<modMain::GlobalState>();
+    ASSERT_TRUE(open(path));
+    EXPECT_EQ(g->StationName, QStringLiteral("Станция 2"));
+
+    // To another path: refused, nothing written there.
+    sink.shown.clear();
+    g->PathFileData = dir + "/elsewhere.qdl";
+    g->DataSave = false;
+    EXPECT_FALSE(modFile::SaveDataFile(*g, *f));
+    EXPECT_FALSE(g->DataSave);
+    EXPECT_FALSE(QFile::exists(dir + "/elsewhere.qdl"));
+    EXPECT_EQ(sink.shown.size(), 1u);
+}

@@ -1,5 +1,6 @@
 // Frames of a continuous record read back block by block, with decimation.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,12 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     bool isOpen() const { return fd_ >= 0; }
+    // The file's length in bytes, -1 when it cannot be had.
+    int64_t size() const
+    {
+        struct stat st {};
+        return ::fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+    }
 
     // Reads up to `size` bytes at `offset`; what lies beyond the end of the file stays as it
     // was. False only on a read error.
@@ -60,7 +67,19 @@ extern "C" QUANDRELL_API int32_t ReadSolidBlock(int32_t frameCount, int32_t chan
     const int64_t blockBytes = static_cast<int64_t>(blockCodes) * 2;
     int64_t offset = headerBytes + blockBytes * (firstBlock - 1);
     const int slots = differential == 1 ? 16 : 32;
-    for (int64_t i = 1; i <= decimation; ++i, offset += blockBytes) {
+    // Each enabled slot takes the next code of the frame, up to the file's channel count.
+    auto put = [&](int64_t j, const int16_t* source) {
+        int16_t* out = frames + j * 32;
+        for (int k = 0, next = 0; k < slots && next < channelCount; ++k)
+            if (channelOn[k] == 1) out[k] = source ? source[next++] : (++next, int16_t{0});
+    };
+    // Blocks past the end of the file read as zeros: only the blocks that hold data are read,
+    // so that a large decimation costs no more than the record's length.
+    const int64_t length = file.size();
+    if (length < 0) return QuandrellStatusReadDataFile;
+    const int64_t blocksWithData = length > offset ? (length - offset + blockBytes - 1) / blockBytes : 0;
+    const int64_t blocksRead = std::min<int64_t>(decimation, blocksWithData);
+    for (int64_t i = 1; i <= blocksRead; ++i, offset += blockBytes) {
         // Frames missing at the end of the file read as zeros.
         std::fill(block.begin(), block.end(), int16_t{0});
         if (!file.readAt(reinterpret_cast<char*>(block.data()), static_cast<size_t>(blockBytes), offset))
@@ -68,12 +87,8 @@ extern "C" QUANDRELL_API int32_t ReadSolidBlock(int32_t frameCount, int32_t chan
         const int64_t from = frameCount * (i - 1) / decimation;
         const int64_t to = frameCount * i / decimation;
         const int16_t* source = block.data();
-        for (int64_t j = from; j < to; ++j, source += static_cast<size_t>(decimation) * channelCount) {
-            int16_t* out = frames + j * 32;
-            // Each enabled slot takes the next code of the frame, up to the file's channel count.
-            for (int k = 0, next = 0; k < slots && next < channelCount; ++k)
-                if (channelOn[k] == 1) out[k] = source[next++];
-        }
+        for (int64_t j = from; j < to; ++j, source += static_cast<size_t>(decimation) * channelCount) put(j, source);
     }
+    for (int64_t j = frameCount * blocksRead / decimation; j < frameCount; ++j) put(j, nullptr);
     return QuandrellStatusOk;
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -98,6 +99,8 @@ TEST(ReadSolidBlock, BlocksAndDecimationMatchNumpySlices)
         {512, channels, 1, 0, 2, {0, 1, 2, 3, 4, 5, 6, 7}},  // more channels on than in the file
         {512, channels, 1, 1, 1, {2, 8, 15, 16, 17, 30}},  // 16 slots: channels 17.. not read
         {700, 3, 2, 0, 5, {0, 10, 11}},                    // the file read as 3 channels
+        {1024, channels, 1, 0, 64, {0, 1, 2, 3, 4}},       // most of the 64 blocks past the end
+        {16, channels, 2, 0, 5000, {0, 1, 2, 3, 4}},       // a frame every 5000: mostly zeros
     });
 }
 
@@ -116,6 +119,26 @@ TEST(ReadSolidBlock, BlockBeyondTwoGibibytesOfASparseFile)
     writeAt(path, codes.data(), codes.size() * 2, header + blockBytes * (firstBlock - 1));
     compareWithNumpy(path, header, {{frames, channels, firstBlock, 0, 1, {0, 1, 2, 3}},
                                     {frames, channels, firstBlock, 0, 4, {0, 1, 2, 3}}});
+}
+
+// The largest decimation reads no more than the record holds: every frame of the result lies
+// past the end of this short record and reads as zeros.
+TEST(ReadSolidBlock, LargestDecimationReadsOnlyTheRecord)
+{
+    const std::string path = testsupport::makeTempDir() + "/short.qdl";
+    const auto codes = randomCodes(4096 * 2, 13);
+    writeAt(path, codes.data(), codes.size() * 2, 100);
+    const Channels c = Channels::first(2);
+    auto frames = frameArray(1024, 5);
+    ASSERT_EQ(ReadSolidBlock(1024, 2, 100, 1, path.c_str(), 0, c.on.data(), frames.data(), INT32_MAX), 0);
+    for (int j : {0, 1, 1023}) {
+        EXPECT_EQ(frames[static_cast<size_t>(j) * 32 + 0], 0) << j;
+        EXPECT_EQ(frames[static_cast<size_t>(j) * 32 + 1], 0) << j;
+        EXPECT_EQ(frames[static_cast<size_t>(j) * 32 + 2], 5) << j;  // not enabled: untouched
+    }
+    // Decimation 2: frame j is record frame 2j, from the first two blocks only.
+    ASSERT_EQ(ReadSolidBlock(1024, 2, 100, 1, path.c_str(), 0, c.on.data(), frames.data(), 2), 0);
+    EXPECT_EQ(frames[3 * 32 + 1], codes[6 * 2 + 1]);
 }
 
 TEST(ReadSolidBlock, RefusesWhatItCannotRead)

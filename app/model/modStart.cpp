@@ -154,6 +154,8 @@ void StartProgram(GlobalState& g, platform::SettingsStore& store)
                          platform::MbExclamation | platform::MbOkOnly);
     });
     modText::LoadText(store);
+    // No save of a named configuration runs yet: what an interrupted one left goes.
+    platform::removeStaleSaveFiles(platform::configsFolder());
     g.SolidBlock = 1;
     modLogFile::LogOn();
     InitData(g);

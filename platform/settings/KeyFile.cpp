@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "settings/SettingsStore.h"
 
@@ -42,6 +45,20 @@ bool sectionNameOk(const QString& section)
 {
     return section.isEmpty() || SettingsStore::isValidSection(section);
 }
+
+// A save writes ".quandrell-save-<name>.XXXXXX" (and the INI writer's lock and temporary files
+// beside it) and renames it over the set; earlier versions wrote ".<name>.XXXXXX".
+const QString kSavePrefix = QStringLiteral(".quandrell-save-");
+const QRegularExpression kOlderSaveName(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}(\\.lock)?$"));
+
+// The mode a file created by the user gets (0666 less the umask), instead of the owner-only
+// mode of a temporary file.
+void giveNormalMode(const QString& path)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
+}
 }  // namespace
 
 QString configFilePath(const QString& configsDir, const QString& name)
@@ -62,7 +79,7 @@ bool saveKey(SettingsStore& store, const QString& section, const QString& filePa
     // A temporary name beside the target: the rename below then replaces it in one step.
     QString tempPath;
     {
-        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+        QTemporaryFile reserve(target.absolutePath() + u'/' + kSavePrefix + target.fileName() +
                                QStringLiteral(".XXXXXX"));
         reserve.setAutoRemove(false);
         if (!reserve.open()) return false;
@@ -78,11 +95,25 @@ bool saveKey(SettingsStore& store, const QString& section, const QString& filePa
         out.sync();
         ok = out.status() == QSettings::NoError;
     }
-    if (ok)
+    if (ok) {
+        giveNormalMode(tempPath);
         ok = std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(filePath).constData()) ==
              0;
+    }
     if (!ok) QFile::remove(tempPath);
     return ok;
+}
+
+int removeStaleSaveFiles(const QString& configsDir)
+{
+    int removed = 0;
+    const QDir dir(configsDir);
+    const QStringList hidden = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : hidden) {
+        if (!name.startsWith(kSavePrefix) && !kOlderSaveName.match(name).hasMatch()) continue;
+        if (QFile::remove(dir.filePath(name))) ++removed;
+    }
+    return removed;
 }
 
 bool restoreKey(SettingsStore& store, const QString& section, const QString& filePath)

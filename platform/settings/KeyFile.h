@@ -17,9 +17,14 @@ class SettingsStore;
 QString configFilePath(const QString& configsDir, const QString& name);
 
 // Writes the section (with its nested sections; "" = the whole store) to filePath: first into
-// a temporary file beside it, then renamed over it, so a failed save keeps the old file.
-// Pending changes of the store are synced first. False when the file could not be written.
+// a hidden temporary file beside it, then renamed over it, so a failed save keeps the old file.
+// The file gets the user's normal mode (0666 less the umask). Pending changes of the store are
+// synced first. False when the file could not be written.
 bool saveKey(SettingsStore& store, const QString& section, const QString& filePath);
+
+// Removes what interrupted saves left in configsDir (their hidden temporary and lock files);
+// returns how many files went. Run at start, when no save can be under way.
+int removeStaleSaveFiles(const QString& configsDir);
 
 // Replaces the section's whole content (with its nested sections; "" = the whole store) by
 // that of a file written by saveKey for the same section, then syncs. The file is parsed and

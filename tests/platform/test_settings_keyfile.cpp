@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "settings/KeyFile.h"
@@ -133,4 +135,40 @@ TEST_F(KeyFileTest, OneSectionSubtreeIsSavedAndRestoredAlone)
     EXPECT_EQ(store.readText(sk::PluginBassein, QStringLiteral("K")), QStringLiteral("A"));
     EXPECT_EQ(store.readText(sk::PluginVodovod, QStringLiteral("K")), QStringLiteral("V"));
     EXPECT_EQ(station(), QStringLiteral("ГЭС B"));  // outside the subtree: untouched
+}
+
+// A saved set is readable as any file the user creates (the umask decides), not owner-only as
+// the temporary file it was written to.
+TEST_F(KeyFileTest, SavedSetsGetTheUsersNormalFileMode)
+{
+    fill(QStringLiteral("A"));
+    for (mode_t mask : {mode_t{022}, mode_t{027}}) {
+        const mode_t saved = ::umask(mask);
+        const QString path = configs + QStringLiteral("/set") + QString::number(mask);
+        const bool ok = saveKey(store, QString(), path);
+        ::umask(saved);
+        ASSERT_TRUE(ok);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << mask;
+    }
+}
+
+// What an interrupted save left (its hidden temporary and lock files, also of the older naming)
+// is removed; the sets and the user's other files stay.
+TEST_F(KeyFileTest, LeftoversOfInterruptedSavesAreRemoved)
+{
+    ASSERT_TRUE(QDir().mkpath(configs));
+    fill(QStringLiteral("A"));
+    ASSERT_TRUE(saveKey(store, QString(), configs + QStringLiteral("/set1")));
+    const QStringList stale = {QStringLiteral(".quandrell-save-set1.Ab12Cd"),
+                               QStringLiteral(".quandrell-save-set1.Ab12Cd.lock"),
+                               QStringLiteral(".quandrell-save-set1.Ab12Cd.x9Y8z7"),
+                               QStringLiteral(".set1.xY12zW"), QStringLiteral(".set1.xY12zW.lock")};
+    const QStringList kept = {QStringLiteral("set1"), QStringLiteral(".notes"), QStringLiteral("plain.abcdef")};
+    for (const QString& name : stale + kept.mid(1)) writeFile(configs + u'/' + name, "x");
+    EXPECT_EQ(removeStaleSaveFiles(configs), stale.size());
+    for (const QString& name : stale) EXPECT_FALSE(QFile::exists(configs + u'/' + name)) << name.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(QFile::exists(configs + u'/' + name)) << name.toStdString();
+    EXPECT_EQ(removeStaleSaveFiles(dir + QStringLiteral("/no such folder")), 0);
 }

@@ -155,6 +155,8 @@ void CopySignalFloat(GlobalState& g)
             g.DataSignalFloat[k] = static_cast<double>(g.DataSignal[k]);
         }
     }
+    // The frames beyond the record (of a larger one before) give their memory back.
+    g.DataSignalFloat.releasePagesFrom(static_cast<std::size_t>(frames) * ChannelsPerFrame);
 }
 
 }  // namespace modMain

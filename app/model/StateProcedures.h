@@ -57,7 +57,8 @@ void DetectPlaceDirect(GlobalState& g, const QString& text, int32_t n);
 // or both vibration displacement (type 1), same place, different directions.
 bool IsOrbitPair(const ChannelModel& g, int32_t i);
 
-// Copies the codes of frames 1..DataN of every switched-on channel into `DataSignalFloat`.
+// Copies the codes of frames 1..DataN of every switched-on channel into `DataSignalFloat`; the
+// whole memory pages beyond frame DataN go back to the system (they read as zeros).
 void CopySignalFloat(GlobalState& g);
 
 }  // namespace modMain

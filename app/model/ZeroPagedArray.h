@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <new>
@@ -51,6 +52,20 @@ public:
     T* end() { return data_ + size_; }
     const T* begin() const { return data_; }
     const T* end() const { return data_ + size_; }
+
+    // The whole pages from element `first` on go back to the system: their elements read as
+    // zeros again (a fresh zero page at the next touch), while those before the next page
+    // boundary keep their values. A record smaller than the one before then does not keep the
+    // earlier one's memory resident.
+    void releasePagesFrom(std::size_t first)
+    {
+        if (!data_ || first >= size_) return;
+        static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        char* base = reinterpret_cast<char*>(data_);
+        const std::size_t total = size_ * sizeof(T);
+        const std::size_t pageStart = (first * sizeof(T) + page - 1) / page * page;
+        if (pageStart < total) ::madvise(base + pageStart, total - pageStart, MADV_DONTNEED);
+    }
 
 private:
     void release()

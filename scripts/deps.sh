@@ -4,9 +4,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libzip-dev libpugixml-dev
+  libzip-dev libpugixml-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  python3 python3-numpy
+  python3 python3-numpy python3-openpyxl
   libfftw3-dev python3-scipy
 )
 if [ "${1:-}" = "--test" ]; then

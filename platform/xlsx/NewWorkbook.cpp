@@ -1,0 +1,151 @@
+#include "xlsx/NewWorkbook.h"
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QHash>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "xlsx/AtomicFile.h"
+#include "xlsx/Ooxml.h"
+
+namespace platform::xlsx {
+
+namespace {
+
+// One write, in the order of arrival; the save sorts them into rows and keeps the last write
+// of each cell.
+struct Entry {
+    std::uint32_t row;     // 0-based
+    std::uint16_t column;  // 0-based
+    bool isText;
+    union {
+        double number;
+        std::uint32_t text;  // index into the text pool
+    };
+};
+
+bool byPosition(const Entry& a, const Entry& b)
+{
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+}
+
+// Sorts the writes by position and keeps only the last write of each cell.
+void settle(std::vector<Entry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), byPosition);
+    auto out = entries.begin();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        const auto next = it + 1;
+        if (next != entries.end() && next->row == it->row && next->column == it->column) continue;
+        *out++ = *it;
+    }
+    entries.erase(out, entries.end());
+}
+
+bool refused(const QString& problem, QString* error)
+{
+    if (problem.isEmpty()) return false;
+    if (error) *error = problem;
+    return true;
+}
+
+}  // namespace
+
+struct NewWorkbook::Impl {
+    std::vector<Entry> cells;
+    std::vector<Entry> notes;
+    // Texts are stored once each (a protocol repeats its labels and notes many times), already
+    // in the file's UTF-8 with escapes.
+    QHash<QString, std::uint32_t> textIndex;
+    std::vector<std::string> texts;
+
+    std::uint32_t intern(const QString& text)
+    {
+        const auto found = textIndex.constFind(text);
+        if (found != textIndex.constEnd()) return *found;
+        const auto index = std::uint32_t(texts.size());
+        texts.push_back(detail::escapeText(text));
+        textIndex.insert(text, index);
+        return index;
+    }
+
+    bool write(const QString& path, const std::string& file, QString* error);
+};
+
+NewWorkbook::NewWorkbook() : d(std::make_unique<Impl>()) {}
+NewWorkbook::~NewWorkbook() = default;
+
+bool NewWorkbook::setValue(CellRef cell, const CellValue& value, QString* error)
+{
+    if (refused(cellProblem(cell), error) || refused(valueProblem(value), error)) return false;
+    Entry e{std::uint32_t(cell.row - 1), std::uint16_t(cell.column - 1), false, {}};
+    if (const QString* text = std::get_if<QString>(&value)) {
+        e.isText = true;
+        e.text = d->intern(*text);
+    } else {
+        e.number = detail::numberOf(value);
+    }
+    d->cells.push_back(e);
+    return true;
+}
+
+bool NewWorkbook::setNote(CellRef cell, const QString& text, QString* error)
+{
+    if (refused(cellProblem(cell), error) || refused(valueProblem(text), error)) return false;
+    Entry e{std::uint32_t(cell.row - 1), std::uint16_t(cell.column - 1), true, {}};
+    e.text = d->intern(text);
+    d->notes.push_back(e);
+    return true;
+}
+
+bool NewWorkbook::saveAs(const QString& path, QString* error)
+{
+    detail::AtomicFile file(path);
+    if (!file.begin(error)) return false;
+    if (!d->write(path, file.tempPath(), error)) return false;
+    return file.commit(error);
+}
+
+bool NewWorkbook::Impl::write(const QString& path, const std::string& file, QString* error)
+{
+    settle(cells);
+    settle(notes);
+    // Row-by-row mode: each row goes to the sheet's file as soon as the next one starts, so
+    // the library holds one row of cells at a time.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
+    if (!workbook) {
+        if (error) *error = detail::writeError(path, ENOMEM);
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Лист1");
+    lxw_format* asText = workbook_add_format(workbook);
+    format_set_num_format(asText, "@");
+    lxw_error failure = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+    for (const Entry& note : notes) {
+        if (failure != LXW_NO_ERROR) break;
+        failure = worksheet_write_comment(sheet, note.row, note.column, texts[note.text].c_str());
+    }
+    for (const Entry& cell : cells) {
+        if (failure != LXW_NO_ERROR) break;
+        failure = cell.isText
+                      ? worksheet_write_string(sheet, cell.row, cell.column, texts[cell.text].c_str(), asText)
+                      : worksheet_write_number(sheet, cell.row, cell.column, cell.number, asText);
+    }
+    const lxw_error closed = workbook_close(workbook);  // writes the file and frees the workbook
+    if (failure == LXW_NO_ERROR) failure = closed;
+    if (failure != LXW_NO_ERROR) {
+        if (error)
+            *error = QStringLiteral("Не удалось записать книгу «%1»: %2.")
+                         .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(failure)));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::xlsx

@@ -1,0 +1,56 @@
+// A user's template workbook (.xlsx or .xlsm) filled in place of the spreadsheet program:
+// cells are found by the keys their notes hold and get values, and the result is saved as a
+// new file.
+//
+// Only the active worksheet (the one shown when the workbook opens) is searched and filled.
+// Its notes and threaded comments are indexed when the workbook opens. A key matches a cell
+// when some line of its note, trimmed, equals the key regardless of case; so the author line
+// that the spreadsheet program puts first ("Иванов:") and the other lines of a note do no harm,
+// and a key never matches a longer one ("ОУ" does not match "ОУ/С"). Of several matching cells
+// the first in the order of the spreadsheet program's search is found: row by row from B1,
+// with A1 last.
+//
+// Written cells keep their style; texts go in as inline strings, so the shared string table is
+// left untouched; a formula that is overwritten is dropped (its dependants are recalculated
+// when the file is opened, and the calculation chain is dropped with it). The saved file
+// differs from the template only in the changed parts; every other part is copied unchanged.
+// Keep the template's extension for the result: a workbook with macros stays an .xlsm.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "xlsx/CellValue.h"
+
+namespace platform::xlsx {
+
+class TemplateWorkbook {
+public:
+    ~TemplateWorkbook();
+    TemplateWorkbook(const TemplateWorkbook&) = delete;
+    TemplateWorkbook& operator=(const TemplateWorkbook&) = delete;
+
+    // Reads the whole template and checks it; nothing when it is no workbook, is encrypted or
+    // damaged, or its active sheet holds no cells (a chart sheet), with the reason in error.
+    static std::unique_ptr<TemplateWorkbook> open(const QString& path, QString* error = nullptr);
+
+    // The first cell whose note holds the key (see above), or nothing.
+    std::optional<CellRef> find(const QString& key) const;
+
+    // Writes a value into a cell of the active sheet. Refused with a reason, changing nothing,
+    // for a cell off the sheet, a value a cell cannot hold, or a cell inside an array formula
+    // of several cells (which only changes as a whole).
+    bool setValue(CellRef cell, const CellValue& value, QString* error = nullptr);
+
+    // Writes the filled workbook to path, complete or not at all; never over the template
+    // itself, and not over a read-only file. The template file is not changed.
+    bool saveAs(const QString& path, QString* error = nullptr);
+
+private:
+    TemplateWorkbook();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace platform::xlsx

@@ -1,0 +1,164 @@
+// Filling a template made by openpyxl: keys found as the spreadsheet program's search finds
+// them, values written keeping styles, untouched parts copied byte for byte, the result read
+// back by openpyxl; damaged, encrypted and foreign files and unwritable destinations refused.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <optional>
+
+#include "TestSupport.h"
+#include "XlsxOracle.h"
+#include "xlsx/TemplateWorkbook.h"
+
+using platform::xlsx::CellRef;
+using platform::xlsx::CellValue;
+using platform::xlsx::TemplateWorkbook;
+
+namespace {
+
+const QString kStem = QStringLiteral("Quandrell/Номинал/Биение/Подшипник верхний/X/");
+
+QString inDir(const std::string& dir, const char* name)
+{
+    return QString::fromStdString(dir) + u'/' + QString::fromUtf8(name);
+}
+
+// A fixture made by the oracle in a fresh folder.
+QString fixture(const char* kind, std::string* folder = nullptr)
+{
+    const std::string dir = testsupport::makeTempDir();
+    if (folder) *folder = dir;
+    const QString file = inDir(dir, "Шаблон.xlsx");
+    EXPECT_TRUE(xlsxtest::oracle({kind, file.toStdString()}));
+    return file;
+}
+
+void writeFile(const QString& file, const std::string& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+}  // namespace
+
+TEST(TemplateWorkbook, FillsTheActiveSheetByNoteKeys)
+{
+    std::string dir;
+    const QString file = fixture("template", &dir);
+    const std::string templateBytes = xlsxtest::readBytes(file.toStdString());
+    QString error;
+    auto book = TemplateWorkbook::open(file, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+
+    struct Case {
+        QString key;
+        std::optional<CellRef> cell;
+        CellValue value;
+    };
+    const Case cases[] = {
+        // After the author line of a note kept in runs; "ОУ" is not taken for "ОУ/С" in B2.
+        {kStem + QStringLiteral("ОУ"), CellRef{3, 2}, std::int32_t(17)},
+        {kStem + QStringLiteral("ОУ/С"), CellRef{2, 2}, QStringLiteral("12/34")},
+        {kStem + QStringLiteral("А"), CellRef{4, 4}, std::int16_t(-5)},   // over a shared string
+        {kStem + QStringLiteral("Ф"), CellRef{5, 3}, std::int32_t(123456)},  // over a formula
+        {kStem + QStringLiteral("1А"), CellRef{1, 6}, 2.5},                   // over the text of a shared formula
+        {kStem + QStringLiteral("См"), CellRef{7, 7}, -3.0},                  // also on A1, which comes last
+        {QStringLiteral("Quandrell/Номинал/Виброперемещение/Корпус/Y/1Гц/С"), CellRef{8, 8},
+         QStringLiteral("Нет данных")},                        // a threaded comment
+        {QStringLiteral("QUANDRELL/Номинал/Биение/Подшипник нижний/Y/ОУ"), CellRef{2, 10}, std::int32_t(7)},
+        {QStringLiteral("  Quandrell/Номинал/1/Вертушка/И "), CellRef{9, 11}, QStringLiteral(" 0,125 ")},
+        {kStem + QStringLiteral("О"), std::nullopt, 0.0},                     // the start of a longer key
+        {kStem.chopped(1), std::nullopt, 0.0},
+        {QStringLiteral("Quandrell"), std::nullopt, 0.0},
+        {QString(), std::nullopt, 0.0},
+    };
+    for (const Case& c : cases) {
+        const auto found = book->find(c.key);
+        EXPECT_EQ(found, c.cell) << c.key.toStdString();
+        if (found && c.cell) {
+            EXPECT_TRUE(book->setValue(*found, c.value, &error)) << error.toStdString();
+        }
+    }
+    EXPECT_TRUE(book->setValue({12, 12}, QStringLiteral("вне ключей")));
+    // A cell inside an array formula of two cells changes only with it.
+    EXPECT_FALSE(book->setValue({2, 13}, 1.0, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("формулу массива"))) << error.toStdString();
+
+    const QString result = inDir(dir, "Отчет.xlsx");
+    ASSERT_TRUE(book->saveAs(result, &error)) << error.toStdString();
+    EXPECT_TRUE(xlsxtest::oracle({"filled", file.toStdString(), result.toStdString()}));
+    EXPECT_EQ(xlsxtest::readBytes(file.toStdString()), templateBytes);
+    EXPECT_EQ(xlsxtest::folderEntries(dir), (std::vector<std::string>{"Отчет.xlsx", "Шаблон.xlsx"}));
+}
+
+TEST(TemplateWorkbook, RefusesWhatIsNoUsableWorkbook)
+{
+    const std::string dir = testsupport::makeTempDir();
+    const QString text = inDir(dir, "текст.xlsx");
+    writeFile(text, "Это не книга\n");
+    // Password-protected workbooks are compound documents holding the encrypted package;
+    // old binary workbooks are compound documents too.
+    const std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    const std::u16string stream = u"EncryptedPackage";
+    const QString encrypted = inDir(dir, "пароль.xlsx");
+    writeFile(encrypted, compound + std::string(504, '\0') +
+                             std::string(reinterpret_cast<const char*>(stream.data()), stream.size() * 2));
+    const QString old = inDir(dir, "старая.xls");
+    writeFile(old, compound + std::string(1024, '\0'));
+
+    struct Case {
+        QString file;
+        QString reason;
+    };
+    const Case cases[] = {
+        {text, QStringLiteral("не является книгой Excel")},
+        {fixture("broken"), QStringLiteral("повреждена")},
+        {encrypted, QStringLiteral("защищена паролем")},
+        {old, QStringLiteral("старого формата")},
+        {fixture("chartsheet"), QStringLiteral("не является листом с ячейками")},
+        {inDir(dir, "нет.xlsx"), QStringLiteral("Не удалось открыть")},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(TemplateWorkbook::open(c.file, &error)) << c.file.toStdString();
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+    }
+}
+
+// The result never goes over the template nor over a read-only file, and a refused save leaves
+// the folder as it was.
+TEST(TemplateWorkbook, RefusedSavesChangeNothing)
+{
+    std::string dir;
+    const QString file = fixture("template", &dir);
+    const std::string templateBytes = xlsxtest::readBytes(file.toStdString());
+    auto book = TemplateWorkbook::open(file);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(book->setValue({1, 1}, 1.0));
+
+    const QString readOnly = inDir(dir, "занят.xlsx");
+    writeFile(readOnly, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    struct Case {
+        QString destination;
+        QString reason;
+    };
+    const Case cases[] = {
+        {file, QStringLiteral("поверх шаблона")},
+        {inDir(dir, "./Шаблон.xlsx"), QStringLiteral("поверх шаблона")},
+        {readOnly, QStringLiteral("только для чтения")},
+        {inDir(dir, "нет/Отчет.xlsx"), QStringLiteral("Не удалось записать")},
+    };
+    const auto before = xlsxtest::folderEntries(dir);
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(book->saveAs(c.destination, &error)) << c.destination.toStdString();
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        EXPECT_EQ(xlsxtest::folderEntries(dir), before);
+    }
+    EXPECT_EQ(xlsxtest::readBytes(file.toStdString()), templateBytes);
+    EXPECT_EQ(xlsxtest::readBytes(readOnly.toStdString()), "old");
+}

@@ -1,0 +1,300 @@
+#!/usr/bin/env python3
+"""Independent side of the workbook tests: openpyxl reads what the program wrote, and makes the
+template fixtures (patched with zipfile where openpyxl cannot write a feature: shared strings,
+shared formulas, note runs, threaded comments, the calculation chain).
+
+  protocol PATH ROWS COLUMNS    check a generated protocol workbook against the rule below
+  template PATH                 write the template fixture
+  broken PATH                   write the fixture with one damaged entry
+  chartsheet PATH               write a workbook whose active sheet is a chart sheet
+  filled TEMPLATE RESULT        check the filled template
+
+Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl is missing.
+"""
+import io
+import re
+import sys
+import zipfile
+
+try:
+    import openpyxl
+    from openpyxl.comments import Comment
+    from openpyxl.styles import Font, PatternFill
+except ImportError:
+    sys.exit(3)
+
+
+def fail(message):
+    sys.stderr.write(message + "\n")
+    sys.exit(1)
+
+
+# ---- Protocol workbooks ------------------------------------------------------------------
+# The rule the test fills the sheet by: the kind of cell (r, c) follows (r + c) % 4, and every
+# 60th cell in row-major order carries a note.
+
+def expected_value(r, c):
+    kind = (r + c) % 4
+    if kind == 0:
+        return ((r * 31 + c * 7) % 65536) - 32768          # 16-bit integer
+    if kind == 1:
+        return (r * 100003 - c * 7919) * (-1 if c % 2 else 1)  # 32-bit integer
+    if kind == 2:
+        return r / 7 + c                                     # double
+    return "Подшипник №%d, канал %d" % (r, c)                # text
+
+
+def expected_note(r, c, columns):
+    if ((r - 1) * columns + c) % 60:
+        return None
+    if (r + c) % 2 == 0:
+        return "Максимальное/Cреднее"  # Latin C
+    return "Максимальное/Среднее\nФайл: %d.qdl" % c  # Cyrillic С
+
+
+def same_value(got, want):
+    """Texts are texts; a number is a number of the file, whole or not. Numbers are stored with
+    16 significant digits, more than the 15 the spreadsheet program shows and calculates with."""
+    if isinstance(want, str):
+        return isinstance(got, str) and got == want
+    return isinstance(got, (int, float)) and not isinstance(got, bool) and abs(got - want) <= 1e-15 * abs(want)
+
+
+def check_protocol(path, rows, columns):
+    wb = openpyxl.load_workbook(path)
+    if len(wb.worksheets) != 1:
+        fail("sheets: %d" % len(wb.worksheets))
+    ws = wb.worksheets[0]
+    if ws.max_row != rows or ws.max_column != columns:
+        fail("size %dx%d" % (ws.max_row, ws.max_column))
+    notes = 0
+    for r, row in enumerate(ws.iter_rows(min_row=1, max_row=rows, max_col=columns), start=1):
+        for c, cell in enumerate(row, start=1):
+            want = expected_value(r, c)
+            got = cell.value
+            if not same_value(got, want):
+                fail("%s: %r, expected %r" % (cell.coordinate, got, want))
+            if cell.number_format != "@":
+                fail("%s: number format %r" % (cell.coordinate, cell.number_format))
+            note = expected_note(r, c, columns)
+            text = cell.comment.text if cell.comment else None
+            if text != note:
+                fail("%s: note %r, expected %r" % (cell.coordinate, text, note))
+            notes += note is not None
+    print("cells %d, notes %d" % (rows * columns, notes))
+
+
+# ---- Template fixtures -------------------------------------------------------------------
+
+STEM = "Quandrell/Номинал/Биение/Подшипник верхний/X/"
+THREADED_KEY = "Quandrell/Номинал/Виброперемещение/Корпус/Y/1Гц/С"
+LEGACY_THREADED = ("[Threaded comment]\n\nYour version of Excel allows you to read this threaded comment; "
+                   "however, any edits to it will get removed if the file is opened in a newer version of "
+                   "Excel. Learn more: https://go.microsoft.com/fwlink/?linkid=870924\n\nComment:\n    "
+                   + THREADED_KEY)
+SHEET = "xl/worksheets/sheet2.xml"
+CHANGED = {"[Content_Types].xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", SHEET}
+
+
+def build_template():
+    wb = openpyxl.Workbook()
+    cover = wb.active
+    cover.title = "Обложка"
+    cover["B2"] = "не трогать"
+    cover["B2"].comment = Comment(STEM + "ОУ", "Автор")  # not on the active sheet: never found
+    ws = wb.create_sheet("Протокол")
+    wb.active = 1
+    ws["B2"] = "старое"
+    ws["B2"].comment = Comment(STEM + "ОУ/С", "Автор")
+    ws["B3"] = "заголовок"
+    ws["B3"].font = Font(bold=True)
+    ws["B3"].fill = PatternFill("solid", fgColor="FFFF00")
+    ws["B3"].comment = Comment("Иванов И.И.:\n" + STEM + "ОУ", "Иванов И.И.")
+    ws["D4"] = "SHARED-D4"
+    ws["D4"].comment = Comment(STEM + "А", "Автор")
+    ws["E4"] = "SHARED-E4"
+    ws["C5"] = "=D4*2"
+    ws["C5"].comment = Comment(STEM + "Ф", "Автор")
+    for r in (1, 2, 3):
+        ws["F%d" % r] = "=A%d*2" % r
+    ws["F1"].comment = Comment(STEM + "1А", "Автор")
+    ws["A1"].comment = Comment(STEM + "См", "Автор")
+    ws["G7"] = 1.5
+    ws["G7"].comment = Comment("  " + STEM + "См  \nпояснение", "Автор")
+    ws["H8"] = "было"
+    ws["H8"].comment = Comment(LEGACY_THREADED, "tc={7B3F0C1E-0000-0000-0000-000000000001}")
+    ws["J2"].comment = Comment("Quandrell/Номинал/Биение/Подшипник нижний/Y/ОУ".lower(), "Автор")
+    ws["K9"].comment = Comment("Quandrell/Номинал/1/Вертушка/И", "Автор")
+    out = io.BytesIO()
+    wb.save(out)
+    return out.getvalue()
+
+
+def patch(parts):
+    """Adds what openpyxl does not write."""
+    sheet = parts[SHEET].decode()
+    # Shared strings: D4 and E4 hold entry 0.
+    sheet = re.sub(r'<c r="(D4|E4)"([^>]*) t="inlineStr"><is><t>SHARED-\w+</t></is></c>',
+                   r'<c r="\1"\2 t="s"><v>0</v></c>', sheet)
+    # A shared formula over F1:F3, F1 holding its text; cached values for the formulas.
+    sheet = sheet.replace("<f>A1*2</f><v></v></c>", '<f t="shared" ref="F1:F3" si="0">A1*2</f><v>0</v></c>'
+                          '<c r="M1"><f t="array" ref="M1:M2">A1:A2*2</f><v>0</v></c>')
+    sheet = sheet.replace('<c r="J2" t="n"></c>', '<c r="J2" t="n"></c><c r="M2"><v>0</v></c>')
+    sheet = sheet.replace("<f>A2*2</f><v></v>", '<f t="shared" si="0"/><v>0</v>')
+    sheet = sheet.replace("<f>A3*2</f><v></v>", '<f t="shared" si="0"/><v>0</v>')
+    sheet = sheet.replace("<f>D4*2</f><v></v>", "<f>D4*2</f><v>84</v>")
+    parts[SHEET] = sheet.encode()
+    parts["xl/sharedStrings.xml"] = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                                     '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+                                     'count="2" uniqueCount="1"><si><t>Шапка</t></si></sst>').encode()
+    parts["xl/calcChain.xml"] = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                                 '<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+                                 '<c r="F1" i="2"/><c r="F2"/><c r="F3"/><c r="C5"/></calcChain>').encode()
+    comments_name = "xl/comments/comment2.xml"  # the notes of the second sheet
+    comments = parts[comments_name].decode()
+    # The author line of a note as the spreadsheet program writes it: a bold run of its own.
+    comments = comments.replace(
+        "<text><t>Иванов И.И.:\n",
+        '<text><r><rPr><b/><sz val="9"/></rPr><t>Иванов И.И.:</t></r><r><rPr><sz val="9"/></rPr><t xml:space="preserve">\n')
+    comments = comments.replace(STEM + "ОУ</t></text>", STEM + "ОУ</t></r></text>", 1)
+    parts[comments_name] = comments.encode()
+    parts["xl/threadedComments/threadedComment1.xml"] = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+        '<ThreadedComments xmlns="http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments">'
+        '<threadedComment ref="H8" dT="2024-01-01T00:00:00.00" personId="{00000000-0000-0000-0000-000000000001}" '
+        'id="{7B3F0C1E-0000-0000-0000-000000000001}"><text>' + THREADED_KEY + '</text></threadedComment>'
+        '</ThreadedComments>').encode()
+    parts["xl/persons/person.xml"] = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+        '<personList xmlns="http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments">'
+        '<person displayName="Иванов И.И." id="{00000000-0000-0000-0000-000000000001}" userId="ivanov" '
+        'providerId="None"/></personList>').encode()
+    rels = parts["xl/worksheets/_rels/sheet2.xml.rels"].decode()
+    parts["xl/worksheets/_rels/sheet2.xml.rels"] = rels.replace("</Relationships>", (
+        '<Relationship Id="rIdTc" Type="http://schemas.microsoft.com/office/2017/10/relationships/threadedComment" '
+        'Target="../threadedComments/threadedComment1.xml"/></Relationships>')).encode()
+    wbrels = parts["xl/_rels/workbook.xml.rels"].decode()
+    parts["xl/_rels/workbook.xml.rels"] = wbrels.replace("</Relationships>", (
+        '<Relationship Id="rIdSst" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+        'sharedStrings" Target="sharedStrings.xml"/>'
+        '<Relationship Id="rIdCc" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+        'calcChain" Target="calcChain.xml"/>'
+        '<Relationship Id="rIdPs" Type="http://schemas.microsoft.com/office/2017/10/relationships/person" '
+        'Target="persons/person.xml"/></Relationships>')).encode()
+    types = parts["[Content_Types].xml"].decode()
+    parts["[Content_Types].xml"] = types.replace("</Types>", (
+        '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.'
+        'spreadsheetml.sharedStrings+xml"/>'
+        '<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.'
+        'spreadsheetml.calcChain+xml"/>'
+        '<Override PartName="/xl/threadedComments/threadedComment1.xml" '
+        'ContentType="application/vnd.ms-excel.threadedcomments+xml"/>'
+        '<Override PartName="/xl/persons/person.xml" ContentType="application/vnd.ms-excel.person+xml"/>'
+        '</Types>')).encode()
+    # The workbook without calcPr: the filler must add it in its place.
+    parts["xl/workbook.xml"] = re.sub(rb"<calcPr[^>]*/>", b"", parts["xl/workbook.xml"])
+
+
+def write_zip(path, parts, stored=()):
+    with zipfile.ZipFile(path, "w") as z:
+        for name, data in parts.items():
+            z.writestr(name, data, zipfile.ZIP_STORED if name in stored else zipfile.ZIP_DEFLATED)
+
+
+def template_parts():
+    with zipfile.ZipFile(io.BytesIO(build_template())) as z:
+        parts = {n: z.read(n) for n in z.namelist()}
+    patch(parts)
+    return parts
+
+
+def make_template(path):
+    write_zip(path, template_parts())
+
+
+def make_broken(path):
+    parts = template_parts()
+    write_zip(path, parts, stored={"xl/sharedStrings.xml"})
+    data = bytearray(open(path, "rb").read())
+    at = data.find("Шапка".encode())
+    data[at] ^= 0x01  # the entry's checksum no longer fits
+    open(path, "wb").write(bytes(data))
+
+
+def make_chartsheet(path):
+    from openpyxl.chart import BarChart, Reference
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.append([1])
+    ws["A1"].comment = Comment(STEM + "ОУ", "Автор")
+    cs = wb.create_chartsheet()
+    chart = BarChart()
+    chart.add_data(Reference(ws, min_col=1, min_row=1, max_row=1))
+    cs.add_chart(chart)
+    wb.active = 1
+    wb.save(path)
+
+
+def check_filled(template, result):
+    with zipfile.ZipFile(template) as zt, zipfile.ZipFile(result) as zr:
+        before = [n for n in zt.namelist() if n != "xl/calcChain.xml"]
+        if zr.namelist() != before:
+            fail("entries %r, expected %r" % (zr.namelist(), before))
+        for name in before:
+            if name not in CHANGED and zt.read(name) != zr.read(name):
+                fail("entry %s changed" % name)
+        types = zr.read("[Content_Types].xml").decode()
+        rels = zr.read("xl/_rels/workbook.xml.rels").decode()
+        if "calcChain" in types or "calcChain" in rels:
+            fail("the calculation chain is still named")
+        if "sharedStrings" not in types or "sharedStrings" not in rels:
+            fail("shared strings lost")
+        workbook = zr.read("xl/workbook.xml").decode()
+        if not re.search(r'<definedNames/><calcPr fullCalcOnLoad="1"/></workbook>', workbook):
+            fail("calcPr: " + workbook)
+        sheet = zr.read(SHEET).decode()
+        for ref in ("B2", "H8", "K9", "L12"):
+            if not re.search(r'<c r="%s"[^>]* t="inlineStr"><is><t[^>]*>' % ref, sheet):
+                fail("%s is not an inline string" % ref)
+        if '<dimension ref="A1:L12"/>' not in sheet:
+            fail("dimension: " + re.search(r"<dimension[^>]*>", sheet).group(0))
+
+    wb = openpyxl.load_workbook(result)
+    if wb.active.title != "Протокол" or wb.worksheets[0]["B2"].value != "не трогать":
+        fail("sheets changed")
+    ws = wb.active
+    expected = {
+        "A1": None, "B2": "12/34", "B3": 17, "C5": 123456, "D4": -5, "E4": "Шапка",
+        "F1": 2.5, "F2": "=A2*2", "F3": "=A3*2", "G7": -3, "H8": "Нет данных", "J2": 7, "K9": " 0,125 ",
+        "L12": "вне ключей",
+    }
+    for ref, want in expected.items():
+        got = ws[ref].value
+        if not (got is None and want is None or want is not None and same_value(got, want)):
+            fail("%s: %r, expected %r" % (ref, got, want))
+    if not ws["B3"].font.b or ws["B3"].fill.fgColor.rgb != "00FFFF00":
+        fail("B3 lost its style")
+    for ref in ("A1", "B2", "B3", "D4", "C5", "F1", "G7", "H8", "J2", "K9"):
+        if ws[ref].comment is None:
+            fail("%s lost its note" % ref)
+    print("filled template checked")
+
+
+def main(argv):
+    command = argv[1]
+    if command == "protocol":
+        check_protocol(argv[2], int(argv[3]), int(argv[4]))
+    elif command == "template":
+        make_template(argv[2])
+    elif command == "broken":
+        make_broken(argv[2])
+    elif command == "chartsheet":
+        make_chartsheet(argv[2])
+    elif command == "filled":
+        check_filled(argv[2], argv[3])
+    else:
+        fail("unknown command " + command)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

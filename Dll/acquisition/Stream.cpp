@@ -6,6 +6,11 @@
 // The thread and the exports share the ring buffer and its counters under one mutex; the stop
 // flag, the ended flag and the thread's code are atomic. Buffers are allocated before the
 // thread starts and freed after it has been joined.
+//
+// The copy holds the mutex only while it takes the raw frames appended since its previous copy:
+// it keeps a calibrated mirror of the ring on the exports' side, calibrates the new frames into
+// it and writes the caller's frames from the mirror after releasing the mutex, so the thread
+// never waits for a whole buffer to be calibrated.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -49,16 +54,30 @@ struct Stream {
     CalibrationTables calibration;
     Worker worker;
 
-    // Guarded by `mutex`.
+    // Guarded by `mutex`. Frame number n of the stream (from 0) sits at ring frame
+    // n mod bufferFrames; until the buffer has filled, the ring's start is frame 0.
     std::mutex mutex;
-    std::vector<int16_t> ring;  // bufferFrames x channelCount, frame-major
-    int ringStart = 0;          // physical frame of the oldest frame once the ring is full
+    std::vector<int16_t> ring;       // bufferFrames x channelCount raw codes, frame-major
+    std::vector<int16_t> fillCodes;  // what the frames not yet written hold: the first block's means
+    uint64_t appended = 0;           // frames appended since the start
+    uint32_t fillEpoch = 0;          // changes when fillCodes were painted over the whole ring
     int filledFrames = 0;
     uint32_t scrolledFrames = 0;
     bool firstBlock = true;
 
+    // The copy side, touched only by the thread that calls the exports: the ring calibrated,
+    // frame for frame, as of the latest copy.
+    struct Mirror {
+        std::vector<int16_t> calibrated;  // bufferFrames x channelCount
+        std::vector<int16_t> taken;       // raw frames taken under the mutex
+        std::vector<int16_t> fill;        // raw fill codes taken with them
+        uint64_t appended = 0;
+        uint32_t epoch = 0;
+        bool valid = false;
+    } mirror;
+
     void appendBlock(const int16_t* block);
-    void copyOut(int16_t* frames) const;
+    void copyOut(int16_t* frames, int32_t* filled, int32_t* scrolled);
     void run();
     void release();
 };
@@ -75,30 +94,54 @@ void Stream::appendBlock(const int16_t* block)
     if (firstBlock) {
         // Until the buffer has filled, the frames beyond the fill position show each
         // channel's mean over the first block.
-        const std::vector<int16_t> means = slotMeans(block, static_cast<size_t>(blockFrames), cc);
-        for (int f = 0; f < bufferFrames; ++f) std::copy(means.begin(), means.end(), ring.begin() + f * cc);
+        fillCodes = slotMeans(block, static_cast<size_t>(blockFrames), cc);
+        for (int f = 0; f < bufferFrames; ++f) std::copy(fillCodes.begin(), fillCodes.end(), ring.begin() + f * cc);
+        ++fillEpoch;
         firstBlock = false;
     }
-    int remaining = blockFrames;
-    if (filledFrames < bufferFrames) {
-        const int n = std::min(remaining, bufferFrames - filledFrames);
-        std::copy(block, block + n * cc, ring.begin() + filledFrames * cc);
-        filledFrames += n;
-        block += n * cc;
-        remaining -= n;
-    }
-    if (remaining > 0) {
-        // Full: the block replaces the oldest frames, and the ring's start moves past them.
-        const int first = std::min(remaining, bufferFrames - ringStart);
-        std::copy(block, block + first * cc, ring.begin() + ringStart * cc);
-        std::copy(block + first * cc, block + remaining * cc, ring.begin());
-        ringStart = (ringStart + remaining) % bufferFrames;
-        scrolledFrames += static_cast<uint32_t>(remaining);
-    }
+    // The block goes to the frames after the newest one; once the buffer is full it replaces
+    // the oldest frames and the ring's start moves past them.
+    const int at = static_cast<int>(appended % static_cast<uint64_t>(bufferFrames));
+    const int first = std::min(blockFrames, bufferFrames - at);
+    std::copy(block, block + first * cc, ring.begin() + at * cc);
+    std::copy(block + first * cc, block + blockFrames * cc, ring.begin());
+    appended += static_cast<uint64_t>(blockFrames);
+    filledFrames = static_cast<int>(std::min<uint64_t>(appended, static_cast<uint64_t>(bufferFrames)));
+    scrolledFrames = static_cast<uint32_t>(appended - static_cast<uint64_t>(filledFrames));
 }
 
-void Stream::copyOut(int16_t* frames) const
+void Stream::copyOut(int16_t* frames, int32_t* filled, int32_t* scrolled)
 {
+    const size_t cc = static_cast<size_t>(channelCount);
+    const uint64_t bufferSize = static_cast<uint64_t>(bufferFrames);
+    uint64_t newest = 0;
+    int fillNow = 0;
+    bool refill = false;  // every mirror frame starts from the fill codes
+    uint64_t from = 0;    // first stream frame taken
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (filled) *filled = filledFrames;
+        if (scrolled) *scrolled = static_cast<int32_t>(scrolledFrames);
+        if (!frames || ring.empty()) return;
+        newest = appended;
+        fillNow = filledFrames;
+        refill = !mirror.valid || mirror.epoch != fillEpoch;
+        from = refill ? 0 : mirror.appended;
+        if (refill) {
+            mirror.fill = fillCodes;
+            mirror.fill.resize(cc, 0);  // zeros before the first block, as the ring holds
+        }
+        // Frames written since the previous copy; more than a buffer's worth is the whole ring.
+        from = std::max(from, newest > bufferSize ? newest - bufferSize : 0);
+        const size_t count = static_cast<size_t>(newest - from);
+        mirror.taken.resize(count * cc);
+        const size_t at = static_cast<size_t>(from % bufferSize);
+        const size_t head = std::min(count, static_cast<size_t>(bufferSize) - at);
+        std::copy(ring.begin() + at * cc, ring.begin() + (at + head) * cc, mirror.taken.begin());
+        std::copy(ring.begin(), ring.begin() + (count - head) * cc, mirror.taken.begin() + head * cc);
+        mirror.epoch = fillEpoch;
+    }
+
     // Destination slot and calibration table of each position in a stream frame.
     int slots[32];
     const int16_t* tables[32];
@@ -109,15 +152,37 @@ void Stream::copyOut(int16_t* frames) const
         tables[positions] = calibration.range(channelGain[k]);
         ++positions;
     }
-    const size_t cc = static_cast<size_t>(channelCount);
-    auto copyFrames = [&](int fromPhysical, int count, int16_t* out) {
-        const int16_t* src = ring.data() + fromPhysical * cc;
-        for (int f = 0; f < count; ++f, src += cc, out += 32)
-            for (int p = 0; p < positions; ++p) out[slots[p]] = tables[p][src[p] + 32768];
+    auto calibrate = [&](const int16_t* src, int16_t* dst) {
+        for (int p = 0; p < positions; ++p) dst[p] = tables[p][src[p] + 32768];
     };
-    const int tail = bufferFrames - ringStart;
-    copyFrames(ringStart, tail, frames);
-    copyFrames(0, ringStart, frames + static_cast<size_t>(tail) * 32);
+
+    std::vector<int16_t>& m = mirror.calibrated;
+    if (refill) {
+        int16_t row[32] = {};
+        calibrate(mirror.fill.data(), row);
+        for (size_t f = 0; f < static_cast<size_t>(bufferFrames); ++f) std::copy(row, row + cc, m.begin() + f * cc);
+    }
+    const int16_t* src = mirror.taken.data();
+    for (uint64_t n = from; n < newest; ++n, src += cc) calibrate(src, m.data() + (n % bufferSize) * cc);
+    mirror.appended = newest;
+    mirror.valid = true;
+    // A copy after a long pause took the whole ring; that much is not kept between copies.
+    if (mirror.taken.size() > 4 * static_cast<size_t>(blockFrames) * cc) std::vector<int16_t>().swap(mirror.taken);
+
+    // The frames oldest first: the ring's start is frame 0 until the buffer has filled.
+    const size_t start = fillNow < bufferFrames ? 0 : static_cast<size_t>(newest % bufferSize);
+    const size_t tail = static_cast<size_t>(bufferFrames) - start;
+    auto copyFrames = [&](size_t fromPhysical, size_t count, int16_t* out) {
+        const int16_t* in = m.data() + fromPhysical * cc;
+        if (positions == 32) {  // every slot on: the mirror's frames are the caller's frames
+            std::copy(in, in + count * 32, out);
+            return;
+        }
+        for (size_t f = 0; f < count; ++f, in += cc, out += 32)
+            for (int p = 0; p < positions; ++p) out[slots[p]] = in[p];
+    };
+    copyFrames(start, tail, frames);
+    copyFrames(0, start, frames + tail * 32);
 }
 
 void Stream::run()
@@ -155,9 +220,9 @@ void Stream::run()
 void Stream::release()
 {
     std::vector<int16_t>().swap(readBuffer);
+    mirror = Mirror{};
     std::lock_guard<std::mutex> lock(mutex);
     std::vector<int16_t>().swap(ring);
-    ringStart = 0;
 }
 
 int failStart(Stream& s, int status)
@@ -193,9 +258,11 @@ QUANDRELL_API int32_t StartPotok(int32_t channelCount, const int32_t* channelOn,
         std::lock_guard<std::mutex> lock(s.mutex);
         s.filledFrames = 0;
         s.scrolledFrames = 0;
-        s.ringStart = 0;
+        s.appended = 0;
+        s.fillCodes.clear();
         s.firstBlock = true;
     }
+    s.mirror = Stream::Mirror{};
     std::copy(channelOn, channelOn + 32, s.channelOn.begin());
     std::copy(channelGain, channelGain + 32, s.channelGain.begin());
     s.channelCount = channelCount;
@@ -233,6 +300,7 @@ QUANDRELL_API int32_t StartPotok(int32_t channelCount, const int32_t* channelOn,
         std::lock_guard<std::mutex> lock(s.mutex);
         s.ring.assign(static_cast<size_t>(bufferFrames) * channelCount, 0);
         s.calibration.build(s.connection.description().Adc);
+        s.mirror.calibrated.assign(static_cast<size_t>(bufferFrames) * channelCount, 0);
     } catch (const std::bad_alloc&) {
         return failStart(s, QuandrellStatusSignalBuffer);
     }
@@ -259,11 +327,7 @@ QUANDRELL_API int32_t StopPotok(int32_t* scrolledFrames) noexcept
 QUANDRELL_API int32_t CopySignalData(int16_t* frames, int32_t* filledFrames,
                                      int32_t* scrolledFrames) noexcept
 {
-    Stream& s = stream();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (frames && !s.ring.empty()) s.copyOut(frames);
-    if (filledFrames) *filledFrames = s.filledFrames;
-    if (scrolledFrames) *scrolledFrames = static_cast<int32_t>(s.scrolledFrames);
+    stream().copyOut(frames, filledFrames, scrolledFrames);
     return 0;
 }
 

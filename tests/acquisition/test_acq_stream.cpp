@@ -157,30 +157,88 @@ TEST(Streaming, RampArrivesWholeThroughManyBlocks)
     EXPECT_EQ(PotokThreadCode(), 5);
 }
 
+TEST(Streaming, CopiesAtAnyPaceDeliverTheWholeBufferCalibrated)
+{
+    // The copy keeps a calibrated mirror and takes only the frames written since its previous
+    // copy: whatever the pause between two copies (none, part of a buffer, exactly a buffer,
+    // more than a buffer), every copy must equal the whole buffer calibrated. The ramp on the
+    // module's own calibration comes back as the nominal ramp; frames beyond the fill position
+    // carry the first block's calibrated means. Both the all-channel and the scattered layout.
+    const int buffer = 2048;
+    const int block = 256;  // a buffer's worth is 8 blocks
+    std::vector<int> all(32);
+    for (int k = 0; k < 32; ++k) all[static_cast<size_t>(k)] = k;
+    const Channels sets[] = {Channels::of(all, std::vector<int>(32, 2)), Channels::of({1, 6, 20, 31}, {0, 3, 1, 2})};
+    for (const Channels& c : sets) {
+        SCOPED_TRACE(std::to_string(c.count) + " channels");
+        configure("signal = ramp\ncalibration = module\nclock = virtual");
+        LusbModuleDescription d{};
+        E140SimDescription(&d);
+        int32_t rate = 1000;
+        ASSERT_EQ(startStream(c, buffer, &rate, block), 0);
+        ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+        auto frames = frameArray(buffer, 0x1234);
+        auto means = [&](int k) {
+            const int g = c.gain[static_cast<size_t>(k)];
+            int64_t sum = 0;
+            for (int f = 0; f < block; ++f) sum += E140SimRawCode(k, g, f);
+            return static_cast<int16_t>(std::trunc((static_cast<double>(sum / block) + d.Adc.OffsetCalibration[g]) *
+                                                   d.Adc.ScaleCalibration[g]));
+        };
+        int blocks = 0;
+        for (int pause : {0, 1, 1, 3, 8, 9, 2, 20, 1}) {
+            for (int b = 0; b < pause; ++b) feed(static_cast<uint64_t>(block) * c.count);
+            blocks += pause;
+            int32_t filled = -1;
+            int32_t scrolled = -1;
+            CopySignalData(frames.data(), &filled, &scrolled);
+            ASSERT_EQ(filled, std::min(blocks * block, buffer)) << "after " << blocks << " blocks";
+            ASSERT_EQ(scrolled, std::max(0, blocks * block - buffer));
+            if (blocks == 0) continue;  // nothing handled yet
+            for (int k : c.enabled) {
+                const int16_t mean = means(k);
+                for (int f = 0; f < buffer; ++f) {
+                    const int16_t want = f < filled ? ramp(k, static_cast<uint64_t>(scrolled + f)) : mean;
+                    ASSERT_EQ(at(frames, static_cast<size_t>(f), k), want)
+                        << "channel " << k << " frame " << f << " after " << blocks << " blocks";
+                }
+            }
+            if (c.count < 32) {
+                ASSERT_EQ(at(frames, 5, 0), 0x1234);  // slots of channels that are off
+            }
+        }
+        EXPECT_EQ(stopStream(), 0);
+    }
+}
+
 TEST(Streaming, CopiesWhileTheThreadAppendsAreWholeSnapshots)
 {
     // The module's instant clock lets the thread append block after block while the copies
-    // run: every copy must show one moment of the buffer with its counts.
-    configure("signal = ramp\nclock = instant");
-    const Channels c = Channels::first(3);
-    const int buffer = 512;
-    int32_t rate = 1000;
-    ASSERT_EQ(startStream(c, buffer, &rate, 64), 0);
-    auto frames = frameArray(buffer);
-    int32_t lastScrolled = 0;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int copy = 0; lastScrolled < 200 * 64 && std::chrono::steady_clock::now() < limit; ++copy) {
-        int32_t filled = 0;
-        int32_t scrolled = 0;
-        CopySignalData(frames.data(), &filled, &scrolled);
-        ASSERT_GE(scrolled, lastScrolled);
-        lastScrolled = scrolled;
-        for (int f = 0; f < filled; ++f)
-            for (int k : c.enabled) ASSERT_EQ(at(frames, f, k), ramp(k, scrolled + f)) << "copy " << copy;
+    // run: every copy must show one moment of the buffer with its counts, in the scattered
+    // layout of a few channels and in the all-channel layout alike.
+    for (int channels : {3, 32}) {
+        SCOPED_TRACE(std::to_string(channels) + " channels");
+        configure("signal = ramp\nclock = instant");
+        const Channels c = Channels::first(channels);
+        const int buffer = 512;
+        int32_t rate = 1000;
+        ASSERT_EQ(startStream(c, buffer, &rate, 64), 0);
+        auto frames = frameArray(buffer);
+        int32_t lastScrolled = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int copy = 0; lastScrolled < 200 * 64 && std::chrono::steady_clock::now() < limit; ++copy) {
+            int32_t filled = 0;
+            int32_t scrolled = 0;
+            CopySignalData(frames.data(), &filled, &scrolled);
+            ASSERT_GE(scrolled, lastScrolled);
+            lastScrolled = scrolled;
+            for (int f = 0; f < filled; ++f)
+                for (int k : c.enabled) ASSERT_EQ(at(frames, f, k), ramp(k, scrolled + f)) << "copy " << copy;
+        }
+        EXPECT_EQ(stopStream(), 0);
+        EXPECT_GE(lastScrolled, 200 * 64);
+        EXPECT_EQ(PotokThreadCode(), 5);
     }
-    EXPECT_EQ(stopStream(), 0);
-    EXPECT_GE(lastScrolled, 200 * 64);
-    EXPECT_EQ(PotokThreadCode(), 5);
 }
 
 TEST(Streaming, TimeOutOfALongBlockCountsEveryChannel)

@@ -73,6 +73,19 @@ struct NewWorkbook::Impl {
         return index;
     }
 
+    // Interns a text whose stored form (with its escapes) the writer still takes: the writer
+    // counts the characters of the stored form against the limit of a cell.
+    bool internFitting(const QString& text, std::uint32_t& index, QString* error)
+    {
+        index = intern(text);
+        const std::string& stored = texts[index];
+        if (stored.size() <= std::size_t(kMaxTextLength)) return true;
+        const auto characters = std::count_if(stored.begin(), stored.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+        return !refused(characters > kMaxTextLength ? QStringLiteral("Текст длиннее %1 символов.").arg(kMaxTextLength)
+                                                    : QString(),
+                        error);
+    }
+
     bool write(const QString& path, const std::string& file, QString* error);
 };
 
@@ -85,7 +98,7 @@ bool NewWorkbook::setValue(CellRef cell, const CellValue& value, QString* error)
     Entry e{std::uint32_t(cell.row - 1), std::uint16_t(cell.column - 1), false, {}};
     if (const QString* text = std::get_if<QString>(&value)) {
         e.isText = true;
-        e.text = d->intern(*text);
+        if (!d->internFitting(*text, e.text, error)) return false;
     } else {
         e.number = detail::numberOf(value);
     }
@@ -97,7 +110,7 @@ bool NewWorkbook::setNote(CellRef cell, const QString& text, QString* error)
 {
     if (refused(cellProblem(cell), error) || refused(valueProblem(text), error)) return false;
     Entry e{std::uint32_t(cell.row - 1), std::uint16_t(cell.column - 1), true, {}};
-    e.text = d->intern(text);
+    if (!d->internFitting(text, e.text, error)) return false;
     d->notes.push_back(e);
     return true;
 }

@@ -516,6 +516,8 @@ pugi::xml_node TemplateWorkbook::Impl::cellNode(CellRef cell)
                                      [](const auto& entry, int column) { return entry.first < column; });
     if (at != rowEntry.cells.end() && at->first == cell.column) return at->second;
     const pugi::xml_node before = at != rowEntry.cells.end() ? at->second : pugi::xml_node();
+    // The row's optional hint of its first and last column would no longer hold.
+    row.remove_attribute("spans");
     const std::string name = prefix + "c";
     pugi::xml_node c = before ? row.insert_child_before(name.c_str(), before) : row.append_child(name.c_str());
     c.append_attribute("r") = cellAddress(cell).c_str();

@@ -89,6 +89,8 @@ TEST(NewWorkbook, RefusesWhatNoCellHolds)
         {"not a number", {1, 1}, std::numeric_limits<double>::quiet_NaN()},
         {"infinity", {1, 1}, -std::numeric_limits<double>::infinity()},
         {"text too long", {1, 1}, QString(platform::xlsx::kMaxTextLength + 1, u'я')},
+        // each control character is stored as a seven-character escape
+        {"text too long when stored", {1, 1}, QString(platform::xlsx::kMaxTextLength / 7 + 1, QChar(1))},
     };
     NewWorkbook book;
     for (const Case& c : cases) {
@@ -99,8 +101,12 @@ TEST(NewWorkbook, RefusesWhatNoCellHolds)
     QString error;
     EXPECT_FALSE(book.setNote({0, 0}, QStringLiteral("x"), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(book.setValue({platform::xlsx::kMaxRows, platform::xlsx::kMaxColumns},
-                              QString(platform::xlsx::kMaxTextLength, u'я')));
+    // The largest of each is written.
+    const QString longest(platform::xlsx::kMaxTextLength, u'я');
+    EXPECT_TRUE(book.setValue({platform::xlsx::kMaxRows, platform::xlsx::kMaxColumns}, longest));
+    EXPECT_TRUE(book.setNote({platform::xlsx::kMaxRows, platform::xlsx::kMaxColumns}, longest));
+    EXPECT_TRUE(book.setValue({1, 1}, QString(platform::xlsx::kMaxTextLength / 7, QChar(1))));
+    EXPECT_TRUE(book.saveAs(path(testsupport::makeTempDir(), "Report.xlsx"), &error)) << error.toStdString();
 }
 
 // A failed save reports why and leaves the folder as it was; a read-only file is not replaced.

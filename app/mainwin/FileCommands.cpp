@@ -11,6 +11,7 @@
 #include "model/ConfigStore.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
+#include "model/frmViewFiles.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
 #include "ui/MessageBox.h"
@@ -94,6 +95,8 @@ bool FileCommands::OpenFile()
     }
     lastOpenPath_ = g_.PathFileData;
     continuousRecord_ = g_.ModeRec == 0 ? g_.PathFileData : QString();
+    // The file list, when open, shows the folder of the file just opened.
+    modMain::frmViewFiles::InitialDirIfOpen(g_, &w_);
     return true;
 }
 

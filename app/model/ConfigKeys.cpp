@@ -390,7 +390,8 @@ std::vector<ConfigKey> buildTable()
              P::Rest);
 
     t.add(cfg, S("Advice"), S("1"), K::Flag, field(&GeneralState::Advice), P::Rest);
-    range(t.add(cfg, S("AdviceN"), S("0"), K::Int32, field(&GeneralState::AdviceN), P::Rest), 0, 14);
+    // The tip window stores the tip after the one it showed: 15 after tip 14.
+    range(t.add(cfg, S("AdviceN"), S("0"), K::Int32, field(&GeneralState::AdviceN), P::Rest), 0, 15);
 
     range(t.add(sk::Marker, S("MarkerN"), S("0"), K::Int32, field(&TimeMarkers::MarkerN), P::Rest), 0,
           MarkerMaxN);

@@ -1,10 +1,12 @@
 #include "model/WindowParts.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 
@@ -71,6 +73,19 @@ void PlaceTwips(QWidget* child, int x, int y, int w, int h)
     const double dpi = logicalDpi(child->parentWidget() ? child->parentWidget() : child);
     child->setGeometry(twipsToPixels(x, dpi), twipsToPixels(y, dpi), twipsToPixels(w, dpi),
                        twipsToPixels(h, dpi));
+}
+
+Qt::WindowFlags DialogFrameFlags()
+{
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.center() - window->rect().center());
 }
 
 }  // namespace modMain

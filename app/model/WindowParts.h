@@ -1,5 +1,6 @@
 // Pieces shared by the small floating windows: the close picture, the rounded window region,
-// dragging by the window body and placing controls in twips.
+// dragging by the window body, placing controls in twips, and the frame and first place of the
+// common dialogs.
 #pragma once
 
 #include <QLabel>
@@ -36,5 +37,11 @@ void DragWindow(QWidget* window, QMouseEvent* event);
 
 // Places a child at x, y with width w and height h, all in twips.
 void PlaceTwips(QWidget* child, int x, int y, int w, int h);
+
+// The frame of the common dialogs: a title and a close button, without minimise and maximise.
+Qt::WindowFlags DialogFrameFlags();
+
+// Puts the window in the middle of its screen (the primary screen before it is shown).
+void CentreOnScreen(QWidget* window);
 
 }  // namespace modMain

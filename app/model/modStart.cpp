@@ -166,6 +166,13 @@ void RegisterFileType()
     platform::registerFileType(QFileInfo(platform::programFolder() + QStringLiteral("/Quandrell")).absoluteFilePath());
 }
 
+bool UnsavedDataQuestion(const GlobalState& g)
+{
+    if (g.DataSave || !g.ReminderFileSave || g.ModeRec == 0) return true;
+    return platform::MsgBox(QStringLiteral("Данные не сохранены, продолжить?"),
+                            platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5)) != platform::MrNo;
+}
+
 void OpenDragDrop(GlobalState& g, const QStringList& paths, const std::function<void()>& openFile)
 {
     if (paths.size() > 1) {
@@ -174,11 +181,7 @@ void OpenDragDrop(GlobalState& g, const QStringList& paths, const std::function<
         return;
     }
     if (paths.isEmpty()) return;
-    if (!g.DataSave && g.ReminderFileSave && g.ModeRec != 0) {
-        const int answer = platform::MsgBox(QStringLiteral("Данные не сохранены, продолжить?"),
-                                            platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5));
-        if (answer == platform::MrNo) return;
-    }
+    if (!UnsavedDataQuestion(g)) return;
     g.PathFileData = paths.front();
     if (openFile) openFile();
 }

@@ -60,6 +60,11 @@ void StartProgram(GlobalState& g, platform::SettingsStore& store);
 // Registers the data file type with the desktop (failures are ignored).
 void RegisterFileType();
 
+// The unsaved-data question "Данные не сохранены, продолжить?", asked only when the data in
+// memory are not saved, the reminder is on and they are not a continuous record (already on
+// disk). False when the user answered No; true otherwise.
+bool UnsavedDataQuestion(const GlobalState& g);
+
 // A drop of files onto a window: several are refused with message 43; one is opened through
 // openFile after the unsaved-data question (when it applies); none does nothing.
 void OpenDragDrop(GlobalState& g, const QStringList& paths, const std::function<void()>& openFile);

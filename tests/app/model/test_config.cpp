@@ -655,7 +655,7 @@ TEST_F(ConfigTest, OutOfRangeAndUnreadableValuesGiveTheDefault)
         {"Config", "FirstChannelActive", "33"},
         {"Config", "ViewStyle", "11"},
         {"Config", "ColorBackKitSel", "6"},
-        {"Config", "AdviceN", "15"},
+        {"Config", "AdviceN", "16"},
         {"Channel", "Type5", "17"},
         {"Channel", "Volume2", "4"},
         {"Channel", "Volume3", "-1"},

@@ -26,7 +26,7 @@ const QSet<QString>& notBuiltYet()
 {
     static const QSet<QString> names = {
         // windows
-        names::frmViewFiles, names::frmImport, names::frmViewFileProperty, names::frmViewSignal,
+        names::frmImport, names::frmViewSignal,
         names::frmViewSpectr, names::frmViewSpectrum, names::frmViewTraectoria, names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
         names::frmViewTable, names::frmViewMarker, names::frmStatusFileRecord, names::frmSetupChannels,
@@ -36,7 +36,6 @@ const QSet<QString>& notBuiltYet()
         names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmServiceOtmetchick,
         names::frmViewInfoADC, names::frmDigitalLines, names::frmGenerator, names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
-        names::frmAdvice, names::frmAbout,
         // commands that are not menu items
         names::SetViewStyle, names::ReadRecentFile, names::AddNewRecentFile,
         names::RefreshToolbarMainMenuSolidBlock, names::TimerRecord, names::TimerIcon, names::TimerRunAutoRecord,

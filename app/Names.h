@@ -48,6 +48,9 @@ inline const QString frmSetupOtmetchick = QStringLiteral("frmSetupOtmetchick");
 inline const QString frmSetupVertuschka = QStringLiteral("frmSetupVertuschka");
 inline const QString frmConfig = QStringLiteral("frmConfig");
 inline const QString frmSetupParameters = QStringLiteral("frmSetupParameters");
+inline const QString frmSetupColorType = QStringLiteral("frmSetupColorType");
+// The start screen: the program's entry, before the main window exists.
+inline const QString frmStart = QStringLiteral("frmStart");
 // Services and plug-ins
 inline const QString frmServiceLineka = QStringLiteral("frmServiceLineka");
 inline const QString frmServiceEvaluation = QStringLiteral("frmServiceEvaluation");

@@ -1,33 +1,79 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <memory>
+
 #include "Modules.h"
 #include "frmMain.h"
 #include "mainwin/EndRequests.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
+#include "setup/StartRules.h"
+#include "setup/frmStart.h"
+#include "shell/SingleInstance.h"
+
+namespace {
+
+// The command line as one text: a path with blanks arrives as one argument or as several.
+QString joinedArguments(const QStringList& arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+QStringList rawArguments(int argc, char* argv[])
+{
+    QStringList out;
+    for (int i = 0; i < argc; ++i) out << QString::fromLocal8Bit(argv[i]);
+    return out;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+    // One running copy per user. A second copy hands its file over to the running one and ends
+    // at once, before any window, message table or log entry exists.
+    platform::SingleInstance instance(platform::SettingsStore::defaultPath());
+    if (!instance.acquire()) {
+        platform::SettingsStore store;
+        return setup::SecondCopy(joinedArguments(rawArguments(argc, argv)), store, instance);
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quandrell"));
+    // Between the start screen and the main window no window is shown for a moment.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     platform::SettingsStore& store = platform::settings();
-    modMain::ControlLibrary(store);
     modMain::GlobalState& g = modMain::State();
-    modMain::StartProgram(g, store);
+    std::unique_ptr<frmMain> window;
+    instance.listen();
+    QObject::connect(&instance, &platform::SingleInstance::raiseRequested, [&window] {
+        if (window) platform::raiseWindow(window.get());
+    });
 
-    frmMain window(g, store);
-    // Every module offers its windows and commands to the main window.
-    modules::RegisterAll(window.registry(), window.context());
-    window.UpdateAvailability();
-    // kill, a shutdown or the end of the session close the program as the user does.
-    mainwin::CloseOnTerminationSignals(window);
-    // The command line as one text: a path with blanks arrives as one argument or as several.
-    window.Form_Load(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    const QString commandLine = joinedArguments(QApplication::arguments());
+    auto startProgram = [&] {
+        modMain::StartProgram(g, store);
+        window = std::make_unique<frmMain>(g, store);
+        // Every module offers its windows and commands to the main window.
+        modules::RegisterAll(window->registry(), window->context());
+        window->UpdateAvailability();
+        // kill, a shutdown or the end of the session close the program as the user does.
+        mainwin::CloseOnTerminationSignals(*window);
+        window->Form_Load(commandLine);
+        QApplication::setQuitOnLastWindowClosed(true);
+        // A run without a person (the program's own start-up test) closes as soon as it is up.
+        if (qEnvironmentVariableIsSet("QUANDRELL_QUIT_AFTER_START"))
+            QTimer::singleShot(0, window.get(), &QWidget::close);
+    };
 
-    // A run without a person (the program's own start-up test) closes as soon as it is up.
-    if (qEnvironmentVariableIsSet("QUANDRELL_QUIT_AFTER_START"))
-        QTimer::singleShot(0, &window, &QWidget::close);
-    return app.exec();
+    auto* start = new setup::frmStart(g, store, {[&store] { modMain::ControlLibrary(store); }, startProgram});
+    start->setAttribute(Qt::WA_DeleteOnClose);
+    start->Form_Load();
+    // Without a person the start screen is passed as by a click.
+    if (qEnvironmentVariableIsSet("QUANDRELL_QUIT_AFTER_START")) QTimer::singleShot(0, start, &setup::frmStart::SpeedLoad);
+    const int code = app.exec();
+    window.reset();
+    return code;
 }

@@ -1,0 +1,101 @@
+#include "setup/StartRules.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+#include "files/modFile.h"
+#include "mainwin/MainRules.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+#include "shell/SingleInstance.h"
+#include "text/Numbers.h"
+
+namespace setup {
+
+namespace {
+const QString kStartUpPicture = QStringLiteral("StartUpPicture");
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
+const QColor kWhite(255, 255, 255);
+const QColor kDarkBlue(0, 0, 64);
+}  // namespace
+
+int StartPictureIndex(const QString& stored, int pictureCount)
+{
+    const std::optional<double> v = vb::parseDouble(stored);
+    if (!v || *v != std::floor(*v) || *v < 1 || *v > pictureCount) return 1;
+    return static_cast<int>(*v);
+}
+
+int RotateStartPicture(platform::SettingsStore& store, int pictureCount)
+{
+    const int index =
+        StartPictureIndex(store.readText(settingskeys::Config, kStartUpPicture, QStringLiteral("1")), pictureCount);
+    store.writeText(settingskeys::Config, kStartUpPicture, QString::number(index + 1));
+    return index;
+}
+
+const StartLabel* StartLabels()
+{
+    static const StartLabel labels[StartLabelCount] = {
+        {"lblNameProduct", 360, 480, 7095, 495, "Times New Roman", 21.75, true, kWhite, kDarkBlue, kLeft},
+        {"lblRemark", 360, 960, 7095, 255, "Arial", 12, false, kWhite, kDarkBlue, kLeft},
+        {"lblVer", 360, 240, 6975, 255, "Arial", 12, false, kWhite, kDarkBlue, kLeft},
+        {"lblPropertyMain", 240, 3360, 6975, 255, "Arial", 9.75, false, kWhite, kDarkBlue, kRight},
+        {"lblProperty", 240, 3600, 6975, 255, "Arial", 9.75, false, kWhite, kDarkBlue, kRight},
+        {"lblHPE", 240, 4200, 6975, 255, "Courier", 9.75, false, QColor(192, 192, 192), QColor(64, 64, 64),
+         kRight},
+    };
+    return labels;
+}
+
+QPoint OutlineOffset(int member)
+{
+    switch (member) {
+        case 1:
+            return {0, -1};
+        case 2:
+            return {1, 0};
+        case 3:
+            return {0, 1};
+        case 4:
+            return {-1, 0};
+        default:
+            return {0, 0};
+    }
+}
+
+QString StartVersionText()
+{
+    return QStringLiteral("v %1.%2.%3")
+        .arg(modFile::ProgramVersionMajor)
+        .arg(modFile::ProgramVersionMinor)
+        .arg(modFile::ProgramVersionRevision);
+}
+
+QString StationLine(int pictureIndex)
+{
+    return pictureIndex == 1 ? QString() : QStringLiteral("Тальская ГЭС");
+}
+
+QString HandOverPath(const QString& commandLine)
+{
+    const QString path = mainwin::CommandLinePath(commandLine);
+    if (path.isEmpty()) return {};
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable() ? path : QString();
+}
+
+int SecondCopy(const QString& commandLine, platform::SettingsStore& store, const platform::SingleInstance& running)
+{
+    const QString path = HandOverPath(commandLine);
+    if (!path.isEmpty()) {
+        store.writeText(settingskeys::Config, settingskeys::PathFileToOpen, QFileInfo(path).absoluteFilePath());
+        store.sync();
+    }
+    running.requestRaise();
+    return 0;
+}
+
+}  // namespace setup

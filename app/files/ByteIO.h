@@ -22,7 +22,10 @@ public:
                static_cast<std::uint64_t>(length) <= size_ - static_cast<std::uint64_t>(offset);
     }
 
+    std::uint8_t u8(std::int64_t offset) { return static_cast<std::uint8_t>(unsignedAt(offset, 1)); }
+    std::uint16_t u16(std::int64_t offset) { return static_cast<std::uint16_t>(unsignedAt(offset, 2)); }
     std::int16_t i16(std::int64_t offset) { return static_cast<std::int16_t>(unsignedAt(offset, 2)); }
+    std::uint32_t u32(std::int64_t offset) { return static_cast<std::uint32_t>(unsignedAt(offset, 4)); }
     std::int32_t i32(std::int64_t offset) { return static_cast<std::int32_t>(unsignedAt(offset, 4)); }
     float f32(std::int64_t offset)
     {

@@ -195,6 +195,11 @@ DataFileRecords& Records()
     return *records;
 }
 
+void SetDefaultHeader(files::HeaderStage& s)
+{
+    applyDefaults(s);
+}
+
 void SetDefaultHeader(GlobalState& g)
 {
     auto s = std::make_unique<files::HeaderStage>();

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "files/DataFileLayout.h"
+#include "files/HeaderStage.h"
 #include "model/GlobalState.h"
 
 namespace modFile {
@@ -53,6 +54,8 @@ bool OpenDataFile(modMain::GlobalState& g);
 // Applies the header defaults to g (what every open applies before a header reader runs) and
 // saves Config\ViewScan as "False".
 void SetDefaultHeader(modMain::GlobalState& g);
+// The same defaults on a working copy of a reader (the settings store is not touched).
+void SetDefaultHeader(files::HeaderStage& s);
 
 // Block geometry of a continuous record of fileLength bytes behind headerSize bytes of header
 // with channelOnN channels: sets SolidHeaderSize, SolidSampleN, DataN, SolidBlockN, SolidBlock.

@@ -25,40 +25,14 @@ GlobalState& State()
 
 void ClearData(GlobalState& g)
 {
-    g.Polus = 0;
-    g.NumberRotorRecord = 0;
-    g.StepDesc = 0;
-    g.DurationRecord = 0;
-
-    g.StationName.clear();
-    g.ModeText.clear();
-    g.UnitNumber = 0;
-
-    g.DateTimeRecord = vb::nowOle();
-
-    g.Imposition = false;
-    g.ActiveChannel = 0;
-
-    for (QString& field : g.RemarkText) field = QStringLiteral("0");
-
+    ClearDescriptionAndChannels(g, vb::nowOle());
     const int32_t frames = framesInUse(g);
     for (int32_t c = 1; c <= ChannelsPerFrame; ++c) {
-        const std::size_t s = ChannelSlot(c);
-        g.ChannelOn[s] = 0;
-        g.ChannelView[s] = 0;
-        g.ChannelType[s] = 0;
-        g.ChannelPlace[s].clear();
-        g.ChannelDirection[s].clear();
-        g.ChannelSens[s] = 0;
-        g.ChannelColor[s] = 0;
-        SetColorChannelCode(g, c);
         for (int32_t f = 1; f <= frames; ++f) {
             // Writing only non-zero codes leaves untouched pages of the store unallocated.
             int16_t& code = g.DataSignal[FrameSlot(f, c)];
             if (code != 0) code = 0;
         }
-        for (int32_t j = 1; j <= ProbeFreqPerChannel; ++j) g.ProbeFreq[ProbeSlot(c, j)] = -1;
-        g.Filter[s].fill(-1);
     }
 }
 
@@ -118,6 +92,11 @@ void SetColorChannelCode(ChannelModel& g, int32_t n)
 
 void DetectPlaceDirect(GlobalState& g, const QString& text, int32_t n)
 {
+    DetectPlaceDirect(g, g, text, n);
+}
+
+void DetectPlaceDirect(const LookupTables& tables, ChannelModel& channels, const QString& text, int32_t n)
+{
     if (!IsChannelNumber(n)) return;
     // First entry of the table (in table order) that occurs in the text, as it stands there.
     const auto firstKnown = [&text](const QStringList& table) {
@@ -129,9 +108,9 @@ void DetectPlaceDirect(GlobalState& g, const QString& text, int32_t n)
         return text;
     };
     const std::size_t s = ChannelSlot(n);
-    g.ChannelPlace[s] = firstKnown(g.PlaceName);
-    g.ChannelDirection[s] = firstKnown(g.DirectionName);
-    g.SensorName[s] = text;
+    channels.ChannelPlace[s] = firstKnown(tables.PlaceName);
+    channels.ChannelDirection[s] = firstKnown(tables.DirectionName);
+    channels.SensorName[s] = text;
 }
 
 bool IsOrbitPair(const ChannelModel& g, int32_t i)

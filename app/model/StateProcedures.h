@@ -27,6 +27,11 @@ void InitData(GlobalState& g);
 // fields "0", `ActiveChannel` := 0 (none), `DateTimeRecord` := now.
 void ClearData(GlobalState& g);
 
+// ClearData without the samples, on the state or on a working copy that carries the same
+// members (a reader clears its copy and assigns it only once the file is accepted).
+template <class State>
+void ClearDescriptionAndChannels(State& g, double now);
+
 // `ChannelOnN` := the number of channels whose `ChannelOn` is 1.
 void AccountChannelOnN(ChannelModel& g);
 
@@ -52,6 +57,8 @@ int32_t ColorWithChannelCode(int32_t color, int32_t n);
 // known place (table order) found in the text, else the whole text; the same for the direction;
 // the sensor name is always the whole text.
 void DetectPlaceDirect(GlobalState& g, const QString& text, int32_t n);
+// The same with the place and direction tables given, into a channel model of its own.
+void DetectPlaceDirect(const LookupTables& tables, ChannelModel& channels, const QString& text, int32_t n);
 
 // Channels i and i + 1 form an orbit pair: i + 1 exists and is switched on, both runout (type 0)
 // or both vibration displacement (type 1), same place, different directions.
@@ -60,5 +67,39 @@ bool IsOrbitPair(const ChannelModel& g, int32_t i);
 // Copies the codes of frames 1..DataN of every switched-on channel into `DataSignalFloat`; the
 // whole memory pages beyond frame DataN go back to the system (they read as zeros).
 void CopySignalFloat(GlobalState& g);
+
+template <class State>
+void ClearDescriptionAndChannels(State& g, double now)
+{
+    g.Polus = 0;
+    g.NumberRotorRecord = 0;
+    g.StepDesc = 0;
+    g.DurationRecord = 0;
+
+    g.StationName.clear();
+    g.ModeText.clear();
+    g.UnitNumber = 0;
+
+    g.DateTimeRecord = now;
+
+    g.Imposition = false;
+    g.ActiveChannel = 0;
+
+    for (QString& field : g.RemarkText) field = QStringLiteral("0");
+
+    for (int32_t c = 1; c <= ChannelsPerFrame; ++c) {
+        const std::size_t s = ChannelSlot(c);
+        g.ChannelOn[s] = 0;
+        g.ChannelView[s] = 0;
+        g.ChannelType[s] = 0;
+        g.ChannelPlace[s].clear();
+        g.ChannelDirection[s].clear();
+        g.ChannelSens[s] = 0;
+        g.ChannelColor[s] = 0;
+        SetColorChannelCode(g, c);
+        for (int32_t j = 1; j <= ProbeFreqPerChannel; ++j) g.ProbeFreq[ProbeSlot(c, j)] = -1;
+        g.Filter[s].fill(-1);
+    }
+}
 
 }  // namespace modMain

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
+#include "FuzzSupport.h"
 #include "SolidBlockStandIn.h"
 #include "files/FileHooks.h"
 #include "files/modFile.h"
@@ -26,11 +26,10 @@ namespace {
 struct Session {
     Session()
     {
-        const QString base = QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm") : QStringLiteral("/tmp");
-        const QString tag = QString::number(::getpid());
-        input = base + "/quandrell-fuzz-" + tag + ".qdl";
-        saved = base + "/quandrell-fuzz-" + tag + "-saved.qdl";
-        qputenv("QUANDRELL_SETTINGS", (base + "/quandrell-fuzz-" + tag + ".ini").toLocal8Bit());
+        const QString stem = testfiles::fuzzScratchStem(QStringLiteral("fuzz"));
+        input = stem + ".qdl";
+        saved = stem + "-saved.qdl";
+        qputenv("QUANDRELL_SETTINGS", (stem + ".ini").toLocal8Bit());
         platform::resetSettings();
         platform::setMessageSink(&sink);
         files::setSolidBlockReader(testfiles::readSolidBlockStandIn);
@@ -46,20 +45,13 @@ struct Session {
     modFile::DataFileRecords f;
 };
 
-bool writeFile(const QString& path, const uint8_t* data, size_t size)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Session s;
     s.sink.shown.clear();
-    if (!writeFile(s.input, data, size)) return 0;
+    if (!testfiles::writeFuzzInput(s.input, data, size)) return 0;
     s.g->PathFileData = s.input;
     if (!modFile::OpenDataFile(*s.g, s.f)) return 0;
     if (s.g->ModeRec == 0) {

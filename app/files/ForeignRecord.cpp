@@ -1,0 +1,106 @@
+#include "files/ForeignRecord.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "files/modFile.h"
+#include "model/StateProcedures.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+#include "text/DateTime.h"
+#include "text/Numbers.h"
+#include "ui/MessageBox.h"
+
+namespace files {
+
+FileBytes::~FileBytes()
+{
+    if (map_) file_.unmap(map_);
+}
+
+bool FileBytes::open(const QString& path)
+{
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("Не удалось открыть файл:\n") + path;
+        return false;
+    }
+    size_ = file_.size();
+    if (size_ == 0) return true;
+    map_ = file_.map(0, size_);
+    if (map_) {
+        data_ = map_;
+        return true;
+    }
+    // Not mappable (a special file): read it whole.
+    copy_.resize(static_cast<std::size_t>(size_));
+    std::int64_t done = 0;
+    while (done < size_) {
+        const qint64 got = file_.read(reinterpret_cast<char*>(copy_.data() + done), size_ - done);
+        if (got <= 0) {
+            error_ = QStringLiteral("Ошибка чтения файла:\n") + path;
+            return false;
+        }
+        done += got;
+    }
+    data_ = copy_.data();
+    return true;
+}
+
+void beginForeignStage(ForeignStage& s, const modMain::GlobalState& g, bool clearData)
+{
+    captureStage(s, g);
+    s.WindowBegin = g.WindowBegin;
+    s.WindowEnd = g.WindowEnd;
+    modFile::SetDefaultHeader(s);
+    if (clearData) modMain::ClearDescriptionAndChannels(s, vb::nowOle());
+}
+
+void commitForeignStage(const ForeignStage& s, modMain::AppContext& c)
+{
+    modMain::GlobalState& g = c.g;
+    const int32_t previousN = std::clamp(g.DataN, 0, modMain::DataNGlobal);
+    commitStage(s, g);
+    g.WindowBegin = s.WindowBegin;
+    g.WindowEnd = s.WindowEnd;
+    c.store.writeBool(settingskeys::Config, QStringLiteral("ViewScan"), false);
+    if (s.Frames.empty()) return;
+
+    const std::size_t filled = s.Frames.size();
+    std::copy(s.Frames.begin(), s.Frames.end(), g.DataSignal.data());
+    const std::size_t previousSlots = static_cast<std::size_t>(previousN) * modMain::ChannelsPerFrame;
+    for (std::size_t k = filled; k < previousSlots; ++k) {
+        // Writing only non-zero codes leaves untouched pages of the store unallocated.
+        int16_t& code = g.DataSignal[k];
+        if (code != 0) code = 0;
+    }
+}
+
+bool refuseFile(const QString& text, const QString& title)
+{
+    platform::MsgBox(text, platform::MbOkOnly | platform::MbCritical, title);
+    return false;
+}
+
+bool refuseSystemFile(const QString& kind, const QString& why)
+{
+    return refuseFile(kind + QStringLiteral(" не загружен: ") + why + QStringLiteral("\nЗагрузка невозможна!"),
+                      QStringLiteral("Открытие"));
+}
+
+int32_t powerOfTwoAbove(std::int64_t n, int32_t limit)
+{
+    int32_t p = 1;
+    while (p <= n && p < limit) p *= 2;
+    return std::min(p, limit);
+}
+
+int16_t saturatedCode(double x)
+{
+    if (std::isnan(x)) return 0;
+    if (x >= INT16_MAX) return INT16_MAX;
+    if (x <= INT16_MIN) return INT16_MIN;
+    return static_cast<int16_t>(vb::roundHalfEven(x));
+}
+
+}  // namespace files

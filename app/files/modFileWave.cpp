@@ -1,0 +1,292 @@
+#include "files/modFileWave.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "files/ByteIO.h"
+#include "files/ForeignRecord.h"
+#include "model/Refresh.h"
+#include "model/StateProcedures.h"
+#include "model/modStart.h"
+#include "text/DateTime.h"
+#include "text/Numbers.h"
+#include "ui/MessageBox.h"
+
+namespace modFileWave {
+
+using modMain::ChannelSlot;
+
+namespace {
+
+const QString ErrorTitle = QStringLiteral("Ошибка");
+const QString ExportTitle = QStringLiteral("Экспорт");
+const QString UnknownFormat = QStringLiteral("Файл неизвестного формата.");
+constexpr std::uint16_t FormatPcm = 1;
+constexpr std::uint16_t FormatExtensible = 0xFFFE;
+constexpr int VoltageType = 5;
+
+bool idIs(files::ByteReader& r, std::int64_t at, const char* id)
+{
+    const std::uint8_t* p = r.bytes(at, 4);
+    return p && std::memcmp(p, id, 4) == 0;
+}
+
+// A format chunk of the extensible kind whose sub-format is integer PCM.
+bool isExtensiblePcm(files::ByteReader& r, std::int64_t fmtAt, std::int64_t fmtSize)
+{
+    static const std::uint8_t pcmGuid[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                             0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    if (fmtSize < 40) return false;
+    const std::uint8_t* guid = r.bytes(fmtAt + 24, 16);
+    return guid && std::memcmp(guid, pcmGuid, 16) == 0;
+}
+
+// Where the format and data chunks lie: the RIFF chunks from byte 12 on, each body followed by
+// a pad byte when its length is odd.
+struct Chunks {
+    std::int64_t fmtAt = -1, fmtSize = 0;
+    std::int64_t dataAt = -1, dataSize = 0;
+};
+
+Chunks walkChunks(files::ByteReader& r)
+{
+    Chunks c;
+    const auto size = static_cast<std::int64_t>(r.size());
+    std::int64_t at = 12;
+    while (at + 8 <= size && (c.fmtAt < 0 || c.dataAt < 0)) {
+        const std::int64_t body = at + 8;
+        const std::int64_t length = r.u32(at + 4);
+        if (c.fmtAt < 0 && idIs(r, at, "fmt ")) {
+            c.fmtAt = body;
+            c.fmtSize = length;
+        } else if (c.dataAt < 0 && idIs(r, at, "data")) {
+            c.dataAt = body;
+            c.dataSize = length;
+        }
+        at = body + length + (length & 1);
+    }
+    return c;
+}
+
+bool refuse(const QString& text)
+{
+    return files::refuseFile(text, ErrorTitle);
+}
+
+// The export's and the sound file's writer: the canonical header, then the frames.
+class WaveImage {
+public:
+    WaveImage(int channels, std::uint32_t rate, std::int64_t frames)
+        : bytes_(static_cast<std::size_t>(HeaderSize + 2 * channels * frames))
+    {
+        const auto dataSize = static_cast<std::int32_t>(2 * channels * frames);
+        files::ByteWriter w(bytes_.data(), bytes_.size());
+        const auto id = [&w](std::int64_t at, const char* text) {
+            w.bytes(at, reinterpret_cast<const std::uint8_t*>(text), 4);
+        };
+        id(0, "RIFF");
+        w.i32(4, 36 + dataSize);
+        id(8, "WAVE");
+        id(12, "fmt ");
+        w.i32(16, 16);
+        w.i16(20, FormatPcm);
+        w.i16(22, static_cast<std::int16_t>(channels));
+        w.i32(24, static_cast<std::int32_t>(rate));
+        w.i32(28, static_cast<std::int32_t>(rate * 2u * static_cast<std::uint32_t>(channels)));
+        w.i16(32, static_cast<std::int16_t>(2 * channels));
+        w.i16(34, 16);
+        id(36, "data");
+        w.i32(40, dataSize);
+        samples_ = bytes_.data() + HeaderSize;
+    }
+
+    void put(std::int64_t k, std::int16_t v)
+    {
+        const auto u = static_cast<std::uint16_t>(v);
+        samples_[2 * k] = static_cast<std::uint8_t>(u);
+        samples_[2 * k + 1] = static_cast<std::uint8_t>(u >> 8);
+    }
+
+    // Replaces the file at path with the image; the message names why it could not.
+    bool write(const QString& path, QString& why) const
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            why = file.errorString();
+            return false;
+        }
+        std::int64_t done = 0;
+        const auto total = static_cast<std::int64_t>(bytes_.size());
+        while (done < total) {
+            const qint64 wrote = file.write(reinterpret_cast<const char*>(bytes_.data() + done), total - done);
+            if (wrote <= 0) {
+                why = file.errorString();
+                file.cancelWriting();
+                return false;
+            }
+            done += wrote;
+        }
+        if (!file.commit()) {
+            why = file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::uint8_t* samples_ = nullptr;
+};
+
+// A sampling rate a WAVE header can carry for this many channels of 16 bits.
+bool fitsWaveRate(std::int64_t rate, int channels)
+{
+    return rate >= 1 && 2 * channels * rate <= UINT32_MAX;
+}
+
+}  // namespace
+
+bool ReadFile(modMain::AppContext& c)
+{
+    modMain::GlobalState& g = c.g;
+    files::FileBytes file;
+    if (!file.open(g.PathFileData)) return refuse(file.errorText());
+    files::ByteReader r(file.data(), static_cast<std::size_t>(file.size()));
+
+    // The header and its chunks.
+    if (!idIs(r, 0, "RIFF")) return refuse(QStringLiteral("Файл не RIFF формата."));
+    if (!idIs(r, 8, "WAVE")) return refuse(QStringLiteral("Файл не WAVE формата."));
+    const Chunks chunks = walkChunks(r);
+    if (chunks.fmtAt < 0 || chunks.fmtSize < 16 || !r.has(chunks.fmtAt, 16)) return refuse(UnknownFormat);
+    const std::uint16_t tag = r.u16(chunks.fmtAt);
+    const int channels = r.u16(chunks.fmtAt + 2);
+    const std::int64_t sampleRate = r.u32(chunks.fmtAt + 4);
+    const int bits = r.u16(chunks.fmtAt + 14);
+    if (tag != FormatPcm && !(tag == FormatExtensible && isExtensiblePcm(r, chunks.fmtAt, chunks.fmtSize)))
+        return refuse(QStringLiteral("Файл не PCM формата."));
+    if (bits != 8 && bits != 16)
+        return refuse(QStringLiteral("Файл неподдерживаемого ") + QString::number(bits) +
+                      QStringLiteral("-битного формата."));
+    if (channels < 1 || channels > MaxChannels)
+        return refuse(QStringLiteral("Файл WAVE с недопустимым числом каналов (%1): допускается от 1 до %2.")
+                          .arg(channels)
+                          .arg(MaxChannels));
+    if (sampleRate < 1) return refuse(QStringLiteral("Файл WAVE с частотой дискретизации 0 Гц."));
+    if (chunks.dataAt < 0) return refuse(UnknownFormat);
+    if (!r.has(chunks.dataAt, chunks.dataSize))
+        return refuse(QStringLiteral("Файл WAVE поврежден: блок данных (%1 байт) выходит за конец файла.")
+                          .arg(chunks.dataSize));
+    const int sampleBytes = bits / 8;
+    const std::int64_t frameBytes = static_cast<std::int64_t>(channels) * sampleBytes;
+    const std::int64_t frames = chunks.dataSize / frameBytes;
+    if (frames < 1) return refuse(QStringLiteral("Файл WAVE не содержит ни одного отсчета."));
+
+    // The record: at most the store's frames, the file's frames spread evenly over them.
+    const bool tooLong = frames >= modMain::DataNGlobal;
+    const std::int32_t dataN = files::powerOfTwoAbove(frames, modMain::DataNGlobal);
+    const double ratio = static_cast<double>(frames) / dataN;
+    const std::optional<std::int32_t> rate = vb::clng(sampleRate / ratio);
+    if (!rate || *rate < 1)
+        return refuse(QStringLiteral("Частота дискретизации файла WAVE слишком велика (%1 Гц).").arg(sampleRate));
+
+    auto s = std::make_unique<files::ForeignStage>();
+    files::beginForeignStage(*s, g, false);
+    for (int c = 1; c <= modMain::ChannelsPerFrame; ++c) {
+        s->ChannelOn[ChannelSlot(c)] = 0;
+        s->ChannelView[ChannelSlot(c)] = 0;
+    }
+    for (int t = 1; t <= channels; ++t) {
+        const std::size_t slot = ChannelSlot(t);
+        s->ChannelOn[slot] = 1;
+        s->ChannelType[slot] = VoltageType;
+        s->ChannelPlace[slot].clear();
+        s->ChannelDirection[slot].clear();
+        s->SensorName[slot].clear();
+        s->ChannelSens[slot] = 1;
+        s->ChannelBeginPoint[slot] = 0;
+        s->ChannelGain[slot] = 0;
+        s->ChannelColor[slot] = modMain::ColorWithChannelCode(0, t);
+    }
+    s->ChannelView[ChannelSlot(1)] = 1;
+    s->DataN = dataN;
+    s->FreqDesc = s->FreqDescR = *rate;
+    s->DurationRecord = static_cast<double>(dataN) / *rate;
+    s->StepDesc = static_cast<double>(*rate) / dataN;
+    s->DateTimeRecord = vb::toOleDate(QFileInfo(g.PathFileData).lastModified());
+    s->ActiveChannel = 1;
+    s->WindowBegin = 1;
+    s->WindowEnd = dataN;
+    s->Imposition = false;
+    files::commitForeignStage(*s, c);
+    modMain::AccountStepDesc(g, g.DataN);
+
+    // Frame j of the record takes the file's frame round(ratio x (j - 1)), the last one at most.
+    const std::uint8_t* data = r.bytes(chunks.dataAt, chunks.dataSize);
+    std::int16_t* store = g.DataSignal.data();
+    for (std::int64_t j = 0; j < dataN; ++j, store += modMain::ChannelsPerFrame) {
+        const auto from = std::min(static_cast<std::int64_t>(vb::roundHalfEven(ratio * j)), frames - 1);
+        const std::uint8_t* p = data + from * frameBytes;
+        if (sampleBytes == 1) {
+            for (int t = 0; t < channels; ++t) store[t] = p[t];
+        } else {
+            for (int t = 0; t < channels; ++t)
+                store[t] = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[2 * t] | (p[2 * t + 1] << 8)));
+        }
+    }
+    if (tooLong)
+        platform::MsgBox(QStringLiteral("Файл слишком большой!"), platform::MbOkOnly | platform::MbExclamation,
+                         modText::TextMessage(5));
+    modMain::AccountChannelOnN(g);
+    return true;
+}
+
+bool SaveFile(const modMain::GlobalState& g, const QString& path)
+{
+    std::vector<int> on;
+    for (int c = 1; c <= modMain::ChannelsPerFrame; ++c)
+        if (g.ChannelOn[ChannelSlot(c)] == 1) on.push_back(c);
+    const auto channels = static_cast<int>(on.size());
+    if (channels == 0)
+        return files::refuseFile(QStringLiteral("Нет включенных каналов: экспортировать нечего."), ExportTitle);
+    if (g.DataN < 1 || g.DataN > modMain::DataNGlobal || !fitsWaveRate(g.FreqDesc, channels))
+        return files::refuseFile(QStringLiteral("Нет записи с допустимыми числом отсчетов и частотой дискретизации."),
+                                 ExportTitle);
+
+    WaveImage image(channels, static_cast<std::uint32_t>(g.FreqDesc), g.DataN);
+    std::int64_t k = 0;
+    for (std::int32_t f = 1; f <= g.DataN; ++f)
+        for (int c : on) image.put(k++, g.DataSignal[modMain::FrameSlot(f, c)]);
+    QString why;
+    if (!image.write(path, why))
+        return files::refuseFile(QStringLiteral("Не удалось записать файл:\n") + path + QStringLiteral("\n") + why,
+                                 ExportTitle);
+    return true;
+}
+
+bool BuildFile(const modMain::GlobalState& g, const QString& path, int32_t rate)
+{
+    const int32_t active = modMain::ActiveChannelOrNone(g);
+    if (!active || g.DataN < 1 || g.DataN > modMain::DataNGlobal || !fitsWaveRate(rate, 1))
+        return files::refuseFile(QStringLiteral("Нет активного канала или записи для звукового файла."), ErrorTitle);
+    const std::size_t slot = ChannelSlot(active);
+    const int32_t largest = g.ChannelMax[slot];
+    const double factor = largest >= 1 ? vb::roundHalfEven(32000.0 / largest) : 1.0;
+    const double zero = g.ChannelZero[slot];
+
+    WaveImage image(1, static_cast<std::uint32_t>(rate), g.DataN);
+    for (std::int32_t f = 1; f <= g.DataN; ++f)
+        image.put(f - 1, files::saturatedCode(factor * (g.DataSignal[modMain::FrameSlot(f, active)] - zero)));
+    QString why;
+    if (!image.write(path, why))
+        return files::refuseFile(QStringLiteral("Не удалось записать звуковой файл:\n") + path + QStringLiteral("\n") + why,
+                                 ErrorTitle);
+    return true;
+}
+
+}  // namespace modFileWave

@@ -1,0 +1,281 @@
+// The readers of .mmk, .ddi and WAVE files, the dispatch by the path's ending, and the WAVE
+// writers: refusals, the read before the cut to revolutions, and what the writers leave on disk.
+// The full reads (with the cut) are compared with the independent format module by
+// check_foreign.py.
+#include <QFile>
+#include <QProcess>
+
+#include "FilesTestFixture.h"
+#include "StateDump.h"
+#include "TestSupport.h"
+#include "ToolContext.h"
+#include "files/FileKinds.h"
+#include "files/modFileWave.h"
+#include "model/StateProcedures.h"
+#include "model/modStart.h"
+#include "text/DateTime.h"
+
+using namespace testfiles;
+
+namespace {
+
+class ForeignFileTest : public DataFileTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        DataFileTest::SetUpTestSuite();
+        if (!foreignDir().isEmpty()) return;
+        const QString out = QString::fromStdString(testsupport::makeTempDir());
+        const QString script = QString::fromStdString(testsupport::sourceDir()) + "/tests/app/files/foreignformat.py";
+        if (QProcess::execute(QStringLiteral("python3"), {script, QStringLiteral("fixtures"), out}) == 0)
+            foreignDir() = out;
+    }
+
+    void SetUp() override
+    {
+        DataFileTest::SetUp();
+        if (foreignDir().isEmpty()) GTEST_SKIP() << "python3 is needed for the foreign fixtures";
+        modMain::InitData(*g);
+        // A level no code reaches: no marker pulse, so the record stays as the reader left it.
+        g->OtmetchickAuto = 0;
+        g->OtmetchickLevel = 30000;
+        g->OtmetchickDirect = 1;
+    }
+
+    bool read(const char* name)
+    {
+        g->PathFileData = foreign(name);
+        ToolContext tool(*g);
+        return files::ReadDataFile(tool.ctx, *f);
+    }
+    static QString foreign(const char* name) { return foreignDir() + "/" + QString::fromUtf8(name); }
+    int16_t code(int32_t frame, int channel) const { return g->DataSignal[modMain::FrameSlot(frame, channel)]; }
+
+private:
+    static QString& foreignDir()
+    {
+        static QString d;
+        return d;
+    }
+};
+
+}  // namespace
+
+TEST(FileKinds, TheLastThreeLettersInLowerCaseChooseTheReader)
+{
+    using files::FileKind;
+    const struct {
+        const char* path;
+        FileKind kind;
+    } cases[] = {
+        {"/d/x.qdl", FileKind::Qdl}, {"/d/x.QDL", FileKind::Qdl},     {"/d/a.mmk", FileKind::Mmk},
+        {"/d/a.DdI", FileKind::Ddi}, {"/d/a.wav", FileKind::Wav},     {"/d/a.WAV", FileKind::Wav},
+        {"/d/a.txt", FileKind::Unknown}, {"/d/a.wave", FileKind::Unknown}, {"qd", FileKind::Unknown},
+        {"", FileKind::Unknown},     {"xqdl", FileKind::Qdl},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files::FileKindOf(QString::fromUtf8(c.path)), c.kind) << c.path;
+}
+
+TEST_F(ForeignFileTest, RefusedFileGivesOneMessageAndChangesNeitherStateNorSettings)
+{
+    struct Case {
+        const char* file;
+        const char* message;  // a part of the text shown
+        const char* title;
+    };
+    const char* open = "Открытие";
+    const char* error = "Ошибка";
+    const Case cases[] = {
+        {"channel0.mmk", "недопустимый номер канала (0)", open},
+        {"channel33.mmk", "недопустимый номер канала (33)", open},
+        {"n0.mmk", "недопустимое число отсчетов канала (0)", open},
+        {"blocks_past_end.mmk", "файл короче", open},
+        {"n_past_end.mmk", "файл короче", open},
+        {"no_block.mmk", "нет ни одного канала", open},
+        {"rotation0.mmk", "частота вращения (0 Гц)", open},
+        {"revolutions0.mmk", "число оборотов записи (0)", open},
+        {"nan_factor.mmk", "недопустимый коэффициент канала 1", open},
+        {"short_head.mmk", "заголовок неполон (1000 байт вместо 1417)", open},
+        {"divisor0.ddi", "недопустимый делитель канала 1", open},
+        {"speed0.ddi", "номинальная частота вращения (0 об/мин)", open},
+        {"spacing0.ddi", "шаг спектральных линий (0 Гц)", open},
+        {"no_trailer.ddi", "нет завершающего блока", open},
+        {"short_block.ddi", "блок канала 1 неполон", open},
+        {"no_block.ddi", "нет ни одного канала", open},
+        {"short_head.ddi", "заголовок неполон", open},
+        {"not_riff.wav", "Файл не RIFF формата.", error},
+        {"not_wave.wav", "Файл не WAVE формата.", error},
+        {"no_fmt.wav", "Файл неизвестного формата.", error},
+        {"float.wav", "Файл не PCM формата.", error},
+        {"bits24.wav", "Файл неподдерживаемого 24-битного формата.", error},
+        {"channels0.wav", "недопустимым числом каналов (0)", error},
+        {"channels33.wav", "недопустимым числом каналов (33)", error},
+        {"rate0.wav", "частотой дискретизации 0 Гц", error},
+        {"no_data.wav", "Файл неизвестного формата.", error},
+        {"data_past_end.wav", "выходит за конец файла", error},
+        {"no_frame.wav", "ни одного отсчета", error},
+        {"does_not_exist.wav", "Не удалось открыть файл", error},
+        {"does_not_exist.mmk", "Не удалось открыть файл", open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        g = std::make_unique<modMain::GlobalState>();
+        modMain::InitData(*g);
+        ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+        const QJsonObject before = dumpState(*g, *f);
+        const QByteArray settingsBefore = settingsBytes();
+        sink.shown.clear();
+
+        EXPECT_FALSE(read(c.file));
+
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_TRUE(sink.shown[0].text.contains(QString::fromUtf8(c.message))) << sink.shown[0].text.toStdString();
+        EXPECT_EQ(sink.shown[0].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(sink.shown[0].icon(), platform::MbCritical);
+        EXPECT_EQ(dumpState(*g, *f), before);
+        EXPECT_EQ(settingsBytes(), settingsBefore);
+    }
+}
+
+TEST_F(ForeignFileTest, FileOfAnotherKindGetsMessage42TitledWithMessage5)
+{
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+    const QJsonObject before = dumpState(*g, *f);
+    sink.shown.clear();
+    EXPECT_FALSE(read("text.txt"));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text, modText::TextMessage(42));
+    EXPECT_EQ(sink.shown[0].title, modText::TextMessage(5));
+    EXPECT_EQ(sink.shown[0].icon(), platform::MbExclamation);
+    EXPECT_EQ(dumpState(*g, *f), before);
+}
+
+TEST_F(ForeignFileTest, MmkSamplesMarkersAndRecordLength)
+{
+    // n = 10000; channel 3: bytes 0x7F, 0x80, 0xFF, 0x00 repeated, K = 0.5, sensitivity 2;
+    // channel 5 is a vibration displacement channel (sensitivity 1); marker positions 7, 5, 0, -4.
+    ASSERT_TRUE(read("edge.mmk"));
+    EXPECT_EQ(g->DataN, 16384);
+    EXPECT_EQ(g->WindowEnd, 16384);
+    EXPECT_EQ(g->ActiveChannel, 3);
+    EXPECT_EQ(g->ChannelSens[4], 1.0f);
+    EXPECT_EQ(g->ChannelType[31], 3);
+    EXPECT_EQ(g->ChannelOn[31], 1);
+    // 0.5 x v / 1.25 x 2 with v = 383, 128, 255, 256.
+    EXPECT_EQ(code(1, 3), 306);
+    EXPECT_EQ(code(2, 3), 102);
+    EXPECT_EQ(code(3, 3), 204);
+    EXPECT_EQ(code(4, 3), 205);
+    EXPECT_EQ(code(10000, 3), 205);
+    EXPECT_EQ(code(10001, 3), 0);
+    // Pulses: 7 -> frame 4 (3.5 to even), 5 -> frame 2, and both ends of the record.
+    for (int32_t frame = 1; frame <= 16384; ++frame) {
+        const bool pulse = frame == 1 || frame == 2 || frame == 4 || frame == 10000;
+        ASSERT_EQ(code(frame, 32), pulse ? 1000 : 0) << frame;
+    }
+    EXPECT_EQ(g->ChannelPlace[2], QStringLiteral("НГП"));
+    EXPECT_EQ(g->ChannelDirection[2], QStringLiteral("ВБ"));
+    EXPECT_EQ(g->SensorName[2], QStringLiteral("НГП ВБ датчик"));
+}
+
+TEST_F(ForeignFileTest, LongMmkRecordIsSqueezedWithItsEndPulseOnTheLastFrame)
+{
+    // n = 65536 samples 0, 1, 2, ... of channel 1 (codes round(v x 1.25 / 1.25)); a marker
+    // position 131072 (frame 65536, the last sample).
+    ASSERT_TRUE(read("squeeze.mmk"));
+    EXPECT_EQ(g->DataN, 32768);
+    EXPECT_EQ(g->FreqDesc, 20480);  // 32768 frames over 4 revolutions at 2.5 Hz
+    EXPECT_EQ(code(32768, 32), 1000);
+    EXPECT_EQ(code(1, 32), 1000);
+    // Sample j (byte j - 1) goes to frame round(1 + (j - 1) / 2), halves to even: samples 2, 3
+    // and 4 land on frame 2 and the last of them stays; sample 5 alone lands on frame 3.
+    EXPECT_EQ(code(2, 1), 256 + 3);
+    EXPECT_EQ(code(3, 1), 256 + 4);
+}
+
+TEST_F(ForeignFileTest, CodesBeyondSixteenBitsAreHeldAtTheTop)
+{
+    ASSERT_TRUE(read("saturate.mmk"));
+    for (int32_t frame = 1; frame <= 10; ++frame) EXPECT_EQ(code(frame, 2), 32767) << frame;
+}
+
+TEST_F(ForeignFileTest, InvalidDdiBlockDateKeepsTheClearedDate)
+{
+    g->DateTimeRecord = 12345;
+    ASSERT_TRUE(read("bad_date.ddi"));  // 30 February
+    EXPECT_NEAR(g->DateTimeRecord, vb::nowOle(), 1.0 / 24);
+}
+
+TEST_F(ForeignFileTest, ForeignRecordLeavesNoSampleOfTheLongerRecordBeforeIt)
+{
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));  // 4096 frames, channels 1 and 2
+    ASSERT_TRUE(read("saturate.mmk"));                     // 10 frames in a 16-frame record
+    for (int32_t frame = 17; frame <= 4096; ++frame) {
+        ASSERT_EQ(code(frame, 1), 0) << frame;
+        ASSERT_EQ(code(frame, 2), 0) << frame;
+    }
+}
+
+TEST_F(ForeignFileTest, WaveReaderKeepsTheObjectDescriptionAndSwitchesOffTheOtherChannels)
+{
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+    const QString station = g->StationName;
+    ASSERT_FALSE(station.isEmpty());
+    ASSERT_TRUE(read("mono8.wav"));
+    EXPECT_EQ(g->StationName, station);
+    EXPECT_EQ(g->ChannelOnN, 1);
+    EXPECT_EQ(g->ChannelOn[1], 0);
+    EXPECT_EQ(g->ChannelView[1], 0);
+    // 300 frames in 512: the last frame takes file frame round(511 x 300 / 512) = 299.
+    EXPECT_EQ(code(512, 1), 299 % 256);
+}
+
+TEST_F(ForeignFileTest, ExportWritesItsOwnPathAndRefusesARecordWithoutChannels)
+{
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+    const QString path = g->PathFileData;
+    const QString out = dir + "/export.wav";
+    ASSERT_TRUE(modFileWave::SaveFile(*g, out));
+    EXPECT_EQ(g->PathFileData, path);
+    EXPECT_EQ(QFile(out).size(), 44 + 2 * 2 * 4096);
+
+    g->ChannelOn.fill(0);
+    QFile::remove(out);
+    sink.shown.clear();
+    EXPECT_FALSE(modFileWave::SaveFile(*g, out));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_TRUE(sink.shown[0].text.contains(QStringLiteral("Нет включенных каналов")));
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(ForeignFileTest, SoundFileSaturatesAndReplacesAnOlderLongerFile)
+{
+    g->DataN = 4;
+    g->ActiveChannel = 1;
+    g->ChannelMax[0] = 3;  // factor round(32000 / 3) = 10667
+    g->ChannelZero[0] = 1;
+    const int16_t codes[] = {4, -3, 2, 1};
+    for (int32_t frame = 1; frame <= 4; ++frame) g->DataSignal[modMain::FrameSlot(frame, 1)] = codes[frame - 1];
+    const QString out = dir + "/sound.wav";
+    {
+        QFile older(out);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write(QByteArray(1000, 'x'));
+    }
+    ASSERT_TRUE(modFileWave::BuildFile(*g, out, 11025));
+    const QByteArray bytes = fileBytes(out);
+    ASSERT_EQ(bytes.size(), 44 + 8);
+    const auto sample = [&bytes](int k) {
+        return static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * k]) |
+                                    (static_cast<uint8_t>(bytes[45 + 2 * k]) << 8));
+    };
+    EXPECT_EQ(sample(0), 32001);   // 10667 x 3
+    EXPECT_EQ(sample(1), -32768);  // 10667 x -4, held at the bottom
+    EXPECT_EQ(sample(2), 10667);
+    EXPECT_EQ(sample(3), 0);
+
+    g->ActiveChannel = 0;
+    sink.shown.clear();
+    EXPECT_FALSE(modFileWave::BuildFile(*g, out, 11025));
+    EXPECT_EQ(sink.shown.size(), 1u);
+}

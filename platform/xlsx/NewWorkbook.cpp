@@ -140,15 +140,18 @@ bool NewWorkbook::Impl::write(const QString& path, const std::string& file, QStr
     lxw_format* asText = workbook_add_format(workbook);
     format_set_num_format(asText, "@");
     lxw_error failure = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    for (const Entry& note : notes) {
-        if (failure != LXW_NO_ERROR) break;
-        failure = worksheet_write_comment(sheet, note.row, note.column, texts[note.text].c_str());
-    }
-    for (const Entry& cell : cells) {
-        if (failure != LXW_NO_ERROR) break;
-        failure = cell.isText
-                      ? worksheet_write_string(sheet, cell.row, cell.column, texts[cell.text].c_str(), asText)
-                      : worksheet_write_number(sheet, cell.row, cell.column, cell.number, asText);
+    // Cells and notes go in together, position by position (the writer is fastest so).
+    auto note = notes.begin();
+    for (auto cell = cells.begin(); failure == LXW_NO_ERROR && (cell != cells.end() || note != notes.end());) {
+        if (note != notes.end() && (cell == cells.end() || !byPosition(*cell, *note))) {
+            failure = worksheet_write_comment(sheet, note->row, note->column, texts[note->text].c_str());
+            ++note;
+        } else {
+            failure = cell->isText
+                          ? worksheet_write_string(sheet, cell->row, cell->column, texts[cell->text].c_str(), asText)
+                          : worksheet_write_number(sheet, cell->row, cell->column, cell->number, asText);
+            ++cell;
+        }
     }
     const lxw_error closed = workbook_close(workbook);  // writes the file and frees the workbook
     if (failure == LXW_NO_ERROR) failure = closed;

@@ -135,6 +135,13 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
 frmMain::~frmMain()
 {
     files::setFileHooks(nullptr);
+    // The child windows go first, while the context, the view set and the run state they hold
+    // on to still exist (the members are destroyed only after this body, the QWidget children
+    // only after the members).
+    delete mdi_;
+    mdi_ = nullptr;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isWindow()) delete child;
 }
 
 // ---- Registry and dispatch -----------------------------------------------------------------

@@ -7,7 +7,9 @@
 #include <QTest>
 
 #include "AppTestContext.h"
+#include "Names.h"
 #include "QtTestApp.h"
+#include "frmMain.h"
 #include "model/Refresh.h"
 #include "model/ViewWindow.h"
 
@@ -81,6 +83,42 @@ TEST(ViewWindow, BuildsAreSpacedWhileMeasuring)
     const qint64 minGap = 1000 / ViewWindow::kMaxBuildsPerSecond;
     for (int i = 1; i < v.at.size(); ++i) EXPECT_GE(v.at[i] - v.at[i - 1], minGap - 1) << i;
     EXPECT_LE(v.at.size(), 200 / minGap + 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A view that stores its settings when it goes, as views keep their places and scales.
+class StoringView : public CountingView {
+public:
+    using CountingView::CountingView;
+    ~StoringView() override
+    {
+        ctx_.store.writeText(QStringLiteral("Signal"), QStringLiteral("Closed"), QStringLiteral("1"));
+    }
+};
+
+// A view still open when the main window goes: it stores its settings, leaves the view set and
+// clears its flag while the main window's context still exists (under AddressSanitizer a use
+// after free fails here).
+TEST(ViewWindow, ViewsOpenAtShutDownCloseBeforeTheirContext)
+{
+    testsupport::qtApp();
+    apptest::AppTestContext t;  // only for a settings folder and a fresh state
+    platform::SettingsStore store(t.dir + QStringLiteral("/main.ini"));
+    auto g = std::make_unique<GlobalState>();
+    {
+        frmMain w(*g, store);
+        w.registry().registerWindow(names::frmViewSignal,
+                                    [&w](QWidget*) { return new StoringView(w.context()); });
+        w.UpdateAvailability();
+        w.Click(QStringLiteral("mnuViewSignal"));
+        ASSERT_TRUE(g->ViewSignalOpen);
+    }
+    EXPECT_FALSE(g->ViewSignalOpen);
+    EXPECT_EQ(store.readText(QStringLiteral("Signal"), QStringLiteral("Closed"), QString()),
+              QStringLiteral("1"));
 }
 
 }  // namespace

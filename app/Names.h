@@ -75,6 +75,8 @@ inline const QString TimerRecord = QStringLiteral("TimerRecord");
 inline const QString TimerIcon = QStringLiteral("TimerIcon");
 inline const QString TimerRunAutoRecord = QStringLiteral("TimerRunAutoRecord");
 inline const QString TimerFileOpen = QStringLiteral("TimerFileOpen");
+// "Информация АЦП": the module search before the module information window opens.
+inline const QString HelpADC = QStringLiteral("HelpADC");
 // The toolbar's displacement / velocity / acceleration buttons.
 inline const QString tbrMainS = QStringLiteral("tbrMainS");
 inline const QString tbrMainV = QStringLiteral("tbrMainV");

@@ -224,7 +224,11 @@ void frmMain::dispatch(const QString& name)
             setupChannelsCommand();
             break;
         case Cmd::HelpADC:
-            launch(name);
+            // The module search opens the window; without it the window opens as it is.
+            if (registry_.hasCommand(names::HelpADC))
+                runHook(names::HelpADC);
+            else
+                launch(name);
             break;
         case Cmd::Arrange:
             arrangeCommand(r->index);

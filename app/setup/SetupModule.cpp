@@ -1,12 +1,12 @@
 // What this subsystem registers with the main window: its windows, commands and copy composers.
 #include "Modules.h"
+#include "setup/MeasurementSetupModule.h"
 
 namespace modules {
 
 void RegisterSetup(mainwin::Registry& registry, modMain::AppContext& ctx)
 {
-    (void)registry;
-    (void)ctx;
+    RegisterMeasurementSetup(registry, ctx);
 }
 
 }  // namespace modules

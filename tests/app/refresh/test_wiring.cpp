@@ -34,7 +34,7 @@ const QSet<QString>& notBuiltYet()
         names::frmSetupSpectrumAnalyser, names::frmSetupOtmetchick, names::frmSetupVertuschka, names::frmConfig,
         names::frmSetupParameters, names::frmServiceLineka, names::frmServiceEvaluation,
         names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmServiceOtmetchick,
-        names::frmViewInfoADC, names::frmDigitalLines, names::frmGenerator, names::frmPlayerSound,
+        names::frmGenerator, names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
         // commands that are not menu items
         names::SetViewStyle, names::ReadRecentFile, names::AddNewRecentFile,
@@ -91,7 +91,7 @@ QStringList expectedNames()
     out << names::SetViewStyle << names::ReadRecentFile << names::AddNewRecentFile
         << names::RefreshToolbarMainMenuSolidBlock << names::TimerRecord << names::TimerIcon
         << names::TimerRunAutoRecord << names::TimerFileOpen << names::tbrMainS << names::tbrMainV
-        << names::tbrMainA;
+        << names::tbrMainA << names::HelpADC;
     return out;
 }
 

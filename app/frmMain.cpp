@@ -36,6 +36,7 @@
 #include "model/modDisplay.h"
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
+#include "signal/frmCopy.h"
 #include "settings/SettingsStore.h"
 #include "text/DateTime.h"
 #include "text/Numbers.h"
@@ -797,20 +798,10 @@ void frmMain::copyCommand()
     // The window the user works in: currentSubWindow stays set while a tool window has the focus.
     QMdiSubWindow* child = mdi_->currentSubWindow();
     if (!child) return;
-    QImage canvas(320, 40, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
+    // A fresh canvas for every copy; the view composes on it, the product line goes top right.
+    QImage canvas = signalview::frmCopy().image();
     if (const CopyComposer* compose = registry_.copy(child->property("Tag").toString())) (*compose)(canvas);
-    {
-        // The product line at the top right corner.
-        QPainter p(&canvas);
-        p.setPen(Qt::black);
-        const QString product = QStringLiteral("Quandrell v%1.%2.%3")
-                                    .arg(modFile::ProgramVersionMajor)
-                                    .arg(modFile::ProgramVersionMinor)
-                                    .arg(modFile::ProgramVersionRevision);
-        const QRect text = p.fontMetrics().boundingRect(product);
-        p.drawText(canvas.width() - text.width() - 1, p.fontMetrics().ascent(), product);
-    }
+    signalview::frmCopy::OutNameProductOfCopy(canvas);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(canvas);
@@ -851,6 +842,12 @@ void frmMain::showWarning(const QString& line1, const QString& line2, const QStr
 void frmMain::unloadWarning()
 {
     modMain::frmWarning::Unload();
+}
+
+void frmMain::SetStatusPanel(const QString& key, bool shown, const QString& text)
+{
+    if (shown) panels_->setText(key, text);
+    panels_->setShown(key, shown);
 }
 
 // ---- ConfigLoadHost --------------------------------------------------------------------------

@@ -114,6 +114,7 @@ public:
     void unloadWindow(const QString& window) override;
     void showWarning(const QString& line1, const QString& line2, const QString& line3) override;
     void unloadWarning() override;
+    void SetStatusPanel(const QString& key, bool shown, const QString& text) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

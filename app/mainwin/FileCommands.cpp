@@ -10,6 +10,7 @@
 #include "mainwin/Launchers.h"
 #include "model/ConfigStore.h"
 #include "model/Refresh.h"
+#include "model/StateEvents.h"
 #include "model/StateProcedures.h"
 #include "model/frmViewFiles.h"
 #include "model/modStart.h"
@@ -70,9 +71,12 @@ bool FileCommands::OpenFile()
     bool ok;
     if (openFileHandler_) {
         ok = openFileHandler_();
+        // The views learn that the samples are another record's now.
+        if (ok) w_.context().events.notifyFileOpened();
     } else {
         ok = modFile::OpenDataFile(g_);
         if (ok) {
+            w_.context().events.notifyFileOpened();
             modMain::CopySignalFloat(g_);
             g_.SelectBegin = g_.SelectEnd = 0;
             modLogFile::LogOpenFile(g_);

@@ -26,6 +26,15 @@ int32_t AnalysisLibrary::Otmetchick(GlobalState& g)
                            g.SelectBegin, g.SelectEnd, g.OtmetchickDrebezg, g.OtmetchickNoise, g.DataN);
 }
 
+int32_t AnalysisLibrary::OtmetchickScan(GlobalState& g, int32_t scanFrames)
+{
+    return dll::Otmetchick(g.DataSignal.data(), g.DataN, g.ChannelOn.data(), g.ChannelType.data(), &g.OtmetchickN,
+                           g.OtmetchickPos.data(), g.OtmetchickFreq.data(), g.FreqDesc, g.FreqNominal,
+                           &g.FreqRotorBegin, &g.FreqRotorEnd, &g.FreqRotorPercent1, &g.FreqRotorPercent2,
+                           g.OtmetchickAuto, &g.OtmetchickLevel, &g.OtmetchickDirect, g.WindowBegin, g.WindowEnd,
+                           g.SelectBegin, g.SelectEnd, g.OtmetchickDrebezg, g.OtmetchickNoise, scanFrames);
+}
+
 int32_t AnalysisLibrary::AccountSpectrFull(GlobalState& g, int32_t channel, bool computeSpectrum)
 {
     return dll::AccountSpectrFull(g.FFTRe.data(), g.FFTIm.data(), g.SpectrRe.data(), g.SpectrIm.data(),

@@ -18,6 +18,9 @@ public:
     // Marker pulses and rotation speed over the record (pulses, the four speed results and, in
     // automatic mode, the level and edge are written back). Returns the export's result code.
     virtual int32_t Otmetchick(GlobalState& g);
+    // The same over the first scanFrames frames only (all of them for DataN): the signal
+    // picture searches only the filled part of the buffer while a measurement fills it.
+    virtual int32_t OtmetchickScan(GlobalState& g, int32_t scanFrames);
     // Spectrum of channel c (with computeSpectrum false only the DC level ChannelZero of c,
     // StepDesc and SpectrLineN are refreshed).
     virtual int32_t AccountSpectrFull(GlobalState& g, int32_t channel, bool computeSpectrum);

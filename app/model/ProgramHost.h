@@ -37,6 +37,13 @@ public:
     // (WarningOpen set), given its three lines ("" for a line not wanted); and unloaded.
     virtual void showWarning(const QString& line1, const QString& line2, const QString& line3) = 0;
     virtual void unloadWarning() = 0;
+
+    // A panel of the main window's status bar by its key ("FreqRotor"): shown with the text, or
+    // hidden.
+    virtual void SetStatusPanel(const QString& key, bool shown, const QString& text)
+    {
+        (void)key, (void)shown, (void)text;
+    }
 };
 
 }  // namespace modMain

@@ -28,6 +28,13 @@ public:
         ++generation_;
         emit samplesAppended(first, last);
     }
+    // A data file was opened: its samples replaced the store (samplesReplaced), and views that
+    // show a part of the record start again from the whole record (fileOpened).
+    void notifyFileOpened()
+    {
+        notifySamplesReplaced();
+        emit fileOpened();
+    }
     void notifyActiveChannelChanged() { emit activeChannelChanged(); }
     void notifyChannelsChanged() { emit channelsChanged(); }
 
@@ -38,6 +45,7 @@ public:
 signals:
     void samplesReplaced();
     void samplesAppended(int32_t first, int32_t last);
+    void fileOpened();
     void activeChannelChanged();
     void channelsChanged();
 

@@ -32,6 +32,12 @@ int32_t RecordingLibrary::Otmetchick(modMain::GlobalState& g)
     return passThrough ? AnalysisLibrary::Otmetchick(g) : result(QStringLiteral("Otmetchick"));
 }
 
+int32_t RecordingLibrary::OtmetchickScan(modMain::GlobalState& g, int32_t scanFrames)
+{
+    calls << QStringLiteral("OtmetchickScan %1").arg(scanFrames);
+    return passThrough ? AnalysisLibrary::OtmetchickScan(g, scanFrames) : result(QStringLiteral("Otmetchick"));
+}
+
 int32_t RecordingLibrary::AccountSpectrFull(modMain::GlobalState& g, int32_t channel, bool computeSpectrum)
 {
     calls << QStringLiteral("AccountSpectrFull %1 %2").arg(channel).arg(computeSpectrum ? 1 : 0);

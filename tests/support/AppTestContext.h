@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QMap>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -46,6 +47,11 @@ public:
         warning = {l1, l2, l3};
         g_.WarningOpen = true;
     }
+    void SetStatusPanel(const QString& key, bool shown, const QString& text) override
+    {
+        panels[key] = shown ? text : QString();
+        if (!shown) panels.remove(key);
+    }
     void unloadWarning() override
     {
         calls << QStringLiteral("unloadWarning");
@@ -59,6 +65,7 @@ public:
     std::function<bool()> openFile;
     QStringList calls;
     QStringList warning;  // the bubble's lines while it is shown
+    QMap<QString, QString> panels;  // status-bar panels shown, with their texts
 
 private:
     modMain::GlobalState& g_;
@@ -70,6 +77,7 @@ private:
 class RecordingLibrary : public modMain::AnalysisLibrary {
 public:
     int32_t Otmetchick(modMain::GlobalState& g) override;
+    int32_t OtmetchickScan(modMain::GlobalState& g, int32_t scanFrames) override;
     int32_t AccountSpectrFull(modMain::GlobalState& g, int32_t channel, bool computeSpectrum) override;
     int32_t AccountProbe(modMain::GlobalState& g, int32_t channel, int32_t lineLimit) override;
     int32_t Vertuschka(modMain::GlobalState& g, int32_t levelOnCodes, int32_t levelOffCodes) override;

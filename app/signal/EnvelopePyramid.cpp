@@ -1,0 +1,218 @@
+#include "signal/EnvelopePyramid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "signal/SignalGeometry.h"
+
+namespace signalview {
+
+namespace {
+
+constexpr int kSlots = modMain::ChannelsPerFrame;
+constexpr int16_t kLowest = std::numeric_limits<int16_t>::min();
+constexpr int16_t kHighest = std::numeric_limits<int16_t>::max();
+
+// Running largest and smallest code of all 32 slots.
+struct Lanes {
+    int16_t hi[kSlots];
+    int16_t lo[kSlots];
+
+    void reset()
+    {
+        for (int l = 0; l < kSlots; ++l) {
+            hi[l] = kLowest;
+            lo[l] = kHighest;
+        }
+    }
+    // Every frame of [first, last) (0-based frame indices).
+    void frames(const int16_t* store, int64_t first, int64_t last)
+    {
+        for (int64_t f = first; f < last; ++f) {
+            const int16_t* row = store + f * kSlots;
+            for (int l = 0; l < kSlots; ++l) {
+                hi[l] = std::max(hi[l], row[l]);
+                lo[l] = std::min(lo[l], row[l]);
+            }
+        }
+    }
+    // Whole blocks [first, last).
+    void blocks(const int16_t* max, const int16_t* min, int64_t first, int64_t last)
+    {
+        for (int64_t b = first; b < last; ++b) {
+            const int16_t* bh = max + b * kSlots;
+            const int16_t* bl = min + b * kSlots;
+            for (int l = 0; l < kSlots; ++l) {
+                hi[l] = std::max(hi[l], bh[l]);
+                lo[l] = std::min(lo[l], bl[l]);
+            }
+        }
+    }
+    void store(ColumnCodes& out, int32_t column) const
+    {
+        std::memcpy(&out.largest[static_cast<size_t>(column) * kSlots], hi, sizeof hi);
+        std::memcpy(&out.smallest[static_cast<size_t>(column) * kSlots], lo, sizeof lo);
+    }
+};
+
+void prepare(ColumnCodes& out, int32_t columns)
+{
+    out.columns = std::max(columns, 0);
+    out.filled = 0;
+    out.largest.resize(static_cast<size_t>(out.columns) * kSlots);
+    out.smallest.resize(static_cast<size_t>(out.columns) * kSlots);
+}
+
+// The window's frames as 0-based indices [first, first + count) of a store of frameCount frames.
+struct FrameSpan {
+    int64_t first = 0;
+    int64_t count = 0;
+};
+
+FrameSpan windowFrames(int32_t frameCount, int32_t windowBegin, int32_t windowEnd)
+{
+    const int64_t first = std::max<int64_t>(windowBegin, 1) - 1;
+    const int64_t last = std::min<int64_t>(windowEnd, frameCount) - 1;
+    return {first, std::max<int64_t>(last - first + 1, 0)};
+}
+
+bool usableScale(double pixelsPerFrame)
+{
+    return pixelsPerFrame > 0 && std::isfinite(pixelsPerFrame);
+}
+
+}  // namespace
+
+int64_t FirstFrameOfColumn(int64_t column, double pixelsPerFrame, int64_t limit)
+{
+    const double c = static_cast<double>(column);
+    const double estimate = std::ceil(c / pixelsPerFrame);
+    if (!(estimate < static_cast<double>(limit))) return limit;
+    int64_t j = static_cast<int64_t>(estimate);
+    // The division may land one frame off the boundary that the multiplication defines.
+    while (j > 0 && static_cast<double>(j - 1) * pixelsPerFrame >= c) --j;
+    while (j < limit && static_cast<double>(j) * pixelsPerFrame < c) ++j;
+    return j;
+}
+
+int32_t FilledColumns(int64_t frames, double pixelsPerFrame, int32_t columns)
+{
+    if (frames <= 0 || columns <= 0 || !usableScale(pixelsPerFrame)) return 0;
+    const double lastColumn = std::floor(static_cast<double>(frames - 1) * pixelsPerFrame);
+    return static_cast<int32_t>(std::min<double>(lastColumn + 1, columns));
+}
+
+void EnvelopePyramid::clear()
+{
+    frames_ = 0;
+    blockMax_.clear();
+    blockMin_.clear();
+}
+
+void EnvelopePyramid::rebuild(const int16_t* store, int32_t frameCount)
+{
+    frames_ = std::clamp(frameCount, 0, modMain::DataNGlobal);
+    const int32_t blocks = (frames_ + kBlock - 1) / kBlock;
+    blockMax_.assign(static_cast<size_t>(blocks) * kSlots, kLowest);
+    blockMin_.assign(static_cast<size_t>(blocks) * kSlots, kHighest);
+    if (blocks > 0) buildBlocks(store, 0, blocks - 1);
+}
+
+void EnvelopePyramid::update(const int16_t* store, int32_t first, int32_t last)
+{
+    first = std::max(first, 1);
+    last = std::min(last, frames_);
+    if (first > last) return;
+    buildBlocks(store, (first - 1) / kBlock, (last - 1) / kBlock);
+}
+
+void EnvelopePyramid::buildBlocks(const int16_t* store, int32_t firstBlock, int32_t lastBlock)
+{
+    Lanes lanes;
+    for (int64_t b = firstBlock; b <= lastBlock; ++b) {
+        lanes.reset();
+        lanes.frames(store, b * kBlock, std::min<int64_t>((b + 1) * kBlock, frames_));
+        std::memcpy(&blockMax_[static_cast<size_t>(b) * kSlots], lanes.hi, sizeof lanes.hi);
+        std::memcpy(&blockMin_[static_cast<size_t>(b) * kSlots], lanes.lo, sizeof lanes.lo);
+    }
+}
+
+void EnvelopePyramid::columns(const int16_t* store, int32_t windowBegin, int32_t windowEnd,
+                              double pixelsPerFrame, int32_t columns, ColumnCodes& out) const
+{
+    prepare(out, columns);
+    const FrameSpan w = windowFrames(frames_, windowBegin, windowEnd);
+    if (!usableScale(pixelsPerFrame)) return;
+    out.filled = FilledColumns(w.count, pixelsPerFrame, out.columns);
+    Lanes lanes;
+    int64_t j0 = 0;
+    for (int32_t c = 0; c < out.filled; ++c) {
+        const int64_t j1 = FirstFrameOfColumn(c + 1, pixelsPerFrame, w.count);
+        // Frames [a, b) of the store: the edges frame by frame, whole blocks from the blocks.
+        const int64_t a = w.first + j0, b = w.first + j1;
+        lanes.reset();
+        const int64_t blockA = (a + kBlock - 1) / kBlock, blockB = b / kBlock;
+        if (blockA < blockB) {
+            lanes.frames(store, a, blockA * kBlock);
+            lanes.blocks(blockMax_.data(), blockMin_.data(), blockA, blockB);
+            lanes.frames(store, blockB * kBlock, b);
+        } else {
+            lanes.frames(store, a, b);
+        }
+        lanes.store(out, c);
+        j0 = j1;
+    }
+}
+
+void EnvelopePyramid::columnsDirect(const int16_t* store, int32_t frameCount, int32_t windowBegin,
+                                    int32_t windowEnd, double pixelsPerFrame, int32_t columns, ColumnCodes& out)
+{
+    prepare(out, columns);
+    const FrameSpan w = windowFrames(std::clamp(frameCount, 0, modMain::DataNGlobal), windowBegin, windowEnd);
+    if (!usableScale(pixelsPerFrame)) return;
+    out.filled = FilledColumns(w.count, pixelsPerFrame, out.columns);
+    Lanes lanes;
+    for (int32_t c = 0; c < out.filled; ++c) {
+        const int64_t j0 = FirstFrameOfColumn(c, pixelsPerFrame, w.count);
+        const int64_t j1 = FirstFrameOfColumn(c + 1, pixelsPerFrame, w.count);
+        lanes.reset();
+        lanes.frames(store, w.first + j0, w.first + j1);
+        lanes.store(out, c);
+    }
+}
+
+// ---- Rows --------------------------------------------------------------------------------------
+
+int32_t LimitRow(int64_t row, int32_t height)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(row, -static_cast<int64_t>(kRowMargin), height + static_cast<int64_t>(kRowMargin)));
+}
+
+int32_t EnvelopeRowRule::row(double code) const
+{
+    const double v = currentMeter ? baseline - code * modMain::MillivoltPerCode * k
+                                  : b0 - (code * modMain::MillivoltPerCode - offset) * s;
+    if (std::isnan(v)) return 0;
+    return static_cast<int32_t>(std::trunc(std::clamp(v, -kRowMargin, height + kRowMargin)));
+}
+
+EnvelopeRowRule EnvelopeRowRuleFor(const modMain::GlobalState& g, int32_t n, int32_t zeroLine, double scaleK,
+                                   int32_t height)
+{
+    const size_t c = modMain::ChannelSlot(n);
+    EnvelopeRowRule r;
+    r.currentMeter = g.ChannelType[c] == 12;
+    r.baseline = zeroLine;
+    r.k = scaleK;
+    r.height = height;
+    const double sens = g.ChannelSens[c];
+    r.s = (sens == 0.0 || !std::isfinite(sens)) ? 0.0 : scaleK / sens;
+    r.b0 = zeroLine + g.ChannelZero[c] * 1.25 * r.s;
+    r.offset = static_cast<double>(g.ChannelOffset[c]) * RangeFactor(g.ChannelGain[c]);
+    return r;
+}
+
+}  // namespace signalview

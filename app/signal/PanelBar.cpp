@@ -1,0 +1,67 @@
+#include "signal/PanelBar.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+
+namespace signalview {
+
+PanelBar::PanelBar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(2);
+}
+
+QLabel* PanelBar::addPanel(const QString& key, const QString& toolTip)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(key);
+    label->setToolTip(toolTip);
+    label->setTextFormat(Qt::PlainText);
+    label->setMinimumWidth(8);
+    label->installEventFilter(this);
+    layout_->addWidget(label, 1);
+    panels_.push_back(label);
+    bevels_.push_back(Inset);
+    setBevel(count(), Inset);
+    return label;
+}
+
+QLabel* PanelBar::panel(int index) const
+{
+    return index >= 1 && index <= count() ? panels_[static_cast<size_t>(index - 1)] : nullptr;
+}
+
+QLabel* PanelBar::panel(const QString& key) const
+{
+    for (QLabel* p : panels_)
+        if (p->objectName() == key) return p;
+    return nullptr;
+}
+
+void PanelBar::setBevel(int index, int bevel)
+{
+    QLabel* p = panel(index);
+    if (!p) return;
+    bevels_[static_cast<size_t>(index - 1)] = bevel;
+    p->setFrameShape(bevel == NoBevel ? QFrame::NoFrame : QFrame::Panel);
+    p->setFrameShadow(bevel == Raised ? QFrame::Raised : QFrame::Sunken);
+}
+
+int PanelBar::bevel(int index) const
+{
+    return panel(index) ? bevels_[static_cast<size_t>(index - 1)] : NoBevel;
+}
+
+bool PanelBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (int i = 1; i <= count(); ++i)
+            if (panel(i) == watched) {
+                const auto* e = static_cast<QMouseEvent*>(event);
+                emit panelClicked(i, e->button(), e->modifiers());
+                break;
+            }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace signalview

@@ -1,0 +1,44 @@
+// A view's status bar: a row of keyed text panels with a bevel each (none, inset, raised) that
+// report clicks with the mouse button and the modifier keys. The signal window has two: its
+// parameter line above the picture and its information bar below it.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QHBoxLayout;
+
+namespace signalview {
+
+class PanelBar : public QWidget {
+    Q_OBJECT
+public:
+    enum Bevel { NoBevel = 0, Inset = 1, Raised = 2 };
+
+    explicit PanelBar(QWidget* parent = nullptr);
+
+    // Appends a panel; its objectName is the key.
+    QLabel* addPanel(const QString& key, const QString& toolTip = QString());
+    int count() const { return static_cast<int>(panels_.size()); }
+    // Panel by its 1-based index or by its key; nullptr when there is none.
+    QLabel* panel(int index) const;
+    QLabel* panel(const QString& key) const;
+
+    void setBevel(int index, int bevel);
+    int bevel(int index) const;
+
+signals:
+    void panelClicked(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QHBoxLayout* layout_;
+    std::vector<QLabel*> panels_;
+    std::vector<int> bevels_;
+};
+
+}  // namespace signalview

@@ -242,16 +242,18 @@ void AccountStepDesc(GlobalState& g, int32_t n)
     }
 }
 
-void AccountBufferRefresh(GlobalState& g)
+int32_t BufferRefreshFrames(float timeRefresh, int32_t freqDescR)
 {
-    const double frames = static_cast<double>(g.TimeRefresh) * g.FreqDescR;
+    const double frames = static_cast<double>(timeRefresh) * freqDescR;
     // Whole frames per period, saturated to the int32 range, then the highest set bit.
     const double whole = std::isfinite(frames) ? std::floor(std::min(frames, 2147483647.0)) : 0.0;
-    if (whole < 2) {
-        g.BufferRefreshN = 1;
-        return;
-    }
-    g.BufferRefreshN = static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(whole)));
+    if (whole < 2) return 1;
+    return static_cast<int32_t>(std::bit_floor(static_cast<uint32_t>(whole)));
+}
+
+void AccountBufferRefresh(GlobalState& g)
+{
+    g.BufferRefreshN = BufferRefreshFrames(g.TimeRefresh, g.FreqDescR);
 }
 
 }  // namespace modMain

@@ -40,6 +40,8 @@ void AccountStepDesc(GlobalState& g, int32_t n);
 // BufferRefreshN: the largest power of two not above the frames arriving in one refresh period
 // (TimeRefresh x FreqDescR); 1 when that is below 2 (no period or no rate).
 void AccountBufferRefresh(GlobalState& g);
+// The same rule on the two values (the recording set-up sizes its copy with it).
+int32_t BufferRefreshFrames(float timeRefresh, int32_t freqDescR);
 
 // The line count the check-frequency search is given: half the frames in memory, halves to even.
 int32_t ProbeLineLimit(const GlobalState& g);

@@ -53,6 +53,13 @@ public:
     const T* begin() const { return data_; }
     const T* end() const { return data_ + size_; }
 
+    // Every element zero again, as after construction: the written pages go back to the system
+    // (a private anonymous mapping reads zeros where its pages were dropped).
+    void zeroFill()
+    {
+        if (data_) ::madvise(data_, size_ * sizeof(T), MADV_DONTNEED);
+    }
+
     // The whole pages from element `first` on go back to the system: their elements read as
     // zeros again (a fresh zero page at the next touch), while those before the next page
     // boundary keep their values. A record smaller than the one before then does not keep the

@@ -19,6 +19,7 @@
 #include "model/modDisplay.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
+#include "setup/SelectOnFocus.h"
 #include "text/Numbers.h"
 #include "ui/MessageBox.h"
 
@@ -29,6 +30,7 @@ QLineEdit* numberBox(QWidget* parent, const QString& name, int32_t value)
     auto* box = new QLineEdit(vb::intText(value), parent);
     box->setObjectName(name);
     modMain::InstallNumberValidator(box);
+    setup::SelectAllOnFocus(box);
     return box;
 }
 

@@ -30,6 +30,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "setup/ModuleAccess.h"
+#include "setup/SelectOnFocus.h"
 #include "text/Numbers.h"
 #include "ui/MessageBox.h"
 
@@ -291,6 +292,7 @@ void frmSetupRec::buildTabs()
         cmdDirSolid->setText(QStringLiteral("..."));
         txtSolidFileName = new QLineEdit(path);
         txtSolidFileName->setObjectName(QStringLiteral("txtSolidFileName"));
+        setup::SelectAllOnFocus(txtSolidFileName);
         auto* folderRow = new QHBoxLayout;
         folderRow->addWidget(DirSolid);
         folderRow->addWidget(cmdDirSolid);
@@ -327,6 +329,7 @@ void frmSetupRec::buildTabs()
             box->setEditable(true);
             box->setInsertPolicy(QComboBox::NoInsert);
             modMain::InstallNumberValidator(box->lineEdit());
+            setup::SelectAllOnFocus(box->lineEdit());
             cmbData[static_cast<std::size_t>(i)] = box;
         }
         for (const char* p : {"2", "4", "8", "12", "14", "28", "32", "44", "48", "72", "88", "96", "104", "120"})

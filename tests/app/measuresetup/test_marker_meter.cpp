@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "DialogTest.h"
 #include "QtPrinters.h"
@@ -42,6 +43,13 @@ TEST_F(MarkerMeter, TheCheckBoxMovesTheEnabledFrame)
     EXPECT_FALSE(w.txtOtmetchickNoise->isEnabled());
     EXPECT_TRUE(w.txtOtmetchickLevel->isEnabled());
     EXPECT_TRUE(w.optOtmetchick[1]->isEnabled());
+
+    // A box that gets the focus selects its whole text.
+    w.txtOtmetchickLevel->setCursorPosition(1);
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(w.txtOtmetchickLevel, &focus);
+    QTest::qWait(1);
+    EXPECT_EQ(w.txtOtmetchickLevel->selectedText(), QStringLiteral("100"));
 }
 
 TEST_F(MarkerMeter, AutomaticApplyStoresRejectionAndShowsTheFoundLevel)

@@ -25,9 +25,10 @@ struct World {
     std::string lastSerial;
 };
 
+// Never destroyed: records may still be released from static destructors at exit.
 World& world()
 {
-    static World w;
+    static World& w = *new World;
     if (!w.configured) {
         w.scenario = scenarioFromEnvironment();
         w.configured = true;

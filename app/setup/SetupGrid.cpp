@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "mainwin/MainRules.h"
@@ -361,21 +362,29 @@ void frmSetupGrid::finishLoad(QPushButton* extra)
 
 void frmSetupGrid::layoutWindow()
 {
+    // Rows of 225 twips and columns of 600 (check frequencies) or 900 twips (filters), but never
+    // narrower than the font needs; the grid shows every row, up to what the screen holds.
     const double dpi = modMain::logicalDpi(this);
     const bool probe = model_.table() == setup::GridTable::Probe;
-    const int rowTwips = 225;
-    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(modMain::twipsToPixels(rowTwips, dpi));
-    MSFlexGrid1->horizontalHeader()->setDefaultSectionSize(modMain::twipsToPixels(probe ? 600 : 900, dpi));
-    MSFlexGrid1->verticalHeader()->setFixedWidth(modMain::twipsToPixels(probe ? 4137 : 2985, dpi));
-    const int gridRows = model_.rows() + 1;
-    const int height = modMain::twipsToPixels(gridRows * rowTwips + (probe ? 63 : 15), dpi);
-    MSFlexGrid1->setMinimumHeight(height);
-    MSFlexGrid1->setMaximumHeight(height);
-    const int wanted = modMain::twipsToPixels((probe ? 4137 + 64 * 600 : 2985 + 4 * 900) + 400, dpi);
-    int width = wanted;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        width = std::min(wanted, screen->availableGeometry().width() * 9 / 10);
-    MSFlexGrid1->setMinimumWidth(width);
+    QHeaderView* rowsHeader = MSFlexGrid1->verticalHeader();
+    QHeaderView* columnsHeader = MSFlexGrid1->horizontalHeader();
+    const int rowHeight = std::max(modMain::twipsToPixels(225, dpi), MSFlexGrid1->fontMetrics().height() + 4);
+    rowsHeader->setMinimumSectionSize(rowHeight);
+    rowsHeader->setDefaultSectionSize(rowHeight);
+    const QString widest = probe ? QStringLiteral("F64, Гц") : QStringLiteral("Тунель, Гц");
+    const int columnWidth = std::max(modMain::twipsToPixels(probe ? 600 : 900, dpi),
+                                     columnsHeader->fontMetrics().horizontalAdvance(widest) + 8);
+    columnsHeader->setMinimumSectionSize(columnWidth);
+    columnsHeader->setDefaultSectionSize(columnWidth);
+    const int frame = 2 * MSFlexGrid1->frameWidth();
+    const int scroll = MSFlexGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int width = rowsHeader->sizeHint().width() + model_.columns() * columnWidth + frame + scroll + 2;
+    int height = columnsHeader->sizeHint().height() + model_.rows() * rowHeight + frame + (probe ? scroll : 0) + 2;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+        height = std::min(height, screen->availableGeometry().height() * 7 / 10);
+    }
+    MSFlexGrid1->setFixedSize(width, height);
     adjustSize();
     setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -28,6 +28,7 @@
 #include "model/modDisplay.h"
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
+#include "signal/frmViewSignal.h"
 #include "settings/SettingsStore.h"
 #include "setup/ModuleAccess.h"
 #include "setup/SelectOnFocus.h"
@@ -47,6 +48,11 @@ void CommitRecording(modMain::AppContext& ctx, const RecStage& s)
     g.FreqDesc = g.FreqDescR;
     g.FreqHarmonic1 = g.FreqNominal / 60.0;
     g.DurationRecord = static_cast<double>(g.DataN) / g.FreqDescR;
+    // An open signal window shows the new record whole.
+    if (auto* signal = dynamic_cast<signalview::frmViewSignal*>(ctx.views.get(modMain::ViewKind::Signal))) {
+        signal->setSliderH(0);
+        signal->ConfigSliderH();
+    }
     ctx.store.writeText(settingskeys::Config, QStringLiteral("SliderH"), QStringLiteral("0"));
     g.WindowBegin = 1;
     g.WindowEnd = g.DataN;

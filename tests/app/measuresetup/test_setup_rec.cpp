@@ -27,6 +27,7 @@
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
 #include "setup/frmSetupRec.h"
+#include "signal/frmViewSignal.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -236,6 +237,10 @@ TEST_F(RecSetup, ApplyCyclicMode)
 {
     switchOnFirst(4);
     t.g.FreqADC = 32000;
+    t.g.DataN = 32768;
+    signalview::frmViewSignal signal(t.ctx);  // zoomed in: Apply shows the new record whole
+    signal.setSliderH(3);
+    ASSERT_EQ(signal.sliderH(), 3);
     frmSetupRec w(t.ctx);
     pick(w.cmbRecTimeSecCycle, QStringLiteral("05"));
     EXPECT_EQ(w.lblBuf3->text(), QStringLiteral("65 536"));  // 5 s x 8000 Hz = 40000 frames
@@ -255,6 +260,7 @@ TEST_F(RecSetup, ApplyCyclicMode)
     EXPECT_FALSE(t.g.DataSave);
     EXPECT_TRUE(t.host.calls.contains(QStringLiteral("RefreshToolbarMainMenu")));
     EXPECT_EQ(t.store.readText(QStringLiteral("Config"), QStringLiteral("SliderH")), QStringLiteral("0"));
+    EXPECT_EQ(signal.sliderH(), 0);
     expectOracle({QStringLiteral("1"), QStringLiteral("32000"), QStringLiteral("4"), QStringLiteral("0"),
                   QStringLiteral("0"), QStringLiteral("5")});
 }

@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "Names.h"
+#include "files/RecentFiles.h"
 #include "files/modFile.h"
 #include "mainwin/MainRules.h"
 #include "mainwin/ToolbarIcons.h"
@@ -90,8 +91,16 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     TimerRecordTime = timer("TimerRecordTime");
     // The ticks of the measurement run, the automatic start and the file hand-over belong to
     // their modules, which register them under the timer's name.
-    for (MainTimer* t : {TimerRecord, TimerIcon, TimerRunAutoRecord, TimerFileOpen})
+    for (MainTimer* t : {TimerRecord, TimerIcon, TimerRunAutoRecord})
         t->setTick([this, t] { runHook(t->objectName()); });
+    // The hand-over's timer is stopped during its tick (which may open a file) and runs again
+    // with its second afterwards, unless the window stopped it meanwhile.
+    TimerFileOpen->setTick([this] {
+        const int interval = TimerFileOpen->interval();
+        TimerFileOpen->setInterval(0);
+        runHook(names::TimerFileOpen);
+        if (interval > 0 && !closing_) TimerFileOpen->setInterval(interval);
+    });
     TimerScan->setTick([this] { scanTick(); });
 
     connect(menus_, &MainMenus::clicked, this, &frmMain::Click);
@@ -350,6 +359,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         }
     }
     deleteIconTray();
+    closing_ = true;
     TimerFileOpen->setInterval(0);
     TimerScan->setInterval(0);
     TimerRunAutoRecord->setInterval(0);
@@ -827,6 +837,22 @@ void frmMain::launchWindow(const QString& window)
             return;
         }
     launchWindow(window, LaunchKind::Owned);
+}
+
+void frmMain::SetRecentFileItems(const QStringList& captions)
+{
+    bool any = false;
+    for (int n = 1; n <= files::RecentFileCount; ++n) {
+        const QString name = IndexedName(QStringLiteral("mnuFileRecentFile"), n);
+        const QString caption = captions.value(n - 1);
+        menus_->action(name)->setText(caption);
+        menus_->setVisible(name, !caption.isEmpty());
+        any = any || !caption.isEmpty();
+    }
+    // The separator above the items (mnuFileLineRecent).
+    const QList<QAction*> items = menus_->menu(QStringLiteral("mnuFile"))->actions();
+    const qsizetype first = items.indexOf(menus_->action(IndexedName(QStringLiteral("mnuFileRecentFile"), 1)));
+    if (first > 0 && items[first - 1]->isSeparator()) items[first - 1]->setVisible(any);
 }
 
 void frmMain::unloadWindow(const QString& window)

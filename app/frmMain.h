@@ -91,6 +91,7 @@ public:
     // Opens the file at PathFileData; false when it was refused (PathFileData then names the
     // file that was open before).
     bool OpenFile() override { return files_->OpenFile(); }
+    void SetRecentFileItems(const QStringList& captions) override;
     // The data-file commands, their dialogs and the modules they use.
     mainwin::FileCommands& files() { return *files_; }
 
@@ -158,6 +159,7 @@ private:
     modMain::ViewSet views_;
     std::unique_ptr<modMain::AppContext> ctx_;
     bool loaded_ = false;
+    bool closing_ = false;  // the close has stopped the timers
     // The check mark of "Наложение сигналов" as its commands set it. The item shares its action
     // with the channel toolbar's "Imposition" button, whose pressed state the channel refresh
     // sets from Imposition at any time; the overlay switch and the checks made after a file is

@@ -10,6 +10,7 @@
 
 #include "files/ByteIO.h"
 #include "files/FileHooks.h"
+#include "files/FileRead.h"
 #include "files/HeaderStage.h"
 #include "model/Refresh.h"
 #include "files/SampleCopy.h"
@@ -168,18 +169,6 @@ bool refuseOpen(const QString& text)
     return false;
 }
 
-bool readExactly(QFile& file, std::int64_t offset, std::uint8_t* dest, std::int64_t length)
-{
-    if (!file.seek(offset)) return false;
-    std::int64_t done = 0;
-    while (done < length) {
-        const qint64 got = file.read(reinterpret_cast<char*>(dest + done), length - done);
-        if (got <= 0) return false;
-        done += got;
-    }
-    return true;
-}
-
 // The signature with the blanks at both ends removed must be the product word, exactly.
 bool hasSignature(files::ByteReader& r)
 {
@@ -247,7 +236,7 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
 
     // The header: at most the current layout's length.
     std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::int64_t>(fileLength, files::CurrentHeaderSize)));
-    if (!readExactly(file, 0, head.data(), static_cast<std::int64_t>(head.size())))
+    if (!files::readExactly(file, 0, head.data(), static_cast<std::int64_t>(head.size())))
         return refuseOpen(QStringLiteral("Ошибка чтения файла данных:\n") + path);
     files::ByteReader r(head.data(), head.size());
 
@@ -286,7 +275,7 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
             f.SampleBuffer.reset(new std::uint8_t[static_cast<std::size_t>(bytes)]);
             f.SampleBufferSize = static_cast<std::size_t>(bytes);
         }
-        if (!readExactly(file, L.headerSize, f.SampleBuffer.get(), bytes))
+        if (!files::readExactly(file, L.headerSize, f.SampleBuffer.get(), bytes))
             return refuseOpen(QStringLiteral("Ошибка чтения файла данных:\n") + path);
         file.close();
     } else {
@@ -475,7 +464,7 @@ bool SaveSolidHeader(GlobalState& g, DataFileRecords& f)
     std::vector<std::uint8_t> head(files::CurrentHeaderSize);
     bool sameRecord = false;
     if (file.open(QIODevice::ReadOnly) && file.size() >= files::CurrentHeaderSize &&
-        readExactly(file, 0, head.data(), files::CurrentHeaderSize)) {
+        files::readExactly(file, 0, head.data(), files::CurrentHeaderSize)) {
         files::ByteReader r(head.data(), head.size());
         const files::Layout& L = files::layoutOf(files::CurrentLayout);
         sameRecord = hasSignature(r) && r.i32(L.at(Field::FileVersionMinor)) == files::CurrentLayout &&

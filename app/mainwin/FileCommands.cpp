@@ -5,12 +5,16 @@
 #include <QFileInfo>
 
 #include "Names.h"
+#include "files/FileKinds.h"
 #include "files/modFile.h"
+#include "files/modFileWave.h"
 #include "frmMain.h"
 #include "mainwin/Launchers.h"
 #include "model/ConfigStore.h"
+#include "model/AnalysisLibrary.h"
 #include "model/Refresh.h"
 #include "model/StateEvents.h"
+#include "model/frmViewFiles.h"
 #include "model/StateProcedures.h"
 #include "model/frmViewFiles.h"
 #include "model/modStart.h"
@@ -56,6 +60,7 @@ FileCommands::FileCommands(modMain::GlobalState& g, platform::SettingsStore& sto
     : g_(g), store_(store), w_(window)
 {
     fileDialog_ = [this](const FileDialogRequest& r) { return showFileDialog(&w_, r); };
+    exportHandler_ = [this](const QString& path) { return modFileWave::SaveFile(g_, path); };
 }
 
 bool FileCommands::UnsavedDataQuestion()
@@ -67,30 +72,16 @@ bool FileCommands::UnsavedDataQuestion()
 
 bool FileCommands::OpenFile()
 {
-    const QString path = g_.PathFileData;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok;
     if (openFileHandler_) {
         ok = openFileHandler_();
         // The views learn that the samples are another record's now.
         if (ok) w_.context().events.notifyFileOpened();
     } else {
-        ok = modFile::OpenDataFile(g_);
-        if (ok) {
-            w_.context().events.notifyFileOpened();
-            modMain::CopySignalFloat(g_);
-            g_.SelectBegin = g_.SelectEnd = 0;
-            modLogFile::LogOpenFile(g_);
-            g_.InitDirOpen = path;
-            w_.RefreshToolbarMainMenu();
-            w_.RefreshToolbarChannels();
-            w_.RefreshStatusBar();
-            // The file's overlay mode differs from the one the program was in: the overlay
-            // switch applies it (shown channels, the colour legend and its menu item).
-            if (w_.ImpositionChecked() != g_.Imposition) w_.ImpositionClick();
-            modMain::SaveConfigReg(g_, store_);
-            modMain::RefreshAll(w_.context(), 1);
-        }
+        ok = openByKind();
     }
+    QApplication::restoreOverrideCursor();
     if (!ok) {
         // A refused file leaves the data in memory, and the path that names them, as they were.
         g_.PathFileData = lastOpenPath_;
@@ -101,6 +92,34 @@ bool FileCommands::OpenFile()
     continuousRecord_ = g_.ModeRec == 0 ? g_.PathFileData : QString();
     // The file list, when open, shows the folder of the file just opened.
     modMain::frmViewFiles::InitialDirIfOpen(g_, &w_);
+    return true;
+}
+
+bool FileCommands::openByKind()
+{
+    modMain::AppContext& c = w_.context();
+    // The path goes into the recent files and the usage log also when its file is refused.
+    runHook(w_, names::AddNewRecentFile);
+    modLogFile::LogOpenFile(g_);
+    // A refused file stops here: nothing is detected, saved or drawn on the state it left.
+    if (!files::ReadDataFile(c)) return false;
+    c.lib.Otmetchick(g_);
+    modMain::CopySignalFloat(g_);
+    // The views show the new record whole, from its start.
+    c.events.notifyFileOpened();
+    g_.SelectBegin = g_.SelectEnd = 0;
+    modMain::AccountBufferRefresh(g_);
+    w_.RefreshToolbarMainMenu();
+    w_.RefreshToolbarChannels();
+    w_.RefreshStatusBar();
+    // The file's overlay mode differs from the one the program was in: the overlay switch
+    // applies it (shown channels, the colour legend and its menu item).
+    if (w_.ImpositionChecked() != g_.Imposition) w_.ImpositionClick();
+    runHook(w_, names::SetViewStyle);
+    g_.InitDirOpen = g_.PathFileData;
+    modMain::frmViewFiles::InitialDirIfOpen(g_, &w_);
+    modMain::SaveConfigReg(g_, store_);
+    modMain::RefreshAll(c, 1);
     return true;
 }
 

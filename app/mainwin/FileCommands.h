@@ -40,9 +40,11 @@ public:
     {
         fileDialog_ = std::move(dialog);
     }
-    // The open of a file by its kind; without it the own data files are opened directly.
+    // Stands in for the whole open of a file (tests of its callers); without it a file is read by
+    // its kind and everything shown is brought up to date.
     void SetOpenFileHandler(std::function<bool()> handler) { openFileHandler_ = std::move(handler); }
-    // The WAVE export of the switched-on channels into the file at the given path.
+    // The WAVE export of the switched-on channels into the file at the given path (the WAVE
+    // writer unless replaced).
     void SetExportHandler(std::function<bool(const QString&)> handler)
     {
         exportHandler_ = std::move(handler);
@@ -58,8 +60,11 @@ public:
     // "Данные не сохранены, продолжить?" when it applies; false when the user said no.
     bool UnsavedDataQuestion();
 
-    // Opens the file at PathFileData; false when it was refused (PathFileData then names the
-    // file of the data in memory again).
+    // Opens the file at PathFileData: puts it into the recent files and the usage log, reads it by
+    // its kind, finds the marker pulses, prepares the working copy, clears the selection,
+    // refreshes menus, toolbars, status bar, overlay mode and layout, saves the configuration and
+    // recomputes and redraws. False when it was refused (PathFileData then names the file of the
+    // data in memory again; the recent entry and the log line stay).
     bool OpenFile();
 
     void Open();
@@ -69,6 +74,7 @@ public:
     void Property();
 
 private:
+    bool openByKind();
     bool openPath(const QString& path);
     QString askSavePath(const QString& title, const QString& filter, int questionTitle);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class QWidget;
@@ -32,6 +33,9 @@ public:
 
     // Opens the file PathFileData names; false when it was refused.
     virtual bool OpenFile() = 0;
+    // The File menu's nine recent-file items: an empty caption hides its item, and the separator
+    // above them is hidden when all are. A host without that menu shows nothing.
+    virtual void SetRecentFileItems(const QStringList& captions) { (void)captions; }
 
     // The warning bubble frmWarning over the main window: loaded unless it is loaded
     // (WarningOpen set), given its three lines ("" for a line not wanted); and unloaded.

@@ -40,6 +40,11 @@ public:
         calls << QStringLiteral("OpenFile");
         return openFile ? openFile() : false;
     }
+    void SetRecentFileItems(const QStringList& captions) override
+    {
+        calls << QStringLiteral("SetRecentFileItems");
+        recentItems = captions;
+    }
     // The bubble as frmWarning keeps it: WarningOpen follows.
     void showWarning(const QString& l1, const QString& l2, const QString& l3) override
     {
@@ -63,6 +68,7 @@ public:
     QStringList checked;
     bool scanning = false;
     std::function<bool()> openFile;
+    QStringList recentItems;  // the recent-file captions last shown
     QStringList calls;
     QStringList warning;  // the bubble's lines while it is shown
     QMap<QString, QString> panels;  // status-bar panels shown, with their texts

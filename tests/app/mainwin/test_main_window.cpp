@@ -593,7 +593,7 @@ TEST_F(MainWindowTest, LaunchersWithoutTheirWindowStayDisabled)
     EXPECT_FALSE(
         w->menus().action(S("mnuViewSpectr"))->isEnabled());  // the type allows it, the window is missing
     EXPECT_TRUE(w->menus().isEnabled(S("mnuViewSpectr")));
-    EXPECT_FALSE(w->menus().action(S("mnuFileExport"))->isEnabled());
+    EXPECT_TRUE(w->menus().action(S("mnuFileExport"))->isEnabled());  // the WAVE writer is always there
     EXPECT_TRUE(w->menus().action(S("mnuFileOpen"))->isEnabled());
     w->Click(S("mnuViewSpectr"));
     EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());

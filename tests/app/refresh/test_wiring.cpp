@@ -26,7 +26,6 @@ const QSet<QString>& notBuiltYet()
 {
     static const QSet<QString> names = {
         // windows
-        names::frmImport,
         names::frmViewSpectr, names::frmViewSpectrum, names::frmViewTraectoria, names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
         names::frmViewTable, names::frmViewMarker, names::frmStatusFileRecord, names::frmSetupChannels,
@@ -36,9 +35,9 @@ const QSet<QString>& notBuiltYet()
         names::frmGenerator, names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
         // commands that are not menu items
-        names::SetViewStyle, names::ReadRecentFile, names::AddNewRecentFile,
+        names::SetViewStyle,
         names::RefreshToolbarMainMenuSolidBlock, names::TimerRecord, names::TimerIcon, names::TimerRunAutoRecord,
-        names::TimerFileOpen, names::tbrMainS, names::tbrMainV, names::tbrMainA,
+        names::tbrMainS, names::tbrMainV, names::tbrMainA,
         // menu commands (a family of choices is registered once, under its name)
         QStringLiteral("mnuFileRecord"), QStringLiteral("mnuViewBlockFirst"),
         QStringLiteral("mnuViewBlockPrevious"), QStringLiteral("mnuViewBlockNext"),

@@ -1,0 +1,56 @@
+#include "files/FileHandOver.h"
+
+#include <QFileInfo>
+
+#include "Names.h"
+#include "model/ProgramHost.h"
+#include "model/RunState.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+
+namespace files {
+
+namespace {
+
+// The windows closed before a handed-over file is opened, in this order, by their open flags.
+struct ClosedWindow {
+    const QString& name;
+    bool modMain::WindowOpenFlags::*open;
+};
+
+const ClosedWindow closedWindows[] = {
+    {names::frmViewFileProperty, &modMain::WindowOpenFlags::ViewFilePropertyOpen},
+    {names::frmSetupChannels, &modMain::WindowOpenFlags::SetupChannelsOpen},
+    {names::frmSetupObject, &modMain::WindowOpenFlags::SetupObjectOpen},
+    {names::frmSetupRec, &modMain::WindowOpenFlags::SetupRecOpen},
+    {names::frmSetupSpectrumAnalyser, &modMain::WindowOpenFlags::SetupSpectrumAnalyserOpen},
+    {names::frmSetupOtmetchick, &modMain::WindowOpenFlags::SetupOtmetchickOpen},
+    {names::frmConfig, &modMain::WindowOpenFlags::ConfigOpen},
+    {names::frmSetupParameters, &modMain::WindowOpenFlags::SetupParametersOpen},
+    {names::frmPlayerSound, &modMain::WindowOpenFlags::PlayerSoundOpen},
+};
+
+}  // namespace
+
+FileHandOver::FileHandOver(modMain::AppContext& c, std::function<bool()> busy) : c_(c), busy_(std::move(busy)) {}
+
+void FileHandOver::Tick()
+{
+    modMain::GlobalState& g = c_.g;
+    const QString& key = settingskeys::PathFileToOpen;
+    // The second copy wrote the settings file on disk: read what is there now.
+    c_.store.sync();
+    const QString path = c_.store.readText(settingskeys::Config, key, QString());
+    if (path.isEmpty()) return;
+    // Cleared in every case: a path handed over while the program is busy is dropped.
+    c_.store.writeText(settingskeys::Config, key, QString());
+    c_.store.sync();
+    const bool idle = !c_.run.measuring() && !g.WaitOpen && !g.WarningOpen && !(busy_ && busy_());
+    if (!idle || !QFileInfo(path).isFile()) return;
+    for (const ClosedWindow& w : closedWindows)
+        if (g.*w.open) c_.host.unloadWindow(w.name);
+    g.PathFileData = path;
+    c_.host.OpenFile();
+}
+
+}  // namespace files

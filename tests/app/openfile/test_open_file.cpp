@@ -1,0 +1,508 @@
+// The open of any file through the main window (frmMain.OpenFile), the recent-file list, the
+// hand-over of a file from a second copy, the channel import and the WAVE export, with the
+// program's modules registered as the program registers them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "AppTestContext.h"
+#include "Modules.h"
+#include "Names.h"
+#include "QtPrinters.h"
+#include "QtTestApp.h"
+#include "TestSupport.h"
+#include "files/ChannelImport.h"
+#include "files/FileHandOver.h"
+#include "files/RecentFiles.h"
+#include "files/frmImport.h"
+#include "files/modFile.h"
+#include "files/modFileWave.h"
+#include "frmMain.h"
+#include "mainwin/MenuTable.h"
+#include "model/StateProcedures.h"
+#include "model/modStart.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+#include "shell/DataFolder.h"
+#include "shell/SingleInstance.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A record in memory of the given channels (codes 100 x channel + frame), saved as an own data
+// file at path through a state of its own.
+void writeRecord(const QString& path, std::initializer_list<int> channels, int32_t dataN, int16_t base = 0)
+{
+    auto g = std::make_unique<modMain::GlobalState>();
+    modMain::InitData(*g);
+    for (int c : channels) {
+        g->ChannelOn[modMain::ChannelSlot(c)] = 1;
+        g->ChannelType[modMain::ChannelSlot(c)] = 5;
+        g->ChannelPlace[modMain::ChannelSlot(c)] = S("ВГП");
+        g->ChannelDirection[modMain::ChannelSlot(c)] = S("ЛБ");
+        g->ChannelSens[modMain::ChannelSlot(c)] = 2.5f + c;
+        for (int32_t f = 1; f <= dataN; ++f)
+            g->DataSignal[modMain::FrameSlot(f, c)] = static_cast<int16_t>(base + 100 * c + f % 50);
+        for (int j = 1; j <= 64; ++j) g->ProbeFreq[modMain::ProbeSlot(c, j)] = static_cast<float>(c * 1000 + j);
+    }
+    g->ActiveChannel = *channels.begin();
+    g->ChannelView[modMain::ChannelSlot(g->ActiveChannel)] = 1;
+    g->DataN = dataN;
+    g->ModeRec = 2;
+    g->FreqDesc = g->FreqDescR = 2000;
+    g->StepDesc = 2000.0 / dataN;
+    g->DurationRecord = dataN / 2000.0;
+    g->FreqNominal = 125;
+    g->FreqHarmonic1 = 125 / 60.0;
+    g->Polus = 48;
+    g->FreqSety = 50;
+    g->BlockSizeFFT = g->BlockSizeFFTa = g->BlockSizeFFTr = 1048576;
+    g->StationName = S("Красноярская");
+    g->PathFileData = path;
+    modFile::DataFileRecords f;
+    ASSERT_TRUE(modFile::SaveDataFile(*g, f));
+}
+
+// The main window of a started program, its modules registered, every box recorded.
+class OpenFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::qtApp();
+        qputenv("XDG_DATA_HOME", (QString::fromStdString(testsupport::binDir()) + S("/test-xdg")).toUtf8());
+        dir = QString::fromStdString(testsupport::makeTempDir());
+        platform::setDataFolderOverride(dir);
+        platform::setMessageSink(&boxes);
+        store = std::make_unique<platform::SettingsStore>(dir + S("/q.ini"));
+        // A clean last run and no tip of the day: the load goes straight through.
+        store->writeText(S("Config"), S("GoodRun"), S("1"));
+        store->writeText(S("Config"), S("Advice"), S("False"));
+        g = std::make_unique<modMain::GlobalState>();
+        modMain::StartProgram(*g, *store);
+        w = std::make_unique<frmMain>(*g, *store, nullptr, &library);
+        modules::RegisterAll(w->registry(), w->context());
+        w->UpdateAvailability();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        platform::setMessageSink(nullptr);
+        platform::setDataFolderOverride(QString());
+    }
+
+    bool open(const QString& path)
+    {
+        g->PathFileData = path;
+        return w->OpenFile();
+    }
+    QString recent(int n) const { return store->readText(settingskeys::Recent, QString::number(n), QString()); }
+    QAction* recentItem(int n) const
+    {
+        return w->menus().action(mainwin::IndexedName(S("mnuFileRecentFile"), n));
+    }
+
+    QString dir;
+    std::unique_ptr<platform::SettingsStore> store;
+    std::unique_ptr<modMain::GlobalState> g;
+    apptest::RecordingLibrary library;
+    std::unique_ptr<frmMain> w;
+    platform::RecordingMessageSink boxes;
+};
+
+}  // namespace
+
+TEST_F(OpenFileTest, TheEndingPicksTheReaderAndARefusalStopsTheOpen)
+{
+    // "X.QDL": the own reader, then the whole open (marker detection, recompute).
+    const QString upper = dir + S("/X.QDL");
+    writeRecord(upper, {2, 5}, 256);
+    ASSERT_TRUE(open(upper));
+    EXPECT_EQ(g->DataN, 256);
+    EXPECT_EQ(g->ChannelOnN, 2);
+    EXPECT_TRUE(library.calls.contains(S("Otmetchick")));
+    EXPECT_EQ(g->InitDirOpen, upper);
+    EXPECT_EQ(store->readText(S("Config"), S("PathFileData"), QString()), upper);
+    EXPECT_EQ(g->DataSignalFloat[modMain::FrameSlot(3, 5)], 503.0);
+
+    // "a.txt": message 42 titled with message 5; the path is nevertheless the newest recent
+    // file and in the usage log; nothing after the refusal runs.
+    const QString text = dir + S("/a.txt");
+    QFile(text).open(QIODevice::WriteOnly);
+    library.calls.clear();
+    boxes.shown.clear();
+    g->SelectBegin = 7;
+    EXPECT_FALSE(open(text));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, modText::TextMessage(42));
+    EXPECT_EQ(boxes.shown[0].title, modText::TextMessage(5));
+    EXPECT_EQ(boxes.shown[0].icon(), platform::MbExclamation);
+    EXPECT_EQ(recent(1), text);
+    EXPECT_EQ(recent(2), upper);
+    EXPECT_TRUE(readAll(platform::logFilePath()).contains((S(", Open file: ") + text).toUtf8()));
+    EXPECT_TRUE(library.calls.isEmpty()) << library.calls.join(u',').toStdString();
+    EXPECT_EQ(g->SelectBegin, 7);
+    EXPECT_EQ(g->PathFileData, upper) << "the path names the data in memory again";
+    EXPECT_EQ(store->readText(S("Config"), S("PathFileData"), QString()), upper);
+}
+
+TEST_F(OpenFileTest, AWaveFileOpensAndTheExportWritesItsOwnPath)
+{
+    const QString source = dir + S("/record.qdl");
+    writeRecord(source, {2, 5}, 300);
+    ASSERT_TRUE(open(source));
+    const QString wav = dir + S("/export.wav");
+    w->files().SetFileDialog([wav](const FileDialogRequest&) { return wav; });
+    w->Click(S("mnuFileExport"));
+    EXPECT_EQ(g->PathFileData, source);
+    ASSERT_TRUE(QFile::exists(wav));
+
+    // The exported file opens as a two-channel record, channel 2's codes first.
+    ASSERT_TRUE(open(wav));
+    EXPECT_EQ(g->ChannelOnN, 2);
+    EXPECT_EQ(g->DataN, 512);
+    EXPECT_EQ(g->DataSignal[modMain::FrameSlot(1, 1)], 201);
+    EXPECT_EQ(g->DataSignal[modMain::FrameSlot(1, 2)], 501);
+
+    // A record without a switched-on channel is not exported.
+    g->ChannelOn.fill(0);
+    QFile::remove(wav);
+    boxes.shown.clear();
+    w->Click(S("mnuFileExport"));
+    EXPECT_FALSE(QFile::exists(wav));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST(RecentFiles, ListOrderAndCaptions)
+{
+    testsupport::qtApp();
+    platform::SettingsStore store(QString::fromStdString(testsupport::makeTempDir()) + S("/q.ini"));
+    const auto entries = [&store] { return files::ReadRecentEntries(store); };
+    for (int n = 1; n <= 9; ++n) files::AddRecentEntry(store, S("/f%1").arg(n));
+    EXPECT_EQ(entries(), (QStringList{S("/f9"), S("/f8"), S("/f7"), S("/f6"), S("/f5"), S("/f4"), S("/f3"),
+                                      S("/f2"), S("/f1")}));
+    // Entry 5 again: entries 1..4 move down, 6..9 stay.
+    files::AddRecentEntry(store, S("/f5"));
+    EXPECT_EQ(entries(), (QStringList{S("/f5"), S("/f9"), S("/f8"), S("/f7"), S("/f6"), S("/f4"), S("/f3"),
+                                      S("/f2"), S("/f1")}));
+    // A tenth distinct file drops entry 9; the comparison is exact ("/F4" is another file).
+    files::AddRecentEntry(store, S("/F4"));
+    EXPECT_EQ(entries(), (QStringList{S("/F4"), S("/f5"), S("/f9"), S("/f8"), S("/f7"), S("/f6"), S("/f4"),
+                                      S("/f3"), S("/f2")}));
+
+    const QString fifty = S("/data/") + QString(40, u'a') + S(".qdl");
+    ASSERT_EQ(fifty.size(), 50);
+    const QString sixty = S("/data/") + QString(50, u'b') + S(".qdl");
+    ASSERT_EQ(sixty.size(), 60);
+    EXPECT_EQ(files::RecentFileCaption(3, fifty), S("&3 ") + fifty);
+    EXPECT_EQ(files::RecentFileCaption(7, sixty), S("&7 ") + sixty.left(10) + S(" ... ") + sixty.right(36));
+    EXPECT_EQ(files::RecentFileCaption(1, S("/R&D/a&b.qdl")), S("&1 /R&&D/a&&b.qdl"));
+    EXPECT_EQ(files::RecentFileCaption(2, QString()), QString());
+}
+
+TEST_F(OpenFileTest, TheMenuShowsTheListAndHidesTheEmptyItems)
+{
+    // Nothing stored: every item and the separator above them are hidden.
+    w->Form_Load();
+    const QList<QAction*> file = w->menus().menu(S("mnuFile"))->actions();
+    QAction* separator = file[file.indexOf(recentItem(1)) - 1];
+    ASSERT_TRUE(separator->isSeparator());
+    EXPECT_FALSE(separator->isVisible());
+    for (int n = 1; n <= 9; ++n) EXPECT_FALSE(recentItem(n)->isVisible()) << n;
+
+    const QString first = dir + S("/R&D record.qdl"), second = dir + S("/second.qdl");
+    writeRecord(first, {1}, 64);
+    writeRecord(second, {1}, 64);
+    ASSERT_TRUE(open(first));
+    ASSERT_TRUE(open(second));
+    EXPECT_TRUE(separator->isVisible());
+    EXPECT_EQ(recentItem(1)->text(), files::RecentFileCaption(1, second));
+    EXPECT_EQ(recentItem(2)->text(), files::RecentFileCaption(2, first));
+    EXPECT_TRUE(recentItem(2)->text().contains(S("R&&D")));
+    EXPECT_TRUE(recentItem(2)->isVisible());
+    EXPECT_FALSE(recentItem(3)->isVisible());
+
+    // Item 2 opens the first file again, which moves to the top.
+    w->Click(mainwin::IndexedName(S("mnuFileRecentFile"), 2));
+    EXPECT_EQ(g->PathFileData, first);
+    EXPECT_EQ(recent(1), first);
+    EXPECT_EQ(recent(2), second);
+}
+
+// ---- The hand-over --------------------------------------------------------------------------
+
+TEST(FileHandOver, TickOpensOnlyWhenIdleAndAlwaysClearsTheKey)
+{
+    testsupport::qtApp();
+    apptest::AppTestContext t;
+    const QString record = t.dir + S("/handed.qdl");
+    QFile(record).open(QIODevice::WriteOnly);
+    bool busy = false;
+    files::FileHandOver handOver(t.ctx, [&busy] { return busy; });
+    const auto hand = [&t](const QString& path) {
+        t.store.writeText(settingskeys::Config, settingskeys::PathFileToOpen, path);
+        t.store.sync();
+    };
+    const auto key = [&t] {
+        t.store.sync();
+        return t.store.readText(settingskeys::Config, settingskeys::PathFileToOpen, S("missing"));
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString path;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"idle", [] {}, record, true},
+        {"measuring", [&t] { t.run.setPhase(modMain::RunState::Phase::Measuring); }, record, false},
+        {"a measurement stops", [&t] { t.run.setPhase(modMain::RunState::Phase::Stopping); }, record, false},
+        {"wait window", [&t] { t.g.WaitOpen = true; }, record, false},
+        {"warning bubble", [&t] { t.g.WarningOpen = true; }, record, false},
+        {"a report or a modal dialog", [&busy] { busy = true; }, record, false},
+        {"a missing file", [] {}, t.dir + S("/gone.qdl"), false},
+        {"nothing handed over", [] {}, QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.run.setPhase(modMain::RunState::Phase::Idle);
+        t.g.WaitOpen = t.g.WarningOpen = busy = false;
+        t.host.calls.clear();
+        t.g.PathFileData = S("/the/open/record.qdl");
+        c.arrange();
+        hand(c.path);
+        handOver.Tick();
+        EXPECT_EQ(t.host.calls.contains(S("OpenFile")), c.opens);
+        EXPECT_EQ(t.g.PathFileData, c.opens ? c.path : S("/the/open/record.qdl"));
+        EXPECT_EQ(key(), QString()) << "the key is cleared";
+    }
+
+    // Before the open, the set-up dialogs and the file properties that are open are closed.
+    t.host.calls.clear();
+    t.g.SetupChannelsOpen = t.g.ConfigOpen = t.g.PlayerSoundOpen = true;
+    hand(record);
+    handOver.Tick();
+    EXPECT_EQ(t.host.calls, (QStringList{S("unload frmSetupChannels"), S("unload frmConfig"),
+                                         S("unload frmPlayerSound"), S("OpenFile")}));
+    // The same file handed over twice before a tick is opened once.
+    t.host.calls.clear();
+    hand(record);
+    hand(record);
+    handOver.Tick();
+    handOver.Tick();
+    EXPECT_EQ(t.host.calls.count(S("OpenFile")), 1);
+}
+
+// A second copy of the program hands a file over; this process, the running copy, opens it with
+// its hand-over timer within two ticks.
+TEST_F(OpenFileTest, AFileHandedOverByASecondCopyIsOpenedWithinTwoTicks)
+{
+    const QString bin = QString::fromStdString(testsupport::binDir());
+    const QString runtime = dir + S("/runtime");
+    QDir().mkpath(runtime);
+    const QString record = dir + S("/handed over.qdl");
+    writeRecord(record, {4}, 128);
+    store->sync();
+    platform::SingleInstance running(store->path(), runtime);
+    ASSERT_TRUE(running.acquire());
+    w->Form_Load();
+    ASSERT_EQ(w->TimerFileOpen->interval(), 1000);
+
+    QProcess second;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(S("QT_QPA_PLATFORM"), S("offscreen"));
+    env.insert(S("QUANDRELL_SETTINGS"), store->path());
+    env.insert(S("QUANDRELL_MESSAGE_LOG"), dir + S("/boxes.txt"));
+    env.insert(S("QUANDRELL_E140"), S("none"));
+    env.insert(S("XDG_RUNTIME_DIR"), runtime);
+    second.setProcessEnvironment(env);
+    second.start(bin + S("/Quandrell"), {record});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    ASSERT_EQ(second.exitCode(), 0);
+    QElapsedTimer waited;
+    waited.start();
+    QTRY_COMPARE_WITH_TIMEOUT(g->PathFileData, record, 2500);
+    EXPECT_LE(waited.elapsed(), 2500);
+    EXPECT_EQ(g->ChannelOnN, 1);
+    EXPECT_EQ(g->DataN, 128);
+    EXPECT_EQ(recent(1), record);
+    EXPECT_EQ(w->TimerFileOpen->interval(), 1000) << "the timer runs again after its tick";
+    store->sync();
+    EXPECT_EQ(store->readText(S("Config"), settingskeys::PathFileToOpen, QString()), QString());
+}
+
+// ---- The import -------------------------------------------------------------------------------
+
+class ImportTest : public OpenFileTest {
+protected:
+    void SetUp() override
+    {
+        OpenFileTest::SetUp();
+        destination = dir + S("/destination.qdl");
+        writeRecord(destination, {1, 3}, 512);
+        ASSERT_TRUE(open(destination));
+        g->DataSave = true;
+    }
+
+    // The dialog as the program shows it, the source chosen by the test.
+    std::unique_ptr<files::frmImport> dialog(const QString& source)
+    {
+        auto d = std::make_unique<files::frmImport>(w->context(), nullptr, [source] { return source; });
+        d->OpenSource();
+        return d;
+    }
+
+    QString destination;
+};
+
+TEST_F(ImportTest, RefusedSourcesChangeNothing)
+{
+    const QString wrongKind = dir + S("/a.mmk");
+    const QString foreign = dir + S("/foreign.qdl");
+    QFile f(foreign);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(30000, 'x'));
+    f.close();
+    const QString shorter = dir + S("/shorter.qdl");
+    writeRecord(shorter, {2}, 256);
+    const QString continuous = dir + S("/continuous.qdl");
+    writeRecord(continuous, {2}, 512);
+    {
+        QFile c(continuous);  // record mode 0 in the header
+        c.open(QIODevice::ReadWrite);
+        c.seek(15038);
+        c.write(QByteArray(4, '\0'));
+    }
+    const QString truncated = dir + S("/truncated.qdl");
+    writeRecord(truncated, {2, 4}, 512);
+    QFile::resize(truncated, QFile(truncated).size() - 2);
+    const QString older = dir + S("/older.qdl");
+    writeRecord(older, {2}, 512);
+    {
+        QFile o(older);
+        o.open(QIODevice::ReadWrite);
+        o.seek(14);
+        const int32_t layout = 19;
+        o.write(reinterpret_cast<const char*>(&layout), 4);
+    }
+    struct Case {
+        const char* name;
+        QString path;
+        const char* message;  // a part of the text
+    };
+    const Case cases[] = {
+        {"another kind", wrongKind, "Файл неподдерживаемого формата для импорта."},
+        {"not an own data file", foreign, "Указанный файл не является файлом данных Quandrell!"},
+        {"layout 19", older, "Файл данных сформирован в младшей версии (v1.19) программы, чем текущая.\nИмпорт невозможен."},
+        {"another frame count", shorter, "Размерность данных источника отличается от приемника.\nИмпорт невозможен."},
+        {"a continuous record", continuous, "непрерывную запись"},
+        {"samples missing", truncated, "меньше отсчетов"},
+    };
+    const QByteArray before = readAll(store->path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        boxes.answers = {platform::MrYes};  // any difference question is answered Yes
+        auto d = dialog(c.path);
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_TRUE(boxes.shown.back().text.contains(S(c.message))) << boxes.shown.back().text.toStdString();
+        EXPECT_EQ(boxes.shown.back().title, S("Импорт"));
+        EXPECT_FALSE(d->cmdOK->isEnabled());
+        EXPECT_EQ(d->lstSource->count(), 0);
+        EXPECT_EQ(g->ChannelOnN, 2);
+        EXPECT_TRUE(g->DataSave);
+    }
+    // The record in memory is a continuous record: no import into it.
+    g->ModeRec = 0;
+    boxes.shown.clear();
+    auto d = dialog(dir + S("/any.qdl"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(S("непрерывная запись")));
+}
+
+TEST_F(ImportTest, AChannelIsCopiedWithItsConfigurationAndSamples)
+{
+    const QString source = dir + S("/source.qdl");
+    writeRecord(source, {2, 6}, 512, 7000);
+    g->SaveProbe = true;
+    const float keptProbe = g->ProbeFreq[modMain::ProbeSlot(5, 1)];
+    auto d = dialog(source);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
+    ASSERT_TRUE(d->cmdOK->isEnabled());
+    EXPECT_EQ(d->lstSource->count(), 2);
+    EXPECT_EQ(d->lstSource->item(1)->text(), S("Канал №06 Напряжение ВГП ЛБ"));
+    EXPECT_EQ(d->lstSource->toolTip(), source);
+    EXPECT_EQ(d->lstDestination->count(), 32);
+    EXPECT_EQ(d->lstDestination->item(1)->text(), S("Канал №02"));
+    EXPECT_EQ(g->InitDirOpen, source);
+
+    // Source channel 6 into the switched-off channel 5: no question.
+    d->lstSource->setCurrentRow(1);
+    d->lstDestination->setCurrentRow(4);
+    d->ImportChannel();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(g->ChannelOnN, 3);
+    EXPECT_EQ(g->ChannelOn[4], 1);
+    EXPECT_EQ(g->ChannelType[4], 5);
+    EXPECT_EQ(g->ChannelSens[4], 8.5f);
+    EXPECT_EQ(g->ChannelPlace[4], S("ВГП"));
+    EXPECT_EQ(g->ProbeFreq[modMain::ProbeSlot(5, 1)], keptProbe) << "SaveProbe keeps the destination's table";
+    for (int32_t f : {1, 2, 300, 512}) {
+        EXPECT_EQ(g->DataSignal[modMain::FrameSlot(f, 5)], 7000 + 600 + f % 50) << f;
+        EXPECT_EQ(g->DataSignalFloat[modMain::FrameSlot(f, 5)], 7000 + 600 + f % 50) << f;
+    }
+    EXPECT_FALSE(g->DataSave);
+    EXPECT_EQ(g->PathFileData, destination);
+    EXPECT_TRUE(d->lstDestination->item(4)->text().startsWith(S("Канал №05 Напряжение")));
+
+    // Into the switched-on channel 1: asked first; No changes nothing.
+    const int16_t before = g->DataSignal[modMain::FrameSlot(1, 1)];
+    d->lstDestination->setCurrentRow(0);
+    boxes.answers = {platform::MrNo};
+    d->ImportChannel();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, S("Импортировать данные в канал №1"));
+    EXPECT_EQ(g->DataSignal[modMain::FrameSlot(1, 1)], before);
+}
+
+TEST_F(ImportTest, DifferencesAreAskedAboutAndDifferentialInputsOfferSixteenChannels)
+{
+    const QString source = dir + S("/other station.qdl");
+    writeRecord(source, {2}, 512);
+    g->StationName = S("Саяно-Шушенская");
+    g->Polus = 40;
+    boxes.answers = {platform::MrNo};
+    auto d = dialog(source);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, S("Источник отличается от приемника!\n\n"
+                                     "Количество полюсов ротора генератора: 48/40\n"
+                                     "Станция: Красноярская") +
+                                       QString(38, u' ') + S("/Саяно-Шушенская\n\nПродолжить?"));
+    EXPECT_FALSE(d->cmdOK->isEnabled());
+
+    g->ChannelDifferential = 1;
+    boxes.answers = {platform::MrYes};
+    d->OpenSource();
+    EXPECT_TRUE(d->cmdOK->isEnabled());
+    EXPECT_EQ(d->lstDestination->count(), 16);
+}

@@ -69,6 +69,8 @@ public:
 
     // The load: the start-up steps in order. commandLine is the program's command line.
     void Form_Load(const QString& commandLine = QString());
+    // The load has run to its end.
+    bool IsLoaded() const { return loaded_; }
 
     // Runs the command of a menu item or toolbar-only button exactly as a click does (check
     // marks are toggled by the command, never by Qt). Unknown or disabled names do nothing.

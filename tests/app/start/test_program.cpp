@@ -206,3 +206,27 @@ TEST(ProgramStart, ATerminationRequestStopsTheMeasurementFirst)
     }
     EXPECT_EQ(QSettings(store.path(), QSettings::IniFormat).value("Config/GoodRun").toString(), "1");
 }
+
+// A request that comes while the load still runs waits for its end: the window is closed once,
+// after the load, as the user would close it.
+TEST(ProgramStart, ATerminationRequestDuringTheLoadWaitsForItsEnd)
+{
+    const ProgramFolder folder;
+    platform::SettingsStore store(folder.dir + QStringLiteral("/q.ini"));
+    auto g = startProgram(store);
+    {
+        frmMain window(*g, store);
+        window.show();
+        mainwin::CloseOnTerminationSignals(window);
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(window.isVisible());  // not loaded yet: not closed
+        window.Form_Load();
+        waited.restart();
+        while (window.isVisible() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_EQ(QSettings(store.path(), QSettings::IniFormat).value("Config/GoodRun").toString(), "1");
+}

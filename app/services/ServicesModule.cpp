@@ -1,12 +1,12 @@
 // What this subsystem registers with the main window: its windows, commands and copy composers.
 #include "Modules.h"
+#include "services/ServiceToolsModule.h"
 
 namespace modules {
 
 void RegisterServices(mainwin::Registry& registry, modMain::AppContext& ctx)
 {
-    (void)registry;
-    (void)ctx;
+    RegisterServiceTools(registry, ctx);
 }
 
 }  // namespace modules

@@ -30,9 +30,8 @@ const QSet<QString>& notBuiltYet()
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
         names::frmViewTable, names::frmViewMarker, names::frmStatusFileRecord, names::frmSetupChannels,
         names::frmSetupObject, names::frmSetupSpectrumAnalyser, names::frmConfig,
-        names::frmSetupParameters, names::frmServiceLineka, names::frmServiceEvaluation,
-        names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmServiceOtmetchick,
-        names::frmGenerator, names::frmPlayerSound,
+        names::frmSetupParameters, names::frmServiceLineka,
+        names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
         // commands that are not menu items
         names::SetViewStyle,

@@ -1,0 +1,20 @@
+#include "services/ServiceToolsModule.h"
+
+#include "Names.h"
+#include "mainwin/Launchers.h"
+#include "services/frmGenerator.h"
+#include "services/frmServiceEvaluation.h"
+#include "services/frmServiceOtmetchick.h"
+
+namespace modules {
+
+void RegisterServiceTools(mainwin::Registry& registry, modMain::AppContext& ctx)
+{
+    registry.registerWindow(names::frmServiceEvaluation,
+                            [&ctx](QWidget* owner) { return new frmServiceEvaluation(ctx, owner); });
+    registry.registerWindow(names::frmGenerator, [&ctx](QWidget* owner) { return new frmGenerator(ctx, owner); });
+    registry.registerWindow(names::frmServiceOtmetchick,
+                            [&ctx](QWidget* owner) { return new frmServiceOtmetchick(ctx, owner); });
+}
+
+}  // namespace modules

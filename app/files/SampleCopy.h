@@ -5,12 +5,34 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace files {
 
-// Frames 1..dataN of the store from the channel runs at src (one run of dataN codes per
-// switched-on channel, ascending channel order); the slots of switched-off channels become 0.
-void planarToFrames(const std::uint8_t* src, std::int32_t dataN, const std::int32_t* channelOn, std::int16_t* frames);
+// Reads length bytes of a file at offset into dest; false when they cannot be read.
+using RunReader = std::function<bool(std::int64_t offset, std::uint8_t* dest, std::int64_t length)>;
+
+// Frames 1..dataN of the store from the channel runs that start at byte offset of a file (one run
+// of dataN little-endian codes per switched-on channel, ascending channel order); the slots of
+// switched-off channels become 0. The runs are read a stretch of frames at a time into a buffer
+// that stays in the cache and transposed from there straight into the store, so that every
+// sample passes once from the file to the store. False when a read failed; the frames before the
+// failed stretch are then in the store.
+bool streamRunsToFrames(const RunReader& read, std::int64_t offset, std::int32_t dataN, const std::int32_t* channelOn,
+                        std::int16_t* frames);
+
+// The same from the file open as fd, mapped into memory and transposed from the page cache
+// straight into the store (a file that cannot be mapped is read as above). False when the file
+// could not be read to the end of its runs (it was cut short meanwhile).
+bool mappedRunsToFrames(int fd, std::int64_t offset, std::int32_t dataN, const std::int32_t* channelOn,
+                        std::int16_t* frames);
+
+// Frames 1..dataN of the store from the interleaved frames of a WAVE file (fileFrames frames of
+// `channels` samples of sampleBytes bytes: unsigned 8-bit or little-endian signed 16-bit): frame j
+// takes the file's frame round(fileFrames / dataN x (j - 1)) (halves to even), the last one at
+// most; slot t of a frame is channel t of the file, the other slots become 0.
+void resampleFrames(const std::uint8_t* data, std::int64_t fileFrames, int channels, int sampleBytes,
+                    std::int32_t dataN, std::int16_t* frames);
 
 // The channel runs of the switched-on channels of frames 1..dataN, written to dst.
 void framesToPlanar(const std::int16_t* frames, std::int32_t dataN, const std::int32_t* channelOn, std::uint8_t* dst);

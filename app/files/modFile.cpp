@@ -271,12 +271,16 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         if (fileLength - L.headerSize < bytes)
             return refuseOpen(
                 QStringLiteral("Файл данных поврежден: в файле меньше отсчетов, чем указано в заголовке.") + NoLoad);
-        if (f.SampleBufferSize < static_cast<std::size_t>(bytes)) {
-            f.SampleBuffer.reset(new std::uint8_t[static_cast<std::size_t>(bytes)]);
-            f.SampleBufferSize = static_cast<std::size_t>(bytes);
+        // The samples pass once, straight from the file into the store. A read that fails midway
+        // has overwritten part of the store: no sample of either record is left there.
+        if (!files::mappedRunsToFrames(file.handle(), L.headerSize, s->DataN, s->ChannelOn.data(),
+                                       g.DataSignal.data())) {
+            const std::size_t used = static_cast<std::size_t>(std::max(std::clamp(g.DataN, 0, modMain::DataNGlobal),
+                                                                        s->DataN)) * files::Channels;
+            std::fill(g.DataSignal.data(), g.DataSignal.data() + used, int16_t{0});
+            return refuseOpen(QStringLiteral("Ошибка чтения файла данных:\n") + path +
+                              QStringLiteral("\nОтсчеты в памяти стерты."));
         }
-        if (!files::readExactly(file, L.headerSize, f.SampleBuffer.get(), bytes))
-            return refuseOpen(QStringLiteral("Ошибка чтения файла данных:\n") + path);
         file.close();
     } else {
         // A continuous record: only its first block, through the library's block read.
@@ -312,7 +316,6 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         g.WindowBegin = 1;
         g.WindowEnd = g.DataN;
         modMain::AccountStepDesc(g, g.DataN);
-        files::planarToFrames(f.SampleBuffer.get(), g.DataN, g.ChannelOn.data(), store);
     } else {
         std::copy(block.begin(), block.end(), store);
     }

@@ -30,11 +30,6 @@ struct DataFileRecords {
     std::array<std::uint8_t, files::Layout0HeaderSize> FileHeaderV0{};  // first bytes of the last open
     int32_t HeaderSize = 0;  // header length of the open data file: where its samples start
     int16_t FileNumber = 0;  // kept for the classic interface; files are opened per call
-
-    // The sample part of the last record held in memory, read in one go. Kept between opens so
-    // that each open does not map (and fault in) up to 64 MiB of fresh memory again.
-    std::unique_ptr<std::uint8_t[]> SampleBuffer;
-    std::size_t SampleBufferSize = 0;
 };
 
 // The program's one instance.

@@ -11,6 +11,7 @@
 
 #include "files/ByteIO.h"
 #include "files/ForeignRecord.h"
+#include "files/SampleCopy.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
@@ -227,18 +228,8 @@ bool ReadFile(modMain::AppContext& c)
     modMain::AccountStepDesc(g, g.DataN);
 
     // Frame j of the record takes the file's frame round(ratio x (j - 1)), the last one at most.
-    const std::uint8_t* data = r.bytes(chunks.dataAt, chunks.dataSize);
-    std::int16_t* store = g.DataSignal.data();
-    for (std::int64_t j = 0; j < dataN; ++j, store += modMain::ChannelsPerFrame) {
-        const auto from = std::min(static_cast<std::int64_t>(vb::roundHalfEven(ratio * j)), frames - 1);
-        const std::uint8_t* p = data + from * frameBytes;
-        if (sampleBytes == 1) {
-            for (int t = 0; t < channels; ++t) store[t] = p[t];
-        } else {
-            for (int t = 0; t < channels; ++t)
-                store[t] = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[2 * t] | (p[2 * t + 1] << 8)));
-        }
-    }
+    files::resampleFrames(r.bytes(chunks.dataAt, chunks.dataSize), frames, channels, sampleBytes, dataN,
+                          g.DataSignal.data());
     if (tooLong)
         platform::MsgBox(QStringLiteral("Файл слишком большой!"), platform::MbOkOnly | platform::MbExclamation,
                          modText::TextMessage(5));

@@ -261,6 +261,13 @@ def check_python_wave(dump, work):
         failures.append("wave 16-bit stereo: DataN %r" % got["DataN"])
     mono8 = [(i % 256,) for i in range(5000)]
     compare_wave(dump, work, "8-bit mono", python_wave(work, "mono8.wav", 1, 1, 11025, mono8), 1, 11025, mono8)
+    # Up to the 32 channels a record holds, 16-bit and 8-bit.
+    for channels, width, count in ((12, 2, 777), (32, 2, 300), (20, 1, 1500), (32, 1, 64)):
+        top = 256 if width == 1 else 65536
+        many = [tuple((i * 31 + t * 977) % top - (0 if width == 1 else 32768) for t in range(channels))
+                for i in range(count)]
+        compare_wave(dump, work, "%d-bit %d channels" % (8 * width, channels),
+                     python_wave(work, "many.wav", channels, width, 22050, many), channels, 22050, many)
     # Two frames in a four-frame record: the last record frame would round to the frame past the end.
     two = [(100,), (-200,)]
     compare_wave(dump, work, "two frames", python_wave(work, "two.wav", 1, 2, 1000, two), 1, 1000, two)

@@ -51,6 +51,8 @@ inline const QString frmSetupParameters = QStringLiteral("frmSetupParameters");
 inline const QString frmSetupColorType = QStringLiteral("frmSetupColorType");
 // The start screen: the program's entry, before the main window exists.
 inline const QString frmStart = QStringLiteral("frmStart");
+// The line dialog (colour and widths of the channel LineChannel), shown modally.
+inline const QString frmSetupLine = QStringLiteral("frmSetupLine");
 // Services and plug-ins
 inline const QString frmServiceLineka = QStringLiteral("frmServiceLineka");
 inline const QString frmServiceEvaluation = QStringLiteral("frmServiceEvaluation");

@@ -88,7 +88,7 @@ public:
     void OutPathFileDataToStatusBar();
 
     // Makes channel n (1..32) active (and shown), stores it and refreshes.
-    void SelectActiveChannel(int32_t n);
+    void SelectActiveChannel(int32_t n) override;
 
     // Opens the file at PathFileData; false when it was refused (PathFileData then names the
     // file that was open before).
@@ -115,6 +115,8 @@ public:
     bool isScanning() const override;
     void launchWindow(const QString& window) override;
     void unloadWindow(const QString& window) override;
+    bool hasWindow(const QString& window) const override { return registry_.hasWindow(window); }
+    void launchModal(const QString& window) override { launchWindow(window, mainwin::LaunchKind::Modal); }
     void showWarning(const QString& line1, const QString& line2, const QString& line3) override;
     void unloadWarning() override;
     void SetStatusPanel(const QString& key, bool shown, const QString& text) override;

@@ -25,6 +25,19 @@ public:
     // Opens a registered window by its name (as its launcher does) and closes an open one.
     virtual void launchWindow(const QString& window) = 0;
     virtual void unloadWindow(const QString& window) = 0;
+    // A window of that name is registered (its module is part of the program). A host without
+    // a registry has none.
+    virtual bool hasWindow(const QString& window) const
+    {
+        (void)window;
+        return false;
+    }
+    // Shows a registered window modally; returns when it has closed.
+    virtual void launchModal(const QString& window) { (void)window; }
+
+    // The channel selection of the main window: makes channel n active (and shown), stores it
+    // and refreshes. A host without channel selection ignores it.
+    virtual void SelectActiveChannel(int32_t n) { (void)n; }
 
     // The main window's refreshes of menus, toolbars and status bar.
     virtual void RefreshToolbarMainMenu() = 0;

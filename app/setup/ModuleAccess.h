@@ -1,6 +1,7 @@
 // The library's one-shot E14-140 exports as the set-up windows call them: the module's revision,
 // its eight information texts and its sixteen TTL lines. Each call opens the module and
-// releases it again within the call, so none may run while a measurement does.
+// releases it again within the call, so none may run while a measurement does; each holds the
+// module gate (model/ModuleGate.h), so it waits for a one-shot read under way.
 #pragma once
 
 #include <QString>

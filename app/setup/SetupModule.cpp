@@ -1,5 +1,6 @@
 // What this subsystem registers with the main window: its windows, commands and copy composers.
 #include "Modules.h"
+#include "setup/ChannelSetupModule.h"
 #include "setup/MeasurementSetupModule.h"
 
 namespace modules {
@@ -7,6 +8,7 @@ namespace modules {
 void RegisterSetup(mainwin::Registry& registry, modMain::AppContext& ctx)
 {
     RegisterMeasurementSetup(registry, ctx);
+    RegisterChannelSetup(registry, ctx);
 }
 
 }  // namespace modules

@@ -63,6 +63,7 @@ public:
     LusbAdcParameters lastSet{};  // as the latest SET_ADC_PARS passed them
     LusbAdcParameters run{};      // parameters of the running conversion
     bool running = false;
+    e140::DcLevels dc{};  // steady inputs of the running conversion (scenario "dc" keys)
     Ns startTime = 0;
     uint64_t produced = 0;  // words produced since START_ADC, lost ones included
     uint64_t stallCap = UINT64_MAX;
@@ -94,6 +95,7 @@ public:
         lastSet = pars;
         run = pars;
         running = false;
+        dc = e140::dcLevelsForStart(scenario, 0);
         produced = 0;
         stallCap = UINT64_MAX;
         fifo.clear();
@@ -186,7 +188,20 @@ public:
         const unsigned n = std::max<unsigned>(1, run.ChannelsQuantity);
         const uint64_t frame = seq / n;
         const uint16_t entry = run.ControlTable[seq % n];
-        return e140::rawCode(scenario, entry & 31, (entry >> 6) & 3, frame, run.KadrRate);
+        return rawCode(entry & 31, (entry >> 6) & 3, frame);
+    }
+
+    // Nominal and raw code of an input under the scenario and its steady levels.
+    int16_t nominalCode(int channel, int range, uint64_t frame) const
+    {
+        const int32_t level = dc[static_cast<size_t>(channel & 31)];
+        return level != e140::kFollowsSignal
+                   ? e140::steadyCode(level, range)
+                   : e140::nominalCode(scenario, channel, range, frame, run.KadrRate);
+    }
+    int16_t rawCode(int channel, int range, uint64_t frame) const
+    {
+        return e140::rawFromNominal(scenario, range, nominalCode(channel, range, frame));
     }
 
     void fill(Request& r, uint64_t seq, uint64_t count)
@@ -547,6 +562,7 @@ public:
         return operation(E140StepStart, [&](Module& m) {
             m.update();
             m.run = m.pars;
+            m.dc = e140::dcLevelsForStart(m.scenario, m.calls[E140StepStart]);
             m.running = true;
             m.startTime = m.now();
             m.produced = 0;
@@ -881,12 +897,12 @@ LUSBAPI_EXPORT uint16_t E140SimTtlOut(void)
 
 LUSBAPI_EXPORT int16_t E140SimNominalCode(int channel, int range, uint64_t frame)
 {
-    return withModule([&](Module& m) { return e140::nominalCode(m.scenario, channel, range, frame, m.run.KadrRate); });
+    return withModule([&](Module& m) { return m.nominalCode(channel, range, frame); });
 }
 
 LUSBAPI_EXPORT int16_t E140SimRawCode(int channel, int range, uint64_t frame)
 {
-    return withModule([&](Module& m) { return e140::rawCode(m.scenario, channel, range, frame, m.run.KadrRate); });
+    return withModule([&](Module& m) { return m.rawCode(channel, range, frame); });
 }
 
 }  // extern "C"

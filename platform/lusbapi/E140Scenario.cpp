@@ -125,6 +125,33 @@ bool applyKey(const std::string& key, const std::string& rawValue, Scenario& s, 
                 return true;
             }
         }
+    } else if (key == "dc" || key.rfind("dc@", 0) == 0) {
+        uint64_t from = 1;
+        if (key.size() > 2 && (!parseUnsigned(trim(key.substr(3)), from) || from == 0 || from > UINT32_MAX)) {
+            error = "bad call number in: " + key;
+            return false;
+        }
+        DcLevels levels;
+        levels.fill(kFollowsSignal);
+        std::stringstream list(value);
+        std::string item;
+        bool ok = true;
+        while (ok && std::getline(list, item, ',')) {
+            item = trim(item);
+            const size_t colon = item.find(':');
+            uint64_t channel = 0;
+            char* end = nullptr;
+            const std::string codeText =
+                colon == std::string::npos ? std::string() : trim(item.substr(colon + 1));
+            const long code = std::strtol(codeText.c_str(), &end, 10);
+            ok = colon != std::string::npos && parseUnsigned(trim(item.substr(0, colon)), channel) &&
+                 channel < 32 && !codeText.empty() && *end == '\0' && code >= -8192 && code <= 8191;
+            if (ok) levels[channel] = static_cast<int32_t>(code);
+        }
+        if (ok) {
+            s.dcFrom[static_cast<uint32_t>(from)] = levels;
+            return true;
+        }
     } else if (key == "ttl_in") {
         if (parseUnsigned(value, number) && number <= 0xFFFF) {
             s.ttlIn = static_cast<uint16_t>(number);
@@ -235,7 +262,27 @@ int16_t nominalCode(const Scenario& s, int channel, int range, uint64_t frame, d
 
 int16_t rawCode(const Scenario& s, int channel, int range, uint64_t frame, double frameRate)
 {
-    const int n = nominalCode(s, channel, range, frame, frameRate);
+    return rawFromNominal(s, range, nominalCode(s, channel, range, frame, frameRate));
+}
+
+DcLevels dcLevelsForStart(const Scenario& s, uint32_t startCall)
+{
+    auto it = s.dcFrom.upper_bound(startCall);
+    if (it == s.dcFrom.begin()) {
+        DcLevels none;
+        none.fill(kFollowsSignal);
+        return none;
+    }
+    return std::prev(it)->second;
+}
+
+int16_t steadyCode(int32_t level, int range)
+{
+    return clampCode(static_cast<long>(level) * (1L << (2 * (range & 3))));
+}
+
+int16_t rawFromNominal(const Scenario& s, int range, int n)
+{
     if (s.identityCalibration) return static_cast<int16_t>(n);
     const Calibration cal = moduleCalibration(s);
     const double off = cal.offset[range & 3];

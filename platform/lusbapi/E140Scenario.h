@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "E140Simulator.h"
@@ -11,6 +12,11 @@
 namespace e140 {
 
 enum class Signal { Hydro, Ramp };
+
+// Steady input levels ("dc" keys), by channel index: a nominal code of range 0, or
+// kFollowsSignal where the input plays the scenario's signal.
+constexpr int32_t kFollowsSignal = INT32_MIN;
+using DcLevels = std::array<int32_t, 32>;
 
 // Blocks of the module description that a scenario can mark as not active.
 enum InactiveBlock : unsigned {
@@ -36,6 +42,9 @@ struct Scenario {
     unsigned inactive = 0;
     std::array<uint32_t, E140StepCount> failFrom{};  // 0 = never, else first failing call
     uint16_t ttlIn = 0x5A3C;
+    // Levels in force from a START_ADC call on (1-based call number -> levels); a later entry
+    // replaces the whole set. Empty: every input plays the signal.
+    std::map<uint32_t, DcLevels> dcFrom;
 };
 
 // Parses scenario text on top of the defaults. Returns false with a message for bad text.
@@ -55,5 +64,12 @@ int16_t nominalCode(const Scenario& scenario, int channel, int range, uint64_t f
                     double frameRate);
 int16_t rawCode(const Scenario& scenario, int channel, int range, uint64_t frame,
                 double frameRate);
+
+// The levels in force for the conversion that the startCall-th START_ADC began.
+DcLevels dcLevelsForStart(const Scenario& scenario, uint32_t startCall);
+// A steady level on an input range: the range-0 code times 4^range, limited to -8192..8191.
+int16_t steadyCode(int32_t level, int range);
+// The raw code whose calibration gives the nominal code n back on that range.
+int16_t rawFromNominal(const Scenario& scenario, int range, int n);
 
 }  // namespace e140

@@ -76,6 +76,10 @@ enum E140SimClock {
 //          description get_pars set_pars start stop read_refused read_timeout cancel release
 //          ttl_enable ttl_in ttl_out; fails from its call number <call> on (default 1)
 //   ttl_in = 16-bit input word (decimal or 0x hex)
+//   dc[@<call>] = <index>:<code>[, <index>:<code> ...]   steady inputs: from the <call>-th
+//          START_ADC on (default 1) the listed channel indices hold these nominal codes of
+//          range 0 (x 4^range on range r, limited to -8192..8191) instead of the signal; a
+//          later dc@ line replaces the whole set, so each one-shot read can see its own levels
 LUSBAPI_EXPORT int E140SimConfigure(const char* scenario);
 // Reads QUANDRELL_E140 again as at first use and configures from it.
 LUSBAPI_EXPORT int E140SimConfigureFromEnvironment(void);

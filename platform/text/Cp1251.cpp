@@ -101,4 +101,9 @@ QString trimField(const QString& field)
     return field.left(n);
 }
 
+QString fitField(const QString& text, int width)
+{
+    return trimField(fromCp1251(fixedField(text, width)));
+}
+
 }  // namespace vb

@@ -31,4 +31,9 @@ QString readFixedField(const char* src, int width);
 // A field's text without its padding: trailing blanks and NUL bytes removed.
 QString trimField(const QString& field);
 
+// The text a fixed-width field of `width` bytes keeps of it, read back without padding:
+// characters the code page lacks become '?', the text is cut to width characters, and
+// trailing blanks go. What an edit stores is then exactly what the data file will hold.
+QString fitField(const QString& text, int width);
+
 }  // namespace vb

@@ -124,7 +124,8 @@ TEST(E140Simulator, BadScenarioIsRefusedAndChangesNothing)
 {
     configure("revision = A");
     const char* bad[] = {"revision = AB", "colour = red", "fail = everything", "fail = stop@0",
-                         "slot = 127", "rpm = -3", "noequals", "serial = 12345678901234567"};
+                         "slot = 127", "rpm = -3", "noequals", "serial = 12345678901234567",
+                         "dc = 32:100", "dc = 1:9000", "dc = 1", "dc@0 = 1:5", "dc = 1:5x"};
     for (const char* text : bad) {
         EXPECT_EQ(E140SimConfigure(text), 0) << text;
         EXPECT_STRNE(E140SimLastError(), "") << text;
@@ -167,6 +168,38 @@ TEST(E140Simulator, CalibrationOfTheModuleRecoversEveryNominalCode)
     EXPECT_EQ(E140SimNominalCode(6, 2, 100), -8192);  // input not connected
     EXPECT_EQ(E140SimNominalCode(9, 0, 0), 300);      // steady 375 mV at 1.25 mV a code
     EXPECT_EQ(E140SimNominalCode(9, 1, 0), 1200);     // four times finer on range 1
+}
+
+TEST(E140Simulator, SteadyLevelsFollowTheStartCallThatBeganTheConversion)
+{
+    // Start 1: index 3 at 1000; starts 2 and 3: index 3 at -40 and index 0 at 2600; the
+    // other inputs keep playing the ramp. Range 1 reads four times finer, within the codes.
+    configure("signal = ramp\nclock = instant\ncalibration = module\n"
+              "dc = 3:1000\ndc@2 = 3:-40, 0:2600");
+    Opened module;
+    ASSERT_TRUE(module.open());
+    struct Expect {
+        int channel, range;
+        int16_t code;
+    };
+    const std::vector<std::vector<Expect>> starts = {
+        {{3, 0, 1000}, {3, 1, 4000}, {3, 2, 8191}},
+        {{3, 0, -40}, {0, 0, 2600}, {0, 3, 8191}},
+        {{3, 0, -40}, {0, 1, 8191}},
+    };
+    for (size_t k = 0; k < starts.size(); ++k) {
+        ASSERT_TRUE(module.startOneChannel(3, 100.0));
+        for (const Expect& e : starts[k])
+            for (uint64_t frame : {0u, 17u, 4095u})
+                EXPECT_EQ(E140SimNominalCode(e.channel, e.range, frame), e.code)
+                    << "start " << k + 1 << " index " << e.channel << " range " << e.range;
+        EXPECT_EQ(E140SimNominalCode(5, 0, 10), ramp(5, 10));
+        std::vector<int16_t> buffer(64);
+        LusbReadRequest request{buffer.data(), 64, 0, nullptr, 1000};
+        ASSERT_TRUE(module->ReadData(&request));
+        for (int16_t raw : buffer) ASSERT_EQ(raw, E140SimRawCode(3, 0, 0));
+        ASSERT_TRUE(module->STOP_ADC());
+    }
 }
 
 TEST(E140Simulator, ReadCompletesWhenItsWordsExistAndFailsAtItsTimeOut)

@@ -58,4 +58,10 @@ TEST(Cp1251, FixedWidthFieldsArePaddedCutAndReadBackWithTheirPadding)
     EXPECT_EQ(trimField(readFixedField(record + 2, 5)), QStringLiteral("Ток"));
     EXPECT_EQ(trimField(QString::fromUtf16(u"ab \0\0 ", 6)), QStringLiteral("ab"));
     EXPECT_EQ(trimField(QStringLiteral(" a b ")), QStringLiteral(" a b"));
+
+    // What an edit keeps of a text so that the field holds it exactly.
+    EXPECT_EQ(fitField(QStringLiteral("Статор 1 стык"), 8), QStringLiteral("Статор 1"));
+    EXPECT_EQ(fitField(QStringLiteral("ВБ\u20AC\u4E2D"), 25), QStringLiteral("ВБ\u20AC?"));  // € is in it
+    EXPECT_EQ(fitField(QStringLiteral("ab  "), 25), QStringLiteral("ab"));
+    EXPECT_EQ(toCp1251(fitField(QStringLiteral("\u03A9mega"), 3)), fixedField(QStringLiteral("\u03A9mega"), 3));
 }

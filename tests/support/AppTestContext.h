@@ -32,6 +32,21 @@ public:
     bool isScanning() const override { return scanning; }
     void launchWindow(const QString& window) override { calls << QStringLiteral("launch ") + window; }
     void unloadWindow(const QString& window) override { calls << QStringLiteral("unload ") + window; }
+    bool hasWindow(const QString& window) const override { return windows.contains(window); }
+    // Runs the modal window's stand-in (when set) before it returns, as the window's own work.
+    void launchModal(const QString& window) override
+    {
+        calls << QStringLiteral("modal ") + window;
+        if (auto it = modal.find(window); it != modal.end()) it->second();
+    }
+    // Records the selection and makes the channel active and shown, as the main window does.
+    void SelectActiveChannel(int32_t n) override
+    {
+        calls << QStringLiteral("SelectActiveChannel ") + QString::number(n);
+        if (!modMain::IsChannelNumber(n)) return;
+        g_.ChannelView[modMain::ChannelSlot(n)] = 1;
+        g_.ActiveChannel = n;
+    }
     void RefreshToolbarMainMenu() override { calls << QStringLiteral("RefreshToolbarMainMenu"); }
     void RefreshToolbarChannels() override { calls << QStringLiteral("RefreshToolbarChannels"); }
     void RefreshStatusBar() override { calls << QStringLiteral("RefreshStatusBar"); }
@@ -66,6 +81,8 @@ public:
 
     QWidget* owner = nullptr;
     QStringList checked;
+    QStringList windows;  // the windows hasWindow reports registered
+    std::map<QString, std::function<void()>> modal;
     bool scanning = false;
     std::function<bool()> openFile;
     QStringList recentItems;  // the recent-file captions last shown

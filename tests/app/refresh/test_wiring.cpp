@@ -28,8 +28,8 @@ const QSet<QString>& notBuiltYet()
         // windows
         names::frmViewSpectr, names::frmViewSpectrum, names::frmViewTraectoria, names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
-        names::frmViewTable, names::frmViewMarker, names::frmStatusFileRecord, names::frmSetupChannels,
-        names::frmSetupObject, names::frmSetupSpectrumAnalyser, names::frmConfig,
+        names::frmViewTable, names::frmViewMarker, names::frmStatusFileRecord, names::frmSetupObject,
+        names::frmSetupSpectrumAnalyser, names::frmConfig,
         names::frmSetupParameters, names::frmServiceLineka,
         names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,

@@ -20,10 +20,11 @@ extern "C" QUANDRELL_API int32_t ControlClearance(int32_t frameCount, const int1
                                                   int32_t* gapHigh) noexcept
 {
     if (frameCount < 1 || frameCount > kStoreFrames) return 0;
+    const SlotStats all = slotRanges(frames, 0, frameCount - 1);
     int32_t overload = 0;
     for (int c = 0; c < kChannelsPerFrame; ++c) {
         if (channelOn[c] != 1) continue;
-        const CodeStats e = codeStats(ChannelSamples(frames, c), 0, frameCount - 1);
+        const CodeStats e{0, all.smallest[static_cast<size_t>(c)], all.largest[static_cast<size_t>(c)]};
         if (channelType[c] == kTypeRunout) {
             // The runout sensor's working gap is 500..4500 mV; outside it the probe touches the
             // shaft (below) or is too far from it (above), unless the reading is no reading at
@@ -43,13 +44,15 @@ extern "C" QUANDRELL_API int32_t AccountChannelConnect(int32_t frameCount, const
                                                        int32_t* disconnected) noexcept
 {
     if (frameCount < 1 || frameCount > kStoreFrames) return 0;
+    // The first frame is not looked at. A record of one frame has nothing to judge by and counts
+    // as connected.
+    SlotStats later;
+    if (frameCount > 1) later = slotRanges(frames, 1, frameCount - 1);
     int32_t any = 0;
     for (int c = 0; c < kChannelsPerFrame; ++c) {
         if (channelOn[c] != 1) continue;
-        // The first frame is not looked at. A record of one frame has nothing to judge by and
-        // counts as connected.
         int32_t flag = 0;
-        if (frameCount > 1) flag = codeStats(ChannelSamples(frames, c), 1, frameCount - 1).largest <= kDisconnectedCode;
+        if (frameCount > 1) flag = later.largest[static_cast<size_t>(c)] <= kDisconnectedCode;
         disconnected[c] = flag;
         any |= flag;
     }

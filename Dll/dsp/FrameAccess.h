@@ -3,8 +3,11 @@
 // of one code.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "dsp/Numeric.h"
 
@@ -66,6 +69,82 @@ inline CodeStats codeStats(ChannelSamples samples, int64_t first, int64_t last)
         s.largest = c > s.largest ? c : s.largest;
     }
     return s;
+}
+
+// Sum, smallest and largest code of every slot over the frames first..last (indices,
+// inclusive, first <= last), in one pass over the frames. A statistic per channel taken channel
+// by channel reads the whole frame array once per channel (each frame's slots share a cache
+// line); this reads it once for all of them, eight slots at a time.
+struct SlotStats {
+    std::array<int64_t, kChannelsPerFrame> sum{};  // only when asked for
+    std::array<int16_t, kChannelsPerFrame> smallest{};
+    std::array<int16_t, kChannelsPerFrame> largest{};
+};
+
+namespace detail {
+typedef int16_t Codes8 __attribute__((vector_size(16)));
+typedef int32_t Sums4 __attribute__((vector_size(16)));
+inline constexpr int kVectors = kChannelsPerFrame / 8;
+}  // namespace detail
+
+template <bool kSums>
+inline SlotStats slotStatsOf(const int16_t* frames, int64_t first, int64_t last)
+{
+    using detail::Codes8;
+    using detail::Sums4;
+    using detail::kVectors;
+    SlotStats s;
+    Codes8 lo[kVectors];
+    Codes8 hi[kVectors];
+    std::memcpy(lo, frames + first * kChannelsPerFrame, sizeof lo);
+    std::memcpy(hi, lo, sizeof hi);
+    // Sums in 32 bits over runs short enough not to overflow, then in 64 bits. A pair of codes
+    // read as one 32-bit lane gives the even slot (low half) and the odd slot (high half).
+    constexpr int64_t kRun = 65535;
+    for (int64_t runFirst = first; runFirst <= last; runFirst += kRun) {
+        const int64_t runLast = std::min(last, runFirst + kRun - 1);
+        Sums4 even[kVectors] = {};
+        Sums4 odd[kVectors] = {};
+        for (int64_t i = runFirst; i <= runLast; ++i) {
+            const int16_t* row = frames + i * kChannelsPerFrame;
+            for (int j = 0; j < kVectors; ++j) {
+                Codes8 x;
+                std::memcpy(&x, row + 8 * j, sizeof x);
+                const Codes8 below = x < lo[j];
+                const Codes8 above = x > hi[j];
+                lo[j] = (x & below) | (lo[j] & ~below);
+                hi[j] = (x & above) | (hi[j] & ~above);
+                if constexpr (kSums) {
+                    Sums4 pairs;
+                    std::memcpy(&pairs, &x, sizeof pairs);
+                    even[j] += (pairs << 16) >> 16;
+                    odd[j] += pairs >> 16;
+                }
+            }
+        }
+        if constexpr (kSums)
+            for (int j = 0; j < kVectors; ++j)
+                for (int m = 0; m < 4; ++m) {
+                    s.sum[static_cast<size_t>(8 * j + 2 * m)] += even[j][m];
+                    s.sum[static_cast<size_t>(8 * j + 2 * m + 1)] += odd[j][m];
+                }
+    }
+    for (int j = 0; j < kVectors; ++j)
+        for (int k = 0; k < 8; ++k) {
+            s.smallest[static_cast<size_t>(8 * j + k)] = lo[j][k];
+            s.largest[static_cast<size_t>(8 * j + k)] = hi[j][k];
+        }
+    return s;
+}
+
+// All three statistics; the smallest and largest codes alone.
+inline SlotStats slotStats(const int16_t* frames, int64_t first, int64_t last)
+{
+    return slotStatsOf<true>(frames, first, last);
+}
+inline SlotStats slotRanges(const int16_t* frames, int64_t first, int64_t last)
+{
+    return slotStatsOf<false>(frames, first, last);
 }
 
 // Input range factor 4^gain for a range index 0..3 (other indices count as the widest range).

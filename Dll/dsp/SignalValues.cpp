@@ -27,19 +27,16 @@ extern "C" QUANDRELL_API int32_t AccountSignalMax(const int16_t* frames, int32_t
     if (!isFrameRange(fromFrame, toFrame)) return 0;
     const int64_t first = frameIndexOf(fromFrame);
     const int64_t last = frameIndexOf(toFrame);
+    const SlotStats all = slotStats(frames, first, last);
     for (int c = 0; c < kChannelsPerFrame; ++c) {
         if (channelOn[c] != 1) continue;
+        const auto k = static_cast<size_t>(c);
         const ChannelSamples samples(frames, c);
         const int64_t zero = channelZero[c];
-        int64_t sum = 0;
-        int64_t deviation = 0;
-        for (int64_t i = first; i <= last; ++i) {
-            const int64_t code = samples[i];
-            sum += code;
-            deviation = std::max<int64_t>(deviation, std::llabs(code - zero));
-        }
+        // The largest distance from the zero line is at the smallest or the largest code.
+        const int64_t deviation = std::max(std::llabs(all.largest[k] - zero), std::llabs(all.smallest[k] - zero));
         maxDeviation[c] = static_cast<int32_t>(std::min<int64_t>(deviation, INT32_MAX));
-        channelMean[c] = static_cast<float>(static_cast<double>(sum) / static_cast<double>(last - first + 1));
+        channelMean[c] = static_cast<float>(static_cast<double>(all.sum[k]) / static_cast<double>(last - first + 1));
         channelLast[c] = static_cast<int32_t>(std::clamp<int64_t>(samples[last] - zero, INT32_MIN, INT32_MAX));
     }
     return 0;

@@ -50,6 +50,42 @@ TEST(AccountSignalMax, ReadsFrameNumbersFromOne)
     EXPECT_EQ(dev[0], -1);  // switched off
 }
 
+TEST(AccountSignalMax, AllChannelsInOnePassAgreeWithEachChannelReadAlone)
+{
+    // Long enough for the sums to cross several of the pass's 32-bit runs, with the extreme codes,
+    // every channel on and zero lines anywhere in their range.
+    const int64_t frames = 200000;
+    Record r(frames);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int64_t i = 0; i < frames; ++i)
+        for (int c = 1; c <= 32; ++c) {
+            const uint32_t v = next() >> 8;
+            r.at(i, c) = c == 1 ? int16_t{-32768} : c == 2 ? int16_t{32767} : static_cast<int16_t>(v & 0xffff);
+        }
+    Channels ch;
+    for (int c = 1; c <= 32; ++c) {
+        ch.use(c, 5);
+        ch.zero[static_cast<size_t>(c - 1)] = c == 3   ? INT32_MIN : c == 4 ? INT32_MAX : static_cast<int32_t>(next() % 20001) - 10000;
+    }
+    std::array<int32_t, 32> dev{}, last{};
+    std::array<float, 32> mean{};
+    const int32_t from = 70001;
+    const int32_t to = 199999;
+    ASSERT_EQ(AccountSignalMax(r.ptr(), from, to, dev.data(), ch.on.data(), ch.zero.data(), mean.data(), last.data()), 0);
+    for (int c = 1; c <= 32; ++c) {
+        const auto k = static_cast<size_t>(c - 1);
+        int64_t sum = 0;
+        int64_t deviation = 0;
+        for (int64_t i = from - 1; i <= to - 1; ++i) {
+            sum += r.at(i, c);
+            deviation = std::max<int64_t>(deviation, std::llabs(r.at(i, c) - int64_t{ch.zero[k]}));
+        }
+        EXPECT_EQ(dev[k], static_cast<int32_t>(std::min<int64_t>(deviation, INT32_MAX))) << c;
+        EXPECT_EQ(mean[k], static_cast<float>(static_cast<double>(sum) / (to - from + 1))) << c;
+    }
+}
+
 TEST(AccountSignalMax, BadFrameRangeWritesNothing)
 {
     Record r = tenfoldRamp();

@@ -79,6 +79,8 @@ inline const QString TimerRunAutoRecord = QStringLiteral("TimerRunAutoRecord");
 inline const QString TimerFileOpen = QStringLiteral("TimerFileOpen");
 // "Информация АЦП": the module search before the module information window opens.
 inline const QString HelpADC = QStringLiteral("HelpADC");
+// The signal view's removal of every channel's callouts (a measurement has started).
+inline const QString RemarkClearAll = QStringLiteral("RemarkClearAll");
 // The toolbar's displacement / velocity / acceleration buttons.
 inline const QString tbrMainS = QStringLiteral("tbrMainS");
 inline const QString tbrMainV = QStringLiteral("tbrMainV");

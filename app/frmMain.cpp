@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -16,7 +17,6 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include "files/modFile.h"
 #include "mainwin/MainRules.h"
 #include "mainwin/ToolbarIcons.h"
+#include "mainwin/TrayIcon.h"
 #include "mainwin/WindowTiling.h"
 #include "model/AnalysisLibrary.h"
 #include "model/Refresh.h"
@@ -102,6 +103,11 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
         if (interval > 0 && !closing_) TimerFileOpen->setInterval(interval);
     });
     TimerScan->setTick([this] { scanTick(); });
+
+    tray_ = new TrayIcon(this);
+    // A left click on the icon opens the about window, a right click the File menu.
+    connect(tray_, &TrayIcon::leftClicked, this, [this] { launchWindow(names::frmAbout, LaunchKind::Owned); });
+    connect(tray_, &TrayIcon::rightClicked, this, [this] { menus_->menu(QStringLiteral("mnuFile"))->popup(QCursor::pos()); });
 
     connect(menus_, &MainMenus::clicked, this, &frmMain::Click);
     connect(run_, &modMain::RunState::changed, this, &frmMain::followRunState);
@@ -409,22 +415,12 @@ void frmMain::dropEvent(QDropEvent* event)
 
 void frmMain::addIconTray()
 {
-    // Only where the desktop has a notification area.
-    if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
-    tray_ = new QSystemTrayIcon(windowIcon(), this);
-    tray_->setToolTip(modMain::OutCaption());
-    connect(tray_, &QSystemTrayIcon::activated, this, [this] {
-        showNormal();
-        raise();
-        activateWindow();
-    });
-    tray_->show();
+    tray_->add();
 }
 
 void frmMain::deleteIconTray()
 {
-    delete tray_;
-    tray_ = nullptr;
+    tray_->remove();
 }
 
 // ---- Measuring flag and the four refreshes ------------------------------------------------
@@ -441,10 +437,16 @@ void frmMain::SetMeasuring(bool on)
 
 void frmMain::followRunState()
 {
-    const bool on = run_->measuring();
-    menus_->setChecked(QStringLiteral("mnuFileRecord"), on);
-    const QString tip = on ? QStringLiteral("Останов измерений") : QStringLiteral("Пуск измерений");
-    if (QAction* a = menus_->button(QStringLiteral("Record")); a->toolTip() != tip) a->setToolTip(tip);
+    // The check mark is the measuring flag; the caption says what the next press does once the
+    // measurement runs; between a stop request and the stop the command waits.
+    const modMain::RunState::Phase phase = run_->phase();
+    menus_->setChecked(QStringLiteral("mnuFileRecord"), run_->measuring());
+    const bool running = phase == modMain::RunState::Phase::Measuring || phase == modMain::RunState::Phase::Stopping;
+    const QString text = running ? QStringLiteral("Останов измерений") : QStringLiteral("Пуск измерений");
+    QAction* item = menus_->action(QStringLiteral("mnuFileRecord"));
+    if (item->text() != text) item->setText(text);
+    if (QAction* a = menus_->button(QStringLiteral("Record")); a->toolTip() != text) a->setToolTip(text);
+    menus_->setEnabled(QStringLiteral("mnuFileRecord"), phase != modMain::RunState::Phase::Stopping);
 }
 
 void frmMain::RefreshToolbarMainMenu()

@@ -25,7 +25,10 @@
 #include "model/ProgramHost.h"
 
 class QMdiArea;
-class QSystemTrayIcon;
+
+namespace mainwin {
+class TrayIcon;
+}
 
 namespace platform {
 class SettingsStore;
@@ -55,6 +58,8 @@ public:
     mainwin::MainMenus& menus() { return *menus_; }
     mainwin::ChannelToolbar& channelToolbar() { return *channels_; }
     mainwin::StatusPanels& panels() { return *panels_; }
+    // The icon in the desktop's notification area.
+    mainwin::TrayIcon& trayIcon() { return *tray_; }
     // Where other modules register their windows and commands (and, through files(), the
     // export); call UpdateAvailability after.
     mainwin::Registry& registry() { return registry_; }
@@ -157,7 +162,7 @@ private:
     mainwin::Registry registry_;
     std::unique_ptr<mainwin::FileCommands> files_;
     std::unique_ptr<mainwin::ProgramFileHooks> fileHooks_;
-    QSystemTrayIcon* tray_ = nullptr;
+    mainwin::TrayIcon* tray_ = nullptr;
     modMain::StateEvents* events_ = nullptr;
     modMain::RunState* run_ = nullptr;
     modMain::ViewSet views_;

@@ -9,7 +9,11 @@ namespace mainwin {
 
 void CloseOnRequest(frmMain& w)
 {
-    if (w.IsMeasuring()) w.Click(QStringLiteral("mnuFileRecord"));
+    if (w.IsMeasuring()) {
+        w.Click(QStringLiteral("mnuFileRecord"));
+        // The stop itself runs in the measurement's next tick: run that tick now.
+        if (w.IsMeasuring()) w.TimerRecord->fire();
+    }
     w.close();
 }
 

@@ -28,21 +28,15 @@ const QSet<QString>& notBuiltYet()
         // windows
         names::frmViewSpectr, names::frmViewSpectrum, names::frmViewTraectoria, names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
-        names::frmViewTable, names::frmViewMarker, names::frmStatusFileRecord, names::frmSetupObject,
+        names::frmViewTable, names::frmViewMarker, names::frmSetupObject,
         names::frmSetupSpectrumAnalyser, names::frmConfig,
         names::frmSetupParameters, names::frmServiceLineka,
         names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
         // commands that are not menu items
-        names::SetViewStyle,
-        names::RefreshToolbarMainMenuSolidBlock, names::TimerRecord, names::TimerIcon, names::TimerRunAutoRecord,
-        names::tbrMainS, names::tbrMainV, names::tbrMainA,
+        names::SetViewStyle, names::tbrMainS, names::tbrMainV, names::tbrMainA, names::RemarkClearAll,
         // menu commands (a family of choices is registered once, under its name)
-        QStringLiteral("mnuFileRecord"), QStringLiteral("mnuViewBlockFirst"),
-        QStringLiteral("mnuViewBlockPrevious"), QStringLiteral("mnuViewBlockNext"),
-        QStringLiteral("mnuViewBlockLast"), QStringLiteral("mnuViewBlockMin"),
-        QStringLiteral("mnuViewBlockMinus"), QStringLiteral("mnuViewBlockPlus"),
-        QStringLiteral("mnuViewBlockMax"), QStringLiteral("mnuReportMaster"),
+        QStringLiteral("mnuReportMaster"),
         QStringLiteral("mnuReportProtokol"), QStringLiteral("mnuReportPattern"),
         QStringLiteral("mnuSetupMedium"), QStringLiteral("mnuSetupNoiseDown"),
         QStringLiteral("mnuSetupReAccount"), QStringLiteral("mnuSignalStatusBarParameter"),
@@ -88,7 +82,7 @@ QStringList expectedNames()
     out << names::SetViewStyle << names::ReadRecentFile << names::AddNewRecentFile
         << names::RefreshToolbarMainMenuSolidBlock << names::TimerRecord << names::TimerIcon
         << names::TimerRunAutoRecord << names::TimerFileOpen << names::tbrMainS << names::tbrMainV
-        << names::tbrMainA << names::HelpADC;
+        << names::tbrMainA << names::HelpADC << names::RemarkClearAll;
     return out;
 }
 

@@ -1,0 +1,479 @@
+#include "mainwin/MeasurementRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "Names.h"
+#include "files/FileHooks.h"
+#include "files/modFile.h"
+#include "mainwin/MainTimer.h"
+#include "model/ConfigStore.h"
+#include "model/DllBinding.h"
+#include "model/LiveChecks.h"
+#include "model/ProgramHost.h"
+#include "model/Refresh.h"
+#include "model/RunState.h"
+#include "model/StateEvents.h"
+#include "model/StateProcedures.h"
+#include "model/frmStatusFileRecord.h"
+#include "model/modError.h"
+#include "model/modStart.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+#include "text/DateTime.h"
+#include "ui/MessageBox.h"
+
+namespace dll {
+inline DllExport<decltype(::ReadRevisionADC)> ReadRevisionADC{"ReadRevisionADC"};
+inline DllExport<decltype(::StartPotok)> StartPotok{"StartPotok"};
+inline DllExport<decltype(::CopySignalData)> CopySignalData{"CopySignalData"};
+inline DllExport<decltype(::StopPotok)> StopPotok{"StopPotok"};
+inline DllExport<decltype(::ReadDataToFile)> ReadDataToFile{"ReadDataToFile"};
+inline DllExport<decltype(::CopySignalDataDllRDTF)> CopySignalDataDllRDTF{"CopySignalDataDllRDTF"};
+inline DllExport<decltype(::EndRDTF)> EndRDTF{"EndRDTF"};
+inline DllExport<decltype(::StopRDTF)> StopRDTF{"StopRDTF"};
+inline DllExport<decltype(::FilterSensorBienie)> FilterSensorBienie{"FilterSensorBienie"};
+}  // namespace dll
+
+namespace mainwin {
+
+namespace {
+
+using Phase = modMain::RunState::Phase;
+
+constexpr int32_t kMostRecordBlocks = 100000;
+constexpr int32_t kDerivedChannelType = 13;
+const QString kRecordKey = QStringLiteral("Record");
+const QString kStatusFileItem = QStringLiteral("mnuViewStatusFile");
+
+// The module's serial number from its 16-character buffer; "?" when it gives none.
+QString serialText(const char (&serial)[16])
+{
+    const QString s = QString::fromLatin1(serial, 16).section(QChar(0), 0, 0).trimmed();
+    return s.isEmpty() ? QStringLiteral("?") : s;
+}
+
+}  // namespace
+
+MeasurementRun::MeasurementRun(modMain::AppContext& ctx, std::unique_ptr<RunWindow> window, QObject* parent)
+    : QObject(parent), ctx_(ctx), window_(std::move(window))
+{
+    setObjectName(QStringLiteral("MeasurementRun"));
+}
+
+MeasurementRun::~MeasurementRun()
+{
+    // Only the library is touched here: the main window and the context may already be gone.
+    if (acquiring_) {
+        if (mode_ != 0) {
+            int32_t scrolled = 0;
+            dll::StopPotok(&scrolled);
+        } else {
+            dll::StopRDTF();
+        }
+    }
+}
+
+// ---- Start and stop command -----------------------------------------------------------------
+
+void MeasurementRun::Record()
+{
+    switch (ctx_.run.phase()) {
+        case Phase::Idle:
+            start();
+            return;
+        case Phase::Measuring:
+            // The stop itself runs in the next tick; until then the command is disabled.
+            ctx_.g.RecordPosition = 0;
+            ctx_.run.setPhase(Phase::Stopping);
+            ctx_.host.RefreshToolbarMainMenu();
+            return;
+        case Phase::Starting:  // a press while the start asks its questions
+        case Phase::Stopping:
+            return;
+    }
+}
+
+void MeasurementRun::start()
+{
+    modMain::GlobalState& g = ctx_.g;
+    char revision = 0;
+    char serial[16] = {};
+    if (dll::ReadRevisionADC(&revision, serial) != 0) {
+        platform::MsgBox(modText::TextMessage(1), platform::MbExclamation | platform::MbOkOnly,
+                         modText::TextMessage(5));
+        ctx_.host.RefreshToolbarMainMenu();  // the button released
+        return;
+    }
+    g.RecordPosition = 0;
+    ctx_.run.setPhase(Phase::Starting);
+    ctx_.host.RefreshToolbarMainMenu();
+    mode_ = g.ModeRec;
+    std::copy(g.ChannelOn.begin(), g.ChannelOn.end(), channelOn_.begin());
+
+    if (!window_->unsavedDataQuestion()) return returnToIdle();
+    g.MeasureOn = 1;
+
+    before_ = {g.PathFileData, g.DateTimeRecord, g.ModuleSerialNumber, g.BlockSizeFFT, g.SelectBegin, g.SelectEnd};
+    if (mode_ == 0) {
+        const RecordPath target = RecordFilePath(g.InitDirOpen, g.SolidFileName);
+        if (!target.error.isEmpty()) {
+            platform::MsgBox(target.error, platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(5));
+            return returnToIdle();
+        }
+        if (QFileInfo::exists(target.path)) {
+            const int answer = platform::MsgBox(modText::TextMessage(9) + target.path + modText::TextMessage(10),
+                                                platform::MbExclamation | platform::MbOkCancel,
+                                                modText::TextMessage(5));
+            if (answer == platform::MrCancel) return returnToIdle();
+            if (!QFile::remove(target.path)) {
+                platform::MsgBox(QStringLiteral("Файл \"") + target.path + QStringLiteral("\" не удаётся заменить."),
+                                 platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(5));
+                return returnToIdle();
+            }
+        }
+        recordPath_ = target.path;
+        g.PathFileData = target.path;
+    }
+
+    g.BlockSizeFFT = g.BlockSizeFFTr;
+    g.SelectBegin = 0;
+    g.SelectEnd = 0;
+    modLogFile::LogRecord(g);
+    g.DateTimeRecord = vb::nowOle();
+
+    int32_t status = 0;
+    if (mode_ != 0) {
+        char moduleSerial[16] = {};
+        status = dll::StartPotok(g.ChannelOnN, g.ChannelOn.data(), g.ChannelType.data(), g.ChannelGain.data(),
+                                 g.DataN, &g.FreqDescR, g.BufferRefreshN, g.InputMode, g.SynchroAdType,
+                                 g.SynchroAdMode, g.SynchroAdChannel, g.SynchroAdPorog, moduleSerial,
+                                 g.ChannelDifferential);
+        if (status == 0) g.ModuleSerialNumber = serialText(moduleSerial);
+    } else {
+        // The new record carries the serial number of the module that records it.
+        g.ModuleSerialNumber = serialText(serial);
+        modFile::DataFileRecords& f = modFile::Records();
+        modFile::BuildHeader(g, f);
+        if (!modFile::SaveHeader(f, recordPath_)) {  // reported by the write
+            restoreAfterFailedStart();
+            return returnToIdle();
+        }
+        g.SolidHeaderSize = f.HeaderSize;
+        ctx_.host.RefreshStatusBar();
+        window_->setItemEnabled(kStatusFileItem, true);
+        g.DiskFreeSpace = modMain::DiskFreeBytes(QFileInfo(recordPath_).absolutePath()).value_or(0.0);
+        char moduleSerial[16] = {};
+        const QByteArray path = QFile::encodeName(recordPath_);
+        status = dll::ReadDataToFile(path.constData(), f.HeaderSize, RecordBlockWords(g.FreqADC), kMostRecordBlocks,
+                                     g.FreqADC / 1000.0, g.ChannelOnN, g.ChannelOn.data(), g.ChannelType.data(),
+                                     g.ChannelGain.data(), g.InputMode, g.SynchroAdType, g.SynchroAdMode,
+                                     g.SynchroAdChannel, g.SynchroAdPorog, moduleSerial, g.ChannelDifferential,
+                                     modMain::DataNGlobal, g.SolidClerData);
+        if (status != 0) window_->setItemEnabled(kStatusFileItem, false);
+    }
+
+    if (status != 0) {
+        modError::OutError(status, g.ModeText);
+        restoreAfterFailedStart();
+        ctx_.host.RefreshStatusBar();
+        return returnToIdle();
+    }
+
+    acquiring_ = true;
+    g.FreqDesc = g.FreqDescR;
+    g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
+    // Counters as a fresh stream or recording starts them: nothing filled, the preview's wrap
+    // counter at 1.
+    copied_ = false;
+    lastFilled_ = 0;
+    lastScrolled_ = mode_ != 0 ? 0 : 1;
+    sinceCopy_.invalidate();
+    stage_ = Stage::Copy;
+    ctx_.run.setPhase(Phase::Measuring);
+    // Callouts belong to the data that were in memory: they go once the measurement runs.
+    window_->runCommand(names::RemarkClearAll);
+    window_->timerRecord().setInterval(1);
+    window_->timerIcon().setInterval(100);
+    ctx_.store.writeText(settingskeys::Config, kRecordKey, QStringLiteral("1"));
+    ctx_.store.sync();
+    window_->timerRunAutoRecord().setInterval(0);
+    if (mode_ == 0) ctx_.host.launchWindow(names::frmStatusFileRecord);
+    ctx_.host.RefreshToolbarMainMenu();
+}
+
+void MeasurementRun::restoreAfterFailedStart()
+{
+    modMain::GlobalState& g = ctx_.g;
+    g.PathFileData = before_.PathFileData;
+    g.DateTimeRecord = before_.DateTimeRecord;
+    g.ModuleSerialNumber = before_.ModuleSerialNumber;
+    g.BlockSizeFFT = before_.BlockSizeFFT;
+    g.SelectBegin = before_.SelectBegin;
+    g.SelectEnd = before_.SelectEnd;
+}
+
+void MeasurementRun::returnToIdle()
+{
+    ctx_.g.MeasureOn = 0;
+    ctx_.run.setPhase(Phase::Idle);
+    ctx_.host.RefreshToolbarMainMenu();
+}
+
+// ---- The polling tick -----------------------------------------------------------------------
+
+void MeasurementRun::TimerRecordTick()
+{
+    QElapsedTimer took;
+    took.start();
+    const bool measuring = ctx_.run.phase() == Phase::Measuring;
+    tick();
+    const double ms = static_cast<double>(took.nsecsElapsed()) / 1e6;
+    counters_.busyMs += ms;
+    if (measuring && ctx_.run.phase() == Phase::Measuring) counters_.longestTickMs = std::max(counters_.longestTickMs, ms);
+}
+
+void MeasurementRun::tick()
+{
+    if (ctx_.run.phase() == Phase::Measuring && mode_ == 0 && dll::EndRDTF() == 1) {
+        // The recording ended by itself (the library has stopped it): the stop runs now.
+        ctx_.run.setPhase(Phase::Stopping);
+    }
+    const Phase phase = ctx_.run.phase();
+    if (phase != Phase::Measuring && phase != Phase::Stopping) return;
+    ++counters_.ticks;
+
+    if (phase == Phase::Stopping) {
+        // The newest frames, their checks, the stop and the redraw, all in this tick.
+        const bool moved = mode_ != 0 ? copyStream() : copyPreview();
+        if (moved) ++counters_.copies;
+        if (moved || stage_ == Stage::Check) modMain::ControlSignal(ctx_);
+        stage_ = Stage::Copy;
+        stopSequence();
+        modMain::RefreshAll(ctx_, 1);
+        ++counters_.recomputes;
+        return;
+    }
+
+    // One step of the cycle per tick, so that window events are handled between them.
+    switch (stage_) {
+        case Stage::Check:
+            modMain::ControlSignal(ctx_);
+            stage_ = Stage::Recompute;
+            return;
+        case Stage::Recompute:
+            modMain::RefreshAll(ctx_, 1);
+            ++counters_.recomputes;
+            stage_ = Stage::Copy;
+            return;
+        case Stage::Copy:
+            break;
+    }
+    if (sinceCopy_.isValid() && sinceCopy_.elapsed() < refreshIntervalMs_) return;
+    const bool moved = mode_ != 0 ? copyStream() : copyPreview();
+    if (!moved) return;
+    ++counters_.copies;
+    sinceCopy_.start();
+    if (mode_ == 0) ctx_.host.RefreshToolbarMainMenu();  // the block being written
+    stage_ = Stage::Check;
+}
+
+bool MeasurementRun::copyStream()
+{
+    modMain::GlobalState& g = ctx_.g;
+    int32_t filled = 0;
+    int32_t scrolled = 0;
+    if (dll::CopySignalData(nullptr, &filled, &scrolled) != 0) return false;
+    if (filled == lastFilled_ && scrolled == lastScrolled_) return false;
+    dll::CopySignalData(g.DataSignal.data(), &g.RecordPosition, &g.RecordFrames);
+    // Frames after the previous fill position are new; a scroll or the first block (whose
+    // means stand in every frame not yet filled) moves every frame.
+    const bool everything = !copied_ || lastFilled_ == 0 || g.RecordFrames != lastScrolled_;
+    const int32_t first = everything ? 1 : lastFilled_ + 1;
+    const int32_t last = everything ? std::max(g.DataN, 1) : g.RecordPosition;
+    copied_ = true;
+    lastFilled_ = g.RecordPosition;
+    lastScrolled_ = g.RecordFrames;
+    counters_.framesDelivered = static_cast<int64_t>(g.RecordPosition) + static_cast<uint32_t>(g.RecordFrames);
+    if (first <= last) ctx_.events.notifySamplesAppended(first, last);
+    return true;
+}
+
+bool MeasurementRun::copyPreview()
+{
+    modMain::GlobalState& g = ctx_.g;
+    int32_t wrap = 0;
+    int32_t second = 0;
+    int32_t filled = 0;
+    if (dll::CopySignalDataDllRDTF(nullptr, modMain::DataNGlobal, &wrap, &second, channelOn_.data(), &filled) != 0)
+        return false;
+    g.SolidBlockN = wrap;
+    g.SolidBlock = second;
+    if (filled == lastFilled_ && wrap == lastScrolled_) return false;
+    dll::CopySignalDataDllRDTF(g.DataSignal.data(), modMain::DataNGlobal, &g.SolidBlockN, &g.SolidBlock,
+                               channelOn_.data(), &g.RecordPosition);
+    // The preview sweeps through the store: the frames since the previous fill are new, and a
+    // wrap (or the first block's means) changes every frame.
+    const bool everything = !copied_ || lastFilled_ == 0 || g.SolidBlockN != lastScrolled_;
+    const int32_t first = everything ? 1 : lastFilled_ + 1;
+    const int32_t last = std::min(everything ? modMain::DataNGlobal : g.RecordPosition, std::max(g.DataN, 1));
+    copied_ = true;
+    lastFilled_ = g.RecordPosition;
+    lastScrolled_ = g.SolidBlockN;
+    if (first <= last) ctx_.events.notifySamplesAppended(first, last);
+    return true;
+}
+
+void MeasurementRun::stopSequence()
+{
+    modMain::GlobalState& g = ctx_.g;
+    window_->setBusy(true);
+    g.MeasureOn = 0;
+    window_->timerRecord().setInterval(0);
+    window_->timerIcon().setInterval(0);
+    window_->setTrayImage(1);
+    ctx_.store.writeText(settingskeys::Config, kRecordKey, QStringLiteral("0"));
+    modMain::DeleteParameterKeys(ctx_.store);
+    ctx_.store.sync();
+
+    int32_t status = 0;
+    if (mode_ != 0) {
+        // The record's time is that of its first frame in memory: the press of F9 plus the
+        // frames that scrolled out before the copy now in memory (frames that arrived after
+        // that copy are not in memory and do not count).
+        const int32_t scrolledInMemory = copied_ ? g.RecordFrames : 0;
+        int32_t scrolledAtStop = 0;
+        status = dll::StopPotok(&scrolledAtStop);
+        acquiring_ = false;
+        if (g.FreqDescR > 0)
+            g.DateTimeRecord += static_cast<double>(static_cast<uint32_t>(scrolledInMemory)) / g.FreqDescR / 86400.0;
+        ctx_.host.RefreshStatusBar();
+        g.RecordFrames = 0;
+    } else {
+        status = dll::StopRDTF();
+        acquiring_ = false;
+        if (g.StatusFileRecordOpen) ctx_.host.unloadWindow(names::frmStatusFileRecord);
+        window_->setItemEnabled(kStatusFileItem, false);
+        // The record's blocks from the file as it now stands, then its last block.
+        window_->continuousRecordWritten(recordPath_);
+        if (modFile::AccountSolidFile(g, modFile::Records())) readBlock(BlockCommand::Last);
+    }
+    if (status != 0)
+        platform::MsgBox(modText::TextMessage(39) + QString::number(status), platform::MbCritical | platform::MbOkOnly,
+                         QStringLiteral("Quandrell"));
+    if (g.WarningOpen) ctx_.host.unloadWarning();
+    g.FreqDesc = g.FreqDescR;
+    g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
+    if (g.StatusFilterBienie) {
+        ctx_.host.showWarning(QStringLiteral("Подождите, идет фильтрация сигналов датчиков биения ..."), QString(),
+                              QString());
+        dll::FilterSensorBienie(g.ChannelOn.data(), g.ChannelType.data(), g.DataN, g.FFTRe.data(), g.FFTIm.data(),
+                                g.DataSignal.data(), g.FreqDesc);
+        if (g.WarningOpen) ctx_.host.unloadWarning();
+    }
+    if (mode_ != 0) g.DataSave = false;
+    g.RecordPosition = 0;
+    g.BlockSizeFFT = g.BlockSizeFFTa;
+    modMain::CopySignalFloat(g);
+    ctx_.events.notifySamplesReplaced();
+    ctx_.run.setPhase(Phase::Idle);
+    ctx_.host.RefreshToolbarMainMenu();
+    window_->setBusy(false);
+}
+
+// ---- Automatic start and the icon -----------------------------------------------------------
+
+void MeasurementRun::TimerRunAutoRecordTick()
+{
+    MainTimer& timer = window_->timerRunAutoRecord();
+    if (!timer.running()) return;
+    modMain::GlobalState& g = ctx_.g;
+    ++g.AutoRecordTries;
+    if (g.AutoRecordStart && ctx_.run.phase() == Phase::Idle) {
+        window_->processEvents();
+        Record();
+    }
+    if (g.AutoRecordTries > 9) timer.setInterval(0);
+}
+
+void MeasurementRun::TimerIconTick()
+{
+    if (!window_->timerIcon().running()) return;
+    modMain::GlobalState& g = ctx_.g;
+    window_->setTrayImage(g.IconTrayN);
+    g.IconTrayN = NextTrayImage(g.IconTrayN);
+}
+
+// ---- Blocks of a continuous record ----------------------------------------------------------
+
+void MeasurementRun::Block(BlockCommand command)
+{
+    if (ctx_.run.measuring() || ctx_.g.ModeRec != 0) return;
+    readBlock(command);
+}
+
+void MeasurementRun::readBlock(BlockCommand command)
+{
+    modMain::GlobalState& g = ctx_.g;
+    const BlockPosition p = ApplyBlockCommand(command, g.SolidBlockN, {g.SolidBlock, g.SolidBlockScale});
+    g.SolidBlock = p.block;
+    g.SolidBlockScale = p.scale;
+    SubReadSolidBlock();
+}
+
+void MeasurementRun::SubReadSolidBlock()
+{
+    modMain::GlobalState& g = ctx_.g;
+    if (!g.WarningOpen) ctx_.host.showWarning(QStringLiteral("Подождите, идет чтение данных ..."), QString(), QString());
+    // Derived channels exist only in memory: they are switched off, and the active channel
+    // moves off them.
+    bool switchedOff = false;
+    bool activeDerived = false;
+    for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n) {
+        const auto s = modMain::ChannelSlot(n);
+        if (g.ChannelType[s] != kDerivedChannelType || g.ChannelOn[s] == 0) continue;
+        g.ChannelOn[s] = 0;
+        switchedOff = true;
+        activeDerived = activeDerived || n == g.ActiveChannel;
+    }
+    if (switchedOff) {
+        modMain::AccountChannelOnN(g);
+        if (activeDerived)
+            for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n)
+                if (g.ChannelOn[modMain::ChannelSlot(n)] == 1) {
+                    g.ActiveChannel = n;
+                    g.ChannelView[modMain::ChannelSlot(n)] = 1;
+                    break;
+                }
+        ctx_.events.notifyChannelsChanged();
+        ctx_.host.RefreshToolbarChannels();
+        ctx_.host.RefreshStatusBar();
+    }
+    g.FreqDesc = g.FreqDescR = BlockFreqDesc(g.FreqADC, g.ChannelOnN, g.SolidBlockScale);
+    ctx_.host.RefreshToolbarMainMenu();
+    const int32_t status = files::solidBlockReader()(
+        g.DataN, g.ChannelOnN, g.SolidHeaderSize, FirstElementaryBlock({g.SolidBlock, g.SolidBlockScale}),
+        QFile::encodeName(g.PathFileData), g.ChannelDifferential, g.ChannelOn.data(), g.DataSignal.data(),
+        g.SolidBlockScale);
+    if (g.WarningOpen) ctx_.host.unloadWarning();
+    // The working copy follows the samples, whatever the read left in them.
+    modMain::CopySignalFloat(g);
+    ctx_.events.notifySamplesReplaced();
+    if (status != 0) {
+        modError::OutError(status, g.ModeText);
+        return;
+    }
+    modMain::RefreshAll(ctx_, 1);
+}
+
+void MeasurementRun::RefreshToolbarMainMenuSolidBlock()
+{
+    const modMain::GlobalState& g = ctx_.g;
+    const bool measuring = ctx_.run.measuring();
+    // While measuring, the mode the measurement runs in (the set-up may have changed ModeRec).
+    window_->showBlockControls(SolidBlockControls(measuring && ctx_.run.phase() != Phase::Starting ? mode_ : g.ModeRec,
+                                                  measuring, g.SolidBlockN, {g.SolidBlock, g.SolidBlockScale}));
+}
+
+}  // namespace mainwin

@@ -1,0 +1,262 @@
+// bench_live: the program's main hot path. The real main window, with every module registered,
+// measures with the simulated E14-140 streaming at its top aggregate rate (200,000 samples a
+// second over 32 channels, 6250 frames a second each) into a sample store of 1,048,576 frames,
+// with the signal view open (and the spectrum view, when the program has them), for a given
+// number of seconds. Meanwhile another thread posts a probe event to the main window's thread
+// every 10 ms; the time from posting to handling is the event-dispatch latency a user feels.
+//
+//   bench_live [--seconds N] [--channels N] [--rate HZ] [--frames N]
+//
+// Prints one JSON object: the latency's p50, p95 and maximum (ms), timer ticks, copies,
+// recomputes and view redraws per second, the frames the module produced, delivered and lost,
+// and the peak resident memory (MB), with the goals (p95 at most 16 ms, no lost frames, at
+// most 600 MB) and whether they were met. Latency is wall time and suffers when other work
+// competes for the processors, so the JSON also gives what does not: the share of the run the
+// main thread spent in the measurement's ticks, its processor time, the longest tick, and the
+// system's load average. The settings and the data folder live in a temporary folder; message
+// boxes are answered without a person.
+#include <sys/resource.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "E140Simulator.h"
+#include "Modules.h"
+#include "Names.h"
+#include "frmMain.h"
+#include "mainwin/MeasurementRun.h"
+#include "model/Refresh.h"
+#include "model/RunState.h"
+#include "model/StateProcedures.h"
+#include "model/ViewWindow.h"
+#include "model/modStart.h"
+#include "settings/SettingsStore.h"
+#include "shell/DataFolder.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QEvent::Type kProbe = static_cast<QEvent::Type>(QEvent::User + 715);
+
+class ProbeEvent : public QEvent {
+public:
+    explicit ProbeEvent(Clock::time_point posted) : QEvent(kProbe), posted(posted) {}
+    Clock::time_point posted;
+};
+
+// Lives on the main window's thread and notes how long each probe waited.
+class ProbeReceiver : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kProbe) return QObject::event(e);
+        const auto waited = Clock::now() - static_cast<ProbeEvent*>(e)->posted;
+        latenciesMs.push_back(std::chrono::duration<double, std::milli>(waited).count());
+        return true;
+    }
+    std::vector<double> latenciesMs;
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p / 100.0 * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+double peakResidentMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+std::string loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return "0";
+    return f.readAll().split(' ').value(0).toStdString();
+}
+
+int views(frmMain& w)
+{
+    int builds = 0;
+    for (modMain::ViewWindow* v : w.findChildren<modMain::ViewWindow*>()) builds += v->buildCount();
+    return builds;
+}
+
+int argument(int argc, char** argv, const char* name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int seconds = std::max(1, argument(argc, argv, "--seconds", 10));
+    const int channelCount = std::clamp(argument(argc, argv, "--channels", 32), 1, 32);
+    const int rate = std::max(1000, argument(argc, argv, "--rate", 200000));
+    const int frames = std::clamp(argument(argc, argv, "--frames", modMain::DataNGlobal), 1024, modMain::DataNGlobal);
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir home;
+    setenv("QUANDRELL_SETTINGS", QFile::encodeName(home.filePath(QStringLiteral("Quandrell.ini"))).constData(), 1);
+    setenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))).constData(), 1);
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))).constData(), 1);
+    QApplication app(argc, argv);
+    platform::setDataFolderOverride(home.path());
+    platform::RecordingMessageSink boxes;
+    platform::setMessageSink(&boxes);
+    if (E140SimConfigure("signal = hydro\nclock = realtime") != 1) {
+        std::fprintf(stderr, "bench_live: the simulated module cannot be set up: %s\n", E140SimLastError());
+        return 1;
+    }
+
+    platform::SettingsStore store(home.filePath(QStringLiteral("Quandrell.ini")));
+    store.writeText(QStringLiteral("Config"), QStringLiteral("GoodRun"), QStringLiteral("1"));
+    store.writeText(QStringLiteral("Config"), QStringLiteral("Advice"), QStringLiteral("False"));
+    auto g = std::make_unique<modMain::GlobalState>();
+    modMain::StartProgram(*g, store);
+    frmMain w(*g, store);
+    modules::RegisterAll(w.registry(), w.context());
+    w.UpdateAvailability();
+    w.Form_Load();
+
+    // The hydro unit on every channel: marker, runout pair, vibration, coil, then voltages.
+    const int types[] = {3, 0, 0, 1, 4, 12};
+    for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) {
+        const auto s = modMain::ChannelSlot(n);
+        g->ChannelOn[s] = n <= channelCount ? 1 : 0;
+        g->ChannelType[s] = n <= 6 ? types[n - 1] : 5;
+        g->ChannelGain[s] = 0;
+        g->ChannelView[s] = n <= channelCount ? 1 : 0;
+    }
+    modMain::AccountChannelOnN(*g);
+    g->ActiveChannel = std::min(2, channelCount);
+    g->ModeRec = 1;
+    g->DataN = frames;
+    g->WindowBegin = 1;
+    g->WindowEnd = frames;
+    g->FreqDescR = rate / channelCount;
+    modMain::AccountBufferRefresh(*g);
+    g->DataSave = true;
+    w.RefreshToolbarChannels();
+    w.RefreshToolbarMainMenu();
+
+    QStringList opened;
+    for (const QString& view : {names::frmViewSignal, names::frmViewSpectr})
+        if (w.registry().hasWindow(view)) {
+            w.launchWindow(view);
+            opened << view;
+        }
+    modMain::RefreshAll(w.context(), -1);
+    QApplication::processEvents();
+
+    auto* run = w.findChild<mainwin::MeasurementRun*>();
+    w.Click(QStringLiteral("mnuFileRecord"));
+    if (!run || !w.IsMeasuring()) {
+        std::fprintf(stderr, "bench_live: the measurement did not start%s%s\n", boxes.shown.empty() ? "" : ": ",
+                     boxes.shown.empty() ? "" : boxes.shown.back().text.toUtf8().constData());
+        return 1;
+    }
+    const int buildsBefore = views(w);
+
+    ProbeReceiver receiver;
+    std::atomic<bool> probing{true};
+    std::thread prober([&] {
+        auto next = Clock::now();
+        while (probing) {
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+            QCoreApplication::postEvent(&receiver, new ProbeEvent(Clock::now()));
+        }
+    });
+    QElapsedTimer measured;
+    measured.start();
+    const double cpuBefore = threadCpuMs();
+    const std::string loadBefore = loadAverage();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    probing = false;
+    prober.join();
+    QCoreApplication::sendPostedEvents(&receiver, kProbe);
+    const double elapsed = static_cast<double>(measured.elapsed()) / 1000.0;
+    const double cpu = threadCpuMs() - cpuBefore;
+    const std::string loadAfter = loadAverage();
+    const mainwin::MeasurementRun::Counters during = run->counters();
+    const int redraws = views(w) - buildsBefore;
+
+    // The stop, in the next tick.
+    w.Click(QStringLiteral("mnuFileRecord"));
+    QElapsedTimer stopping;
+    stopping.start();
+    while (w.IsMeasuring() && stopping.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const int64_t produced = static_cast<int64_t>(E140SimWordsProduced() / static_cast<uint64_t>(channelCount));
+    const int64_t lost = static_cast<int64_t>(E140SimWordsLost() / static_cast<uint64_t>(channelCount));
+    const int64_t delivered = run->counters().framesDelivered;
+
+    const double p50 = percentile(receiver.latenciesMs, 50);
+    const double p95 = percentile(receiver.latenciesMs, 95);
+    const double worst = receiver.latenciesMs.empty()
+                             ? 0.0
+                             : *std::max_element(receiver.latenciesMs.begin(), receiver.latenciesMs.end());
+    const double rss = peakResidentMb();
+    const bool met = p95 <= 16.0 && lost == 0 && rss <= 600.0;
+
+    std::printf("{\n");
+    std::printf("  \"seconds\": %.2f,\n  \"channels\": %d,\n  \"rate_hz\": %d,\n  \"frames_in_memory\": %d,\n", elapsed,
+                channelCount, g->FreqDescR * channelCount, frames);
+    std::printf("  \"views\": [");
+    for (int i = 0; i < opened.size(); ++i)
+        std::printf("%s\"%s\"", i ? ", " : "", opened[i].toUtf8().constData());
+    std::printf("],\n");
+    std::printf("  \"latency_ms\": {\"p50\": %.3f, \"p95\": %.3f, \"max\": %.3f, \"probes\": %zu},\n", p50, p95, worst,
+                receiver.latenciesMs.size());
+    std::printf("  \"ticks_per_second\": %.1f,\n  \"copies_per_second\": %.2f,\n", during.ticks / elapsed,
+                during.copies / elapsed);
+    std::printf("  \"recomputes_per_second\": %.2f,\n  \"redraws_per_second\": %.2f,\n", during.recomputes / elapsed,
+                redraws / elapsed);
+    std::printf("  \"main_thread_in_ticks_share\": %.3f,\n  \"main_thread_cpu_share\": %.3f,\n",
+                during.busyMs / (elapsed * 1000.0), cpu / (elapsed * 1000.0));
+    std::printf("  \"longest_tick_ms\": %.3f,\n", during.longestTickMs);
+    std::printf("  \"load_average\": [%s, %s],\n", loadBefore.c_str(), loadAfter.c_str());
+    std::printf("  \"frames_produced\": %lld,\n  \"frames_delivered\": %lld,\n  \"frames_lost\": %lld,\n",
+                static_cast<long long>(produced), static_cast<long long>(delivered), static_cast<long long>(lost));
+    std::printf("  \"frames_pending_at_stop\": %lld,\n", static_cast<long long>(produced - delivered - lost));
+    std::printf("  \"peak_rss_mb\": %.1f,\n", rss);
+    std::printf("  \"messages\": %zu,\n", boxes.shown.size());
+    std::printf("  \"goals\": {\"p95_ms\": 16, \"frames_lost\": 0, \"peak_rss_mb\": 600},\n");
+    std::printf("  \"goals_met\": %s\n}\n", met ? "true" : "false");
+    platform::setMessageSink(nullptr);
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "RunFixture.h"
+
+#include <QAction>
+#include <QProcess>
+
+#include "E140Simulator.h"
+#include "Modules.h"
+#include "Names.h"
+#include "QtTestApp.h"
+#include "TestSupport.h"
+#include "model/ConfigStore.h"
+#include "model/StateProcedures.h"
+#include "model/modStart.h"
+#include "shell/DataFolder.h"
+
+namespace runtest {
+
+void RunTest::SetUp()
+{
+    testsupport::qtApp();
+    dir = QString::fromStdString(testsupport::makeTempDir());
+    platform::setDataFolderOverride(dir);
+    platform::setMessageSink(&boxes);
+    store = std::make_unique<platform::SettingsStore>(dir + QStringLiteral("/Quandrell.ini"));
+    g = std::make_unique<modMain::GlobalState>();
+    modMain::StartProgram(*g, *store);
+    w = std::make_unique<frmMain>(*g, *store);
+    modules::RegisterAll(w->registry(), w->context());
+    // The signal view's removal of the callouts, counted.
+    w->registry().registerCommand(names::RemarkClearAll, [this](int) { ++remarkClears; });
+    w->UpdateAvailability();
+    modMain::LoadConfigReg(*g, *store, *w);
+    g->IconTrayN = 2;
+    g->DataSave = true;  // no unsaved-data question unless a test asks for one
+    w->RefreshToolbarMainMenu();
+    run = w->findChild<mainwin::MeasurementRun*>();
+    ASSERT_NE(run, nullptr);
+    run->setRefreshInterval(0);
+}
+
+void RunTest::TearDown()
+{
+    // A measurement a failed test left running is stopped by the run when the window goes.
+    E140SimSetClock(E140ClockInstant);
+    w.reset();
+    platform::setMessageSink(nullptr);
+    platform::setDataFolderOverride(QString());
+}
+
+void RunTest::module(const std::string& scenario)
+{
+    ASSERT_EQ(E140SimConfigure(scenario.c_str()), 1) << E140SimLastError();
+}
+
+void RunTest::channels(std::initializer_list<int> numbers, int type)
+{
+    for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) g->ChannelOn[modMain::ChannelSlot(n)] = 0;
+    for (int n : numbers) {
+        const auto s = modMain::ChannelSlot(n);
+        g->ChannelOn[s] = 1;
+        g->ChannelType[s] = type;
+        g->ChannelGain[s] = 0;
+    }
+    modMain::AccountChannelOnN(*g);
+    g->ActiveChannel = *numbers.begin();
+}
+
+void RunTest::streaming(std::initializer_list<int> numbers, int32_t frames, int32_t block)
+{
+    channels(numbers);
+    g->ModeRec = 1;
+    g->DataN = frames;
+    g->BufferRefreshN = block;
+}
+
+void RunTest::recording(std::initializer_list<int> numbers, int32_t freqADC, const QString& name)
+{
+    channels(numbers);
+    g->ModeRec = 0;
+    g->FreqADC = freqADC;
+    g->InitDirOpen = dir;
+    g->SolidFileName = name;
+    g->PathFileData = QStringLiteral("/data/earlier.qdl");
+}
+
+void RunTest::tick()
+{
+    for (int step = 0; step < 3; ++step) w->TimerRecord->fire();
+}
+
+void RunTest::feed(uint64_t words)
+{
+    ASSERT_EQ(E140SimWaitBlocked(10000), 1) << "the worker does not wait for the module";
+    E140SimAdvanceWords(words);
+    ASSERT_EQ(E140SimWaitBlocked(10000), 1) << "the worker did not come back for more words";
+}
+
+void RunTest::instantClock()
+{
+    E140SimSetClock(E140ClockInstant);
+}
+
+RunTest::Oracle RunTest::oracle(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(RUN_PYTHON3), QStringList{QStringLiteral(RUN_ORACLE)} + arguments);
+    Oracle o;
+    if (!p.waitForFinished(60000)) {
+        o.err = "the oracle did not finish";
+        return o;
+    }
+    o.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    o.out = p.readAllStandardOutput().toStdString();
+    o.err = p.readAllStandardError().toStdString();
+    return o;
+}
+
+std::string RunTest::settingsCheck(const QStringList& checks)
+{
+    store->sync();
+    const Oracle o = oracle(QStringList{QStringLiteral("settings"), store->path()} + checks);
+    return o.code == 0 ? std::string() : o.err + o.out;
+}
+
+bool RunTest::checked(const char* item) const
+{
+    return w->menus().isChecked(QString::fromLatin1(item));
+}
+
+bool RunTest::enabled(const char* item) const
+{
+    return w->menus().isEnabled(QString::fromLatin1(item));
+}
+
+}  // namespace runtest

@@ -1,0 +1,70 @@
+// A main window with every module registered, on a fresh state and settings store, with the
+// simulated E14-140 behind the real library, message boxes recorded and answered from a queue,
+// and the run's copies not held back by its refresh interval.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "frmMain.h"
+#include "mainwin/MeasurementRun.h"
+#include "model/GlobalState.h"
+#include "settings/SettingsStore.h"
+#include "ui/MessageBox.h"
+
+namespace runtest {
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The simulated module with this scenario (see E140Simulator.h); the test fails on a bad one.
+    void module(const std::string& scenario);
+    // Switches on exactly the given channels (1..32), of type `type`, on input range 0.
+    void channels(std::initializer_list<int> numbers, int type = 5);
+
+    // Streaming into memory (ModeRec 1) of the given channels: a buffer of `frames` frames
+    // filled in blocks of `block` frames.
+    void streaming(std::initializer_list<int> numbers, int32_t frames, int32_t block);
+
+    // Recording into a data file (ModeRec 0) of the given channels at freqADC over all channels,
+    // into the record `name` in the temporary folder; PathFileData names an earlier file.
+    void recording(std::initializer_list<int> numbers, int32_t freqADC, const QString& name);
+
+    // F9, as the menu item's click.
+    void pressRecord() { w->Click(QStringLiteral("mnuFileRecord")); }
+    // One cycle of the polling timer: the ticks that copy, check and recompute.
+    void tick();
+    // Lets the simulated module produce `words` words and waits until the worker has taken them.
+    void feed(uint64_t words);
+    // The module's clock stops waiting (a stop then completes at once).
+    void instantClock();
+
+    // The settings file checked by the Python reader (configparser); "" when all checks held.
+    std::string settingsCheck(const QStringList& checks);
+    // Runs the Python oracle with these arguments; its standard output, and the exit code.
+    struct Oracle {
+        int code = -1;
+        std::string out, err;
+    };
+    Oracle oracle(const QStringList& arguments);
+
+    bool checked(const char* item) const;
+    bool enabled(const char* item) const;
+
+    QString dir;
+    std::unique_ptr<platform::SettingsStore> store;
+    std::unique_ptr<modMain::GlobalState> g;
+    std::unique_ptr<frmMain> w;
+    mainwin::MeasurementRun* run = nullptr;
+    platform::RecordingMessageSink boxes;
+    int remarkClears = 0;  // runs of the callouts' removal
+};
+
+}  // namespace runtest

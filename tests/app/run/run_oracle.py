@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Independent checks of what a measurement leaves behind, for the run's tests.
+
+  run_oracle.py settings INI CHECK...
+      Reads the settings file with configparser. A CHECK "Section/Key=text" requires the key
+      to hold that text; "!Section/Key" requires the key to be missing.
+
+  run_oracle.py record FILE CHANNELS BLOCK_WORDS SERIAL FREQ_ADC NAME
+      A continuous record written by a recording to a file: the current header (layout 20,
+      23,100 bytes) read with the independent format module, recording mode 0, the switched-on
+      channels CHANNELS (comma list of channel indices 0..31), the total rate FREQ_ADC, the
+      record name NAME and the module's serial number SERIAL; then whole blocks of BLOCK_WORDS
+      int16 words, the enabled channels interleaved in ascending order, each carrying the
+      simulated ramp: channel index c at frame n holds ((n + 512 c) mod 16384) - 8192.
+      Prints the number of frames.
+
+  run_oracle.py block FILE DUMP FRAMES BLOCK SCALE CHANNELS
+      A shown block of a continuous record: DUMP holds FRAMES frames of 32 int16 slots as the
+      program holds them; shown block BLOCK (from 1) at SCALE covers the elementary blocks of
+      FRAMES frames SCALE x (BLOCK - 1) + 1 .. SCALE x BLOCK, keeping every SCALE-th frame, so
+      shown frame j is frame SCALE x ((BLOCK - 1) x FRAMES + j) of the record; frames past the
+      record's end read as 0. Compares the slots of the channels CHANNELS.
+"""
+import configparser
+import os
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "files"))
+import qdlformat  # noqa: E402  (the independent reader of the data-file header)
+
+HEADER = 23100
+
+
+def fail(message):
+    print("run_oracle: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def settings(path, checks):
+    parser = configparser.RawConfigParser(strict=False)
+    parser.optionxform = str
+    with open(path, encoding="utf-8") as f:
+        parser.read_file(f)
+    for check in checks:
+        if check.startswith("!"):
+            section, key = check[1:].split("/", 1)
+            if parser.has_option(section, key):
+                fail("%s/%s is present: %r" % (section, key, parser.get(section, key)))
+            continue
+        name, want = check.split("=", 1)
+        section, key = name.split("/", 1)
+        if not parser.has_option(section, key):
+            fail("%s/%s is missing" % (section, key))
+        got = parser.get(section, key)
+        if got != want:
+            fail("%s/%s is %r, expected %r" % (section, key, got, want))
+
+
+def ramp(channel, frames):
+    return ((frames + 512 * channel) % 16384) - 8192
+
+
+def record(path, channels, block_words, serial, freq_adc, name):
+    channels = [int(c) for c in channels.split(",")]
+    block_words = int(block_words)
+    data = open(path, "rb").read()
+    if len(data) < HEADER:
+        fail("the file is shorter than a header")
+    h = qdlformat.parse_current(data[:HEADER])
+    expect = {
+        "signature": "Quandrell ",
+        "FileVersionMajor": 1,
+        "FileVersionMinor": 20,
+        "ModeRec": 0,
+        "FreqADC": int(freq_adc),
+        "ModuleSerialNumber": serial.ljust(16),
+        "SolidFileName": name.ljust(26),
+    }
+    for key, want in expect.items():
+        if h[key] != want:
+            fail("header %s is %r, expected %r" % (key, h[key], want))
+    on = [c for c in range(32) if h["ChannelOn"][c] == 1]
+    if on != channels:
+        fail("header channels %r, expected %r" % (on, channels))
+    body = len(data) - HEADER
+    if body == 0 or body % (2 * block_words) != 0:
+        fail("%d bytes behind the header are no whole number of %d-word blocks" % (body, block_words))
+    codes = np.frombuffer(data[HEADER:], dtype="<i2")
+    frames = len(codes) // len(channels)
+    table = codes[: frames * len(channels)].reshape(frames, len(channels))
+    n = np.arange(frames)
+    for i, c in enumerate(channels):
+        bad = np.nonzero(table[:, i] != ramp(c, n))[0]
+        if len(bad):
+            fail("channel index %d differs from the ramp first at frame %d" % (c, bad[0]))
+    print(frames)
+
+
+def block(path, dump, frames, block_no, scale, channels):
+    frames, block_no, scale = int(frames), int(block_no), int(scale)
+    channels = [int(c) for c in channels.split(",")]
+    data = open(path, "rb").read()
+    h = qdlformat.parse_current(data[:HEADER])
+    on = [c for c in range(32) if h["ChannelOn"][c] == 1]
+    codes = np.frombuffer(data[HEADER:], dtype="<i2")
+    record_frames = len(codes) // len(on)
+    table = codes[: record_frames * len(on)].reshape(record_frames, len(on))
+    shown = np.fromfile(dump, dtype="<i2").reshape(frames, 32)
+    source = scale * ((block_no - 1) * frames + np.arange(frames))
+    inside = source < record_frames
+    for i, c in enumerate(on):
+        if c not in channels:
+            continue
+        want = np.zeros(frames, dtype=np.int16)
+        want[inside] = table[source[inside], i]
+        bad = np.nonzero(shown[:, c] != want)[0]
+        if len(bad):
+            j = bad[0]
+            fail("channel index %d, shown frame %d: %d, expected %d" % (c, j, shown[j, c], want[j]))
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == "settings":
+        settings(argv[2], argv[3:])
+    elif len(argv) == 8 and argv[1] == "record":
+        record(*argv[2:])
+    elif len(argv) == 8 and argv[1] == "block":
+        block(*argv[2:])
+    else:
+        fail("usage: see the module's description")
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,143 @@
+// Block-by-block viewing of a continuous record through the main window: the block commands,
+// the controls they leave, and the shown block (decimation included) compared with an
+// independent Python reading of the record.
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <vector>
+
+#include "QtPrinters.h"
+#include "RunFixture.h"
+#include "files/modFile.h"
+
+using namespace runtest;
+
+namespace {
+
+constexpr int kElementary = modMain::DataNGlobal;
+
+// The record's code of channel index c at frame n.
+int16_t code(int c, int64_t n)
+{
+    return static_cast<int16_t>(((n * 3 + c * 1001) % 15000) - 7500);
+}
+
+}  // namespace
+
+class BlockTest : public RunTest {
+protected:
+    // A continuous record of `frames` frames of channels 2 and 7, written as a recording leaves it.
+    void writeRecord(int64_t frames)
+    {
+        channels({2, 7});
+        g->ModeRec = 0;
+        g->FreqADC = 20000;
+        path = dir + QStringLiteral("/Long.qdl");
+        modFile::BuildHeader(*g, modFile::Records());
+        ASSERT_TRUE(modFile::SaveHeader(modFile::Records(), path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        std::vector<int16_t> chunk;
+        for (int64_t n = 0; n < frames;) {
+            chunk.clear();
+            for (int k = 0; k < 65536 && n < frames; ++k, ++n) {
+                chunk.push_back(code(1, n));
+                chunk.push_back(code(6, n));
+            }
+            f.write(reinterpret_cast<const char*>(chunk.data()), static_cast<qint64>(chunk.size() * 2));
+        }
+    }
+
+    // The shown block compared with the Python reading of the record; "" when they agree.
+    std::string shownAgrees(int block, int scale)
+    {
+        const QString dump = dir + QStringLiteral("/shown.i16");
+        QFile f(dump);
+        if (!f.open(QIODevice::WriteOnly)) return "no dump";
+        f.write(reinterpret_cast<const char*>(g->DataSignal.data()),
+                static_cast<qint64>(g->DataN) * modMain::ChannelsPerFrame * 2);
+        f.close();
+        const Oracle o = oracle({QStringLiteral("block"), path, dump, QString::number(g->DataN), QString::number(block),
+                                 QString::number(scale), QStringLiteral("1,6")});
+        QFile::remove(dump);
+        return o.code == 0 ? std::string() : o.err + o.out;
+    }
+
+    void click(const char* item) { w->Click(QString::fromLatin1(item)); }
+    QString blockText() const { return w->menus().txtBlock()->text(); }
+    QString scaleText() const { return w->menus().txtSolidBlockM()->text(); }
+    // "Первый"/"Предыдущий", "Следующий"/"Последний", "Уменьшить"/"Минимальный", "Увеличить"/"Максимальный".
+    std::vector<bool> pairs() const
+    {
+        return {enabled("mnuViewBlockFirst") && enabled("mnuViewBlockPrevious"),
+                enabled("mnuViewBlockNext") && enabled("mnuViewBlockLast"),
+                enabled("mnuViewBlockMinus") && enabled("mnuViewBlockMin"),
+                enabled("mnuViewBlockPlus") && enabled("mnuViewBlockMax")};
+    }
+
+    QString path;
+};
+
+TEST_F(BlockTest, ThreeBlocksThroughTheCommandsAndTheDecimationAgreeWithPython)
+{
+    writeRecord(2 * int64_t{kElementary} + 300000);
+    g->PathFileData = path;
+    ASSERT_TRUE(w->OpenFile());
+    ASSERT_EQ(g->SolidBlockN, 3);
+    ASSERT_EQ(g->DataN, kElementary);
+    EXPECT_EQ(blockText(), QStringLiteral("1 / 3"));
+    EXPECT_EQ(scaleText(), QStringLiteral("1:1"));
+    EXPECT_EQ(pairs(), (std::vector<bool>{false, true, true, false}));
+    EXPECT_FALSE(enabled("mnuFileSave"));
+
+    // A derived channel is switched off by a block read, and the active channel leaves it.
+    g->ChannelOn[modMain::ChannelSlot(10)] = 1;
+    g->ChannelType[modMain::ChannelSlot(10)] = 13;
+    g->ChannelOnN = 3;
+    g->ActiveChannel = 10;
+    click("mnuViewBlockNext");
+    EXPECT_EQ(g->ChannelOn[modMain::ChannelSlot(10)], 0);
+    EXPECT_EQ(g->ChannelOnN, 2);
+    EXPECT_EQ(g->ActiveChannel, 2);
+    EXPECT_EQ(g->ChannelView[modMain::ChannelSlot(2)], 1);
+    EXPECT_EQ(blockText(), QStringLiteral("2 / 3"));
+    EXPECT_EQ(pairs(), (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(shownAgrees(2, 1), "");
+
+    click("mnuViewBlockLast");
+    EXPECT_EQ(blockText(), QStringLiteral("3 / 3"));
+    EXPECT_EQ(pairs(), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(shownAgrees(3, 1), "");  // the record ends inside it: the rest reads as zeros
+
+    click("mnuViewBlockMin");
+    EXPECT_EQ(g->SolidBlockScale, 4);
+    EXPECT_EQ(blockText(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(scaleText(), QStringLiteral("1:4"));
+    EXPECT_EQ(pairs(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(g->FreqDesc, 2500);  // every kept frame stands for four
+    EXPECT_EQ(g->FreqDescR, 2500);
+    EXPECT_EQ(shownAgrees(1, 4), "");
+    // The working copy follows the block.
+    EXPECT_DOUBLE_EQ(g->DataSignalFloat[modMain::FrameSlot(1000, 7)], g->DataSignal[modMain::FrameSlot(1000, 7)]);
+
+    click("mnuViewBlockMax");
+    EXPECT_EQ(g->SolidBlockScale, 1);
+    EXPECT_EQ(blockText(), QStringLiteral("1 / 3"));
+    EXPECT_EQ(shownAgrees(1, 1), "");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(BlockTest, TwoBlocksHalvedLeaveOneShownBlock)
+{
+    writeRecord(int64_t{kElementary} + 1000);
+    g->PathFileData = path;
+    ASSERT_TRUE(w->OpenFile());
+    ASSERT_EQ(g->SolidBlockN, 2);
+    click("mnuViewBlockMinus");
+    EXPECT_EQ(g->SolidBlockScale, 2);
+    EXPECT_EQ(blockText(), QStringLiteral("1 / 1"));
+    EXPECT_FALSE(enabled("mnuViewBlockNext"));
+    EXPECT_FALSE(enabled("mnuViewBlockLast"));
+    EXPECT_TRUE(enabled("mnuViewBlockPlus"));
+    EXPECT_EQ(shownAgrees(1, 2), "");
+}

@@ -1,0 +1,399 @@
+// The measurement run through the main window, the real library and the simulated E14-140 on
+// its virtual clock: every count below is exact.
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <cmath>
+#include <thread>
+
+#include "E140Simulator.h"
+#include "QtPrinters.h"
+#include "RunFixture.h"
+#include "files/modFile.h"
+#include "mainwin/EndRequests.h"
+#include "mainwin/MainTimer.h"
+#include "mainwin/TrayIcon.h"
+#include "model/RunState.h"
+#include "model/StateProcedures.h"
+#include "model/modStart.h"
+
+using namespace runtest;
+using Phase = modMain::RunState::Phase;
+
+namespace {
+
+const QString kSerial = QStringLiteral("1402T00000171234");  // the simulated module's
+
+int16_t ramp(int channelIndex, int64_t frame)
+{
+    return static_cast<int16_t>(((frame + 512 * channelIndex) % 16384) - 8192);
+}
+
+int16_t sample(const modMain::GlobalState& g, int frame, int channel)
+{
+    return g.DataSignal[modMain::FrameSlot(frame, channel)];
+}
+
+QString caption(frmMain& w)
+{
+    return w.menus().action(QStringLiteral("mnuFileRecord"))->text();
+}
+
+}  // namespace
+
+TEST_F(RunTest, WithoutAModuleMessageOneAndTheButtonStaysReleased)
+{
+    module("attached = no");
+    channels({1, 2});
+    pressRecord();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, modText::TextMessage(1));
+    EXPECT_EQ(boxes.shown[0].title, modText::TextMessage(5));
+    EXPECT_EQ(boxes.shown[0].icon(), platform::MbExclamation);
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_FALSE(checked("mnuFileRecord"));
+    EXPECT_FALSE(w->TimerRecord->running());
+    EXPECT_EQ(caption(*w), QStringLiteral("Пуск измерений"));
+    EXPECT_EQ(remarkClears, 0);
+    EXPECT_EQ(g->MeasureOn, 0);
+}
+
+TEST_F(RunTest, StreamingStartsCopiesAndStopsInTheNextTick)
+{
+    module("signal = ramp\nclock = virtual");
+    streaming({1, 2, 3, 4}, 4096, 1024);
+    g->FreqDescR = 1000;
+    store->writeText(QStringLiteral("Channel"), QStringLiteral("Ch1Parameter1"), QStringLiteral("12,5"));
+    store->writeText(QStringLiteral("Channel"), QStringLiteral("Ch32Parameter4"), QStringLiteral("1"));
+
+    pressRecord();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(w->run().phase(), Phase::Measuring);
+    EXPECT_TRUE(w->IsMeasuring());
+    EXPECT_TRUE(checked("mnuFileRecord"));
+    EXPECT_EQ(caption(*w), QStringLiteral("Останов измерений"));
+    EXPECT_EQ(w->TimerRecord->interval(), 1);
+    EXPECT_EQ(w->TimerIcon->interval(), 100);
+    EXPECT_EQ(g->FreqDescR, 1000);
+    EXPECT_EQ(g->FreqDesc, g->FreqDescR);
+    EXPECT_DOUBLE_EQ(g->StepDesc, 1000.0 / 4096);
+    EXPECT_EQ(g->MeasureOn, 1);
+    EXPECT_EQ(g->ModuleSerialNumber, kSerial);
+    EXPECT_EQ(remarkClears, 1);
+    EXPECT_FALSE(enabled("mnuFileOpen"));  // the measuring lock
+    EXPECT_EQ(settingsCheck({QStringLiteral("Config/Record=1")}), "");
+    const double started = g->DateTimeRecord;
+
+    // No new frames: the tick copies nothing and recomputes nothing.
+    tick();
+    EXPECT_EQ(run->counters().copies, 0);
+    // Six blocks of 1024 frames into a buffer of 4096: 2048 frames scroll out.
+    for (int b = 0; b < 6; ++b) feed(1024 * 4);
+    tick();
+    EXPECT_EQ(run->counters().copies, 1);
+    EXPECT_EQ(g->RecordPosition, 4096);
+    EXPECT_EQ(g->RecordFrames, 2048);
+    for (int c = 1; c <= 4; ++c)
+        for (int f = 1; f <= 4096; f += 37) ASSERT_EQ(sample(*g, f, c), ramp(c - 1, 2048 + f - 1)) << c << " " << f;
+
+    // The second press asks for the stop: the command waits for the next tick.
+    pressRecord();
+    EXPECT_EQ(w->run().phase(), Phase::Stopping);
+    EXPECT_FALSE(enabled("mnuFileRecord"));
+    EXPECT_TRUE(w->TimerRecord->running());
+    tick();
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_FALSE(checked("mnuFileRecord"));
+    EXPECT_TRUE(enabled("mnuFileRecord"));
+    EXPECT_TRUE(enabled("mnuFileOpen"));
+    EXPECT_EQ(caption(*w), QStringLiteral("Пуск измерений"));
+    EXPECT_FALSE(w->TimerRecord->running());
+    EXPECT_FALSE(w->TimerIcon->running());
+    EXPECT_EQ(w->trayIcon().image(), 1);
+    EXPECT_EQ(g->MeasureOn, 0);
+    EXPECT_FALSE(g->DataSave);
+    EXPECT_EQ(g->RecordFrames, 0);
+    EXPECT_EQ(g->RecordPosition, 0);
+    EXPECT_EQ(g->BlockSizeFFT, g->BlockSizeFFTa);
+    // The record's time is that of its first frame in memory.
+    EXPECT_NEAR(g->DateTimeRecord, started + 2048.0 / 1000.0 / 86400.0, 1e-9);
+    EXPECT_DOUBLE_EQ(g->DataSignalFloat[modMain::FrameSlot(100, 3)], sample(*g, 100, 3));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(E140SimOpenInstances(), 0);
+    EXPECT_EQ(settingsCheck({QStringLiteral("Config/Record=0"), QStringLiteral("!Channel/Ch1Parameter1"),
+                             QStringLiteral("!Channel/Ch32Parameter4")}),
+              "");
+}
+
+TEST_F(RunTest, UnsavedDataAnsweredNoReturnsToIdleBeforeAnythingStarts)
+{
+    module("signal = ramp\nclock = virtual");
+    channels({1});
+    g->ModeRec = 1;
+    g->DataSave = false;
+    g->ReminderFileSave = true;
+    boxes.answers = {platform::MrNo};
+    pressRecord();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, modText::TextMessage(6));
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_FALSE(checked("mnuFileRecord"));
+    EXPECT_EQ(g->MeasureOn, 0);
+    EXPECT_EQ(remarkClears, 0);
+    EXPECT_EQ(E140SimAdcRunning(), 0);
+}
+
+TEST_F(RunTest, AFailingStopIsShownAndTheRunStillEndsIdle)
+{
+    module("signal = ramp\nclock = virtual");
+    E140SimFailStep(E140StepRelease, 2);  // the revision query releases first, the stop next
+    streaming({1, 2}, 2048, 512);
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    pressRecord();
+    tick();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Ошибка: 12"));
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Quandrell"));
+    EXPECT_EQ(boxes.shown[0].icon(), platform::MbCritical);
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_TRUE(enabled("mnuFileRecord"));
+}
+
+TEST_F(RunTest, RecordingToAFileWritesTheHeaderAndTheFramesAndShowsTheLastBlock)
+{
+    module("signal = ramp\nclock = virtual");
+    recording({1, 2, 5}, 3000, QStringLiteral(" Test "));  // blocks of 4096 words, 4095 in whole frames
+    g->DataN = 1024;  // the record is longer than this: its own geometry decides what is shown
+    g->InitDirOpen = dir + QStringLiteral("/old.qdl");  // a stale file path: its folder
+    g->ModuleSerialNumber = QStringLiteral("from an old file");
+    const QString path = dir + QStringLiteral("/Test.qdl");
+
+    pressRecord();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    EXPECT_EQ(g->PathFileData, path);
+    EXPECT_EQ(g->ModuleSerialNumber, kSerial);
+    EXPECT_TRUE(g->StatusFileRecordOpen);
+    EXPECT_TRUE(enabled("mnuViewStatusFile"));
+    for (int b = 0; b < 3; ++b) feed(4095);
+    tick();
+    EXPECT_EQ(g->SolidBlockN, 1);  // the preview's first sweep
+    EXPECT_EQ(w->menus().txtBlock()->text(), QStringLiteral("1"));
+
+    instantClock();  // the outstanding request completes at once
+    pressRecord();
+    tick();
+    ASSERT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    EXPECT_FALSE(g->StatusFileRecordOpen);
+    EXPECT_FALSE(enabled("mnuViewStatusFile"));
+    EXPECT_EQ(settingsCheck({QStringLiteral("Config/Record=0")}), "");
+
+    const Oracle o = oracle({QStringLiteral("record"), path, QStringLiteral("0,1,4"), QStringLiteral("4095"), kSerial,
+                             QStringLiteral("3000"), QStringLiteral(" Test ")});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const int frames = std::stoi(o.out);
+    ASSERT_GE(frames, 4 * 4095 / 3);  // the three blocks fed and the one outstanding at the stop
+
+    // The last (here the only) block of the new record, at the record's own geometry.
+    EXPECT_EQ(g->SolidBlockN, 1);
+    EXPECT_EQ(g->SolidBlock, 1);
+    EXPECT_EQ(g->SolidBlockScale, 1);
+    int32_t dataN = 1;
+    while (dataN <= frames && dataN < modMain::DataNGlobal) dataN *= 2;
+    EXPECT_EQ(g->DataN, dataN);
+    EXPECT_EQ(g->FreqDesc, 1000);
+    const int channelOf[3] = {1, 2, 5};
+    for (int i = 0; i < 3; ++i) {
+        const int c = channelOf[i];
+        for (int f = 1; f <= frames; f += 7) ASSERT_EQ(sample(*g, f, c), ramp(c - 1, f - 1)) << c << " " << f;
+        EXPECT_EQ(sample(*g, frames + 2, c), 0);  // past the record (frames + 1 may be a part frame)
+        EXPECT_DOUBLE_EQ(g->DataSignalFloat[modMain::FrameSlot(frames, c)], sample(*g, frames, c));
+    }
+    EXPECT_EQ(g->ModeRec, 0);
+    EXPECT_FALSE(enabled("mnuFileSave"));  // a continuous record is on disk already
+    EXPECT_EQ(E140SimOpenInstances(), 0);
+}
+
+TEST_F(RunTest, ARecordingThatEndsByItselfStopsInTheTickAndReportsTheThreadCode)
+{
+    module("signal = ramp\nclock = virtual");
+    E140SimFailStep(E140StepReadRefused, 3);  // the request after the first block is refused
+    recording({1, 2}, 2000, QStringLiteral("Short"));  // blocks of 2048 words
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    E140SimAdvanceWords(2048);
+    QElapsedTimer waited;
+    waited.start();
+    while (w->run().phase() != Phase::Idle && waited.elapsed() < 10000) {
+        tick();
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(w->run().phase(), Phase::Idle);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Ошибка: 29"));  // 27 + a refused request
+    EXPECT_EQ(QFile(dir + QStringLiteral("/Short.qdl")).size(), modFile::Records().HeaderSize + 2 * 2048);
+    EXPECT_EQ(g->DataN, 2048);  // 1024 frames: the power of two above
+    EXPECT_EQ(sample(*g, 1024, 2), ramp(1, 1023));
+}
+
+TEST_F(RunTest, AnExistingRecordAnsweredCancelIsLeftUntouched)
+{
+    module("signal = ramp\nclock = virtual");
+    recording({1}, 32000, QStringLiteral("Test"));
+    const QString path = dir + QStringLiteral("/Test.qdl");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    boxes.answers = {platform::MrCancel};
+    pressRecord();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, modText::TextMessage(9) + path + modText::TextMessage(10));
+    EXPECT_EQ(boxes.shown[0].buttons(), platform::MbOkCancel);
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_FALSE(checked("mnuFileRecord"));
+    EXPECT_TRUE(enabled("mnuFileOpen"));
+    EXPECT_EQ(remarkClears, 0);
+    EXPECT_EQ(g->PathFileData, QStringLiteral("/data/earlier.qdl"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep"));
+    EXPECT_EQ(E140SimOpenInstances(), 0);
+}
+
+TEST_F(RunTest, RefusedRecordNamesAndAFailedHeaderWriteReturnToIdle)
+{
+    module("signal = ramp\nclock = virtual");
+    recording({1}, 32000, QString());
+    const double before = g->DateTimeRecord;
+    // A name that is no file name.
+    g->SolidFileName = QStringLiteral("a/b");
+    pressRecord();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("a/b")));
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    // The header cannot be written (the name leads nowhere): reported by the write, and nothing
+    // of the start stays.
+    g->SolidFileName = QStringLiteral("Dangling");
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/missing/x.qdl"), dir + QStringLiteral("/Dangling.qdl")));
+    pressRecord();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_FALSE(checked("mnuFileRecord"));
+    EXPECT_EQ(g->PathFileData, QStringLiteral("/data/earlier.qdl"));
+    EXPECT_EQ(g->DateTimeRecord, before);
+    EXPECT_EQ(g->MeasureOn, 0);
+    EXPECT_EQ(remarkClears, 0);
+    EXPECT_EQ(E140SimAdcRunning(), 0);
+}
+
+TEST_F(RunTest, AutomaticStartRetriesEverySecondTenTimesAtMost)
+{
+    module("attached = no");
+    channels({1});
+    // Each fire of the timer is one second of its clock.
+    g->AutoRecordStart = true;
+    g->AutoRecordTries = 0;
+    w->TimerRunAutoRecord->setInterval(1000);
+    for (int t = 1; t <= 12; ++t) {
+        w->TimerRunAutoRecord->fire();
+        EXPECT_EQ(w->TimerRunAutoRecord->interval(), t < 10 ? 1000 : 0) << "tick " << t;
+    }
+    EXPECT_EQ(g->AutoRecordTries, 10);
+    ASSERT_EQ(boxes.shown.size(), 10u);
+    for (const platform::MessageRequest& r : boxes.shown) EXPECT_EQ(r.text, modText::TextMessage(1));
+
+    // Without the countdown's confirmation the timer only counts its ten ticks.
+    boxes.shown.clear();
+    g->AutoRecordStart = false;
+    g->AutoRecordTries = 0;
+    w->TimerRunAutoRecord->setInterval(1000);
+    for (int t = 1; t <= 10; ++t) w->TimerRunAutoRecord->fire();
+    EXPECT_EQ(g->AutoRecordTries, 10);
+    EXPECT_EQ(w->TimerRunAutoRecord->interval(), 0);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+
+    // With the module a tick starts the measurement, which ends the retries.
+    module("signal = ramp\nclock = virtual");
+    g->AutoRecordStart = true;
+    g->AutoRecordTries = 0;
+    streaming({1}, 2048, 512);
+    w->TimerRunAutoRecord->setInterval(1000);
+    w->TimerRunAutoRecord->fire();
+    EXPECT_EQ(w->run().phase(), Phase::Measuring);
+    EXPECT_EQ(w->TimerRunAutoRecord->interval(), 0);
+    EXPECT_EQ(g->AutoRecordTries, 1);
+    pressRecord();
+    tick();
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+}
+
+TEST_F(RunTest, TheIconCyclesWhileMeasuringAndRestsAfter)
+{
+    module("signal = ramp\nclock = virtual");
+    streaming({1}, 2048, 512);
+    w->TimerIcon->fire();  // stopped: nothing
+    EXPECT_EQ(w->trayIcon().image(), 1);
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    std::vector<int> images;
+    for (int i = 0; i < 16; ++i) {
+        w->TimerIcon->fire();
+        images.push_back(w->trayIcon().image());
+    }
+    const std::vector<int> want{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 2, 3};
+    EXPECT_EQ(images, want);
+    pressRecord();
+    tick();
+    EXPECT_EQ(w->trayIcon().image(), 1);
+    w->TimerIcon->fire();
+    EXPECT_EQ(w->trayIcon().image(), 1);
+    EXPECT_FALSE(mainwin::TrayIcon::Image(1).isNull());
+    EXPECT_NE(mainwin::TrayIcon::Image(1).pixmap(32).toImage(), mainwin::TrayIcon::Image(2).pixmap(32).toImage());
+}
+
+TEST_F(RunTest, CopiesAndRecomputesWaitForTheRefreshIntervalButNotTheStop)
+{
+    module("signal = ramp\nclock = virtual");
+    streaming({1, 2}, 2048, 512);
+    run->setRefreshInterval(3600 * 1000);
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    feed(512 * 2);
+    tick();
+    EXPECT_EQ(run->counters().copies, 1);
+    EXPECT_EQ(run->counters().recomputes, 1);
+    feed(512 * 2);
+    tick();  // within the interval: the new block waits
+    EXPECT_EQ(run->counters().copies, 1);
+    EXPECT_EQ(g->RecordPosition, 512);
+    pressRecord();
+    tick();  // the stop takes the newest frames whatever the interval
+    EXPECT_EQ(run->counters().copies, 2);
+    EXPECT_EQ(run->counters().framesDelivered, 1024);
+    EXPECT_EQ(sample(*g, 1024, 2), ramp(1, 1023));
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+}
+
+TEST_F(RunTest, AnEndRequestWhileMeasuringStopsTheMeasurementAndCloses)
+{
+    module("signal = ramp\nclock = virtual");
+    streaming({1, 2}, 2048, 512);
+    w->show();
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    feed(512 * 2);
+    mainwin::CloseOnRequest(*w);
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_EQ(sample(*g, 512, 2), ramp(1, 511));  // what was recorded is kept
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(E140SimOpenInstances(), 0);
+}

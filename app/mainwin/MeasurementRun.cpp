@@ -245,8 +245,9 @@ void MeasurementRun::tick()
     ++counters_.ticks;
 
     if (phase == Phase::Stopping) {
-        // The newest frames, their checks, the stop and the redraw, all in this tick.
-        const bool moved = mode_ != 0 ? copyStream() : copyPreview();
+        // The newest frames, their checks, the stop and the redraw, all in this tick (a file
+        // recording shows its last block from the file instead).
+        const bool moved = mode_ != 0 && copyStream();
         if (moved) ++counters_.copies;
         if (moved || stage_ == Stage::Check) modMain::ControlSignal(ctx_);
         stage_ = Stage::Copy;

@@ -397,3 +397,17 @@ TEST_F(RunTest, AnEndRequestWhileMeasuringStopsTheMeasurementAndCloses)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(E140SimOpenInstances(), 0);
 }
+
+TEST_F(RunTest, AClickOnTheIconOpensTheAboutWindowAndARightClickTheFileMenu)
+{
+    w->show();
+    emit w->trayIcon().leftClicked();
+    QWidget* about = w->findChild<QWidget*>(QStringLiteral("frmAbout"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    about->close();
+    QMenu* file = w->menus().menu(QStringLiteral("mnuFile"));
+    emit w->trayIcon().rightClicked();
+    EXPECT_TRUE(file->isVisible());
+    file->hide();
+}

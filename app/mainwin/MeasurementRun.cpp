@@ -228,10 +228,12 @@ void MeasurementRun::TimerRecordTick()
     QElapsedTimer took;
     took.start();
     const bool measuring = ctx_.run.phase() == Phase::Measuring;
+    const auto step = static_cast<size_t>(stage_);
     tick();
     const double ms = static_cast<double>(took.nsecsElapsed()) / 1e6;
     counters_.busyMs += ms;
-    if (measuring && ctx_.run.phase() == Phase::Measuring) counters_.longestTickMs = std::max(counters_.longestTickMs, ms);
+    if (measuring && ctx_.run.phase() == Phase::Measuring)
+        counters_.longestStepMs[step] = std::max(counters_.longestStepMs[step], ms);
 }
 
 void MeasurementRun::tick()

@@ -88,15 +88,15 @@ public:
 
     // What the run has done since it was made: timer ticks while measuring, ticks that copied
     // new frames, recomputes, the frames the latest copy had seen the module deliver (filled +
-    // scrolled out), and the time spent in ticks (in all, and the longest tick but those that
-    // stopped a measurement).
+    // scrolled out), and the time spent in ticks: in all, and the longest tick of each step
+    // (copy, checks, recompute; a tick that stops the measurement is not counted).
     struct Counters {
         int64_t ticks = 0;
         int64_t copies = 0;
         int64_t recomputes = 0;
         int64_t framesDelivered = 0;
         double busyMs = 0;
-        double longestTickMs = 0;
+        std::array<double, 3> longestStepMs{};
     };
     const Counters& counters() const { return counters_; }
 

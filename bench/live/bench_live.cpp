@@ -12,8 +12,8 @@
 // and the peak resident memory (MB), with the goals (p95 at most 16 ms, no lost frames, at
 // most 600 MB) and whether they were met. Latency is wall time and suffers when other work
 // competes for the processors, so the JSON also gives what does not: the share of the run the
-// main thread spent in the measurement's ticks, its processor time, the longest tick, and the
-// system's load average. The settings and the data folder live in a temporary folder; message
+// main thread spent in the measurement's ticks, its processor time, the longest tick of each
+// step (copy, checks, recompute), and the system's load average. The settings and the data folder live in a temporary folder; message
 // boxes are answered without a person.
 #include <sys/resource.h>
 #include <time.h>
@@ -248,7 +248,8 @@ int main(int argc, char** argv)
                 redraws / elapsed);
     std::printf("  \"main_thread_in_ticks_share\": %.3f,\n  \"main_thread_cpu_share\": %.3f,\n",
                 during.busyMs / (elapsed * 1000.0), cpu / (elapsed * 1000.0));
-    std::printf("  \"longest_tick_ms\": %.3f,\n", during.longestTickMs);
+    std::printf("  \"longest_tick_ms\": {\"copy\": %.3f, \"checks\": %.3f, \"recompute\": %.3f},\n",
+                during.longestStepMs[0], during.longestStepMs[1], during.longestStepMs[2]);
     std::printf("  \"load_average\": [%s, %s],\n", loadBefore.c_str(), loadAfter.c_str());
     std::printf("  \"frames_produced\": %lld,\n  \"frames_delivered\": %lld,\n  \"frames_lost\": %lld,\n",
                 static_cast<long long>(produced), static_cast<long long>(delivered), static_cast<long long>(lost));

@@ -49,10 +49,13 @@ double WindowFrames(int32_t dataN, int32_t s)
 int32_t LastWindowBegin(int32_t dataN, int32_t s)
 {
     if (dataN <= 0) return 1;
-    // The smallest begin whose window, of round(N' + begin - 1) - begin + 1 frames, reaches DataN.
+    // The smallest begin whose window, ending at round(N' + begin - 1), reaches DataN.
     const double frames = WindowFrames(dataN, s);
-    const int64_t begin = static_cast<int64_t>(dataN) + 1 - static_cast<int64_t>(std::floor(frames));
-    return static_cast<int32_t>(std::clamp<int64_t>(begin, 1, dataN));
+    auto reaches = [&](int64_t begin) { return vb::roundHalfEven(frames + static_cast<double>(begin) - 1) >= dataN; };
+    int64_t begin = std::clamp<int64_t>(static_cast<int64_t>(std::ceil(dataN - frames + 0.5)), 1, dataN);
+    while (begin > 1 && reaches(begin - 1)) --begin;
+    while (begin < dataN && !reaches(begin)) ++begin;
+    return static_cast<int32_t>(begin);
 }
 
 ScrollRange ScrollRangeFor(int32_t dataN, int32_t s)

@@ -22,6 +22,7 @@
 #include "signal/GdiPainter.h"
 #include "signal/PanelBar.h"
 #include "signal/ScaleButton.h"
+#include "signal/SignalCopy.h"
 #include "signal/frmCopy.h"
 #include "text/Numbers.h"
 #include "text/Text.h"
@@ -664,37 +665,10 @@ void frmViewSignal::build()
 
 void frmViewSignal::CopyPicture(frmCopy& canvas)
 {
-    const QString crlf = QStringLiteral("\r\n");
-    const QString gap = QStringLiteral("     ");
     canvas.setWidth(frame_.width);
     canvas.setForeColor(0);
-
-    QString header;
-    if (!g_.StationName.isEmpty()) header += QStringLiteral("Станция: ") + g_.StationName;
-    if (g_.UnitNumber != 0) header += gap + QStringLiteral("Гидроагрегат №") + vb::intText(g_.UnitNumber);
-    if (!header.isEmpty()) header += crlf;
-    if (!g_.ModeText.isEmpty()) header += QStringLiteral("Режим: ") + g_.ModeText + crlf;
-    if (modMain::DetectChannelOtmetchick(g_) != 0)
-        header += QStringLiteral("Частота вращения: ") + g_.FreqRotorText + crlf;
-    header += QStringLiteral("Дата и время: ") + vb::dateTimeText(g_.DateTimeRecord) + crlf;
-    canvas.ResizeFormCopyAndPrint(header);
-
-    const bool parameterLine = ctx_.host.isChecked(QStringLiteral("mnuSignalStatusBarParameter"));
-    for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n) {
-        const size_t c = ChannelSlot(n);
-        if (g_.ChannelView[c] != 1) continue;
-        const int32_t type = g_.ChannelType[c];
-        QString block = QStringLiteral("Канал №") + vb::format(n, QStringLiteral("00")) + gap +
-                        QStringLiteral("Тип измерения: ") +
-                        (type >= 0 && type < g_.ChannelTypeName.size() ? g_.ChannelTypeName[type] : QString());
-        if (!g_.ChannelPlace[c].isEmpty()) block += gap + QStringLiteral("Место: ") + g_.ChannelPlace[c];
-        if (!g_.ChannelDirection[c].isEmpty()) block += gap + QStringLiteral("Направление: ") + g_.ChannelDirection[c];
-        if (!ParameterLineText[c].isEmpty() && parameterLine) block += crlf + ParameterLineText[c] + crlf;
-        canvas.setForeColor(g_.ChannelColor[c]);
-        canvas.ResizeFormCopyAndPrint(block);
-    }
+    canvas.printHeader(SignalCopyBlocks(g_, ParameterLineText, ctx_.host.isChecked(QStringLiteral("mnuSignalStatusBarParameter"))));
     canvas.setForeColor(0);
-    canvas.ResizeFormCopyAndPrint(QStringLiteral("Представление: Сигнал"));
 
     // The picture drawn again on its plain back colour, without disturbing the one on screen.
     flushBuild();

@@ -1,6 +1,7 @@
 #include "SignalFixture.h"
 
 #include <QApplication>
+#include <QProcess>
 
 #include "QtTestApp.h"
 #include "model/StateEvents.h"
@@ -77,7 +78,7 @@ void SignalFixture::record(int32_t frames, std::vector<int32_t> shown, int32_t r
     modMain::AccountChannelOnN(s);
     if (f)
         for (int32_t fr = 1; fr <= frames; ++fr)
-            for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n) s.DataSignal[modMain::FrameSlot(fr, n)] = f(fr, n);
+            for (int32_t n : shown) s.DataSignal[modMain::FrameSlot(fr, n)] = f(fr, n);
     t->events.notifySamplesReplaced();
 }
 
@@ -93,6 +94,45 @@ void SignalFixture::draw()
 {
     view->BuildSignal();
     view->flushBuild();
+}
+
+namespace {
+
+// The system's Python first (the one the test script installs numpy for).
+const QString& python()
+{
+    static const QString found = [] {
+        for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+            QProcess p;
+            p.start(candidate, {QStringLiteral("-c"), QStringLiteral("import numpy")});
+            if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+                return candidate;
+        }
+        return QString();
+    }();
+    return found;
+}
+
+}  // namespace
+
+bool HavePython()
+{
+    return !python().isEmpty();
+}
+
+std::optional<QByteArray> RunOracle(const QString& script, const QByteArray& input, const QStringList& arguments)
+{
+    if (!HavePython()) return std::nullopt;
+    QProcess p;
+    p.start(python(), QStringList{QStringLiteral(SIGNAL_ORACLE_DIR "/") + script} + arguments);
+    if (!p.waitForStarted(30000)) return std::nullopt;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << script.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    return p.readAllStandardOutput();
 }
 
 int CountColor(const QImage& image, int32_t bgr)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "AppTestContext.h"
 #include "signal/frmViewSignal.h"
@@ -52,6 +53,13 @@ protected:
     std::unique_ptr<apptest::AppTestContext> t;
     std::unique_ptr<signalview::frmViewSignal> view;
 };
+
+// Runs an oracle script beside the tests (python3 with numpy) with the input on its standard
+// input; its standard output, or nothing when there is no such Python or the script failed
+// (a failure is reported).
+bool HavePython();
+std::optional<QByteArray> RunOracle(const QString& script, const QByteArray& input,
+                                    const QStringList& arguments = {});
 
 // Pixels of the picture with exactly this colour (0x00BBGGRR).
 int CountColor(const QImage& image, int32_t bgr);

@@ -131,7 +131,7 @@ TEST_F(SignalWindow, ProgrammaticChangesRunTheirHandlingOnce)
 
 TEST_F(SignalWindow, AnOpenedFileIsShownWhole)
 {
-    record(1048576, {1}, 1000);
+    record(131072, {1}, 1000);
     open(400, 300);
     view->setSliderH(10);
     view->sliderHClick();

@@ -10,7 +10,7 @@ packages=(
   libfftw3-dev python3-scipy
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth imagemagick sox poppler-utils)
+  packages+=(xvfb xauth imagemagick sox poppler-utils xdotool)
 fi
 missing=()
 for p in "${packages[@]}"; do

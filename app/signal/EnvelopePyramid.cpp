@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "signal/SignalGeometry.h"
 
@@ -15,40 +16,64 @@ constexpr int kSlots = modMain::ChannelsPerFrame;
 constexpr int16_t kLowest = std::numeric_limits<int16_t>::min();
 constexpr int16_t kHighest = std::numeric_limits<int16_t>::max();
 
-// Running largest and smallest code of all 32 slots.
+// Eight codes at once (the compiler's vector type: one SSE register).
+using Codes8 = int16_t __attribute__((vector_size(16)));
+constexpr int kVectors = kSlots / 8;
+
+inline Codes8 load8(const int16_t* p)
+{
+    Codes8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Running largest and smallest code of all 32 slots, as four vectors each.
 struct Lanes {
-    int16_t hi[kSlots];
-    int16_t lo[kSlots];
+    Codes8 hi[kVectors];
+    Codes8 lo[kVectors];
 
     void reset()
     {
-        for (int l = 0; l < kSlots; ++l) {
-            hi[l] = kLowest;
-            lo[l] = kHighest;
+        for (int k = 0; k < kVectors; ++k) {
+            hi[k] = Codes8{} + kLowest;
+            lo[k] = Codes8{} + kHighest;
         }
     }
     // Every frame of [first, last) (0-based frame indices).
     void frames(const int16_t* store, int64_t first, int64_t last)
     {
+        Codes8 h[kVectors], l[kVectors];
+#pragma GCC unroll 4
+        for (int k = 0; k < kVectors; ++k) h[k] = hi[k], l[k] = lo[k];
         for (int64_t f = first; f < last; ++f) {
             const int16_t* row = store + f * kSlots;
-            for (int l = 0; l < kSlots; ++l) {
-                hi[l] = std::max(hi[l], row[l]);
-                lo[l] = std::min(lo[l], row[l]);
+#pragma GCC unroll 4
+            for (int k = 0; k < kVectors; ++k) {
+                const Codes8 v = load8(row + 8 * k);
+                h[k] = v > h[k] ? v : h[k];
+                l[k] = v < l[k] ? v : l[k];
             }
         }
+#pragma GCC unroll 4
+        for (int k = 0; k < kVectors; ++k) hi[k] = h[k], lo[k] = l[k];
     }
     // Whole blocks [first, last).
     void blocks(const int16_t* max, const int16_t* min, int64_t first, int64_t last)
     {
+        Codes8 h[kVectors], l[kVectors];
+#pragma GCC unroll 4
+        for (int k = 0; k < kVectors; ++k) h[k] = hi[k], l[k] = lo[k];
         for (int64_t b = first; b < last; ++b) {
-            const int16_t* bh = max + b * kSlots;
-            const int16_t* bl = min + b * kSlots;
-            for (int l = 0; l < kSlots; ++l) {
-                hi[l] = std::max(hi[l], bh[l]);
-                lo[l] = std::min(lo[l], bl[l]);
+#pragma GCC unroll 4
+            for (int k = 0; k < kVectors; ++k) {
+                const Codes8 vh = load8(max + b * kSlots + 8 * k);
+                const Codes8 vl = load8(min + b * kSlots + 8 * k);
+                h[k] = vh > h[k] ? vh : h[k];
+                l[k] = vl < l[k] ? vl : l[k];
             }
         }
+#pragma GCC unroll 4
+        for (int k = 0; k < kVectors; ++k) hi[k] = h[k], lo[k] = l[k];
     }
     void store(ColumnCodes& out, int32_t column) const
     {
@@ -117,7 +142,20 @@ void EnvelopePyramid::rebuild(const int16_t* store, int32_t frameCount)
     const int32_t blocks = (frames_ + kBlock - 1) / kBlock;
     blockMax_.assign(static_cast<size_t>(blocks) * kSlots, kLowest);
     blockMin_.assign(static_cast<size_t>(blocks) * kSlots, kHighest);
-    if (blocks > 0) buildBlocks(store, 0, blocks - 1);
+    if (blocks <= 0) return;
+    // A large store is one pass over up to 64 MiB: its parts are read on several cores while
+    // the caller waits (each part writes only its own blocks).
+    constexpr int32_t kBlocksPerPart = 2048;
+    const int32_t parts = std::clamp<int32_t>(blocks / kBlocksPerPart, 1,
+                                              static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+    std::vector<std::thread> helpers;
+    for (int32_t i = 1; i < parts; ++i)
+        helpers.emplace_back([this, store, i, parts, blocks] {
+            buildBlocks(store, static_cast<int32_t>(int64_t{blocks} * i / parts),
+                        static_cast<int32_t>(int64_t{blocks} * (i + 1) / parts) - 1);
+        });
+    buildBlocks(store, 0, static_cast<int32_t>(int64_t{blocks} / parts) - 1);
+    for (std::thread& t : helpers) t.join();
 }
 
 void EnvelopePyramid::update(const int16_t* store, int32_t first, int32_t last)
@@ -136,6 +174,7 @@ void EnvelopePyramid::buildBlocks(const int16_t* store, int32_t firstBlock, int3
         lanes.frames(store, b * kBlock, std::min<int64_t>((b + 1) * kBlock, frames_));
         std::memcpy(&blockMax_[static_cast<size_t>(b) * kSlots], lanes.hi, sizeof lanes.hi);
         std::memcpy(&blockMin_[static_cast<size_t>(b) * kSlots], lanes.lo, sizeof lanes.lo);
+        static_assert(sizeof lanes.hi == kSlots * sizeof(int16_t));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace signalview {
 
@@ -32,6 +33,69 @@ bool patternOn(PenStyle style, int64_t i)
 }
 
 }  // namespace
+
+void PixelBatch::begin(int width, int height)
+{
+    if (width != w_ || height != h_) {
+        w_ = width;
+        h_ = height;
+        ids_.assign(static_cast<size_t>(std::max(w_, 0)) * static_cast<size_t>(std::max(h_, 0)), 0);
+    }
+    palette_.assign(1, 0);
+    x0_ = y0_ = 1;
+    x1_ = y1_ = 0;
+}
+
+bool PixelBatch::fill(int left, int top, int right, int bottom, uint32_t pixel)
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, w_ - 1);
+    bottom = std::min(bottom, h_ - 1);
+    if (left > right || top > bottom) return true;
+    uint8_t id = 0;
+    for (size_t i = 1; i < palette_.size(); ++i)
+        if (palette_[i] == pixel) {
+            id = static_cast<uint8_t>(i);
+            break;
+        }
+    if (id == 0) {
+        if (palette_.size() > 255) return false;
+        id = static_cast<uint8_t>(palette_.size());
+        palette_.push_back(pixel);
+    }
+    for (int x = left; x <= right; ++x)
+        std::memset(&ids_[static_cast<size_t>(x) * h_ + static_cast<size_t>(top)], id, static_cast<size_t>(bottom - top + 1));
+    if (x1_ < x0_) {
+        x0_ = left, x1_ = right, y0_ = top, y1_ = bottom;
+    } else {
+        x0_ = std::min(x0_, left), x1_ = std::max(x1_, right);
+        y0_ = std::min(y0_, top), y1_ = std::max(y1_, bottom);
+    }
+    return true;
+}
+
+void PixelBatch::flush(uint32_t* bits, qsizetype stride)
+{
+    if (empty()) return;
+    // A few columns at a time, row by row: a handful of byte streams in, whole rows out.
+    constexpr int kBlock = 16;
+    for (int xb = x0_; xb <= x1_; xb += kBlock) {
+        const int xe = std::min(xb + kBlock - 1, x1_);
+        for (int y = y0_; y <= y1_; ++y) {
+            uint32_t* row = bits + y * stride;
+            for (int x = xb; x <= xe; ++x) {
+                const uint8_t id = ids_[static_cast<size_t>(x) * h_ + static_cast<size_t>(y)];
+                if (id) row[x] = palette_[id];
+            }
+        }
+        for (int x = xb; x <= xe; ++x)
+            std::memset(&ids_[static_cast<size_t>(x) * h_ + static_cast<size_t>(y0_)], 0, static_cast<size_t>(y1_ - y0_ + 1));
+    }
+    palette_.assign(1, 0);
+    x0_ = y0_ = 1;
+    x1_ = y1_ = 0;
+}
 
 QColor ColorFromBgr(int32_t bgr)
 {
@@ -70,11 +134,31 @@ GdiPainter::GdiPainter(QImage& image) : image_(image), font_(PictureFont())
 
 GdiPainter::~GdiPainter()
 {
+    flushBatch();
     if (painter_) painter_->end();
+}
+
+void GdiPainter::beginBatch(PixelBatch& batch)
+{
+    flushBatch();
+    batch_ = &batch;
+    batch_->begin(w_, h_);
+}
+
+void GdiPainter::endBatch()
+{
+    flushBatch();
+    batch_ = nullptr;
+}
+
+void GdiPainter::flushBatch()
+{
+    if (batch_) batch_->flush(bits_, stride_);
 }
 
 QPainter& GdiPainter::qp()
 {
+    flushBatch();
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(&image_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -93,6 +177,7 @@ void GdiPainter::setPen(int32_t bgr, int width, PenStyle style)
 
 void GdiPainter::setInvert(bool on)
 {
+    if (on) flushBatch();
     invert_ = on;
 }
 
@@ -122,6 +207,12 @@ void GdiPainter::fill(int left, int top, int right, int bottom)
     top = std::max(top, 0);
     right = std::min(right, w_ - 1);
     bottom = std::min(bottom, h_ - 1);
+    if (batch_ && !invert_) {
+        if (batch_->fill(left, top, right, bottom, pixel_)) return;
+        flushBatch();
+        batch_->fill(left, top, right, bottom, pixel_);
+        return;
+    }
     for (int y = top; y <= bottom; ++y) {
         uint32_t* row = bits_ + y * stride_;
         if (invert_)
@@ -189,6 +280,7 @@ void GdiPainter::segment(int x1, int y1, int x2, int y2)
 
 void GdiPainter::patterned(int x1, int y1, int x2, int y2)
 {
+    flushBatch();
     // One pixel per step of the longer axis, the end pixel left out, only the steps inside the
     // picture visited.
     const int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;

@@ -21,8 +21,30 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace signalview {
+
+// Pixels of solid pens collected column by column (one byte per pixel: an index into a small
+// palette) and written into the picture row by row: a dense curve is mostly tall column runs,
+// which in the picture's row-major memory touch one cache line per pixel, and in this buffer
+// are contiguous bytes. A later pixel replaces an earlier one, as on the picture.
+class PixelBatch {
+public:
+    void begin(int width, int height);
+    // Columns left..right, rows top..bottom (inclusive, clipped). False when the palette is
+    // full (the caller writes the batch out and begins again).
+    bool fill(int left, int top, int right, int bottom, uint32_t pixel);
+    // Writes the collected pixels into the picture and empties the batch.
+    void flush(uint32_t* bits, qsizetype stride);
+    bool empty() const { return x1_ < x0_; }
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<uint8_t> ids_;  // [x * h + y]; 0 = nothing
+    std::vector<uint32_t> palette_{0};
+    int x0_ = 1, x1_ = 0, y0_ = 1, y1_ = 0;  // what was touched
+};
 
 // Colours as the program keeps them: 0x00BBGGRR.
 QColor ColorFromBgr(int32_t bgr);
@@ -72,6 +94,11 @@ public:
     // rectangle is inverted once).
     void filledRectangle(int left, int top, int right, int bottom, int32_t fillBgr);
 
+    // Collect the pixels of solid pens in the batch until endBatch(); any other drawing writes
+    // the batch out first, so the order of the drawing stays.
+    void beginBatch(PixelBatch& batch);
+    void endBatch();
+
     // Text with its top left corner at (x, y), in the text colour, with a transparent background.
     void setFont(const QFont& font);
     const QFont& font() const { return font_; }
@@ -98,6 +125,9 @@ private:
     PenStyle style_ = PenStyle::Solid;
     bool invert_ = false;
     int cx_ = 0, cy_ = 0;
+    void flushBatch();
+
+    PixelBatch* batch_ = nullptr;
     QFont font_;
     QColor text_ = Qt::black;
     std::unique_ptr<QPainter> painter_;

@@ -158,6 +158,7 @@ void SignalPicture::draw(GlobalState& g, const SignalSwitches& sw, SignalFrameSt
         st.scaleKActive = ScaleKFor(H, g.ChannelGain[ChannelSlot(active)], scale);
     }
     int axisX = kFirstAxisX;
+    p.beginBatch(batch_);
     for (int32_t n : shown) {
         const size_t c = ChannelSlot(n);
         const int32_t y0 = g.ChannelY[c];
@@ -213,6 +214,7 @@ void SignalPicture::draw(GlobalState& g, const SignalSwitches& sw, SignalFrameSt
                 staircase(g, p, st, n, scaleK);
         }
     }
+    p.endBatch();
 
     // 12. Begin point of a runout active channel.
     if (sw.beginPoint && active && g.ChannelType[ChannelSlot(active)] == kTypeRunout && !g.StatusFilterConst &&

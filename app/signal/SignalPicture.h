@@ -19,6 +19,7 @@
 
 #include "model/GlobalState.h"
 #include "signal/EnvelopePyramid.h"
+#include "signal/GdiPainter.h"
 
 namespace signalview {
 
@@ -90,6 +91,7 @@ private:
     EnvelopeSource source_ = EnvelopeSource::Pyramid;
     ColumnCodes codes_;
     std::vector<int32_t> libraryRows_;
+    PixelBatch batch_;
     QFont font_;
 };
 

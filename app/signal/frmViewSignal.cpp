@@ -250,6 +250,11 @@ bool frmViewSignal::eventFilter(QObject* watched, QEvent* event)
     return ViewWindow::eventFilter(watched, event);
 }
 
+QSize frmViewSignal::sizeHint() const
+{
+    return QSize(kDesignWidth, kDesignHeight);
+}
+
 QAbstractButton* frmViewSignal::button(const QString& name) const
 {
     for (QAbstractButton* b : {vPlus_, vMinus_, hPlus_, hMinus_})

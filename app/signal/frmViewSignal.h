@@ -118,6 +118,9 @@ public:
     // The switches of the Signal menu as the drawing reads them now.
     SignalSwitches switches() const;
 
+    // The designed size of the window (7950 x 8010 twips), its size when it opens.
+    QSize sizeHint() const override;
+
     // IRefreshTarget
     void refreshAll(const modMain::RefreshPass& pass) override;
     void refreshActiveChannel(const modMain::RefreshPass& pass) override;

@@ -37,12 +37,6 @@ std::vector<int32_t> toVector(const modMain::PerChannel<int32_t>& a)
     return {a.begin(), a.end()};
 }
 
-QJsonArray list(std::initializer_list<int> v)
-{
-    QJsonArray out;
-    for (int x : v) out.append(x);
-    return out;
-}
 
 }  // namespace
 

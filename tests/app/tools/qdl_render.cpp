@@ -1,0 +1,159 @@
+// qdl-render PATH OUT.png [--size WxH] [--window BEGIN:END] [--overlay]
+//
+// Opens a data file as the program does (by its kind), lays out a signal window whose picture
+// is W x H pixels (500 x 484 by default), recomputes as the program does after an open and
+// saves the picture the window drew (its picture only, no bars). With --window the X zoom and
+// the scroll position are chosen so that the window starts at BEGIN and holds about
+// END - BEGIN + 1 frames (zooms are powers of two); with --overlay every switched-on channel is
+// shown, as in the overlay mode, else the channels the file shows. Prints one line of JSON with
+// the picture's size and the window drawn. A refused file prints the message and exits 1.
+//
+// The settings store is a temporary file unless QUANDRELL_SETTINGS names one; the Signal
+// menu's switches and the options are read from it as at the program's start.
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "ToolContext.h"
+#include "files/FileKinds.h"
+#include "mainwin/MainRules.h"
+#include "mainwin/MenuTable.h"
+#include "model/ConfigStore.h"
+#include "model/Refresh.h"
+#include "model/StateProcedures.h"
+#include "signal/frmViewSignal.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: qdl-render PATH OUT.png [--size WxH] [--window BEGIN:END] [--overlay]\n");
+    return 2;
+}
+
+// The menu check marks of the configuration load, kept as the main window would.
+class CheckMarks : public modMain::ConfigLoadHost {
+public:
+    explicit CheckMarks(QStringList& checked) : checked_(checked) {}
+    void SetMenuCheck(const QString& section, const QString& key, bool on) override
+    {
+        const QString item = mainwin::ConfigCheckItem(section, key);
+        checked_.removeAll(item);
+        if (on) checked_ << item;
+    }
+    void SetMenuChoice(const QString& section, const QString& key, int32_t index) override
+    {
+        const QString family = mainwin::ConfigChoiceFamily(section, key);
+        for (const mainwin::MenuRow& r : mainwin::MenuRows())
+            if (r.index >= 0 && r.name == mainwin::IndexedName(family, r.index)) {
+                checked_.removeAll(r.name);
+                if (r.index == index) checked_ << r.name;
+            }
+    }
+
+private:
+    QStringList& checked_;
+};
+
+bool parsePair(const QString& text, QChar separator, int& a, int& b)
+{
+    const QStringList parts = text.split(separator);
+    if (parts.size() != 2) return false;
+    bool ok1 = false, ok2 = false;
+    a = parts[0].toInt(&ok1);
+    b = parts[1].toInt(&ok2);
+    return ok1 && ok2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) return usage();
+    int width = 500, height = 484, begin = 0, end = 0;
+    bool window = false, overlay = false;
+    for (int i = 3; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--overlay")) {
+            overlay = true;
+        } else if (args[i] == QStringLiteral("--size") && i + 1 < args.size()) {
+            if (!parsePair(args[++i], QLatin1Char('x'), width, height) || width < 1 || height < 1 || width > 16384 ||
+                height > 16384)
+                return usage();
+        } else if (args[i] == QStringLiteral("--window") && i + 1 < args.size()) {
+            if (!parsePair(args[++i], QLatin1Char(':'), begin, end) || begin < 1 || end < begin) return usage();
+            window = true;
+        } else {
+            return usage();
+        }
+    }
+
+    QTemporaryDir settingsDir;
+    if (qEnvironmentVariableIsEmpty("QUANDRELL_SETTINGS"))
+        qputenv("QUANDRELL_SETTINGS", settingsDir.filePath(QStringLiteral("Quandrell.ini")).toLocal8Bit());
+    platform::RecordingMessageSink sink;
+    platform::setMessageSink(&sink);
+
+    auto g = std::make_unique<modMain::GlobalState>();
+    testfiles::ToolContext tool(*g);
+    modMain::InitData(*g);
+    CheckMarks marks(tool.host.checked);
+    modMain::LoadConfigReg(*g, platform::settings(), marks);
+
+    // The window is open when the file is opened, as in the program.
+    signalview::frmViewSignal view(tool.ctx);
+    const signalview::Layout bars = signalview::LayoutSignalWindow(
+        {QSize(1000, 1000), tool.host.isChecked(QStringLiteral("mnuSignalStatusBarParameter")),
+         tool.host.isChecked(QStringLiteral("mnuSignalControl")), tool.host.isChecked(QStringLiteral("mnuSignalStatusBar"))});
+    view.resize(width + 1000 - bars.picture.width(), height + 1000 - bars.picture.height());
+    view.FormResize();
+
+    g->PathFileData = args[1];
+    modFile::DataFileRecords records;
+    if (!files::ReadDataFile(tool.ctx, records)) {
+        for (const auto& m : sink.shown) std::fprintf(stdout, "%s\n", m.text.toUtf8().constData());
+        return 1;
+    }
+    if (overlay) {
+        g->Imposition = true;
+        for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n)
+            if (g->ChannelOn[modMain::ChannelSlot(n)] == 1) g->ChannelView[modMain::ChannelSlot(n)] = 1;
+    }
+    tool.events.notifyFileOpened();
+    modMain::RefreshAll(tool.ctx, 1);
+
+    if (window) {
+        const double frames = end - begin + 1;
+        const int32_t s = std::clamp(static_cast<int32_t>(std::lround(std::log2(g->DataN / frames))), 0,
+                                     signalview::SliderHMaximum(g->DataN));
+        view.setSliderH(s);
+        view.ConfigSliderH();
+        const int32_t step = signalview::ScrollStepFor(g->DataN);
+        view.setHScrollPosition(begin <= 1 ? 1 : std::max(2, static_cast<int32_t>(std::lround(static_cast<double>(begin) / step))));
+        modMain::RefreshAll(tool.ctx, 0);
+    }
+    view.flushBuild();
+
+    const QImage& picture = view.pctSignal().image();
+    if (!picture.save(args[2], "PNG")) {
+        std::fprintf(stdout, "cannot write %s\n", args[2].toUtf8().constData());
+        return 1;
+    }
+    const QJsonObject summary{{"width", picture.width()},
+                              {"height", picture.height()},
+                              {"windowBegin", g->WindowBegin},
+                              {"windowEnd", g->WindowEnd},
+                              {"zoom", view.sliderH()},
+                              {"pixelsPerFrame", view.PixelsPerFrame()}};
+    std::fputs(QJsonDocument(summary).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputs("\n", stdout);
+    return 0;
+}

@@ -226,6 +226,15 @@ void frmViewSignal::resizeEvent(QResizeEvent* event)
 void frmViewSignal::showEvent(QShowEvent* event)
 {
     ViewWindow::showEvent(event);
+    // A window opened after the last recompute has no maxima of its own window yet (the
+    // recompute takes them only while a signal window is open): the automatic scales and zero
+    // lines are taken once more with them.
+    if (!shown_) {
+        shown_ = true;
+        ctx_.lib.AccountSignalMax(g_);
+        AccountChannelY0();
+        BuildSignal();
+    }
     // The window's activation in the MDI area places unplaced zero lines.
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub && sub != subWindow_) {

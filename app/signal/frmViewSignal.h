@@ -179,6 +179,7 @@ private:
     QAbstractButton* hMinus_ = nullptr;
     QMdiSubWindow* subWindow_ = nullptr;
     bool silent_ = false;  // a control is being set by the program
+    bool shown_ = false;   // shown once
     bool activeRefreshPending_ = false;
     MarkerInputs markersDone_;
     bool markersValid_ = false;

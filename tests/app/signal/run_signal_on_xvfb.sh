@@ -15,16 +15,24 @@ printf '[Config]\nGoodRun=1\nAdvice=False\n' >"$work/q.ini"
 cat >"$work/session.sh" <<SESSION
 #!/usr/bin/env bash
 export QUANDRELL_SETTINGS="$work/q.ini" QUANDRELL_MESSAGE_LOG="$work/boxes.txt" XDG_DATA_HOME="$work/xdg"
-export QUANDRELL_E140=none
+export QUANDRELL_E140=none QT_QPA_PLATFORM=xcb
 "$program" "$work/32channels.qdl" &
 pid=\$!
+# Whatever happens below, the program does not outlive the session.
+trap 'kill \$pid 2>/dev/null || true' EXIT
 window=\$(timeout 60 xdotool search --sync --name '^Quandrell v' | head -1)
 [ -n "\$window" ] || { echo "the main window never showed"; exit 1; }
 sleep 2
 xdotool windowsize "\$window" 1280 800 windowmove "\$window" 0 0
 xdotool windowfocus --sync "\$window" key F5
-sleep 3
-import -window root "$shot"
+# Until the window shows: a point of its picture differs from the empty workspace beside it.
+for _ in \$(seq 1 60); do
+  sleep 1
+  import -window root "$shot"
+  inside=\$(convert "$shot" -format '%[pixel:p{265,300}]' info:)
+  beside=\$(convert "$shot" -format '%[pixel:p{1000,300}]' info:)
+  [ "\$inside" != "\$beside" ] && break
+done
 kill -0 \$pid || { echo "the program ended by itself"; exit 1; }
 kill \$pid
 wait \$pid || true

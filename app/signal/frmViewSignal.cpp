@@ -158,8 +158,8 @@ void frmViewSignal::createControls()
     hScroll_->setSingleStep(1);
     hScroll_->setPageStep(1);
 
-    // One Qt signal per event of the original; changes made by the program are silent here and
-    // run their handling through the set...() helpers.
+    // One Qt signal per control event (a change or a scroll); changes made by the program are
+    // silent here and run their handling through the set...() helpers.
     connect(hScroll_, &QScrollBar::valueChanged, this, [this] {
         if (!silent_) hScrollChange();
     });

@@ -9,10 +9,10 @@
 //   ask for a coalesced build; BuildSignal() is that request, build() the drawing;
 // - the picture is a PictureBox: a persistent QImage drawn by SignalPicture and only blitted on
 //   paint; later tools (crosshair, selection, callouts) are items in its layers and its tool;
-// - every control event of the original maps to exactly one Qt signal: the scroll bars' and the
-//   sliders' valueChanged. Changes made by the program go through the set...() helpers, which
-//   set the control silently and then run the handling the original's Change event would run,
-//   so no handler ever runs twice for one change;
+// - every event of a control (a change, a scroll, a click) is handled through exactly one Qt
+//   signal: the scroll bars' and the sliders' valueChanged. Changes made by the program go
+//   through the set...() helpers, which set the control silently and then run the handling of
+//   a change once, so no handler ever runs twice for one change;
 // - the geometry (scroll positions, windows, scales, layout) is SignalGeometry, without widgets.
 #pragma once
 
@@ -67,7 +67,7 @@ public:
     // name and the picture without its background.
     void CopyPicture(frmCopy& canvas);
 
-    // ---- Programmatic control changes (each runs the original's Change handling once) ------
+    // ---- Programmatic control changes (each runs the handling of a change once) ------------
     void setSliderH(int32_t s);          // the X zoom exponent; then SetTypeMouseCursor
     void setHScrollPosition(int32_t p);  // a scroll position; then the scroll handling
     void setSliderV(int32_t index);      // the Y scale index (-1 "Авто"); no handling

@@ -11,10 +11,13 @@ for tool in xvfb-run xdotool import; do
 done
 rm -rf "$work" && mkdir -p "$work" "$(dirname "$shot")"
 python3 "$(dirname "$0")/make_screenshot_record.py" "$formats" "$work/32channels.qdl"
-printf '[Config]\nGoodRun=1\nAdvice=False\n' >"$work/q.ini"
+# A settings file of this run's own: a copy of the program left over from an earlier run (a
+# killed test) holds the single-instance lock of its own settings file only.
+ini=$(mktemp "$work/q-XXXXXX.ini")
+printf '[Config]\nGoodRun=1\nAdvice=False\n' >"$ini"
 cat >"$work/session.sh" <<SESSION
 #!/usr/bin/env bash
-export QUANDRELL_SETTINGS="$work/q.ini" QUANDRELL_MESSAGE_LOG="$work/boxes.txt" XDG_DATA_HOME="$work/xdg"
+export QUANDRELL_SETTINGS="$ini" QUANDRELL_MESSAGE_LOG="$work/boxes.txt" XDG_DATA_HOME="$work/xdg"
 export QUANDRELL_E140=none QT_QPA_PLATFORM=xcb
 "$program" "$work/32channels.qdl" &
 pid=\$!
@@ -40,5 +43,5 @@ SESSION
 chmod +x "$work/session.sh"
 xvfb-run -a -s "-screen 0 1280x800x24" "$work/session.sh"
 # The signal window stored the zero lines it placed for the 32 shown channels when it closed.
-grep -q '^ChannelY32=' "$work/q.ini" || { echo "the signal window was not open"; cat "$work/boxes.txt" 2>/dev/null; exit 1; }
+grep -q '^ChannelY32=' "$ini" || { echo "the signal window was not open"; cat "$work/boxes.txt" 2>/dev/null; exit 1; }
 [ -s "$shot" ] || { echo "no screenshot"; exit 1; }

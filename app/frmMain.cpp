@@ -878,6 +878,11 @@ void frmMain::SetStatusPanel(const QString& key, bool shown, const QString& text
     panels_->setShown(key, shown);
 }
 
+void frmMain::PopupMenu(const QString& menu, const QPoint& globalPos)
+{
+    if (QMenu* m = menus_->menu(menu)) m->popup(globalPos);
+}
+
 // ---- ConfigLoadHost --------------------------------------------------------------------------
 
 void frmMain::ControlInitDir()

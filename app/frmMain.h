@@ -125,6 +125,8 @@ public:
     void showWarning(const QString& line1, const QString& line2, const QString& line3) override;
     void unloadWarning() override;
     void SetStatusPanel(const QString& key, bool shown, const QString& text) override;
+    void ClickMenuItem(const QString& item) override { Click(item); }
+    void PopupMenu(const QString& menu, const QPoint& globalPos) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

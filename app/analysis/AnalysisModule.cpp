@@ -1,12 +1,12 @@
 // What this subsystem registers with the main window: its windows, commands and copy composers.
 #include "Modules.h"
+#include "analysis/SpectrModule.h"
 
 namespace modules {
 
 void RegisterAnalysis(mainwin::Registry& registry, modMain::AppContext& ctx)
 {
-    (void)registry;
-    (void)ctx;
+    spectrview::RegisterSpectr(registry, ctx);
 }
 
 }  // namespace modules

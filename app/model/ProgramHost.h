@@ -2,6 +2,7 @@
 // the main window implements it, tests implement a fake. Keeps the modules free of frmMain.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -61,6 +62,12 @@ public:
     {
         (void)key, (void)shown, (void)text;
     }
+
+    // Runs a menu item's command as a click on it does ("mnuSpectrCursor(0)"): the option
+    // procedures a view's status bar reaches. An item without a command does nothing.
+    virtual void ClickMenuItem(const QString& item) { (void)item; }
+    // Shows one of the main window's context menus ("mnuSpectr") at a screen position.
+    virtual void PopupMenu(const QString& menu, const QPoint& globalPos) { (void)menu, (void)globalPos; }
 };
 
 }  // namespace modMain

@@ -54,11 +54,19 @@ int PanelBar::bevel(int index) const
 
 bool PanelBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease)
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)
         for (int i = 1; i <= count(); ++i)
             if (panel(i) == watched) {
-                const auto* e = static_cast<QMouseEvent*>(event);
-                emit panelClicked(i, e->button(), e->modifiers());
+                if (type == QEvent::MouseButtonDblClick) {
+                    afterDoubleClick_ = true;
+                    emit panelDoubleClicked(i);
+                } else if (afterDoubleClick_) {
+                    afterDoubleClick_ = false;
+                } else {
+                    const auto* e = static_cast<QMouseEvent*>(event);
+                    emit panelClicked(i, e->button(), e->modifiers());
+                }
                 break;
             }
     return QWidget::eventFilter(watched, event);

@@ -31,6 +31,8 @@ public:
 
 signals:
     void panelClicked(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // A double click on a panel (its first click is reported as a click, the second is not).
+    void panelDoubleClicked(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +41,7 @@ private:
     QHBoxLayout* layout_;
     std::vector<QLabel*> panels_;
     std::vector<int> bevels_;
+    bool afterDoubleClick_ = false;  // the release that ends a double click is no click
 };
 
 }  // namespace signalview

@@ -78,6 +78,8 @@ public:
         warning.clear();
         g_.WarningOpen = false;
     }
+    void ClickMenuItem(const QString& item) override { calls << QStringLiteral("click ") + item; }
+    void PopupMenu(const QString& menu, const QPoint&) override { calls << QStringLiteral("popup ") + menu; }
 
     QWidget* owner = nullptr;
     QStringList checked;

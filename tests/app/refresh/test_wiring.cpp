@@ -26,10 +26,9 @@ const QSet<QString>& notBuiltYet()
 {
     static const QSet<QString> names = {
         // windows
-        names::frmViewSpectr, names::frmViewSpectrum, names::frmViewTraectoria, names::frmViewFormaRotor,
+        names::frmViewSpectrum, names::frmViewTraectoria, names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
-        names::frmViewTable, names::frmViewMarker, names::frmSetupObject,
-        names::frmSetupSpectrumAnalyser, names::frmConfig,
+        names::frmViewTable, names::frmViewMarker, names::frmSetupObject, names::frmConfig,
         names::frmSetupParameters, names::frmServiceLineka,
         names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,

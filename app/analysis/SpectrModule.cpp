@@ -1,0 +1,25 @@
+#include "analysis/SpectrModule.h"
+
+#include "Names.h"
+#include "analysis/frmSetupSpectrumAnalyser.h"
+#include "analysis/frmViewSpectr.h"
+#include "signal/frmCopy.h"
+
+namespace spectrview {
+
+void RegisterSpectr(mainwin::Registry& registry, modMain::AppContext& ctx)
+{
+    registry.registerWindow(names::frmViewSpectr,
+                            [&ctx](QWidget* owner) { return new frmViewSpectr(ctx, owner); });
+    registry.registerWindow(names::frmSetupSpectrumAnalyser,
+                            [&ctx](QWidget* owner) { return new frmSetupSpectrumAnalyser(ctx, owner); });
+    registry.registerCopy(QStringLiteral("ViewSpectr"), [&ctx](QImage& canvas) {
+        frmViewSpectr* view = OpenSpectrView(ctx);
+        if (!view) return;
+        signalview::frmCopy copy;
+        view->CopyPicture(copy);
+        canvas = copy.image();
+    });
+}
+
+}  // namespace spectrview

@@ -1,0 +1,12 @@
+// The spectrum window's part of the analysis subsystem's registrations.
+#pragma once
+
+#include "mainwin/Launchers.h"
+#include "model/AppContext.h"
+
+namespace spectrview {
+
+// The spectrum window, its settings dialog and its picture copy (tag "ViewSpectr").
+void RegisterSpectr(mainwin::Registry& registry, modMain::AppContext& ctx);
+
+}  // namespace spectrview

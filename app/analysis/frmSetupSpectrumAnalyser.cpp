@@ -18,6 +18,7 @@
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
+#include "model/StateProcedures.h"
 #include "settings/SettingsStore.h"
 #include "text/Numbers.h"
 
@@ -103,8 +104,12 @@ void ApplyAnalyser(modMain::AppContext& ctx, const AnalyserChoice& c)
     store.writeText(kConfig, QStringLiteral("Overlapping"), c.overlap);
 
     // The record in memory is windowed for good; every later Apply with a window windows it again.
+    // The working copy follows (a later conversion must not bring the unwindowed samples back),
+    // and the record counts as unsaved.
     if (c.window > 0 && g.DataN > 0) {
         dll::FillBpfWindow(g.DataSignal.data(), std::min(g.DataN, modMain::DataNGlobal), c.window);
+        modMain::CopySignalFloat(g);
+        g.DataSave = false;
         ctx.events.notifySamplesReplaced();
     }
     modMain::RefreshAll(ctx, 1);

@@ -9,6 +9,7 @@
 #include "SpectrFixture.h"
 #include "analysis/frmSetupSpectrumAnalyser.h"
 #include "model/RunState.h"
+#include "model/StateProcedures.h"
 
 using namespace spectrtest;
 using spectrview::frmSetupSpectrumAnalyser;
@@ -135,11 +136,13 @@ TEST_F(SpectrSettings, NoWindowAndCancelChangeNothing)
 {
     constantRecord(1000, 1234);
     g().BlockSizeFFTa = 65536;
+    g().DataSave = true;
     auto d = dialog();
     d->cmbSmoothingWindow->setCurrentIndex(0);
     d->Apply();
     EXPECT_EQ(code(1, 1), 1234);
     EXPECT_EQ(code(500, 2), -1234);
+    EXPECT_TRUE(g().DataSave);
 
     t->store.sync();
     const QString before = t->store.readText(kConfig, QStringLiteral("BlockSizeFFTa"));
@@ -152,6 +155,21 @@ TEST_F(SpectrSettings, NoWindowAndCancelChangeNothing)
     EXPECT_EQ(g().BlockSizeFFTa, 65536);
     EXPECT_EQ(t->store.readText(kConfig, QStringLiteral("BlockSizeFFTa")), before);
     EXPECT_EQ(t->store.readText(kConfig, QStringLiteral("Overlapping")), QStringLiteral("50"));
+}
+
+TEST_F(SpectrSettings, AWindowedRecordReachesTheWorkingCopyAndCountsAsUnsaved)
+{
+    constantRecord(1000, 1234);
+    modMain::CopySignalFloat(g());
+    g().DataSave = true;
+    auto d = dialog();
+    d->cmbSmoothingWindow->setCurrentIndex(9);  // the taper: frames 1..100 rise from 0
+    d->Apply();
+    EXPECT_EQ(code(1, 1), 0);
+    EXPECT_EQ(code(51, 1), 617);  // 1234 x 0.5
+    for (int32_t f : {1, 51, 500, 1000})
+        for (int32_t ch : {1, 2}) EXPECT_EQ(g().DataSignalFloat[modMain::FrameSlot(f, ch)], code(f, ch)) << f;
+    EXPECT_FALSE(g().DataSave);
 }
 
 TEST_F(SpectrSettings, WindowsMatchScipyWithinOneCode)

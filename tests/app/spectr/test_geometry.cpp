@@ -66,7 +66,9 @@ TEST(SpectrAxis, PositionsOfFrequenciesOnEachRange)
     for (const Case& c : cases) {
         const std::optional<double> x = FrequencyAxis{c.W, c.D}.x(c.f);
         ASSERT_EQ(x.has_value(), c.x.has_value()) << c.W << " " << c.D << " " << c.f;
-        if (x) EXPECT_NEAR(*x, *c.x, 1e-9) << c.W << " " << c.D << " " << c.f;
+        if (x) {
+            EXPECT_NEAR(*x, *c.x, 1e-9) << c.W << " " << c.D << " " << c.f;
+        }
     }
 }
 

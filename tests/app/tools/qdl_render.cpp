@@ -1,16 +1,23 @@
-// qdl-render PATH OUT.png [--size WxH] [--window BEGIN:END] [--overlay]
+// qdl-render PATH OUT.png [--view signal|spectrum] [--size WxH] [--window BEGIN:END] [--overlay]
 //
-// Opens a data file as the program does (by its kind), lays out a signal window whose picture
-// is W x H pixels (500 x 484 by default), recomputes as the program does after an open and
-// saves the picture the window drew (its picture only, no bars). With --window the X zoom and
-// the scroll position are chosen so that the window starts at BEGIN and holds about
-// END - BEGIN + 1 frames (zooms are powers of two); with --overlay every switched-on channel is
-// shown, as in the overlay mode, else the channels the file shows. Prints one line of JSON with
-// the picture's size and the window drawn. A refused file prints the message and exits 1.
+// Opens a data file as the program does (by its kind), lays out the view's window (the signal
+// window unless --view names another) so that its picture is W x H pixels (500 x 484 by
+// default), recomputes as the program does after an open with that window open and saves the
+// picture the window drew (its picture only, no bars). Prints one line of JSON with the
+// picture's size and what was drawn. A refused file prints the message and exits 1.
 //
-// The settings store is a temporary file unless QUANDRELL_SETTINGS names one; the Signal
-// menu's switches and the options are read from it as at the program's start.
+// Signal window: with --window the X zoom and the scroll position are chosen so that the window
+// starts at BEGIN and holds about END - BEGIN + 1 frames (zooms are powers of two); with
+// --overlay every switched-on channel is shown, as in the overlay mode, else the channels the
+// file shows. The JSON holds the window drawn.
+// Spectrum window: the active channel's spectrum on the range and with the options of the
+// settings; the JSON holds the line count, the line spacing, the largest line, the units per
+// pixel and the pixels per line of each segment.
+//
+// The settings store is a temporary file unless QUANDRELL_SETTINGS names one; the menus'
+// switches and the options are read from it as at the program's start.
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -26,6 +33,8 @@
 #include "model/ConfigStore.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
+#include "analysis/frmViewSpectr.h"
+#include "signal/PictureBox.h"
 #include "signal/frmViewSignal.h"
 #include "ui/MessageBox.h"
 
@@ -33,7 +42,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: qdl-render PATH OUT.png [--size WxH] [--window BEGIN:END] [--overlay]\n");
+    std::fprintf(stderr,
+                 "usage: qdl-render PATH OUT.png [--view signal|spectrum] [--size WxH] [--window BEGIN:END] "
+                 "[--overlay]\n");
     return 2;
 }
 
@@ -71,6 +82,99 @@ bool parsePair(const QString& text, QChar separator, int& a, int& b)
     return ok1 && ok2;
 }
 
+// Saves the picture and prints the summary.
+int finish(const QImage& picture, const QString& path, QJsonObject summary)
+{
+    if (!picture.save(path, "PNG")) {
+        std::fprintf(stdout, "cannot write %s\n", path.toUtf8().constData());
+        return 1;
+    }
+    summary.insert(QStringLiteral("width"), picture.width());
+    summary.insert(QStringLiteral("height"), picture.height());
+    std::fputs(QJsonDocument(summary).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputs("\n", stdout);
+    return 0;
+}
+
+// Reads the data file as the program's open does; prints the messages of a refused file.
+bool openFile(modMain::GlobalState& g, testfiles::ToolContext& tool, const QString& path,
+              const platform::RecordingMessageSink& sink)
+{
+    g.PathFileData = path;
+    modFile::DataFileRecords records;
+    if (files::ReadDataFile(tool.ctx, records)) return true;
+    for (const auto& m : sink.shown) std::fprintf(stdout, "%s\n", m.text.toUtf8().constData());
+    return false;
+}
+
+int renderSignal(modMain::GlobalState& g, testfiles::ToolContext& tool, const QStringList& args, int width,
+                 int height, bool window, int begin, int end, bool overlay,
+                 const platform::RecordingMessageSink& sink)
+{
+    // The window is open when the file is opened, as in the program.
+    signalview::frmViewSignal view(tool.ctx);
+    const signalview::Layout bars = signalview::LayoutSignalWindow(
+        {QSize(1000, 1000), tool.host.isChecked(QStringLiteral("mnuSignalStatusBarParameter")),
+         tool.host.isChecked(QStringLiteral("mnuSignalControl")), tool.host.isChecked(QStringLiteral("mnuSignalStatusBar"))});
+    view.resize(width + 1000 - bars.picture.width(), height + 1000 - bars.picture.height());
+    view.FormResize();
+
+    if (!openFile(g, tool, args[1], sink)) return 1;
+    if (overlay) {
+        g.Imposition = true;
+        for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n)
+            if (g.ChannelOn[modMain::ChannelSlot(n)] == 1) g.ChannelView[modMain::ChannelSlot(n)] = 1;
+    }
+    tool.events.notifyFileOpened();
+    modMain::RefreshAll(tool.ctx, 1);
+
+    if (window) {
+        const double frames = end - begin + 1;
+        const int32_t s = std::clamp(static_cast<int32_t>(std::lround(std::log2(g.DataN / frames))), 0,
+                                     signalview::SliderHMaximum(g.DataN));
+        view.setSliderH(s);
+        view.ConfigSliderH();
+        const int32_t step = signalview::ScrollStepFor(g.DataN);
+        view.setHScrollPosition(begin <= 1 ? 1 : std::max(2, static_cast<int32_t>(std::lround(static_cast<double>(begin) / step))));
+        modMain::RefreshAll(tool.ctx, 0);
+    }
+    view.flushBuild();
+    return finish(view.pctSignal().image(), args[2],
+                  {{"windowBegin", g.WindowBegin},
+                   {"windowEnd", g.WindowEnd},
+                   {"zoom", view.sliderH()},
+                   {"pixelsPerFrame", view.PixelsPerFrame()}});
+}
+
+int renderSpectrum(modMain::GlobalState& g, testfiles::ToolContext& tool, const QStringList& args, int width,
+                   int height, const platform::RecordingMessageSink& sink)
+{
+    // The window is open when the file is opened: the recompute computes its spectrum.
+    spectrview::frmViewSpectr view(tool.ctx);
+    const spectrview::SpectrLayout bars = spectrview::LayoutSpectrWindow(
+        QSize(1000, 1000), tool.host.isChecked(QStringLiteral("mnuSpectrStatusBarParameter")),
+        tool.host.isChecked(QStringLiteral("mnuSpectrStatusBar")), 0);
+    view.resize(width + 1000 - bars.picture.width(), height + 1000 - bars.picture.height());
+    view.FormResize();
+
+    if (!openFile(g, tool, args[1], sink)) return 1;
+    tool.events.notifyFileOpened();
+    modMain::RefreshAll(tool.ctx, 1);
+    view.flushBuild();
+
+    const spectrview::SpectrCurve& c = view.curve();
+    QJsonArray steps;
+    for (double s : view.LineStep) steps.append(s);
+    return finish(view.pctSpectr().image(), args[2],
+                  {{"channel", c.channel},
+                   {"lineN", c.lineN},
+                   {"stepDesc", c.stepDesc},
+                   {"spectrMax", c.max},
+                   {"divisions", g.SpectrDivisions},
+                   {"unitsPerPixel", view.UnitsPerPixel},
+                   {"lineStep", steps}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -81,9 +185,12 @@ int main(int argc, char** argv)
     if (args.size() < 3) return usage();
     int width = 500, height = 484, begin = 0, end = 0;
     bool window = false, overlay = false;
+    QString viewName = QStringLiteral("signal");
     for (int i = 3; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--overlay")) {
             overlay = true;
+        } else if (args[i] == QStringLiteral("--view") && i + 1 < args.size()) {
+            viewName = args[++i];
         } else if (args[i] == QStringLiteral("--size") && i + 1 < args.size()) {
             if (!parsePair(args[++i], QLatin1Char('x'), width, height) || width < 1 || height < 1 || width > 16384 ||
                 height > 16384)
@@ -95,6 +202,10 @@ int main(int argc, char** argv)
             return usage();
         }
     }
+    const bool spectrum = viewName == QStringLiteral("spectrum");
+    if (!spectrum && viewName != QStringLiteral("signal")) return usage();
+    // The window and the overlay are the signal window's.
+    if (spectrum && (window || overlay)) return usage();
 
     QTemporaryDir settingsDir;
     if (qEnvironmentVariableIsEmpty("QUANDRELL_SETTINGS"))
@@ -108,52 +219,6 @@ int main(int argc, char** argv)
     CheckMarks marks(tool.host.checked);
     modMain::LoadConfigReg(*g, platform::settings(), marks);
 
-    // The window is open when the file is opened, as in the program.
-    signalview::frmViewSignal view(tool.ctx);
-    const signalview::Layout bars = signalview::LayoutSignalWindow(
-        {QSize(1000, 1000), tool.host.isChecked(QStringLiteral("mnuSignalStatusBarParameter")),
-         tool.host.isChecked(QStringLiteral("mnuSignalControl")), tool.host.isChecked(QStringLiteral("mnuSignalStatusBar"))});
-    view.resize(width + 1000 - bars.picture.width(), height + 1000 - bars.picture.height());
-    view.FormResize();
-
-    g->PathFileData = args[1];
-    modFile::DataFileRecords records;
-    if (!files::ReadDataFile(tool.ctx, records)) {
-        for (const auto& m : sink.shown) std::fprintf(stdout, "%s\n", m.text.toUtf8().constData());
-        return 1;
-    }
-    if (overlay) {
-        g->Imposition = true;
-        for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n)
-            if (g->ChannelOn[modMain::ChannelSlot(n)] == 1) g->ChannelView[modMain::ChannelSlot(n)] = 1;
-    }
-    tool.events.notifyFileOpened();
-    modMain::RefreshAll(tool.ctx, 1);
-
-    if (window) {
-        const double frames = end - begin + 1;
-        const int32_t s = std::clamp(static_cast<int32_t>(std::lround(std::log2(g->DataN / frames))), 0,
-                                     signalview::SliderHMaximum(g->DataN));
-        view.setSliderH(s);
-        view.ConfigSliderH();
-        const int32_t step = signalview::ScrollStepFor(g->DataN);
-        view.setHScrollPosition(begin <= 1 ? 1 : std::max(2, static_cast<int32_t>(std::lround(static_cast<double>(begin) / step))));
-        modMain::RefreshAll(tool.ctx, 0);
-    }
-    view.flushBuild();
-
-    const QImage& picture = view.pctSignal().image();
-    if (!picture.save(args[2], "PNG")) {
-        std::fprintf(stdout, "cannot write %s\n", args[2].toUtf8().constData());
-        return 1;
-    }
-    const QJsonObject summary{{"width", picture.width()},
-                              {"height", picture.height()},
-                              {"windowBegin", g->WindowBegin},
-                              {"windowEnd", g->WindowEnd},
-                              {"zoom", view.sliderH()},
-                              {"pixelsPerFrame", view.PixelsPerFrame()}};
-    std::fputs(QJsonDocument(summary).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
-    return 0;
+    if (spectrum) return renderSpectrum(*g, tool, args, width, height, sink);
+    return renderSignal(*g, tool, args, width, height, window, begin, end, overlay, sink);
 }

@@ -3,6 +3,7 @@
 #include "Names.h"
 #include "analysis/frmSetupSpectrumAnalyser.h"
 #include "analysis/frmViewSpectr.h"
+#include "analysis/frmViewSpectrum.h"
 #include "signal/frmCopy.h"
 
 namespace spectrview {
@@ -15,6 +16,16 @@ void RegisterSpectr(mainwin::Registry& registry, modMain::AppContext& ctx)
                             [&ctx](QWidget* owner) { return new frmSetupSpectrumAnalyser(ctx, owner); });
     registry.registerCopy(QStringLiteral("ViewSpectr"), [&ctx](QImage& canvas) {
         frmViewSpectr* view = OpenSpectrView(ctx);
+        if (!view) return;
+        signalview::frmCopy copy;
+        view->CopyPicture(copy);
+        canvas = copy.image();
+    });
+    registry.registerWindow(names::frmViewSpectrum, [&ctx](QWidget* owner) {
+        return new cascadeview::frmViewSpectrum(ctx, owner);
+    });
+    registry.registerCopy(QStringLiteral("ViewSpectrum"), [&ctx](QImage& canvas) {
+        cascadeview::frmViewSpectrum* view = cascadeview::OpenCascadeView(ctx);
         if (!view) return;
         signalview::frmCopy copy;
         view->CopyPicture(copy);

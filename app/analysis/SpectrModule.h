@@ -1,4 +1,4 @@
-// The spectrum window's part of the analysis subsystem's registrations.
+// The spectrum windows' part of the analysis subsystem's registrations.
 #pragma once
 
 #include "mainwin/Launchers.h"
@@ -6,7 +6,8 @@
 
 namespace spectrview {
 
-// The spectrum window, its settings dialog and its picture copy (tag "ViewSpectr").
+// The spectrum window, its settings dialog and its picture copy (tag "ViewSpectr"); the cascade
+// window and its copy (tag "ViewSpectrum").
 void RegisterSpectr(mainwin::Registry& registry, modMain::AppContext& ctx);
 
 }  // namespace spectrview

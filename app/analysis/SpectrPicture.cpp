@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/MergedPath.h"
 #include "mainwin/MenuTable.h"
 #include "model/DllBinding.h"
 #include "model/ProgramHost.h"
@@ -48,76 +49,6 @@ void maskColumn(QImage& image, int32_t x, int32_t bgr)
     const uint32_t mask = 0xFF000000u | signalview::ColorFromBgr(bgr).rgb();
     for (int y = 0; y < image.height(); ++y) reinterpret_cast<uint32_t*>(image.scanLine(y))[x] &= mask;
 }
-
-// Collects a graph's points and draws each run of points in one column as its first, extreme and
-// last points: the column's pixels stay exactly those of the whole run.
-class MergedPath {
-public:
-    explicit MergedPath(GdiPainter& p) : p_(p) {}
-
-    void add(int32_t x, int32_t y)
-    {
-        if (count_ > 0 && x == x_) {
-            if (y < lo_) {
-                lo_ = y;
-                loCount_ = 1;
-            } else if (y == lo_) {
-                ++loCount_;
-            }
-            if (y > hi_) {
-                hi_ = y;
-                hiCount_ = 1;
-            } else if (y == hi_) {
-                ++hiCount_;
-            }
-            last_ = y;
-            ++count_;
-            return;
-        }
-        flush();
-        x_ = x;
-        first_ = last_ = lo_ = hi_ = y;
-        loCount_ = hiCount_ = count_ = 1;
-    }
-
-    void finish() { flush(); }
-
-private:
-    void point(int32_t y)
-    {
-        if (!started_) {
-            p_.moveTo(x_, y);
-            started_ = true;
-        } else {
-            p_.lineTo(x_, y);
-        }
-    }
-
-    void flush()
-    {
-        if (count_ == 0) return;
-        point(first_);
-        if (count_ > 1) {
-            // The walk covers lo..hi, except the last point when it is an extreme reached only
-            // there (a segment leaves out its end pixel).
-            if (last_ == lo_ && loCount_ == 1) {
-                point(hi_);
-            } else if (last_ == hi_ && hiCount_ == 1) {
-                point(lo_);
-            } else {
-                point(lo_);
-                point(hi_);
-            }
-            point(last_);
-        }
-        count_ = 0;
-    }
-
-    GdiPainter& p_;
-    bool started_ = false;
-    int32_t x_ = 0, first_ = 0, last_ = 0, lo_ = 0, hi_ = 0;
-    int loCount_ = 0, hiCount_ = 0, count_ = 0;
-};
 
 }  // namespace
 

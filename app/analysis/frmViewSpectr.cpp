@@ -1,12 +1,8 @@
 #include "analysis/frmViewSpectr.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -112,11 +108,10 @@ private:
 };
 
 frmViewSpectr::frmViewSpectr(modMain::AppContext& ctx, QWidget* parent)
-    : ViewWindow(ctx, modMain::ViewKind::Spectr, &modMain::WindowOpenFlags::ViewSpectrOpen, parent)
+    : AnalysisWindow(ctx, modMain::ViewKind::Spectr, &modMain::WindowOpenFlags::ViewSpectrOpen, parent)
 {
     setObjectName(names::frmViewSpectr);
     setWindowTitle(QStringLiteral("Спектр"));
-    setAcceptDrops(true);
     resize(kDesignWidth, kDesignHeight);
     createControls();
     Form_Load();
@@ -149,9 +144,7 @@ void frmViewSpectr::createControls()
     picture_->setObjectName(QStringLiteral("pctSpectr"));
     tool_ = std::make_unique<CursorTool>(*this);
     picture_->setTool(tool_.get());
-    connect(picture_, &signalview::PictureBox::filesDropped, this, [this](const QStringList& paths) {
-        modMain::OpenDragDrop(g_, paths, [this] { ctx_.host.OpenFile(); });
-    });
+    acceptDrops(picture_);
 
     statusBar_ = new PanelBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
@@ -189,26 +182,6 @@ void frmViewSpectr::Form_Load()
     // drawn (the first layout draws).
     modMain::RefreshActiveChannel(ctx_);
     OutInfoToStatusBar();
-}
-
-void frmViewSpectr::resizeEvent(QResizeEvent* event)
-{
-    ViewWindow::resizeEvent(event);
-    FormResize();
-}
-
-void frmViewSpectr::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
-
-void frmViewSpectr::dropEvent(QDropEvent* event)
-{
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
-    event->acceptProposedAction();
-    modMain::OpenDragDrop(g_, paths, [this] { ctx_.host.OpenFile(); });
 }
 
 bool frmViewSpectr::parameterBarShown() const

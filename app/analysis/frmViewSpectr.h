@@ -21,7 +21,7 @@
 
 #include "analysis/SpectrGeometry.h"
 #include "analysis/SpectrPicture.h"
-#include "model/ViewWindow.h"
+#include "analysis/AnalysisWindow.h"
 
 class QLabel;
 
@@ -33,7 +33,7 @@ class PictureBox;
 
 namespace spectrview {
 
-class frmViewSpectr : public modMain::ViewWindow {
+class frmViewSpectr : public analysis::AnalysisWindow {
     Q_OBJECT
 public:
     explicit frmViewSpectr(modMain::AppContext& ctx, QWidget* parent = nullptr);
@@ -41,7 +41,7 @@ public:
 
     // ---- The window's public methods -------------------------------------------------------
     // Lays the bars and the picture out, paints the background and redraws.
-    void FormResize();
+    void FormResize() override;
     // Redraws the picture: one build at the next turn of the event loop (flushBuild() draws now).
     void BuildSpectr() { requestBuild(); }
     // Composes the window's copy on the canvas: header, the parameter bar's text per shown
@@ -95,9 +95,6 @@ public:
 
 protected:
     void build() override;
-    void resizeEvent(QResizeEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     class CursorTool;

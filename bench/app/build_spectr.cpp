@@ -29,6 +29,7 @@
 #include "model/StateEvents.h"
 #include "model/StateProcedures.h"
 #include "model/modDisplayState.h"
+#include "ViewBench.h"
 #include "settings/SettingsStore.h"
 #include "signal/GdiPainter.h"
 #include "signal/PictureBox.h"
@@ -38,62 +39,16 @@ namespace {
 constexpr int32_t kFrames = modMain::DataNGlobal;
 constexpr int kWidth = 1600, kHeight = 900;
 
-class BenchHost : public modMain::ProgramHost {
-public:
-    QWidget* ownerWindow() override { return nullptr; }
-    bool isChecked(const QString&) const override { return false; }
-    bool isScanning() const override { return false; }
-    void launchWindow(const QString&) override {}
-    void unloadWindow(const QString&) override {}
-    void RefreshToolbarMainMenu() override {}
-    void RefreshToolbarChannels() override {}
-    void RefreshStatusBar() override {}
-    bool OpenFile() override { return false; }
-    void showWarning(const QString&, const QString&, const QString&) override {}
-    void unloadWarning() override {}
-};
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_build_spectr";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // A program context with a one-channel record of a million frames (tones and noise) and an open
 // spectrum window whose picture is 1600 x 900.
-struct Bench {
-    QTemporaryDir dir;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("q.ini"))};
-    std::unique_ptr<modMain::GlobalState> g = std::make_unique<modMain::GlobalState>();
-    modMain::StateEvents events;
-    modMain::RunState run;
-    modMain::ViewSet views;
-    BenchHost host;
-    modMain::AppContext ctx{*g, store, events, run, views, host, modMain::Library()};
+struct Bench : viewbench::BenchContext {
     std::unique_ptr<spectrview::frmViewSpectr> view;
     int32_t rate = 0;
 
-    Bench()
+    Bench() : BenchContext(3)
     {
-        application();
-        modMain::InitData(*g);
-        g->DataN = kFrames;
         g->FreqDesc = 2677;
-        g->WindowBegin = 1;
-        g->WindowEnd = kFrames;
-        g->BlockSizeFFT = g->BlockSizeFFTa = g->BlockSizeFFTr = kFrames;
-        g->ScaleSpectr = 3;
-        modMain::OutScaleSpectr(*g);
-        g->ChannelOn[0] = g->ChannelView[0] = 1;
-        g->ChannelType[0] = 1;
-        g->ChannelSens[0] = 1;
-        g->LineWidthSpectr[0] = 1;
-        g->ActiveChannel = 1;
-        modMain::AccountChannelOnN(*g);
         view = std::make_unique<spectrview::frmViewSpectr>(ctx);
         view->resize(kWidth, kHeight);
         view->FormResize();

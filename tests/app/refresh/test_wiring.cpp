@@ -26,7 +26,7 @@ const QSet<QString>& notBuiltYet()
 {
     static const QSet<QString> names = {
         // windows
-        names::frmViewSpectrum, names::frmViewTraectoria, names::frmViewFormaRotor,
+        names::frmViewTraectoria, names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
         names::frmViewTable, names::frmViewMarker, names::frmSetupObject, names::frmConfig,
         names::frmSetupParameters, names::frmServiceLineka,

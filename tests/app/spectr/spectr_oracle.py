@@ -9,6 +9,9 @@ system, for the tests beside this file.
   bound SAMPLES RATE BLOCK SENS TYPE F1 F2
       The bound cursor's reading over the frequencies F1, F1 + step, .. up to F2: the largest
       line (strictly), its stepped frequency and its phase in degrees. Prints "LEVEL FREQ PHASE".
+  blocks SAMPLES N BLOCK SENS TYPE
+      The cascade's block spectra of one channel's codes cut into N blocks (numpy FFT of each
+      block's first l frames). Prints "L l M" and one line of amplitudes per block.
   window N CODE
       The codes CODE and -CODE after one application of each data window 1..9 to N frames, and
       after two of window 1 (scipy's periodic windows, products cut toward zero and held in 16
@@ -168,5 +171,36 @@ def window(args):
             print(a, b)
 
 
+
+def blocks(args):
+    """The cascade's block spectra: the record cut into N blocks of round(len / N) frames, each
+    transformed over its first l frames (the largest power of two within the block and the FFT
+    block), amplitudes abs(fft)[1:l/2] * 2.5 / (l * sens), twice that for types 0 and 1, 0.707
+    times for type 14. Prints "L l M", then per block one line of its amplitudes."""
+    path, count, fft_block, sens, ctype = args
+    count, fft_block, sens, ctype = int(count), int(fft_block), float(sens), int(ctype)
+    codes = np.fromfile(path, dtype='<i2').astype(np.float64)
+    length = int(half_even(len(codes) / count))
+    while length * count > len(codes):
+        length -= 1
+    usable = min(length, fft_block)
+    size = 1 << int(math.floor(math.log2(usable))) if usable >= 4 else 0
+    k = 2.5 / (size * sens) if size else 0
+    if ctype in (0, 1):
+        k *= 2
+    elif ctype == 14:
+        k *= 0.707
+    rows, largest = [], 0
+    for a in range(count):
+        x = codes[a * length:a * length + size]
+        amp = np.abs(np.fft.fft(x))[1:size // 2] * k if size else np.zeros(0)
+        rows.append(amp)
+        if len(amp):
+            largest = max(largest, int(amp.max()))
+    print(length, size, largest)
+    for amp in rows:
+        print(" ".join(repr(float(v)) for v in amp))
+
+
 if __name__ == "__main__":
-    {"columns": columns, "bound": bound, "window": window}[sys.argv[1]](sys.argv[2:])
+    {"columns": columns, "bound": bound, "window": window, "blocks": blocks}[sys.argv[1]](sys.argv[2:])

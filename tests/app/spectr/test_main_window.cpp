@@ -1,6 +1,7 @@
-// The spectrum window in the program: F6 and the toolbar button open it as the MDI child
-// tagged "ViewSpectr", the main window's Copy command puts its copy on the clipboard, and the
-// settings dialog opens owned by the main window.
+// The spectrum windows in the program: F6 and the toolbar button open the spectrum as the MDI
+// child tagged "ViewSpectr", F7 and its button the cascade tagged "ViewSpectrum", the main
+// window's Copy command puts their copies on the clipboard, and the settings dialog opens owned
+// by the main window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -63,6 +64,21 @@ TEST(SpectrInTheProgram, OpensFromF6AndCopiesThroughTheMainWindow)
 
         w.Click(QStringLiteral("mnuSetupSpectrumAnalyser"));
         EXPECT_TRUE(g->SetupSpectrumAnalyserOpen);
+
+        // The cascade: F7 and its tool button, the child tagged "ViewSpectrum" and its copy.
+        EXPECT_TRUE(w.menus().isEnabled(QStringLiteral("mnuViewSpectrum")));
+        EXPECT_EQ(w.menus().action(QStringLiteral("mnuViewSpectrum"))->shortcut(), QKeySequence(Qt::Key_F7));
+        EXPECT_TRUE(w.menus().button(QStringLiteral("Spectrum"))->isEnabled());
+        w.Click(QStringLiteral("mnuViewSpectrum"));
+        QMdiSubWindow* cascade = w.mdiArea()->currentSubWindow();
+        ASSERT_NE(cascade, nullptr);
+        EXPECT_EQ(cascade->widget()->objectName(), QStringLiteral("frmViewSpectrum"));
+        EXPECT_EQ(cascade->property("Tag").toString(), QStringLiteral("ViewSpectrum"));
+        EXPECT_TRUE(g->ViewSpectrumOpen);
+        EXPECT_EQ(cascade->widget()->windowTitle(), QStringLiteral("Каскад спектров (Спектров: 4)"));
+        QGuiApplication::clipboard()->clear();
+        w.Click(QStringLiteral("mnuFileCopy"));
+        EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
     }
     platform::setMessageSink(nullptr);
     platform::setDataFolderOverride(QString());

@@ -8,6 +8,10 @@ with zlib alone:
 - on the range 0-10 kHz (a third of a pixel per line: the column reduction) every column's top
   matches a numpy spectrum of the same codes reduced by the Python port of the reduction.
 
+and `qdl-render --view cascade`: four blocks of the same record on 700 x 380 with the default depth
+point; the front panel shows the last block's tones as bars up to the rows that a numpy
+spectrum of that block and the panel's decades give.
+
     check_render_spectrum.py QDL_RENDER WORKDIR QDLFORMAT_DIR SPECTR_ORACLE_DIR
 """
 import json
@@ -22,6 +26,7 @@ render, work, formats, oracles = sys.argv[1:5]
 sys.path.insert(0, formats)
 sys.path.insert(0, oracles)
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import numpy  # noqa: E402
 import qdlformat  # noqa: E402
 import spectr_oracle  # noqa: E402
 from check_render import read_png, rgb  # noqa: E402
@@ -60,12 +65,34 @@ def run(args, settings):
 
 
 def settings_file(scale):
-    """The range and the histogram; no guide lines, no assessment."""
+    """The range and the histograms; no guide lines, no assessment."""
     path = os.path.join(work, "q%d.ini" % scale)
     with open(path, "w") as f:
         f.write("[Config]\nScaleSpectr=%d\nBlockSizeFFTa=65536\nBlockSizeFFTr=65536\n"
-                "[Spectr]\nSpectrViewType=0\nViewGarmonic=0\nViewLinesProbeFreq=False\nEvaluation=0\n" % scale)
+                "[Spectr]\nSpectrViewType=0\nViewGarmonic=0\nViewLinesProbeFreq=False\nEvaluation=0\n"
+                "[Spectrum]\nSpectrumViewType=0\n" % scale)
     return path
+
+
+def decade_offsets(width, divisions, step, lines):
+    """Offsets of lines 1.. of a cascade block in its panel: by decades 0-10, 10-100, 100-1000 Hz."""
+    c1 = min(int(spectr_oracle.half_even(10 / step)), lines) or 1
+    c2f = int(spectr_oracle.half_even(100 / step - 1))
+    c2 = min(c2f, lines)
+    c3f = int(spectr_oracle.half_even(1000 / step))
+    c3 = min(c3f, lines - 1)
+    w1, w23 = width * 10 / divisions, width * 9 / divisions
+    s1 = w1 / c1
+    s2 = w23 / (c2f - c1) if c2f > c1 else 0
+    s3 = w23 / (c3f - c2) if c3f > c2 else 0
+    offsets, u = {}, s1
+    for i in range(1, c1):
+        offsets[i], u = u, u + s1
+    for i in range(c1, c2):
+        offsets[i], u = u, u + s2
+    for i in range(c2, c3 + 1):
+        offsets[i], u = u, u + s3
+    return offsets
 
 
 def top_row(rows, x, colour):
@@ -133,6 +160,34 @@ def main():
     # The three tones, each in its column.
     if bars < 3 or exact < bars - 1:
         failures.append("0-10 kHz: %d tall columns, %d exact" % (bars, exact))
+
+    # The cascade: four blocks of 16,384 frames, lines 1/16 Hz apart, 0-1 kHz on 700 x 380.
+    out = os.path.join(work, "cascade.png")
+    r = run([qdl, out, "--view", "cascade", "--size", "700x380"], settings_file(2))
+    assert r.returncode == 0, r.stdout + r.stderr
+    summary = json.loads(r.stdout)
+    width, height, rows = read_png(out)
+    assert (width, height) == (700, 380), (width, height)
+    assert (summary["count"], summary["blockLength"], summary["transformLength"]) == (4, 16384, 16384), summary
+    assert (summary["xd"], summary["yd"]) == (500, 200), summary
+    size = 16384
+    blocks = [2 * 2.5 / size * abs(numpy.fft.fft(codes[a * size:(a + 1) * size]))[1:size // 2]
+              for a in range(4)]
+    m = max(int(b.max()) for b in blocks)
+    if abs(summary["M"] - m) > 1:
+        failures.append("cascade M %r, numpy %r" % (summary["M"], m))
+    scale = next(v for v in spectr_oracle.LADDER if v > spectr_oracle.half_even(m))
+    k = scale / 150  # Ly = 380 - 200 - 30
+    offsets = decade_offsets(470, 28, 1024 / size, size // 2)
+    x0, yb = 30, 199  # the front panel: block 3
+    for hz, _, _ in TONES:
+        line = hz * 16
+        x = round(x0 + offsets[line])
+        y = round(150 - blocks[3][line - 1] / k + yb)
+        # A bar from the baseline up to the row after the line's point.
+        if rows[y + 1][x] != colour or rows[y][x] == colour:
+            failures.append("cascade: the %d Hz bar of the front panel does not end at row %d (column %d)"
+                            % (hz, y + 1, x))
 
     for f in failures[:20]:
         print(f)

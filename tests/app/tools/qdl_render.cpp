@@ -1,4 +1,4 @@
-// qdl-render PATH OUT.png [--view signal|spectrum] [--size WxH] [--window BEGIN:END] [--overlay]
+// qdl-render PATH OUT.png [--view signal|spectrum|cascade] [--size WxH] [--window BEGIN:END] [--overlay]
 //
 // Opens a data file as the program does (by its kind), lays out the view's window (the signal
 // window unless --view names another) so that its picture is W x H pixels (500 x 484 by
@@ -13,6 +13,9 @@
 // Spectrum window: the active channel's spectrum on the range and with the options of the
 // settings; the JSON holds the line count, the line spacing, the largest line, the units per
 // pixel and the pixels per line of each segment.
+// Cascade window: four spectra (as the window opens) with the depth point of the settings; the
+// JSON holds the count, the block length, the transform length, the line spacing, M and the
+// depth point. Its picture is at least 201 x 201 pixels (the window's least picture side).
 //
 // The settings store is a temporary file unless QUANDRELL_SETTINGS names one; the menus'
 // switches and the options are read from it as at the program's start.
@@ -33,7 +36,9 @@
 #include "model/ConfigStore.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
+#include "model/modDisplayState.h"
 #include "analysis/frmViewSpectr.h"
+#include "analysis/frmViewSpectrum.h"
 #include "signal/PictureBox.h"
 #include "signal/frmViewSignal.h"
 #include "ui/MessageBox.h"
@@ -43,7 +48,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: qdl-render PATH OUT.png [--view signal|spectrum] [--size WxH] [--window BEGIN:END] "
+                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade] [--size WxH] [--window BEGIN:END] "
                  "[--overlay]\n");
     return 2;
 }
@@ -175,6 +180,34 @@ int renderSpectrum(modMain::GlobalState& g, testfiles::ToolContext& tool, const 
                    {"lineStep", steps}});
 }
 
+int renderCascade(modMain::GlobalState& g, testfiles::ToolContext& tool, const QStringList& args, int width,
+                  int height, const platform::RecordingMessageSink& sink)
+{
+    cascadeview::frmViewSpectrum view(tool.ctx);
+    // The bars take what the picture does not.
+    view.resize(width, height);
+    view.FormResize();
+    view.resize(2 * width - view.SpectrumWidth(), 2 * height - view.SpectrumHeight());
+    view.FormResize();
+
+    if (!openFile(g, tool, args[1], sink)) return 1;
+    tool.events.notifyFileOpened();
+    modMain::RefreshAll(tool.ctx, 1);
+    // M is found when the window opens: here, with the file's samples.
+    view.FindSpectrDataMax();
+    view.flushBuild();
+
+    const cascadeview::CascadeSpectra& s = view.spectra();
+    return finish(view.pctSpectrum().image(), args[2],
+                  {{"count", view.count()},
+                   {"blockLength", s.blockLength()},
+                   {"transformLength", s.transformLength()},
+                   {"stepDesc", s.stepDesc()},
+                   {"M", view.M()},
+                   {"xd", view.Xd()},
+                   {"yd", view.Yd()}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -202,10 +235,10 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    const bool spectrum = viewName == QStringLiteral("spectrum");
-    if (!spectrum && viewName != QStringLiteral("signal")) return usage();
+    const bool spectrum = viewName == QStringLiteral("spectrum"), cascade = viewName == QStringLiteral("cascade");
+    if (!spectrum && !cascade && viewName != QStringLiteral("signal")) return usage();
     // The window and the overlay are the signal window's.
-    if (spectrum && (window || overlay)) return usage();
+    if ((spectrum || cascade) && (window || overlay)) return usage();
 
     QTemporaryDir settingsDir;
     if (qEnvironmentVariableIsEmpty("QUANDRELL_SETTINGS"))
@@ -218,7 +251,10 @@ int main(int argc, char** argv)
     modMain::InitData(*g);
     CheckMarks marks(tool.host.checked);
     modMain::LoadConfigReg(*g, platform::settings(), marks);
+    // The divisions of the spectrum range, as the main window sets them at the load.
+    modMain::OutScaleSpectr(*g);
 
     if (spectrum) return renderSpectrum(*g, tool, args, width, height, sink);
+    if (cascade) return renderCascade(*g, tool, args, width, height, sink);
     return renderSignal(*g, tool, args, width, height, window, begin, end, overlay, sink);
 }

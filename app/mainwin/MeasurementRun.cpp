@@ -11,6 +11,7 @@
 #include "model/ConfigStore.h"
 #include "model/DllBinding.h"
 #include "model/LiveChecks.h"
+#include "model/ModuleGate.h"
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
@@ -98,9 +99,20 @@ void MeasurementRun::Record()
 void MeasurementRun::start()
 {
     modMain::GlobalState& g = ctx_.g;
+    // A one-shot read of a set-up dialog holds the module (the automatic start can tick during
+    // its wait): no start now; the automatic start tries again a second later.
+    if (modMain::ModuleGate::busy()) {
+        ctx_.host.RefreshToolbarMainMenu();  // the button released
+        return;
+    }
     char revision = 0;
     char serial[16] = {};
-    if (dll::ReadRevisionADC(&revision, serial) != 0) {
+    int32_t revisionStatus = 0;
+    {
+        const modMain::ModuleGate::Hold hold;
+        revisionStatus = dll::ReadRevisionADC(&revision, serial);
+    }
+    if (revisionStatus != 0) {
         platform::MsgBox(modText::TextMessage(1), platform::MbExclamation | platform::MbOkOnly,
                          modText::TextMessage(5));
         ctx_.host.RefreshToolbarMainMenu();  // the button released
@@ -143,9 +155,12 @@ void MeasurementRun::start()
     modLogFile::LogRecord(g);
     g.DateTimeRecord = vb::nowOle();
 
+    // Since the press the run state says "measuring", so no one-shot read begins; the library's
+    // start (and later its stop) still goes through the module gate like every module call.
     int32_t status = 0;
     if (mode_ != 0) {
         char moduleSerial[16] = {};
+        const modMain::ModuleGate::Hold hold;
         status = dll::StartPotok(g.ChannelOnN, g.ChannelOn.data(), g.ChannelType.data(), g.ChannelGain.data(),
                                  g.DataN, &g.FreqDescR, g.BufferRefreshN, g.InputMode, g.SynchroAdType,
                                  g.SynchroAdMode, g.SynchroAdChannel, g.SynchroAdPorog, moduleSerial,
@@ -166,6 +181,7 @@ void MeasurementRun::start()
         g.DiskFreeSpace = modMain::DiskFreeBytes(QFileInfo(recordPath_).absolutePath()).value_or(0.0);
         char moduleSerial[16] = {};
         const QByteArray path = QFile::encodeName(recordPath_);
+        const modMain::ModuleGate::Hold hold;
         status = dll::ReadDataToFile(path.constData(), f.HeaderSize, RecordBlockWords(g.FreqADC), kMostRecordBlocks,
                                      g.FreqADC / 1000.0, g.ChannelOnN, g.ChannelOn.data(), g.ChannelType.data(),
                                      g.ChannelGain.data(), g.InputMode, g.SynchroAdType, g.SynchroAdMode,
@@ -347,14 +363,20 @@ void MeasurementRun::stopSequence()
         // that copy are not in memory and do not count).
         const int32_t scrolledInMemory = copied_ ? g.RecordFrames : 0;
         int32_t scrolledAtStop = 0;
-        status = dll::StopPotok(&scrolledAtStop);
+        {
+            const modMain::ModuleGate::Hold hold;
+            status = dll::StopPotok(&scrolledAtStop);
+        }
         acquiring_ = false;
         if (g.FreqDescR > 0)
             g.DateTimeRecord += static_cast<double>(static_cast<uint32_t>(scrolledInMemory)) / g.FreqDescR / 86400.0;
         ctx_.host.RefreshStatusBar();
         g.RecordFrames = 0;
     } else {
-        status = dll::StopRDTF();
+        {
+            const modMain::ModuleGate::Hold hold;
+            status = dll::StopRDTF();
+        }
         acquiring_ = false;
         if (g.StatusFileRecordOpen) ctx_.host.unloadWindow(names::frmStatusFileRecord);
         window_->setItemEnabled(kStatusFileItem, false);

@@ -9,6 +9,7 @@
 #include "QtPrinters.h"
 #include "RunFixture.h"
 #include "files/modFile.h"
+#include "model/RunState.h"
 
 using namespace runtest;
 
@@ -49,7 +50,7 @@ protected:
     }
 
     // The shown block compared with the Python reading of the record; "" when they agree.
-    std::string shownAgrees(int block, int scale)
+    std::string shownAgrees(int block, int scale, const QString& channelIndices = QStringLiteral("1,6"))
     {
         const QString dump = dir + QStringLiteral("/shown.i16");
         QFile f(dump);
@@ -58,7 +59,7 @@ protected:
                 static_cast<qint64>(g->DataN) * modMain::ChannelsPerFrame * 2);
         f.close();
         const Oracle o = oracle({QStringLiteral("block"), path, dump, QString::number(g->DataN), QString::number(block),
-                                 QString::number(scale), QStringLiteral("1,6")});
+                                 QString::number(scale), channelIndices});
         QFile::remove(dump);
         return o.code == 0 ? std::string() : o.err + o.out;
     }
@@ -140,4 +141,42 @@ TEST_F(BlockTest, TwoBlocksHalvedLeaveOneShownBlock)
     EXPECT_FALSE(enabled("mnuViewBlockLast"));
     EXPECT_TRUE(enabled("mnuViewBlockPlus"));
     EXPECT_EQ(shownAgrees(1, 2), "");
+}
+
+// A recording longer than an elementary block while the store holds fewer frames: the stop
+// takes the blocks from the new file and shows its last one at the record's own geometry.
+TEST_F(BlockTest, ARecordingLongerThanABlockShowsItsLastBlockAfterTheStop)
+{
+    using Phase = modMain::RunState::Phase;
+    constexpr int32_t kWords = 262144;  // the block of a recording at 200,000 samples a second
+    module("signal = ramp\nclock = virtual");
+    recording({1}, 200000, QStringLiteral("Long"));
+    g->DataN = 4096;
+    path = dir + QStringLiteral("/Long.qdl");
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring) << (boxes.shown.empty() ? "" : boxes.shown[0].text.toStdString());
+    for (int b = 0; b < 5; ++b) feed(kWords);
+    tick();
+    instantClock();
+    pressRecord();
+    tick();
+    ASSERT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+
+    const Oracle o = oracle({QStringLiteral("record"), path, QStringLiteral("0"), QString::number(kWords),
+                             QStringLiteral("1402T00000171234"), QStringLiteral("200000"), QStringLiteral("Long")});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const int frames = std::stoi(o.out);
+    ASSERT_GT(frames, kElementary);
+    const int32_t blocks = (frames + kElementary - 1) / kElementary;
+    EXPECT_EQ(g->SolidBlockN, blocks);
+    EXPECT_EQ(g->SolidBlock, blocks);
+    EXPECT_EQ(g->SolidBlockScale, 1);
+    EXPECT_EQ(g->DataN, kElementary);
+    EXPECT_EQ(g->FreqDesc, 200000);
+    EXPECT_EQ(blockText(), QString::number(blocks) + QStringLiteral(" / ") + QString::number(blocks));
+    EXPECT_TRUE(enabled("mnuViewBlockFirst"));
+    EXPECT_FALSE(enabled("mnuViewBlockNext"));
+    EXPECT_EQ(shownAgrees(blocks, 1, QStringLiteral("0")), "");
+    EXPECT_DOUBLE_EQ(g->DataSignalFloat[modMain::FrameSlot(100, 1)], g->DataSignal[modMain::FrameSlot(100, 1)]);
 }

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -16,6 +19,7 @@
 #include "mainwin/EndRequests.h"
 #include "mainwin/MainTimer.h"
 #include "mainwin/TrayIcon.h"
+#include "model/ModuleGate.h"
 #include "model/RunState.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
@@ -331,6 +335,54 @@ TEST_F(RunTest, AutomaticStartRetriesEverySecondTenTimesAtMost)
     EXPECT_EQ(w->run().phase(), Phase::Measuring);
     EXPECT_EQ(w->TimerRunAutoRecord->interval(), 0);
     EXPECT_EQ(g->AutoRecordTries, 1);
+    pressRecord();
+    tick();
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+}
+
+// A set-up dialog's one-shot read holds the module behind its modal wait; the automatic start
+// ticks meanwhile and F9 arrives: neither touches the module until the read has ended, and a
+// read asked for while measuring is refused.
+TEST_F(RunTest, NoStartWhileAOneShotReadHoldsTheModule)
+{
+    module("signal = ramp\nclock = virtual");
+    streaming({1, 2}, 2048, 512);
+    g->AutoRecordStart = true;
+    g->AutoRecordTries = 0;
+    w->TimerRunAutoRecord->setInterval(1000);
+    std::atomic<bool> release{false};
+    bool busy = false;
+    Phase during = Phase::Measuring;
+    int adcDuring = -1;
+    QTimer::singleShot(0, [&] {
+        busy = modMain::ModuleGate::busy();
+        w->TimerRunAutoRecord->fire();
+        pressRecord();
+        during = w->run().phase();
+        adcDuring = E140SimAdcRunning();
+        release = true;
+    });
+    const auto status = modMain::ModuleGate::RunBlocking(w->context(), modMain::ModuleGate::ReadingText(), [&release] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!release && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(during, Phase::Idle);
+    EXPECT_EQ(adcDuring, 0);
+    EXPECT_FALSE(checked("mnuFileRecord"));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(g->AutoRecordTries, 1);  // the tick counted as a try
+    EXPECT_EQ(w->TimerRunAutoRecord->interval(), 1000);
+
+    // The read over, the next second's tick starts; a read is then refused.
+    w->TimerRunAutoRecord->fire();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    bool ran = false;
+    EXPECT_FALSE(modMain::ModuleGate::RunBlocking(w->context(), QStringLiteral("x"), [&ran] { return ran = true, 0; }));
+    EXPECT_FALSE(ran);
     pressRecord();
     tick();
     EXPECT_EQ(w->run().phase(), Phase::Idle);

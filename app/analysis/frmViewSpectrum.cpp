@@ -38,8 +38,6 @@ constexpr int kDesignHeight = 187;
 constexpr int kToolbarHeight = 24;
 constexpr int kStatusBarHeight = 17;
 constexpr int kLeastPictureSide = 200;
-// While measuring the block spectra are computed at most 25 times a second.
-constexpr int kLiveComputeMs = 40;
 
 // The tool bar's pictures: a plus and a minus sign.
 QIcon signIcon(bool plus)
@@ -109,6 +107,8 @@ void frmViewSpectrum::createControls()
 
     picture_ = new signalview::PictureBox(this);
     picture_->setObjectName(QStringLiteral("pctSpectrum"));
+    // The design's layout, which a window too small for the layout keeps.
+    picture_->setGeometry(0, kToolbarHeight, kDesignWidth, kDesignHeight - kToolbarHeight - kStatusBarHeight);
     tool_ = std::make_unique<DepthTool>(*this);
     picture_->setTool(tool_.get());
     acceptDrops(picture_);
@@ -179,11 +179,12 @@ void frmViewSpectrum::updateSpectra()
     // While measuring only new frames change the inputs: compute at most every 40 ms and draw
     // what is kept meanwhile.
     if (ctx_.run.measuring() && spectra_.valid() && lastCompute_.isValid() &&
-        lastCompute_.elapsed() < kLiveComputeMs) {
+        lastCompute_.elapsed() < liveComputeMs_) {
         CascadeInputs kept = spectra_.inputs();
         kept.generation = in.generation;
         if (kept == in) {
-            if (!liveTimer_->isActive()) liveTimer_->start(kLiveComputeMs - static_cast<int>(lastCompute_.elapsed()));
+            const int wait = std::max(1, liveComputeMs_ - static_cast<int>(lastCompute_.elapsed()));
+            if (!liveTimer_->isActive() || liveTimer_->remainingTime() > wait) liveTimer_->start(wait);
             return;
         }
     }

@@ -66,6 +66,8 @@ public:
     const CascadeSpectra& spectra() const { return spectra_; }
     // How often the block spectra were computed (a redraw from them does not count).
     int computeCount() const { return computes_; }
+    // The least time between two computations while measuring (40 ms; tests change it).
+    void setLiveComputeInterval(int ms) { liveComputeMs_ = ms; }
     QAction* plusButton() const { return plus_; }
     QAction* minusButton() const { return minus_; }
     signalview::PictureBox& pctSpectrum() { return *picture_; }
@@ -92,6 +94,7 @@ private:
     int32_t width_ = 0, height_ = 0, xd_ = 0, yd_ = 0;
     CascadeSpectra spectra_;
     int computes_ = 0;
+    int liveComputeMs_ = 40;
     QElapsedTimer lastCompute_;
     QTimer* liveTimer_ = nullptr;
     QToolBar* toolbar_ = nullptr;

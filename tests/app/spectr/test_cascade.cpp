@@ -234,6 +234,15 @@ TEST_F(CascadeWindow, PlusMinusAndTheCaption)
     cascade->flushBuild();
     EXPECT_EQ(cascade->spectra().blockLength(), 16384);
     cascade.reset();
+
+    // At its design size the window is too low for the layout: the picture keeps the design's.
+    cascade = std::make_unique<frmViewSpectrum>(t->ctx);
+    cascade->FormResize();
+    cascade->flushBuild();
+    EXPECT_EQ(cascade->SpectrumWidth(), 354);
+    EXPECT_EQ(cascade->SpectrumHeight(), 146);
+    EXPECT_GT(CountColor(cascadePicture(), ChannelColor(1)), 0);
+    cascade.reset();
     EXPECT_FALSE(g().ViewSpectrumOpen);
 }
 
@@ -396,16 +405,33 @@ TEST_F(CascadeWindow, WhileMeasuringTheBlocksAreTransformedAtMostTwentyFiveTimes
     cascade->BuildCascadeSpectrum();
     cascade->flushBuild();
     EXPECT_EQ(cascade->computeCount(), computes);  // no new frames: nothing to transform
-    // New frames at once after a transform: drawn from the kept spectra, transformed later.
+
+    // New frames within the interval after the last transform: the kept spectra are drawn and
+    // a later drawing picks the frames up.
+    cascade->setLiveComputeInterval(60000);
     t->events.notifySamplesAppended(1, 8192);
     cascade->BuildCascadeSpectrum();
     cascade->flushBuild();
+    EXPECT_EQ(cascade->computeCount(), computes);
+    EXPECT_NE(cascade->spectra().inputs().generation, t->events.dataGeneration());
+    cascade->setLiveComputeInterval(50);
+    QTest::qWait(50);
     t->events.notifySamplesAppended(1, 8192);
     cascade->BuildCascadeSpectrum();
     cascade->flushBuild();
-    EXPECT_LE(cascade->computeCount(), computes + 1);
-    QTest::qWait(120);
+    EXPECT_EQ(cascade->computeCount(), computes + 1);
+    t->events.notifySamplesAppended(1, 8192);
+    cascade->BuildCascadeSpectrum();
     cascade->flushBuild();
+    QTest::qWait(500);  // the interval runs out: the window draws again by itself
     EXPECT_EQ(cascade->spectra().inputs().generation, t->events.dataGeneration());
+    EXPECT_EQ(cascade->computeCount(), computes + 2);
+
+    // After the measurement every drawing takes the newest frames.
     t->run.setPhase(modMain::RunState::Phase::Idle);
+    cascade->setLiveComputeInterval(60000);
+    t->events.notifySamplesReplaced();
+    cascade->BuildCascadeSpectrum();
+    cascade->flushBuild();
+    EXPECT_EQ(cascade->computeCount(), computes + 3);
 }

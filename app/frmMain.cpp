@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
@@ -190,6 +191,9 @@ void frmMain::Click(const QString& name)
 {
     QAction* a = menus_->action(name);
     if (!a || !a->isEnabled()) return;
+    // A running report lets events through between its channels; no command may replace the
+    // data it is loading file by file.
+    if (g_.ReportRun) return;
     dispatch(name);
 }
 
@@ -351,8 +355,8 @@ void frmMain::Form_Load(const QString& commandLine)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    // Refused without a message while measuring.
-    if (IsMeasuring() || TimerRecord->running()) {
+    // Refused without a message while measuring or while a report runs.
+    if (IsMeasuring() || TimerRecord->running() || g_.ReportRun) {
         event->ignore();
         return;
     }
@@ -397,12 +401,12 @@ void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
     // No file is opened over the samples of a running measurement (as the open command is
     // disabled then).
-    if (event->mimeData()->hasUrls() && !IsMeasuring()) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls() && !IsMeasuring() && !g_.ReportRun) event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event)
 {
-    if (IsMeasuring()) {
+    if (IsMeasuring() || g_.ReportRun) {
         event->ignore();
         return;
     }
@@ -483,6 +487,12 @@ void frmMain::RefreshToolbarMainMenu()
     for (const QString& a : MeasuringLockedActions())
         if (a != QLatin1String("mnuServiceStationaryMode")) menus_->setEnabled(a, !measuring);
     for (const QString& p : MeasuringLockedPanels()) panels_->setGreyed(p, measuring);
+    // 7. The report lock: menus, toolbars and child windows wait while a report runs (its wait
+    // window and its messages stay usable).
+    const bool report = g_.ReportRun;
+    menuBar()->setEnabled(!report);
+    for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(!report);
+    mdi_->setEnabled(!report);
 }
 
 void frmMain::RefreshToolbarChannels()

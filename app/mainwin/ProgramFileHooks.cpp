@@ -31,6 +31,11 @@ void ProgramFileHooks::unloadWait()
     modMain::frmWait::Unload();
 }
 
+bool ProgramFileHooks::reportRunning() const
+{
+    return g_.ReportRun;
+}
+
 void ProgramFileHooks::logSaveFile(const QString& path)
 {
     modLogFile::LogSaveFile(path);

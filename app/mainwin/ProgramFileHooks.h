@@ -1,5 +1,5 @@
 // The data-file procedures' needs served by the program's own windows: the warning bubble,
-// the wait window and the usage log.
+// the wait window, the report-running flag and the usage log.
 #pragma once
 
 #include "files/FileHooks.h"
@@ -18,6 +18,7 @@ public:
     void unloadWarning() override;
     bool waitShown() const override;
     void unloadWait() override;
+    bool reportRunning() const override;
     void logSaveFile(const QString& path) override;
 
 private:

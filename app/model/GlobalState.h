@@ -128,6 +128,9 @@ struct GeneralState {
     int32_t SelectBegin = 0, SelectEnd = 0;
     QString WaitText;
     bool WaitCancel = false;
+    // A report is running: it loads file after file, so the reader shows no notice, a handed-over
+    // file is not opened, the main window's commands are locked and the views wait for its end.
+    bool ReportRun = false;
     int32_t SetupChannelsFocus = 0;
     int32_t SetupObjectFocus = 0;
     int32_t ViewStyle = 0;

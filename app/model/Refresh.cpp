@@ -94,6 +94,9 @@ int32_t ProbeLineLimit(const GlobalState& g)
 void RefreshAll(AppContext& c, int32_t mode)
 {
     GlobalState& g = c.g;
+    // A report loads file after file and computes only what it writes; the windows are brought
+    // up to date once, when it ends.
+    if (g.ReportRun) return;
     RefreshPass p = passFor(c, mode);
 
     // 1. The waiting notice.
@@ -195,12 +198,28 @@ void UnloadViews(AppContext& c)
         if (c.g.*(e.flag)) c.host.unloadWindow(QString::fromLatin1(e.window));
 }
 
-void AccountSpectrChannel(AppContext& c, int32_t channel)
+namespace {
+
+void spectrumOfChannel(AppContext& c, int32_t channel, bool full)
 {
     GlobalState& g = c.g;
     if (!IsChannelNumber(channel) || !usableBlockSize(g.BlockSizeFFT)) return;
-    const bool full = g.ViewSpectrOpen || c.host.isChecked(kSignalParameterLine);
     c.lib.AccountSpectrFull(g, channel, full);
+}
+
+void volumeAndProbe(AppContext& c, int32_t channel, bool full)
+{
+    if (!IsChannelNumber(channel)) return;
+    spectrumOfChannel(c, channel, full);
+    c.lib.AccountVolumeField(c.g, channel);
+    c.lib.AccountProbe(c.g, channel, ProbeLineLimit(c.g));
+}
+
+}  // namespace
+
+void AccountSpectrChannel(AppContext& c, int32_t channel)
+{
+    spectrumOfChannel(c, channel, c.g.ViewSpectrOpen || c.host.isChecked(kSignalParameterLine));
 }
 
 void AccountSpectrPair(AppContext& c)
@@ -214,10 +233,12 @@ void AccountSpectrPair(AppContext& c)
 
 void AccountVolumeAndProbe(AppContext& c, int32_t channel)
 {
-    if (!IsChannelNumber(channel)) return;
-    AccountSpectrChannel(c, channel);
-    c.lib.AccountVolumeField(c.g, channel);
-    c.lib.AccountProbe(c.g, channel, ProbeLineLimit(c.g));
+    volumeAndProbe(c, channel, c.g.ViewSpectrOpen || c.host.isChecked(kSignalParameterLine));
+}
+
+void AccountVolumeAndProbeFull(AppContext& c, int32_t channel)
+{
+    volumeAndProbe(c, channel, true);
 }
 
 void AccountCutSignal(AppContext& c)

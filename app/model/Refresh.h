@@ -11,7 +11,7 @@
 namespace modMain {
 
 // Recomputes through the library what the open windows need and calls each open window's step
-// in the fixed order. mode 1: shows the waiting notice (not while measuring or scanning) and
+// in the fixed order (nothing while a report runs: it refreshes the windows when it ends). mode 1: shows the waiting notice (not while measuring or scanning) and
 // lets the signal view spread its zero lines; any other mode (the program passes -1 and 0)
 // does neither.
 void RefreshAll(AppContext& c, int32_t mode);
@@ -30,6 +30,10 @@ void AccountSpectrChannel(AppContext& c, int32_t channel);
 void AccountSpectrPair(AppContext& c);
 // Band levels and check-frequency lines of one channel.
 void AccountVolumeAndProbe(AppContext& c, int32_t channel);
+// The same from the channel's full spectrum, whatever windows are open: the band levels and the
+// lines are read from the spectrum, so without one they would be 0 or another channel's. The
+// reports take their values from it.
+void AccountVolumeAndProbeFull(AppContext& c, int32_t channel);
 // Marker detection, then the switched-on channels resampled to whole revolutions, then marker
 // detection on the cut samples.
 void AccountCutSignal(AppContext& c);

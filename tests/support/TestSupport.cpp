@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -55,6 +59,29 @@ std::string makeTempDir()
     if (!made) std::abort();
     tempDirs().push_back(made);
     return made;
+}
+
+namespace {
+std::string shellQuoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return out + "'";
+}
+}  // namespace
+
+int runPython(const std::string& script, const std::vector<std::string>& arguments, std::string* printed)
+{
+    const std::string log = makeTempDir() + "/python.log";
+    std::string command = "/usr/bin/python3 " + shellQuoted(sourceDir() + "/" + script);
+    for (const auto& a : arguments) command += " " + shellQuoted(a);
+    command += " >" + shellQuoted(log) + " 2>&1";
+    const int status = std::system(command.c_str());
+    if (printed) {
+        std::ifstream in(log, std::ios::binary);
+        *printed = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -15,5 +16,11 @@ std::string dataDir();
 
 // A fresh empty folder below the system's temporary folder, removed at process exit.
 std::string makeTempDir();
+
+// Runs a Python script of the source tree (a path relative to its root) with Debian's
+// interpreter, whose python3-numpy, -scipy and -openpyxl the dependencies install, with the
+// arguments as they stand. Returns its exit code (-1 when it did not exit normally) and leaves
+// what it printed (output and errors) in *printed.
+int runPython(const std::string& script, const std::vector<std::string>& arguments, std::string* printed);
 
 }  // namespace testsupport

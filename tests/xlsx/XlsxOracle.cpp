@@ -1,9 +1,6 @@
 #include "XlsxOracle.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,28 +9,13 @@
 
 namespace xlsxtest {
 
-namespace {
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return out + "'";
-}
-}  // namespace
-
 ::testing::AssertionResult oracle(const std::vector<std::string>& arguments)
 {
-    const std::string log = testsupport::makeTempDir() + "/oracle.log";
-    // Debian's interpreter, whose python3-openpyxl the dependencies install.
-    std::string command = "/usr/bin/python3 " + quoted(testsupport::sourceDir() + "/tests/xlsx/xlsx_oracle.py");
-    for (const auto& a : arguments) command += " " + quoted(a);
-    command += " >" + quoted(log) + " 2>&1";
-    const int status = std::system(command.c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::string printed;
+    const int code = testsupport::runPython("tests/xlsx/xlsx_oracle.py", arguments, &printed);
     if (code == 0) return ::testing::AssertionSuccess();
     if (code == 3) return ::testing::AssertionFailure() << "python3-openpyxl is missing (scripts/deps.sh installs it)";
-    return ::testing::AssertionFailure() << "oracle " << arguments.front() << " (exit " << code
-                                         << "): " << readBytes(log);
+    return ::testing::AssertionFailure() << "oracle " << arguments.front() << " (exit " << code << "): " << printed;
 }
 
 std::string readBytes(const std::string& path)

@@ -35,8 +35,7 @@ const QSet<QString>& notBuiltYet()
         // commands that are not menu items
         names::SetViewStyle, names::tbrMainS, names::tbrMainV, names::tbrMainA, names::RemarkClearAll,
         // menu commands (a family of choices is registered once, under its name)
-        QStringLiteral("mnuReportMaster"),
-        QStringLiteral("mnuReportProtokol"), QStringLiteral("mnuReportPattern"),
+        QStringLiteral("mnuReportPattern"),
         QStringLiteral("mnuSetupMedium"), QStringLiteral("mnuSetupNoiseDown"),
         QStringLiteral("mnuSetupReAccount"), QStringLiteral("mnuSignalStatusBarParameter"),
         QStringLiteral("mnuSignalControl"), QStringLiteral("mnuSignalStatusBar"),

@@ -1,0 +1,166 @@
+#include "reports/ReportRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include <algorithm>
+
+#include "model/ProgramHost.h"
+#include "model/Refresh.h"
+#include "model/frmWait.h"
+#include "ui/MessageBox.h"
+#include "xlsx/OpenForUser.h"
+
+namespace reports {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The lock file an office program keeps beside a workbook it has open.
+QString lockFileOf(const QString& path)
+{
+    const QFileInfo f(path);
+    return f.absolutePath() + QStringLiteral("/.~lock.") + f.fileName() + QLatin1Char('#');
+}
+
+}  // namespace
+
+QStringList DataFilesOf(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.qdl")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+// ---- ReportSession --------------------------------------------------------------------------
+
+ReportSession::ReportSession(modMain::AppContext& c) : c_(c)
+{
+    c_.g.ReportRun = true;
+    c_.host.RefreshToolbarMainMenu();
+}
+
+ReportSession::~ReportSession()
+{
+    end();
+}
+
+void ReportSession::end()
+{
+    if (ended_) return;
+    ended_ = true;
+    if (c_.g.WaitOpen) modMain::frmWait::Unload();
+    c_.g.ReportRun = false;
+    c_.host.RefreshToolbarMainMenu();
+    if (loaded_) modMain::RefreshAll(c_, 1);
+}
+
+void ReportSession::showWait(int maximum)
+{
+    c_.g.WaitText = QStringLiteral("Подождите, идет формирование протокола.");
+    modMain::frmWait* wait = modMain::frmWait::Load(c_.host.ownerWindow(), c_.g);
+    maximum_ = std::max(maximum, 0);
+    wait->ProgressBar->setRange(0, maximum_);
+    wait->ProgressBar->setValue(0);
+}
+
+bool ReportSession::cancelled()
+{
+    QCoreApplication::processEvents();
+    return c_.g.WaitCancel;
+}
+
+void ReportSession::progress(int value)
+{
+    if (modMain::frmWait* wait = modMain::frmWait::Instance())
+        wait->ProgressBar->setValue(std::clamp(value, 0, maximum_));
+}
+
+bool ReportSession::open(const QString& path)
+{
+    c_.g.PathFileData = path;
+    const bool ok = c_.host.OpenFile();
+    loaded_ = loaded_ || ok;
+    return ok;
+}
+
+void ReportSession::computeChannel(int32_t channel)
+{
+    modMain::GlobalState& g = c_.g;
+    if (!modMain::IsChannelNumber(channel)) return;
+    const std::size_t s = modMain::ChannelSlot(channel);
+    // The computation writes only what the channel's type has, and nothing at all over a window
+    // it cannot use: no level or line of another record may stand in for this one's.
+    g.ParameterMax[s].fill(0);
+    g.ParameterMean[s].fill(0);
+    g.ProbeAmplitude.fill(0.0f);
+    g.ProbePhase.fill(0);
+    for (int j = 1; j <= modMain::ProbeFreqPerChannel; ++j) g.ProbeFreqFound[modMain::ProbeSlot(channel, j)] = 0.0f;
+    modMain::AccountVolumeAndProbeFull(c_, channel);
+}
+
+// ---- WorkbookSink ---------------------------------------------------------------------------
+
+void WorkbookSink::value(CellRef cell, const CellValue& v)
+{
+    QString why;
+    if (!book_.setValue(cell, v, &why) && problem_.isEmpty()) problem_ = why;
+}
+
+void WorkbookSink::note(CellRef cell, const QString& text)
+{
+    QString why;
+    if (!book_.setNote(cell, text, &why) && problem_.isEmpty()) problem_ = why;
+}
+
+bool WorkbookSink::save(const QString& path, QString* error)
+{
+    if (!problem_.isEmpty()) {
+        if (error) *error = problem_;
+        return false;
+    }
+    for (;;) {
+        QString why;
+        if (book_.saveAs(path, &why)) return true;
+        if (platform::MsgBox(QStringLiteral("Протокол не сохранен: ") + why + kCrLf + kCrLf +
+                                 QStringLiteral("Повторить сохранение?"),
+                             platform::MbRetryCancel | platform::MbCritical, QStringLiteral("Протокол")) !=
+            platform::MrRetry) {
+            if (error) *error = QStringLiteral("Протокол не сохранен: ") + why;
+            return false;
+        }
+    }
+}
+
+// ---- Before and after ----------------------------------------------------------------------
+
+bool ConfirmReplace(const QString& path, const QString& title)
+{
+    while (QFileInfo::exists(lockFileOf(path))) {
+        if (platform::MsgBox(QStringLiteral("Файл протокола открыт в другой программе:") + kCrLf + path + kCrLf + kCrLf +
+                                 QStringLiteral("Закройте его и повторите."),
+                             platform::MbRetryCancel | platform::MbExclamation, title) != platform::MrRetry)
+            return false;
+    }
+    if (!QFileInfo::exists(path)) return true;
+    return platform::MsgBox(QStringLiteral("Файл протокола уже существует:") + kCrLf + path + kCrLf + kCrLf +
+                                QStringLiteral("Заменить его?"),
+                            platform::MbYesNo | platform::MbExclamation, title) == platform::MrYes;
+}
+
+ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const QString& path)
+{
+    QString why;
+    const bool saved = sheet.save(path, &why);
+    run.end();
+    if (!saved) return ReportOutcome::failed(why);
+    const int answer = platform::MsgBox(QStringLiteral("Протокол успешно сформирован!") + kCrLf + kCrLf +
+                                            QStringLiteral("Файл протокола: ") + path + kCrLf + kCrLf +
+                                            QStringLiteral("Открыть данный файл?"),
+                                        platform::MbOkCancel | platform::MbExclamation, QStringLiteral("Протокол"));
+    if (answer != platform::MrCancel) platform::xlsx::openForUser(path);
+    return ReportOutcome::written(path);
+}
+
+}  // namespace reports

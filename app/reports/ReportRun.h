@@ -1,0 +1,105 @@
+// The frame that every report runs in: the report flag for the whole run (the commands of the
+// main window locked, no handed-over file opened, no reading notices, the views left alone until
+// the end), the wait window with its progress and "Отмена", the open of each data file through
+// the main window's ordinary open, the computation of a channel's values, and the workbook with
+// its save and the offer to open it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+#include "model/AppContext.h"
+#include "reports/ProtocolCells.h"
+#include "xlsx/NewWorkbook.h"
+
+namespace reports {
+
+// How a report command ended.
+struct ReportOutcome {
+    enum class Kind {
+        Written,  // the workbook was saved at `path`
+        Stopped,  // the user stopped it; nothing was written
+        Failed,   // `message` says why; nothing was written
+    };
+    Kind kind = Kind::Stopped;
+    QString path;
+    QString message;
+
+    static ReportOutcome written(const QString& p) { return {Kind::Written, p, QString()}; }
+    static ReportOutcome stopped() { return {}; }
+    static ReportOutcome failed(const QString& m) { return {Kind::Failed, QString(), m}; }
+};
+
+// The name of the protocol workbooks in their folder.
+inline const QString ProtocolFileName = QStringLiteral("Report.xlsx");
+
+// The data files of a folder as the main window's file list gives them: names matching "*.qdl"
+// in any letter case, sorted by name.
+QStringList DataFilesOf(const QString& folder);
+
+// The report flag for the lifetime of the object. At its end the wait window goes, the flag is
+// cleared, the main window's commands are unlocked and, when the run loaded a file, the windows
+// are brought up to date on the data now in memory (once, instead of after every file).
+class ReportSession {
+public:
+    explicit ReportSession(modMain::AppContext& c);
+    ~ReportSession();
+    ReportSession(const ReportSession&) = delete;
+    ReportSession& operator=(const ReportSession&) = delete;
+
+    modMain::AppContext& ctx() { return c_; }
+
+    // The wait window with "Подождите, идет формирование протокола.", its progress from 0 to
+    // maximum.
+    void showWait(int maximum);
+    // Lets waiting events run (the wait window's "Отмена", repainting); true when the user
+    // cancelled.
+    bool cancelled();
+    // The progress value, kept within the range.
+    void progress(int value);
+
+    // Opens the data file at path through the main window's open; false when it was refused.
+    bool open(const QString& path);
+    // The channel's values from its own full spectrum: band levels, first harmonic and check
+    // lines. Results of an earlier channel or file that this computation would not overwrite are
+    // cleared first.
+    void computeChannel(int32_t channel);
+
+    // Ends the run now (what the destructor does).
+    void end();
+
+private:
+    modMain::AppContext& c_;
+    bool ended_ = false;
+    bool loaded_ = false;  // a file was opened
+    int maximum_ = 0;
+};
+
+// The cells of a run, gathered in a new workbook. A cell the workbook refuses keeps the first
+// reason for the save.
+class WorkbookSink : public CellSink {
+public:
+    void value(CellRef cell, const CellValue& v) override;
+    void note(CellRef cell, const QString& text) override;
+
+    // Saves at path; a failure is shown with the offer to try again (after the user closed the
+    // workbook elsewhere or freed the folder). False with the reason when it was not saved.
+    bool save(const QString& path, QString* error);
+
+private:
+    platform::xlsx::NewWorkbook book_;
+    QString problem_;
+};
+
+// Before a run: a protocol workbook at path that is open in another program, or one that exists,
+// is replaced only when the user says so. False when the user did not.
+bool ConfirmReplace(const QString& path, const QString& title);
+
+// The end of a run: saves the sheet at path, ends the run and, once saved, shows the path with
+// the offer to open the workbook in its program.
+ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const QString& path);
+
+}  // namespace reports

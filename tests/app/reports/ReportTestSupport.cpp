@@ -1,0 +1,75 @@
+#include "ReportTestSupport.h"
+
+#include "Modules.h"
+#include "QtTestApp.h"
+#include "TestSupport.h"
+#include "model/ConfigStore.h"
+#include "model/modStart.h"
+#include "shell/DataFolder.h"
+
+namespace reporttest {
+
+::testing::AssertionResult oracle(const std::vector<std::string>& arguments)
+{
+    std::string printed;
+    const int code = testsupport::runPython("tests/app/reports/report_oracle.py", arguments, &printed);
+    if (code == 0) return ::testing::AssertionSuccess();
+    if (code == 3) return ::testing::AssertionFailure() << "python3-openpyxl is missing (scripts/deps.sh installs it)";
+    return ::testing::AssertionFailure() << "report_oracle.py " << arguments.front() << " (exit " << code
+                                         << "): " << printed;
+}
+
+QString writeReportFolder()
+{
+    const std::string folder = testsupport::makeTempDir();
+    EXPECT_TRUE(oracle({"fixtures", folder}));
+    return QString::fromStdString(folder);
+}
+
+int AnsweringSink::show(const platform::MessageRequest& r)
+{
+    shown.push_back(r);
+    if (answer)
+        if (const int a = answer(r)) return a;
+    if (r.text.startsWith(QStringLiteral("Протокол успешно сформирован!"))) return platform::MrCancel;
+    if (r.buttons() == platform::MbRetryCancel) return platform::MrCancel;
+    return platform::defaultAnswer(r.flags);
+}
+
+void ReportWindowTest::SetUp()
+{
+    testsupport::qtApp();
+    dir = QString::fromStdString(testsupport::makeTempDir());
+    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/xdg")).toUtf8());
+    platform::setDataFolderOverride(dir);
+    platform::setMessageSink(&boxes);
+    store = std::make_unique<platform::SettingsStore>(dir + QStringLiteral("/q.ini"));
+    g = std::make_unique<modMain::GlobalState>();
+    modMain::StartProgram(*g, *store);
+    w = std::make_unique<frmMain>(*g, *store, nullptr, &library);
+    modules::RegisterAll(w->registry(), w->context());
+    w->UpdateAvailability();
+    modMain::LoadConfigReg(*g, *store, *w);
+    // The options the values depend on, as the configuration load sets them by default.
+    g->StatusFilterConst = true;
+    g->AccountOffset = true;
+    g->SignalParameterMax = false;
+    g->ReminderFileSave = true;
+    g->DataSave = true;  // nothing unsaved unless a test says so
+}
+
+void ReportWindowTest::TearDown()
+{
+    w.reset();
+    platform::setMessageSink(nullptr);
+    platform::setDataFolderOverride(QString());
+}
+
+QStringList ReportWindowTest::boxTexts() const
+{
+    QStringList out;
+    for (const auto& m : boxes.shown) out << m.text;
+    return out;
+}
+
+}  // namespace reporttest

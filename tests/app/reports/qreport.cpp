@@ -1,0 +1,116 @@
+// qreport folder DATAFILE
+// qreport template TEMPLATE DATAFILE
+//
+// Runs a report of the program as its menu command does, in a program started on the settings
+// store (a temporary one unless QUANDRELL_SETTINGS names one), with its main window (not shown)
+// and every module registered:
+//   folder    the protocol of the folder that holds DATAFILE ("Протокол"), DATAFILE being the
+//             current data file; the questions are answered as a user who goes on would answer
+//             them (the start messages OK, the unsaved data and an existing Report.xlsx
+//             replaced), the final "Открыть данный файл?" with No;
+//   template  the report by template (not available in this version: it says so and exits 1).
+// Prints the path of the workbook written. A failure prints its message and exits 1; other
+// messages the run showed (a data file the readers refused) go to stderr.
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+#include "Modules.h"
+#include "frmMain.h"
+#include "model/ConfigStore.h"
+#include "model/modStart.h"
+#include "reports/FolderProtocol.h"
+#include "settings/SettingsStore.h"
+#include "shell/DataFolder.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+// Answers as a user who goes on; the offer to open the workbook is declined.
+class GoOnSink : public platform::MessageSink {
+public:
+    int show(const platform::MessageRequest& r) override
+    {
+        shown.push_back(r);
+        if (r.text.startsWith(QStringLiteral("Протокол успешно сформирован!"))) return platform::MrCancel;
+        switch (r.buttons()) {
+            case platform::MbYesNo:
+            case platform::MbYesNoCancel: return platform::MrYes;
+            case platform::MbRetryCancel: return platform::MrCancel;  // no endless retry without a user
+            default: return platform::defaultAnswer(r.flags);
+        }
+    }
+    std::vector<platform::MessageRequest> shown;
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: qreport folder DATAFILE\n       qreport template TEMPLATE DATAFILE\n");
+    return 2;
+}
+
+void printLine(FILE* to, const QString& text)
+{
+    std::fprintf(to, "%s\n", text.toUtf8().constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A tool never shows its windows.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QStringLiteral("template")) {
+        std::fprintf(stderr, "qreport: the report by template is not available in this version\n");
+        return 1;
+    }
+    if (args.size() != 3 || args[1] != QStringLiteral("folder")) return usage();
+
+    QTemporaryDir work;
+    if (qEnvironmentVariableIsEmpty("QUANDRELL_SETTINGS"))
+        qputenv("QUANDRELL_SETTINGS", work.filePath(QStringLiteral("Quandrell.ini")).toLocal8Bit());
+    // The usage log and the named configurations stay out of the user's folders.
+    platform::setDataFolderOverride(work.path());
+    GoOnSink sink;
+    platform::setMessageSink(&sink);
+
+    platform::SettingsStore& store = platform::settings();
+    auto g = std::make_unique<modMain::GlobalState>();
+    modMain::StartProgram(*g, store);
+    int code = 1;
+    {
+        frmMain w(*g, store);
+        modules::RegisterAll(w.registry(), w.context());
+        w.UpdateAvailability();
+        modMain::LoadConfigReg(*g, store, w);
+        g->PathFileData = QFileInfo(args[2]).absoluteFilePath();
+        const reports::ReportOutcome out = reports::RunFolderProtocol(w.context());
+
+        bool messagePrinted = false;
+        for (const auto& m : sink.shown) {
+            if (m.buttons() != platform::MbOkOnly) continue;  // the questions answered above
+            printLine(stderr, m.text);
+            messagePrinted = messagePrinted || m.text == out.message;
+        }
+        switch (out.kind) {
+            case reports::ReportOutcome::Kind::Written:
+                printLine(stdout, out.path);
+                code = 0;
+                break;
+            case reports::ReportOutcome::Kind::Failed:
+                if (!messagePrinted) printLine(stderr, out.message);
+                break;
+            case reports::ReportOutcome::Kind::Stopped:
+                printLine(stderr, QStringLiteral("qreport: the protocol was not written"));
+                break;
+        }
+    }
+    platform::setMessageSink(nullptr);
+    platform::setDataFolderOverride(QString());
+    return code;
+}

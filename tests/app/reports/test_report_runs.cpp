@@ -1,0 +1,338 @@
+// The reports as the main window runs them, on data files of the independent writer, with the
+// workbooks read back by openpyxl: the protocol of a folder cancelled midway, the protocol master
+// through its real dialogs, the questions before a run, and what a run locks and leaves behind.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "AppTestContext.h"
+#include "Names.h"
+#include "QtPrinters.h"
+#include "ReportTestSupport.h"
+#include "TestSupport.h"
+#include "files/FileHooks.h"
+#include "files/modFile.h"
+#include "mainwin/MainMenus.h"
+#include "model/OpenViews.h"
+#include "model/Refresh.h"
+#include "model/frmWait.h"
+#include "reports/FolderProtocol.h"
+#include "reports/ProtocolMaster.h"
+#include "reports/frmReportWizard.h"
+#include "settings/SettingsKeys.h"
+
+using namespace reports;
+using reporttest::BrokenFile;
+using reporttest::FirstFile;
+using reporttest::SecondFile;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Keeps the wanted entries of a list step, in the wanted order, with the step's own buttons.
+void arrange(frmReportListStep& step, const QStringList& wanted)
+{
+    for (int row = step.lstList->count() - 1; row >= 0; --row) {
+        if (wanted.contains(step.lstList->item(row)->text())) continue;
+        step.lstList->setCurrentRow(row);
+        step.cmdRemove->click();
+    }
+    for (int k = 0; k < wanted.size(); ++k) {
+        int at = step.list().items().indexOf(wanted[k]);
+        ASSERT_GE(at, k) << wanted[k].toStdString();
+        step.lstList->setCurrentRow(at);
+        for (; at > k; --at) step.cmdUp->click();
+    }
+    ASSERT_EQ(step.list().items(), wanted);
+}
+
+}  // namespace
+
+namespace reporttest {
+
+class ReportRunTest : public ReportWindowTest {
+protected:
+    void SetUp() override
+    {
+        ReportWindowTest::SetUp();
+        folder = writeReportFolder();
+        report = folder + u'/' + ProtocolFileName;
+    }
+
+    // The protocol master's wizard, answered through its real dialogs: the report folder's
+    // files in their order; channels 3, 2, 6 and 1 with the parameters of report_oracle.py's
+    // master check; stops (as "Отмена" does) at step `stopAt`.
+    void masterWizard(WizardState& wz, WizardStep step, int stopAt = 0)
+    {
+        if (static_cast<int>(step) == stopAt) return;
+        modMain::GlobalState& state = *g;
+        switch (step) {
+            case WizardStep::Files: {
+                frmReport01Files d(wz);
+                d.setFolder(folder);
+                d.cmdNext->click();
+                break;
+            }
+            case WizardStep::SelectFiles: {
+                frmReport02SelectFiles d(state, wz);
+                EXPECT_EQ(d.list().items(), (QStringList{FirstFile, BrokenFile, SecondFile}));
+                d.cmdNext->click();
+                break;
+            }
+            case WizardStep::SelectChannels: {
+                frmReport03SelectChannels d(wz);
+                arrange(d, {S("Канал №03: Виброперемещение - Подшипник - ПБ"), S("Канал №02: Биение - ВГП - ЛБ"),
+                            S("Канал №06: Шкаф - ЛБ"), S("Канал №01: Отметчик - Вал - ВБ")});
+                d.cmdNext->click();
+                break;
+            }
+            case WizardStep::SelectParameters: {
+                frmReport04SelectParameters d(state, wz);
+                const QStringList wanted[] = {{S("ОУ (макс.)"), S("1-30 Гц (сред.)")},
+                                              {S("Смещение"), S("0-20 Гц")},
+                                              {},
+                                              {S("Количество оборотов"), S("Частота вращения")}};
+                arrange(d, wanted[wz.ReportChannelIndex - 1]);
+                d.cmdNext->click();
+                break;
+            }
+            case WizardStep::Summary: {
+                frmReport05OK d(wz);
+                d.cmdNext->click();
+                break;
+            }
+        }
+    }
+
+    ReportOutcome runMaster(WizardState& wz, int stopAt = 0)
+    {
+        return RunProtocolMaster(w->context(), wz, [&](WizardStep step) { masterWizard(wz, step, stopAt); });
+    }
+
+    QString folder;
+    QString report;
+};
+
+TEST_F(ReportRunTest, TheMenuItemsAreRegisteredAndLockedWhileMeasuring)
+{
+    for (const char* item : {"mnuReportMaster", "mnuReportProtokol"})
+        EXPECT_TRUE(w->menus().action(S(item))->isEnabled()) << item;
+    EXPECT_FALSE(w->menus().action(S("mnuReportPattern"))->isEnabled());
+    w->SetMeasuring(true);
+    w->RefreshToolbarMainMenu();
+    EXPECT_FALSE(w->menus().action(S("mnuReport"))->isEnabled());
+    w->SetMeasuring(false);
+    w->RefreshToolbarMainMenu();
+}
+
+// Cancel after the first channel of the first file: the rows written so far are saved and offered.
+// While the run lets events through, the commands are locked, no view is redrawn and the file
+// reader and the hand-over see the report running.
+TEST_F(ReportRunTest, FolderProtocolCancelledAfterTheFirstChannel)
+{
+    QStringList viewLog;
+    apptest::RecordingView view(S("spectrum"), viewLog);
+    w->context().views.attach(modMain::ViewKind::Spectr, &view);
+    g->PathFileData = folder + u'/' + SecondFile;
+
+    bool checkedDuringRun = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        checkedDuringRun = true;
+        EXPECT_TRUE(g->ReportRun);
+        EXPECT_TRUE(files::fileHooks().reportRunning());
+        EXPECT_FALSE(w->menuBar()->isEnabled());
+        EXPECT_FALSE(w->mdiArea()->isEnabled());
+        EXPECT_TRUE(viewLog.isEmpty()) << viewLog.join(u',').toStdString();
+        EXPECT_TRUE(g->WaitOpen);
+        // A second report from the menu (or any command) waits for this one.
+        const std::size_t boxesBefore = boxes.shown.size();
+        w->Click(S("mnuReportProtokol"));
+        EXPECT_EQ(boxes.shown.size(), boxesBefore);
+        modMain::frmWait::Instance()->cmdCancel->click();
+    });
+    w->Click(S("mnuReportProtokol"));
+    EXPECT_TRUE(checkedDuringRun);
+
+    ASSERT_GE(boxes.shown.size(), 3u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(S("Вы выбрали функцию формирования протокола.")));
+    EXPECT_TRUE(boxes.shown[0].text.endsWith(S("\r\n\r\nСформировать протокол?")));
+    EXPECT_EQ(boxes.shown[0].title, S("Протокол"));
+    EXPECT_EQ(boxes.shown[1].text,
+              S("Формирование протокола будет осуществлено по данным файлов находящихся в папке:\r\n") +
+                  QDir::cleanPath(folder) + u'/');
+    EXPECT_EQ(boxes.shown.back().text, S("Протокол успешно сформирован!\r\n\r\nФайл протокола: ") +
+                                           QDir::cleanPath(folder) + S("/Report.xlsx\r\n\r\nОткрыть данный файл?"));
+    EXPECT_EQ(boxes.shown.back().buttons(), platform::MbOkCancel);
+    EXPECT_TRUE(oracle({"cancelled", report.toStdString()}));
+
+    // The run is over: the lock is off, the first file stays loaded and the windows were brought
+    // up to date once.
+    EXPECT_FALSE(g->ReportRun);
+    EXPECT_FALSE(g->WaitOpen);
+    EXPECT_TRUE(w->menuBar()->isEnabled());
+    EXPECT_EQ(g->PathFileData, QDir::cleanPath(folder) + u'/' + FirstFile);
+    EXPECT_EQ(viewLog, QStringList{S("spectrum all 1")});
+    w->context().views.detach(modMain::ViewKind::Spectr, &view);
+}
+
+TEST_F(ReportRunTest, ProtocolMasterThroughItsDialogs)
+{
+    WizardState wz;
+    const ReportOutcome out = runMaster(wz);
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+    EXPECT_EQ(QFileInfo(out.path), QFileInfo(report));
+    EXPECT_TRUE(oracle({"master", report.toStdString()}));
+    // The refused file was reported by the reader; the last file stays loaded.
+    EXPECT_TRUE(boxTexts().filter(S("не является файлом данных")).size() >= 1) << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(g->PathFileData, QDir::cleanPath(folder) + u'/' + SecondFile);
+    EXPECT_FALSE(g->ReportRun);
+    // The wizard's choices stay for the next run.
+    EXPECT_EQ(wz.ReportChannelsN, 4);
+    EXPECT_EQ(ChannelParameters(wz, 3), (QStringList{S("Количество оборотов"), S("Частота вращения")}));
+}
+
+TEST_F(ReportRunTest, ProtocolMasterCancelledWritesNothing)
+{
+    // In the wait window: no workbook, no message.
+    WizardState wz;
+    QTimer::singleShot(0, w.get(), [] { modMain::frmWait::Instance()->cmdCancel->click(); });
+    EXPECT_EQ(runMaster(wz).kind, ReportOutcome::Kind::Stopped);
+    EXPECT_FALSE(QFile::exists(report));
+    EXPECT_TRUE(boxTexts().filter(S("Протокол успешно сформирован!")).isEmpty());
+    EXPECT_FALSE(g->ReportRun);
+    EXPECT_FALSE(g->WaitOpen);
+}
+
+TEST_F(ReportRunTest, AWizardGivenUpAfterStepTwoOpensTheFileItRead)
+{
+    const QString first = QDir::cleanPath(folder) + u'/' + FirstFile;
+    WizardState wz;
+    library.calls.clear();
+    EXPECT_EQ(runMaster(wz, static_cast<int>(WizardStep::SelectChannels)).kind, ReportOutcome::Kind::Stopped);
+    EXPECT_TRUE(wz.DataReplaced);
+    EXPECT_FALSE(g->ReportRun);
+    // The ordinary open ran on the file step 2 read: marker detection, recent files, the state.
+    EXPECT_EQ(g->PathFileData, first);
+    EXPECT_TRUE(library.calls.contains(S("Otmetchick")));
+    EXPECT_EQ(store->readText(settingskeys::Recent, S("1"), QString()), first);
+    EXPECT_FALSE(QFile::exists(report));
+
+    // Given up in step 1: nothing was read, nothing is opened.
+    library.calls.clear();
+    g->PathFileData.clear();
+    WizardState again;
+    EXPECT_EQ(runMaster(again, static_cast<int>(WizardStep::Files)).kind, ReportOutcome::Kind::Stopped);
+    EXPECT_FALSE(again.DataReplaced);
+    EXPECT_TRUE(library.calls.isEmpty());
+    EXPECT_TRUE(g->PathFileData.isEmpty());
+}
+
+// Data not saved: both reports ask first; "Нет" stops them before anything is replaced.
+TEST_F(ReportRunTest, UnsavedDataAreAskedAbout)
+{
+    g->DataSave = false;
+    g->ModeRec = 2;
+    g->PathFileData = folder + u'/' + FirstFile;
+    const QString question = S("Данные не сохранены, продолжить?");
+    boxes.answer = [&](const platform::MessageRequest& r) { return r.text == question ? platform::MrNo : 0; };
+
+    EXPECT_EQ(RunFolderProtocol(w->context()).kind, ReportOutcome::Kind::Stopped);
+    EXPECT_EQ(boxTexts().last(), question);
+    WizardState wz;
+    bool wizardShown = false;
+    EXPECT_EQ(RunProtocolMaster(w->context(), wz, [&](WizardStep) { wizardShown = true; }).kind,
+              ReportOutcome::Kind::Stopped);
+    EXPECT_FALSE(wizardShown);
+    EXPECT_EQ(boxTexts().count(question), 2);
+    EXPECT_FALSE(QFile::exists(report));
+    EXPECT_FALSE(g->ReportRun);
+    EXPECT_EQ(g->PathFileData, folder + u'/' + FirstFile);
+}
+
+// An existing workbook is replaced only when the user says so, one open elsewhere not at all,
+// and a save that fails is reported as a failure.
+TEST_F(ReportRunTest, AnExistingOrLockedWorkbook)
+{
+    g->PathFileData = folder + u'/' + FirstFile;
+    {
+        QFile old(report);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    boxes.answer = [](const platform::MessageRequest& r) {
+        return r.text.startsWith(S("Файл протокола уже существует:")) ? platform::MrNo : 0;
+    };
+    EXPECT_EQ(RunFolderProtocol(w->context()).kind, ReportOutcome::Kind::Stopped);
+    EXPECT_EQ(boxes.shown.back().buttons(), platform::MbYesNo);
+    QFile kept(report);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    EXPECT_FALSE(g->WaitOpen);
+
+    // Open in an office program (its lock file beside it): "Отмена" stops.
+    const QString lock = folder + S("/.~lock.Report.xlsx#");
+    QFile(lock).open(QIODevice::WriteOnly);
+    boxes.answer = nullptr;
+    EXPECT_EQ(RunFolderProtocol(w->context()).kind, ReportOutcome::Kind::Stopped);
+    EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Файл протокола открыт в другой программе:")));
+    QFile::remove(lock);
+
+    // A folder in the workbook's place: the run ends with the reason, after "Отмена" of the retry.
+    QFile::remove(report);
+    ASSERT_TRUE(QDir(folder).mkdir(ProtocolFileName));
+    const ReportOutcome out = RunFolderProtocol(w->context());
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+    EXPECT_FALSE(out.message.isEmpty());
+    EXPECT_EQ(boxes.shown.back().buttons(), platform::MbRetryCancel);
+    EXPECT_TRUE(boxTexts().filter(S("Протокол успешно сформирован!")).isEmpty());
+    EXPECT_FALSE(g->ReportRun);
+    EXPECT_FALSE(g->WaitOpen);
+}
+
+TEST_F(ReportRunTest, NoCurrentFileOrNoDataFiles)
+{
+    g->PathFileData.clear();
+    ReportOutcome out = RunFolderProtocol(w->context());
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+    EXPECT_TRUE(out.message.startsWith(S("Не выбрана папка в которой размещены файлы данных")));
+    const QString empty = QString::fromStdString(testsupport::makeTempDir());
+    g->PathFileData = empty + S("/gone.qdl");
+    out = RunFolderProtocol(w->context());
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+    EXPECT_TRUE(out.message.startsWith(S("В папке нет файлов данных")));
+    EXPECT_FALSE(g->ReportRun);
+}
+
+}  // namespace reporttest
+
+// While a report runs, the recompute redraws nothing: the report brings the windows up to date
+// once when it ends.
+TEST(ReportFlag, TheRecomputeWaitsForTheReport)
+{
+    apptest::AppTestContext t;
+    QStringList log;
+    apptest::RecordingView view(QStringLiteral("signal"), log);
+    t.views.attach(modMain::ViewKind::Signal, &view);
+    t.g.ViewSignalOpen = true;
+    t.g.ReportRun = true;
+    modMain::RefreshAll(t.ctx, 1);
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(t.lib.calls.isEmpty());
+    EXPECT_TRUE(t.host.calls.isEmpty()) << "no waiting notice either";
+    t.g.ReportRun = false;
+    modMain::RefreshAll(t.ctx, 1);
+    EXPECT_EQ(log, QStringList{QStringLiteral("signal all 1")});
+    t.views.detach(modMain::ViewKind::Signal, &view);
+}

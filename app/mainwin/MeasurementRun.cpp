@@ -415,7 +415,8 @@ void MeasurementRun::TimerRunAutoRecordTick()
     if (!timer.running()) return;
     modMain::GlobalState& g = ctx_.g;
     ++g.AutoRecordTries;
-    if (g.AutoRecordStart && ctx_.run.phase() == Phase::Idle) {
+    // A running report loads its files into the same memory: the start waits for its end.
+    if (g.AutoRecordStart && ctx_.run.phase() == Phase::Idle && !g.ReportRun) {
         window_->processEvents();
         Record();
     }

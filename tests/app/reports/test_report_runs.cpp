@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -16,6 +18,7 @@
 #include "AppTestContext.h"
 #include "Names.h"
 #include "QtPrinters.h"
+#include "QtTestApp.h"
 #include "ReportTestSupport.h"
 #include "TestSupport.h"
 #include "files/FileHooks.h"
@@ -335,4 +338,57 @@ TEST(ReportFlag, TheRecomputeWaitsForTheReport)
     modMain::RefreshAll(t.ctx, 1);
     EXPECT_EQ(log, QStringList{QStringLiteral("signal all 1")});
     t.views.detach(modMain::ViewKind::Signal, &view);
+}
+
+// A channel's values come from its own full spectrum whatever windows are open (without one the
+// levels and lines would be 0 or another channel's); what the computation would leave untouched
+// is cleared first.
+TEST(ReportFlag, AChannelIsComputedFromItsOwnFullSpectrum)
+{
+    testsupport::qtApp();
+    apptest::AppTestContext t;
+    t.lib.passThrough = false;
+    t.g.DataN = 1024;
+    const auto s = modMain::ChannelSlot(5);
+    t.g.ParameterMax[s] = {1, 2, 3, 4};
+    t.g.ParameterMean[s] = {5, 6, 7, 8};
+    t.g.ProbeAmplitude[3] = 9.0f;
+    t.g.ProbePhase[3] = 10;
+    t.g.ProbeFreqFound[modMain::ProbeSlot(5, 3)] = 11.0f;
+    {
+        ReportSession run(t.ctx);
+        EXPECT_TRUE(t.g.ReportRun);
+        run.computeChannel(5);
+    }
+    EXPECT_EQ(t.lib.calls, (QStringList{QStringLiteral("AccountSpectrFull 5 1"), QStringLiteral("AccountVolumeField 5"),
+                                       QStringLiteral("AccountProbe 5 512")}));
+    EXPECT_EQ(t.g.ParameterMax[s], (modMain::TypeParameterBand{0, 0, 0, 0}));
+    EXPECT_EQ(t.g.ParameterMean[s], (modMain::TypeParameterBand{0, 0, 0, 0}));
+    EXPECT_EQ(t.g.ProbeAmplitude[3], 0.0f);
+    EXPECT_EQ(t.g.ProbePhase[3], 0);
+    EXPECT_EQ(t.g.ProbeFreqFound[modMain::ProbeSlot(5, 3)], 0.0f);
+    EXPECT_FALSE(t.g.ReportRun);
+}
+
+// The progress stays within the wait window's range (channels above 16 of a differential record
+// would pass it), and the end of a run releases the flag, the lock and the wait window.
+TEST(ReportFlag, TheProgressStaysWithinItsRange)
+{
+    testsupport::qtApp();
+    apptest::AppTestContext t;
+    {
+        ReportSession run(t.ctx);
+        run.showWait(2 * 16);
+        EXPECT_TRUE(t.g.WaitOpen);
+        QProgressBar* bar = modMain::frmWait::Instance()->ProgressBar;
+        EXPECT_EQ(bar->maximum(), 32);
+        run.progress(1 * 16 + 20);
+        EXPECT_EQ(bar->value(), 32);
+        run.progress(17);
+        EXPECT_EQ(bar->value(), 17);
+        EXPECT_EQ(modMain::frmWait::Instance()->lblInfo->text(), QStringLiteral("Подождите, идет формирование протокола."));
+    }
+    EXPECT_FALSE(t.g.ReportRun);
+    EXPECT_FALSE(t.g.WaitOpen);
+    EXPECT_EQ(t.host.calls.count(QStringLiteral("RefreshToolbarMainMenu")), 2) << "locked, then unlocked";
 }

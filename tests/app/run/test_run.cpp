@@ -132,6 +132,32 @@ TEST_F(RunTest, StreamingStartsCopiesAndStopsInTheNextTick)
               "");
 }
 
+// With the runout filter switched on, the stop low-passes the runout channels once (and only
+// them); the working copy follows.
+TEST_F(RunTest, TheStopFiltersTheRunoutChannelsOnce)
+{
+    module("signal = ramp\nclock = virtual");
+    streaming({1, 2}, 2048, 512);
+    g->ChannelType[modMain::ChannelSlot(1)] = 0;  // a runout sensor
+    g->FreqDescR = 1000;
+    g->StatusFilterBienie = true;
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    for (int b = 0; b < 4; ++b) feed(512 * 2);
+    pressRecord();
+    tick();
+    ASSERT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(g->WarningOpen);  // the notice has gone again
+    int changed = 0;
+    for (int f = 1; f <= 2048; ++f) {
+        ASSERT_EQ(sample(*g, f, 2), ramp(1, f - 1)) << f;
+        changed += sample(*g, f, 1) != ramp(0, f - 1);
+        ASSERT_DOUBLE_EQ(g->DataSignalFloat[modMain::FrameSlot(f, 1)], sample(*g, f, 1)) << f;
+    }
+    EXPECT_GT(changed, 0);
+}
+
 TEST_F(RunTest, UnsavedDataAnsweredNoReturnsToIdleBeforeAnythingStarts)
 {
     module("signal = ramp\nclock = virtual");

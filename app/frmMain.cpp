@@ -315,6 +315,8 @@ void frmMain::Form_Load(const QString& commandLine)
     files_->SetLoadedPath(g_.PathFileData);
     panels_->setShown(QStringLiteral("Start"), false);                              // 9
     for (const QString& item : signalEditItems()) menus_->setEnabled(item, false);  // 10
+    // The callout items wait for the bound cursor and for a first callout.
+    for (const char* item : {"mnuSignalRemarkAdd", "mnuSignalRemarkClear"}) menus_->setEnabled(QLatin1String(item), false);
     runHook(names::ReadRecentFile);                                                 // 11
     RefreshToolbarChannels();                                                       // 12
     RefreshStatusBar();  // 14 (13: the bar's hand pointer is its own)
@@ -891,6 +893,16 @@ void frmMain::SetStatusPanel(const QString& key, bool shown, const QString& text
 void frmMain::PopupMenu(const QString& menu, const QPoint& globalPos)
 {
     if (QMenu* m = menus_->menu(menu)) m->popup(globalPos);
+}
+
+void frmMain::SetMenuEnabled(const QString& item, bool enabled)
+{
+    menus_->setEnabled(item, enabled);
+}
+
+void frmMain::SetMenuChecked(const QString& item, bool checked)
+{
+    menus_->setChecked(item, checked);
 }
 
 // ---- ConfigLoadHost --------------------------------------------------------------------------

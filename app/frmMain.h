@@ -127,6 +127,8 @@ public:
     void SetStatusPanel(const QString& key, bool shown, const QString& text) override;
     void ClickMenuItem(const QString& item) override { Click(item); }
     void PopupMenu(const QString& menu, const QPoint& globalPos) override;
+    void SetMenuEnabled(const QString& item, bool enabled) override;
+    void SetMenuChecked(const QString& item, bool checked) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

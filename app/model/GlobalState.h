@@ -411,6 +411,25 @@ struct TimeMarkers {
 };
 
 // Filled once by `InitData`; read-only afterwards (background scheme 5 lives in ColorBackKit).
+// Callouts of the signal window: per channel up to 100, in slots 1..RemarkN (slot 0 unused),
+// in memory only. MouseSignal is the last pointer position over the signal picture.
+constexpr int32_t RemarkMaxN = 100;
+struct TypeRemarkPoint {
+    int32_t BeginSample = 0;  // 1-based frames; Begin = End: a level value at one sample
+    int32_t EndSample = 0;
+};
+struct TypeRemarkShift {
+    int32_t X = 0;  // the box relative to the first anchor, pixels
+    int32_t Y = 0;
+};
+struct Callouts {
+    PerChannel<int32_t> RemarkN{};
+    std::array<std::array<int32_t, RemarkMaxN + 1>, ChannelsPerFrame> RemarkType{};  // 0 level difference, 1 time
+    std::array<std::array<TypeRemarkPoint, RemarkMaxN + 1>, ChannelsPerFrame> RemarkPoint{};
+    std::array<std::array<TypeRemarkShift, RemarkMaxN + 1>, ChannelsPerFrame> RemarkShift{};
+    std::array<int32_t, 2> MouseSignal{};
+};
+
 struct LookupTables {
     std::array<int32_t, ScaleYTableN> ScaleYTable{};
     int32_t ScaleYTableMax = 0;
@@ -449,6 +468,7 @@ struct GlobalState : GeneralState,
                      MarkerState,
                      SpectrumAndRates,
                      TimeMarkers,
+                     Callouts,
                      LookupTables {
     GlobalState() = default;
     GlobalState(const GlobalState&) = delete;

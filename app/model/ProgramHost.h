@@ -68,6 +68,18 @@ public:
     virtual void ClickMenuItem(const QString& item) { (void)item; }
     // Shows one of the main window's context menus ("mnuSpectr") at a screen position.
     virtual void PopupMenu(const QString& menu, const QPoint& globalPos) { (void)menu, (void)globalPos; }
+
+    // Enables or disables a menu item of the main window by its name (the commands that switch
+    // their own items, such as "Вставить" after "Запомнить").
+    virtual void SetMenuEnabled(const QString& item, bool enabled)
+    {
+        (void)item, (void)enabled;
+    }
+    // Sets the check mark of a menu item of the main window (the views' option items).
+    virtual void SetMenuChecked(const QString& item, bool checked)
+    {
+        (void)item, (void)checked;
+    }
 };
 
 }  // namespace modMain

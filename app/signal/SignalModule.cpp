@@ -2,6 +2,7 @@
 #include "Modules.h"
 #include "Names.h"
 #include "signal/frmCopy.h"
+#include "signal/SignalMenu.h"
 #include "signal/frmViewSignal.h"
 
 namespace modules {
@@ -10,6 +11,7 @@ void RegisterSignal(mainwin::Registry& registry, modMain::AppContext& ctx)
 {
     registry.registerWindow(names::frmViewSignal,
                             [&ctx](QWidget* owner) { return new signalview::frmViewSignal(ctx, owner); });
+    signalview::RegisterSignalMenu(registry, ctx);
     registry.registerCopy(QStringLiteral("ViewSignal"), [&ctx](QImage& canvas) {
         signalview::frmViewSignal* view = signalview::OpenSignalView(ctx);
         if (!view) return;

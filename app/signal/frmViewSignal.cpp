@@ -100,6 +100,9 @@ frmViewSignal::frmViewSignal(modMain::AppContext& ctx, QWidget* parent)
 
 frmViewSignal::~frmViewSignal()
 {
+    picture_->setTool(nullptr);
+    picture_->removeItem(selectionItem_.get());
+    picture_->removeItem(remarksItem_.get());
     Form_Unload();
 }
 
@@ -178,6 +181,7 @@ void frmViewSignal::createControls()
     connect(vMinus_, &QAbstractButton::clicked, this, &frmViewSignal::scaleYMinus);
     connect(hPlus_, &QAbstractButton::clicked, this, &frmViewSignal::scaleXPlus);
     connect(hMinus_, &QAbstractButton::clicked, this, &frmViewSignal::scaleXMinus);
+    createMouseHandling();
 }
 
 void frmViewSignal::Form_Load()
@@ -667,9 +671,16 @@ void frmViewSignal::build()
 {
     if (frame_.width < modMain::MinSizeWindow || frame_.height < modMain::MinSizeWindow) return;
     detectMarkers();
+    OutInfoToStatusBar();
     emit drawingStarted();
     CursorX = CursorY = -1;
     render(picture_->image(), true);
+    // During a selection drag the line where it was anchored.
+    if (anchorX_ >= 0 && GrabX >= 0) {
+        GdiPainter p(picture_->image());
+        p.setInvert(true);
+        p.line(static_cast<int>(anchorX_), 0, static_cast<int>(anchorX_), frame_.height);
+    }
     ctx_.host.SetStatusPanel(QStringLiteral("FreqRotor"), frame_.markerChannel, g_.FreqRotorText);
     RefreshElementsImposition();
     picture_->update();

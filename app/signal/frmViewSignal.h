@@ -19,10 +19,15 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "model/ViewWindow.h"
 #include "signal/PictureBox.h"
+#include "signal/Callouts.h"
 #include "signal/SignalGeometry.h"
+#include "signal/SignalMouse.h"
 #include "signal/SignalPicture.h"
 
 class QAbstractButton;
@@ -30,6 +35,8 @@ class QLabel;
 class QScrollBar;
 class QSlider;
 class QMdiSubWindow;
+class QMouseEvent;
+class QTimer;
 
 namespace signalview {
 
@@ -66,6 +73,19 @@ public:
     // Composes the window's copy on the canvas: header, a line per shown channel, the view's
     // name and the picture without its background.
     void CopyPicture(frmCopy& canvas);
+    // Writes every panel of the information bar and enables the Signal menu's items that
+    // follow the cursor mode, the selection and the begin point. A panel is rewritten only
+    // when its text or state changed.
+    void OutInfoToStatusBar();
+    // The channel under the pointer (0 when that channel is not shown).
+    int32_t DetectNumberChannelOnSignal(double x, double y) const;
+    // Callouts: inserts one for the active channel at the last mouse position ("Вставить"),
+    // removes the active channel's ("Удалить"). Both redraw.
+    void AddRemark();
+    void RemarkClear();
+
+    // The cursor mode as the Signal menu's two check marks give it now.
+    CursorMode cursorMode() const;
 
     // ---- Programmatic control changes (each runs the handling of a change once) ------------
     void setSliderH(int32_t s);          // the X zoom exponent; then SetTypeMouseCursor
@@ -92,6 +112,14 @@ public:
     bool ShiftHeld = false;
     bool ElementsLock = false;
     int32_t CursorX = -1, CursorY = -1;
+    int32_t CursorFrame = 0;
+    QString LevelText;
+    int32_t DragSelectBegin = 0, DragSelectEnd = 0;
+    int32_t GrabX = -1, GrabY = -1;
+    int32_t PressX = 0;
+    int64_t PressTime = 0;
+    int32_t AutoScrollStep = 0;
+    int32_t StatusBarButton = 1;  // of the last press on the information bar: 1 left, 2 right
     // Per channel: the parameter line's text (filled by the parameter line) and the value at
     // the bound cursor (filled by the mouse handling); printed by the copy and the legend.
     std::array<QString, modMain::ChannelsPerFrame> ParameterLineText{};
@@ -115,6 +143,17 @@ public:
     QScrollBar* vScrollControl() const { return vScroll_; }
     QAbstractButton* button(const QString& name) const;
 
+    QTimer* TimerScroll() const { return timerScroll_; }
+    // The window's millisecond clock (tests put their own).
+    void setClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
+    // The evaluator of channel formulas for the Function panel; without one the panel is empty.
+    void setFormulaEvaluator(FormulaEvaluator f) { formula_ = std::move(f); }
+    // Asks the kind of an interval callout: 0 level difference, 1 time, nothing when the
+    // question was closed. By default the window frmViewSignalRemarkPaste asks.
+    void setRemarkKindChooser(std::function<std::optional<int32_t>()> chooser) { chooseKind_ = std::move(chooser); }
+    // The geometry of the last drawing, for the callouts.
+    RemarkFrame remarkFrame() const;
+
     // The switches of the Signal menu as the drawing reads them now.
     SignalSwitches switches() const;
 
@@ -133,6 +172,8 @@ signals:
     void parameterLineDue();
     // The active channel's recompute ran for this window's change of the window or selection.
     void activeChannelRefreshed();
+    // The bound cursor wrote the values of the shown channels into CursorValueText.
+    void cursorValuesChanged();
 
 protected:
     void build() override;
@@ -141,6 +182,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class SignalMouseTool;
+    void pictureMousePress(QMouseEvent* event);
+    void pictureMouseMove(QMouseEvent* event);
+    void pictureMouseRelease(QMouseEvent* event);
+    void crosshair(double x, double y);
+    void selectionDrag(double x);
+    void handDrag(double x, double y);
+    void timerScrollTick();
+    void statusPanelClick(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void parameterPanelClick(int index);
+    void applyInfoPanels(const InfoPanels& panels);
+    int64_t now() const;
+    void createMouseHandling();
     void createControls();
     void Form_Load();
     void Form_Unload();
@@ -183,6 +237,14 @@ private:
     bool activeRefreshPending_ = false;
     MarkerInputs markersDone_;
     bool markersValid_ = false;
+
+    QTimer* timerScroll_ = nullptr;
+    std::function<int64_t()> clock_;
+    FormulaEvaluator formula_;
+    std::function<std::optional<int32_t>()> chooseKind_;
+    double anchorX_ = -1;  // x of the press that anchors a selection drag; -1 none
+    std::unique_ptr<PictureItem> mouseTool_, selectionItem_, remarksItem_;
+    std::optional<SignalMenuEnabling> menuState_;  // the menu items as last set
 };
 
 // The open signal window of the context, or nullptr.

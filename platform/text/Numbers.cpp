@@ -1,6 +1,7 @@
 #include "text/Numbers.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -427,6 +428,16 @@ std::optional<bool> parseBool(const QString& text)
 QString boolText(bool v)
 {
     return v ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString formatMeasured(double x, bool wholeUnits)
+{
+    // The digits of the magnitude; the sign goes right before them, not before the pattern's
+    // literal blanks.
+    const double v = wholeUnits ? std::floor(x) : x;
+    const QString digits = formatTrimmed(std::abs(v), wholeUnits ? QStringLiteral("### ### ##0") : QStringLiteral("### ### ##0.0##"));
+    const bool shownNonZero = std::any_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
+    return v < 0 && shownNonZero ? QLatin1Char('-') + digits : digits;
 }
 
 }  // namespace vb

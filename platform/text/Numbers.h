@@ -90,4 +90,12 @@ std::optional<bool> parseBool(const QString& text);
 // The flag texts written to the store and shown in tables: "True" / "False".
 QString boolText(bool v);
 
+// ---- Measured values ----------------------------------------------------------------------
+
+// A measured value as the signal window's read-outs show it, without surrounding blanks:
+// whole units (wholeUnits: the value rounded down, "### ### ##0": -2.4 -> "-3", 1234567 ->
+// "1 234 567") or one to three decimals ("### ### ##0.0##": 1234.567 -> "1 234,567",
+// 2 -> "2,0").
+QString formatMeasured(double x, bool wholeUnits);
+
 }  // namespace vb

@@ -200,3 +200,18 @@ TEST(NumberParse, FlagsReadFromWordsInAnyCaseOrNumbers)
     EXPECT_EQ(boolText(true), QStringLiteral("True"));
     EXPECT_EQ(boolText(false), QStringLiteral("False"));
 }
+
+TEST(NumberText, MeasuredValuesInWholeUnitsOrUpToThreeDecimals)
+{
+    struct Case {
+        double x;
+        bool whole;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-2.4, true, "-3"},          {12.7, true, "12"},          {1234567, true, "1 234 567"},
+        {0, true, "0"},              {1234.567, false, "1 234,567"}, {1.5, false, "1,5"},
+        {2, false, "2,0"},           {-0.0004, false, "0,0"},     {-1234567.8915, false, "-1 234 567,892"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vb::formatMeasured(c.x, c.whole), QString::fromUtf8(c.text)) << c.x;
+}

@@ -72,6 +72,16 @@ public:
         panels[key] = shown ? text : QString();
         if (!shown) panels.remove(key);
     }
+    void SetMenuEnabled(const QString& item, bool enabled) override
+    {
+        calls << QStringLiteral("SetMenuEnabled %1 %2").arg(item).arg(enabled ? 1 : 0);
+    }
+    // The mark follows, so that what reads it sees the new state.
+    void SetMenuChecked(const QString& item, bool on) override
+    {
+        checked.removeAll(item);
+        if (on) checked << item;
+    }
     void unloadWarning() override
     {
         calls << QStringLiteral("unloadWarning");

@@ -217,6 +217,12 @@ std::optional<int32_t> InertialTick(int32_t position, int32_t step, int32_t mini
 
 // ---- Information bar -------------------------------------------------------------------------
 
+FormulaEvaluator& ProgramFormulaEvaluator()
+{
+    static FormulaEvaluator evaluator;
+    return evaluator;
+}
+
 InfoPanels ComposeInfoPanels(GlobalState& g, const InfoInput& in)
 {
     InfoPanels out;

@@ -137,6 +137,11 @@ enum InfoPanel : int {
 // (the panel then keeps its text).
 using FormulaEvaluator = std::function<std::optional<double>(const QString& formula, double x)>;
 
+// The program's evaluator of channel formulas (the main window's AccountFormula: the value
+// rounded down to hundredths), set once by the module that provides it; until then empty, and
+// the Function panel shows no value.
+FormulaEvaluator& ProgramFormulaEvaluator();
+
 struct InfoInput {
     CursorMode mode = CursorMode::Hand;
     int32_t sliderH = 0;

@@ -146,7 +146,8 @@ public:
     QTimer* TimerScroll() const { return timerScroll_; }
     // The window's millisecond clock (tests put their own).
     void setClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
-    // The evaluator of channel formulas for the Function panel; without one the panel is empty.
+    // The evaluator of channel formulas for the Function panel (by default the program's, see
+    // ProgramFormulaEvaluator); without one the panel is empty.
     void setFormulaEvaluator(FormulaEvaluator f) { formula_ = std::move(f); }
     // Asks the kind of an interval callout: 0 level difference, 1 time, nothing when the
     // question was closed. By default the window frmViewSignalRemarkPaste asks.

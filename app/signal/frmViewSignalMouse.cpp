@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "model/ProgramHost.h"
+#include "model/modDisplayState.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "settings/SettingsStore.h"
@@ -213,6 +214,8 @@ void frmViewSignal::crosshair(double x, double y)
     CursorFrame = CursorFrameAt(x, frame_.pixelsPerFrame, g_.WindowBegin, g_.WindowEnd, g_.DataN);
     const int32_t a = modMain::ActiveChannelOrNone(g_);
     const CursorMode mode = cursorMode();
+    // The read-out is in the active channel's unit (the drawing leaves the last channel's).
+    if (a) modMain::AccountDimension(g_, g_.ChannelYm[ChannelSlot(a)]);
     double v = 0;
     if (mode == CursorMode::Bound && a) {
         if (g_.ViewColorPropertyOpen) {
@@ -305,7 +308,7 @@ void frmViewSignal::OutInfoToStatusBar()
     in.levelText = LevelText;
     in.dragSelectBegin = DragSelectBegin;
     in.dragSelectEnd = DragSelectEnd;
-    in.formula = formula_;
+    in.formula = formula_ ? formula_ : ProgramFormulaEvaluator();
     const InfoPanels panels = ComposeInfoPanels(g_, in);
     applyInfoPanels(panels);
 

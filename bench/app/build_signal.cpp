@@ -9,9 +9,12 @@
 //   pens5/...       the same with 5-pixel pens
 //   pyramid rebuild the blocks built anew, as after an open or any change of the whole store
 //   tick            32 x 4,096 frames appended while measuring, then the redraw
+//   crosshair       a pointer move with the bound cursor: the crosshair erased and drawn in
+//                   invert mode and the information bar rewritten, no redraw (checked)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cstring>
 #include <memory>
@@ -226,5 +229,25 @@ void BM_BuildSignal_MeasuringTick(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildSignal_MeasuringTick)->Unit(benchmark::kMillisecond);
+
+void BM_CrosshairMove(benchmark::State& state)
+{
+    Bench& b = bench();
+    b.zoomTo(0, 1);
+    b.host.checked << QStringLiteral("mnuSignalCursor(1)");
+    b.draw();
+    QWidget* picture = &b.view->pctSignal();
+    const int builds = b.view->buildCount();
+    int x = 0;
+    for (auto _ : state) {
+        x = (x + 7) % kWidth;
+        QMouseEvent e(QEvent::MouseMove, QPointF(x, 300), QPointF(x, 300), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &e);
+    }
+    QCoreApplication::processEvents();
+    if (b.view->buildCount() != builds) state.SkipWithError("a pointer move redrew the picture");
+    b.host.checked.removeAll(QStringLiteral("mnuSignalCursor(1)"));
+}
+BENCHMARK(BM_CrosshairMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

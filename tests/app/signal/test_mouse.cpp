@@ -230,6 +230,18 @@ TEST_F(SignalMouse, TheBoundCursorSitsOnTheCurveAndReadsItsValue)
     EXPECT_EQ(view->LevelText, QStringLiteral("40 мкм"));
 }
 
+TEST_F(SignalMouse, TheReadOutIsInTheActiveChannelsUnitWhateverWasDrawnLast)
+{
+    record(1000, {1, 2}, 1000, [](int32_t, int32_t) { return static_cast<int16_t>(80); });
+    setMode(CursorMode::Bound);
+    open(400, 300);
+    g().ChannelYm[0] = 20000;  // мм
+    g().ChannelYm[1] = 200;    // мкм, drawn last
+    draw();
+    move({100, 10});
+    EXPECT_EQ(view->LevelText, QStringLiteral("0,1 мм"));
+}
+
 // ---- Selection -------------------------------------------------------------------------------
 
 TEST_F(SignalMouse, SelectionFromADragIsOrderedAndLimitedToTheWindow)

@@ -13,11 +13,11 @@ namespace {
 using modMain::ChannelSlot;
 using modMain::GlobalState;
 
-constexpr int32_t kRunout = 0;
-constexpr int32_t kDisplacement = 1;
-constexpr int32_t kMarker = 3;
-constexpr int32_t kVelocity = 14;
-constexpr int32_t kAcceleration = 15;
+constexpr int32_t kRunout = channeltype::Runout;
+constexpr int32_t kDisplacement = channeltype::Displacement;
+constexpr int32_t kMarker = channeltype::Marker;
+constexpr int32_t kVelocity = channeltype::Velocity;
+constexpr int32_t kAcceleration = channeltype::Acceleration;
 
 int32_t typeOf(const GlobalState& g, int32_t channel)
 {

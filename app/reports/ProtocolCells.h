@@ -27,6 +27,16 @@ public:
     virtual void note(CellRef cell, const QString& text) = 0;
 };
 
+// The channel types whose values the reports write.
+namespace channeltype {
+constexpr int32_t Runout = 0;
+constexpr int32_t Displacement = 1;
+constexpr int32_t Marker = 3;
+constexpr int32_t CurrentMeter = 12;
+constexpr int32_t Velocity = 14;
+constexpr int32_t Acceleration = 15;
+}  // namespace channeltype
+
 // ---- Values of one channel ------------------------------------------------------------------
 
 // An amplitude rounded to a whole number (halves to even) as a 16-bit integer; one beyond that

@@ -5,6 +5,7 @@
 #include "model/ProgramHost.h"
 #include "reports/FolderProtocol.h"
 #include "reports/ProtocolMaster.h"
+#include "reports/TemplateReport.h"
 #include "reports/frmReportWizard.h"
 
 namespace modules {
@@ -19,6 +20,11 @@ void RegisterReports(mainwin::Registry& registry, modMain::AppContext& ctx)
         });
     });
     registry.registerCommand(QStringLiteral("mnuReportProtokol"), [&ctx](int) { reports::RunFolderProtocol(ctx); });
+    registry.registerCommand(QStringLiteral("mnuReportPattern"), [&ctx](int) {
+        reports::RunReportByTemplate(ctx, [&ctx](const QString& start) {
+            return reports::ShowTemplateDialog(ctx.host.ownerWindow(), start);
+        });
+    });
 }
 
 }  // namespace modules

@@ -35,7 +35,6 @@ const QSet<QString>& notBuiltYet()
         // commands that are not menu items
         names::SetViewStyle, names::tbrMainS, names::tbrMainV, names::tbrMainA,
         // menu commands (a family of choices is registered once, under its name)
-        QStringLiteral("mnuReportPattern"),
         QStringLiteral("mnuSetupMedium"), QStringLiteral("mnuSetupNoiseDown"),
         QStringLiteral("mnuSetupReAccount"), QStringLiteral("mnuSignalStatusBarParameter"),
         QStringLiteral("mnuSignalControl"), QStringLiteral("mnuSignalStatusBar"),

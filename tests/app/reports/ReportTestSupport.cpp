@@ -9,14 +9,19 @@
 
 namespace reporttest {
 
-::testing::AssertionResult oracle(const std::vector<std::string>& arguments)
+::testing::AssertionResult runOracle(const std::string& script, const std::vector<std::string>& arguments)
 {
     std::string printed;
-    const int code = testsupport::runPython("tests/app/reports/report_oracle.py", arguments, &printed);
+    const int code = testsupport::runPython("tests/app/reports/" + script, arguments, &printed);
     if (code == 0) return ::testing::AssertionSuccess();
     if (code == 3) return ::testing::AssertionFailure() << "python3-openpyxl is missing (scripts/deps.sh installs it)";
-    return ::testing::AssertionFailure() << "report_oracle.py " << arguments.front() << " (exit " << code
+    return ::testing::AssertionFailure() << script << " " << arguments.front() << " (exit " << code
                                          << "): " << printed;
+}
+
+::testing::AssertionResult oracle(const std::vector<std::string>& arguments)
+{
+    return runOracle("report_oracle.py", arguments);
 }
 
 QString writeReportFolder()
@@ -31,7 +36,9 @@ int AnsweringSink::show(const platform::MessageRequest& r)
     shown.push_back(r);
     if (answer)
         if (const int a = answer(r)) return a;
-    if (r.text.startsWith(QStringLiteral("Протокол успешно сформирован!"))) return platform::MrCancel;
+    if (r.text.startsWith(QStringLiteral("Протокол успешно сформирован!")) ||
+        r.text.startsWith(QStringLiteral("Отчет сформирован!")))
+        return platform::MrCancel;
     if (r.buttons() == platform::MbRetryCancel) return platform::MrCancel;
     return platform::defaultAnswer(r.flags);
 }

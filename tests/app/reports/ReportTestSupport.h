@@ -19,7 +19,10 @@
 
 namespace reporttest {
 
-// Runs report_oracle.py with the arguments; a failure carries the oracle's own message.
+// Runs an oracle script of this folder with the arguments; a failure carries the oracle's own
+// message.
+::testing::AssertionResult runOracle(const std::string& script, const std::vector<std::string>& arguments);
+// Runs report_oracle.py.
 ::testing::AssertionResult oracle(const std::vector<std::string>& arguments);
 
 // A fresh report folder (1_first.qdl, 2_broken.qdl, 3_second.QDL) written by the oracle.
@@ -31,7 +34,7 @@ inline const QString BrokenFile = QStringLiteral("2_broken.qdl");
 inline const QString SecondFile = QStringLiteral("3_second.QDL");
 
 // Records every box and answers as a user who goes on would (the default button), except that
-// the offer to open a finished workbook and every "retry" are declined; `answer` can decide
+// the offers to open a finished workbook and every "retry" are declined; `answer` can decide
 // first (a result of 0 leaves the box to these rules).
 class AnsweringSink : public platform::MessageSink {
 public:

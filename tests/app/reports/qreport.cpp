@@ -8,7 +8,9 @@
 //             current data file; the questions are answered as a user who goes on would answer
 //             them (the start messages OK, the unsaved data and an existing Report.xlsx
 //             replaced), the final "Открыть данный файл?" with No;
-//   template  the report by template (not available in this version: it says so and exits 1).
+//   template  the report by template ("По шаблону") with TEMPLATE chosen in its dialog, over the
+//             folder that holds DATAFILE, the current data file; the unsaved data are replaced
+//             and the final "Открыть данный файл?" is declined.
 // Prints the path of the workbook written. A failure prints its message and exits 1; other
 // messages the run showed (a data file the readers refused) go to stderr.
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include "model/ConfigStore.h"
 #include "model/modStart.h"
 #include "reports/FolderProtocol.h"
+#include "reports/TemplateReport.h"
 #include "settings/SettingsStore.h"
 #include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
@@ -35,7 +38,9 @@ public:
     int show(const platform::MessageRequest& r) override
     {
         shown.push_back(r);
-        if (r.text.startsWith(QStringLiteral("Протокол успешно сформирован!"))) return platform::MrCancel;
+        if (r.text.startsWith(QStringLiteral("Протокол успешно сформирован!")) ||
+            r.text.startsWith(QStringLiteral("Отчет сформирован!")))
+            return platform::MrCancel;
         switch (r.buttons()) {
             case platform::MbYesNo:
             case platform::MbYesNoCancel: return platform::MrYes;
@@ -65,11 +70,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QStringLiteral("template")) {
-        std::fprintf(stderr, "qreport: the report by template is not available in this version\n");
-        return 1;
-    }
-    if (args.size() != 3 || args[1] != QStringLiteral("folder")) return usage();
+    const bool folder = args.size() == 3 && args[1] == QStringLiteral("folder");
+    const bool byTemplate = args.size() == 4 && args[1] == QStringLiteral("template");
+    if (!folder && !byTemplate) return usage();
 
     QTemporaryDir work;
     if (qEnvironmentVariableIsEmpty("QUANDRELL_SETTINGS"))
@@ -88,8 +91,11 @@ int main(int argc, char** argv)
         modules::RegisterAll(w.registry(), w.context());
         w.UpdateAvailability();
         modMain::LoadConfigReg(*g, store, w);
-        g->PathFileData = QFileInfo(args[2]).absoluteFilePath();
-        const reports::ReportOutcome out = reports::RunFolderProtocol(w.context());
+        g->PathFileData = QFileInfo(args.back()).absoluteFilePath();
+        const QString templatePath = byTemplate ? QFileInfo(args[2]).absoluteFilePath() : QString();
+        const reports::ReportOutcome out =
+            folder ? reports::RunFolderProtocol(w.context())
+                   : reports::RunReportByTemplate(w.context(), [&](const QString&) { return templatePath; });
 
         bool messagePrinted = false;
         for (const auto& m : sink.shown) {
@@ -106,7 +112,7 @@ int main(int argc, char** argv)
                 if (!messagePrinted) printLine(stderr, out.message);
                 break;
             case reports::ReportOutcome::Kind::Stopped:
-                printLine(stderr, QStringLiteral("qreport: the protocol was not written"));
+                printLine(stderr, QStringLiteral("qreport: the report was not written"));
                 break;
         }
     }

@@ -377,8 +377,8 @@ def check_qreport(tool, d):
     os.makedirs(empty, exist_ok=True)
     r = run_qreport(tool, ["folder", os.path.join(empty, "x.qdl")], settings)
     check(r.returncode == 1 and "qdl" in r.stderr, "folder without data files: %r" % (r,))
-    r = run_qreport(tool, ["template", os.path.join(d, "t.xlsx"), datafile], settings)
-    check(r.returncode == 1 and r.stderr.strip(), "template: %r" % (r,))
+    r = run_qreport(tool, ["template", os.path.join(d, "no-such-template.xlsx"), datafile], settings)
+    check(r.returncode == 1 and r.stdout.strip() == "" and r.stderr.strip(), "missing template: %r" % (r,))
 
 
 def main(argv):

@@ -130,9 +130,8 @@ protected:
 
 TEST_F(ReportRunTest, TheMenuItemsAreRegisteredAndLockedWhileMeasuring)
 {
-    for (const char* item : {"mnuReportMaster", "mnuReportProtokol"})
+    for (const char* item : {"mnuReportMaster", "mnuReportProtokol", "mnuReportPattern"})
         EXPECT_TRUE(w->menus().action(S(item))->isEnabled()) << item;
-    EXPECT_FALSE(w->menus().action(S("mnuReportPattern"))->isEnabled());
     w->SetMeasuring(true);
     w->RefreshToolbarMainMenu();
     EXPECT_FALSE(w->menus().action(S("mnuReport"))->isEnabled());

@@ -1,0 +1,171 @@
+#include "reports/TemplateReport.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <memory>
+
+#include "model/AnalysisLibrary.h"
+#include "model/modStart.h"
+#include "reports/ProtocolCells.h"
+#include "reports/TemplateKeys.h"
+#include "text/Numbers.h"
+#include "ui/MessageBox.h"
+#include "xlsx/OpenForUser.h"
+#include "xlsx/TemplateWorkbook.h"
+
+namespace reports {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Отчет");
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kNotFormed = QStringLiteral("Отчет не сформирован: ");
+
+ReportOutcome fail(const QString& text)
+{
+    platform::MsgBox(text, platform::MbOkOnly | platform::MbExclamation, kTitle);
+    return ReportOutcome::failed(text);
+}
+
+// A level in millivolts as codes on the widest range, halves to even.
+int32_t levelCodes(int32_t millivolts)
+{
+    return vb::clngOr(millivolts / modMain::MillivoltPerCode, 0);
+}
+
+// Computes what channel n's keys read; false when the channel gets no values from this file (a
+// current meter whose count failed).
+bool computeChannel(ReportSession& run, int32_t channel)
+{
+    modMain::GlobalState& g = run.ctx().g;
+    const std::size_t s = modMain::ChannelSlot(channel);
+    if (g.ChannelType[s] != channeltype::CurrentMeter) {
+        run.computeChannel(channel);
+        return true;
+    }
+    if (g.ChannelView[s] != 1) return true;  // not counted; it has no keys (TemplateKeys.h)
+    // A count that leaves the entries alone (no usable window) must not show another file's.
+    g.VertuschkaImpulse[s] = 0;
+    g.VertuschkaFreq[s] = 0.0f;
+    g.VertuschkaFlow[s] = 0.0f;
+    return run.ctx().lib.Vertuschka(g, levelCodes(g.ImpulseOn), levelCodes(g.ImpulseOff)) == 0;
+}
+
+// The fill of the template over the folder's files: counts the cells written and keeps the first
+// reason that stops it.
+struct Fill {
+    platform::xlsx::TemplateWorkbook& book;
+    int written = 0;
+    QString problem;
+
+    bool keys(const std::vector<TemplateKey>& keys)
+    {
+        for (const TemplateKey& k : keys) {
+            const auto cell = book.find(k.key);
+            if (!cell) continue;
+            QString why;
+            if (!book.setValue(*cell, k.value, &why)) {
+                problem = QStringLiteral("ячейка для ключа \"%1\" не заполнена: %2").arg(k.key, why);
+                return false;
+            }
+            ++written;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+QString FilledTemplatePath(const QString& templatePath, const QString& dataFolder)
+{
+    const QFileInfo t(templatePath);
+    const QString extension =
+        t.suffix().compare(QStringLiteral("xlsm"), Qt::CaseInsensitive) == 0 ? QStringLiteral(".xlsm")
+                                                                              : QStringLiteral(".xlsx");
+    const QString folder = QDir::cleanPath(dataFolder);
+    const QString folderName = QFileInfo(folder).fileName();
+    const QString stem = folder + QLatin1Char('/') + t.completeBaseName() +
+                         (folderName.isEmpty() ? QString() : QStringLiteral(" - ") + folderName);
+    QString path = stem + extension;
+    for (int n = 2; QFileInfo(path).exists() || QFileInfo(path).isSymLink(); ++n)
+        path = stem + QStringLiteral(" (%1)").arg(n) + extension;
+    return path;
+}
+
+QString ShowTemplateDialog(QWidget* parent, const QString& startFolder)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть шаблон"), startFolder,
+                                        QStringLiteral("Шаблон протокола (*.xlsx);;Все файлы (*)"));
+}
+
+ReportOutcome RunReportByTemplate(modMain::AppContext& c, const TemplateChooser& choose)
+{
+    modMain::GlobalState& g = c.g;
+    if (g.PathFileData.isEmpty()) {
+        const QString text = QStringLiteral("Выберите путь расположения файлов данных, для составления протокола.");
+        platform::MsgBox(text, platform::MbOkOnly | platform::MbExclamation, QStringLiteral("Протокол"));
+        return ReportOutcome::failed(text);
+    }
+    // The folder of the current file, also when that file is gone meanwhile.
+    const QString folder = QDir::cleanPath(QFileInfo(g.PathFileData).absolutePath()) + QLatin1Char('/');
+    if (!QFileInfo(folder).isDir()) return fail(kNotFormed + QStringLiteral("папка не найдена:") + kCrLf + folder);
+
+    modMain::ControlInitDir(g);
+    const QFileInfo start(g.InitDirOpen);
+    const QString templatePath = choose(start.isFile() ? start.absolutePath() : g.InitDirOpen);
+    if (templatePath.isEmpty()) return ReportOutcome::stopped();
+
+    // The whole template is read and checked before anything in memory is replaced.
+    QString why;
+    const std::unique_ptr<platform::xlsx::TemplateWorkbook> book =
+        platform::xlsx::TemplateWorkbook::open(templatePath, &why);
+    if (!book) return fail(kNotFormed + why);
+    const QStringList files = DataFilesOf(folder);
+    if (!modMain::UnsavedDataQuestion(g)) return ReportOutcome::stopped();
+    const QString path = FilledTemplatePath(templatePath, folder);
+
+    ReportSession run(c);
+    const int32_t perFile = modMain::ChannelLimit(g);
+    run.showWait(static_cast<int>(files.size()) * perFile);
+    Fill fill{*book, 0, QString()};
+    bool stop = false;
+    for (int f = 0; f < files.size() && !stop; ++f) {
+        // A file the readers refused leaves the data of the file before it in memory: none of
+        // it is written under this file's mode.
+        const bool loaded = run.open(folder + files[f]);
+        for (int32_t channel = 1; channel <= modMain::ChannelsPerFrame; ++channel) {
+            if (loaded && HasTemplateKeys(g, channel) && computeChannel(run, channel) &&
+                !fill.keys(ChannelTemplateKeys(g, channel))) {
+                stop = true;
+                break;
+            }
+            if (run.cancelled()) {
+                stop = true;  // what is written so far is saved
+                break;
+            }
+            run.progress(f * modMain::ChannelLimit(g) + channel);
+        }
+    }
+
+    // A failure keeps the cells already written: they are saved when there are any.
+    const bool failed = !fill.problem.isEmpty();
+    QString saveError;
+    const bool saved = (!failed || fill.written > 0) && book->saveAs(path, &saveError);
+    run.end();
+    if (failed) {
+        QString text = kNotFormed + fill.problem;
+        if (saved) text += kCrLf + kCrLf + QStringLiteral("Заполненные ячейки сохранены в файле: ") + path;
+        return fail(text);
+    }
+    if (!saved) return fail(kNotFormed + saveError);
+    const int answer = platform::MsgBox(QStringLiteral("Отчет сформирован!") + kCrLf + kCrLf +
+                                            QStringLiteral("Файл отчета: ") + path + kCrLf + kCrLf +
+                                            QStringLiteral("Открыть данный файл?"),
+                                        platform::MbOkCancel | platform::MbInformation, kTitle);
+    if (answer != platform::MrCancel) platform::xlsx::openForUser(path);
+    return ReportOutcome::written(path);
+}
+
+}  // namespace reports

@@ -1,0 +1,236 @@
+// The report by template as the main window runs it, on data files of the independent writer and
+// templates made by openpyxl (template_oracle.py), read back by openpyxl: the matched cells, the
+// overwrite order, the keys of other modes untouched, the failures and what a run leaves behind.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "AppTestContext.h"
+#include "QtPrinters.h"
+#include "ReportTestSupport.h"
+#include "TestSupport.h"
+#include "mainwin/MainMenus.h"
+#include "model/frmWait.h"
+#include "reports/TemplateReport.h"
+
+using namespace reports;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+::testing::AssertionResult templateOracle(const std::vector<std::string>& arguments)
+{
+    return reporttest::runOracle("template_oracle.py", arguments);
+}
+
+}  // namespace
+
+namespace reporttest {
+
+class TemplateReportTest : public ReportWindowTest {
+protected:
+    void SetUp() override
+    {
+        ReportWindowTest::SetUp();
+        root = QString::fromStdString(testsupport::makeTempDir());
+        ASSERT_TRUE(templateOracle({"fixtures", root.toStdString()}));
+        folder = root + S("/Агрегат 2");
+        templatePath = root + S("/Шаблон.xlsx");
+        result = folder + S("/Шаблон - Агрегат 2.xlsx");
+        g->PathFileData = folder + S("/1_first.qdl");
+    }
+
+    // Runs the command; the dialog answers with `chosen` and records the folder it started in.
+    ReportOutcome run(const QString& chosen)
+    {
+        return RunReportByTemplate(w->context(), [&](const QString& start) {
+            ++dialogs;
+            dialogStart = start;
+            return chosen;
+        });
+    }
+
+    QString root, folder, templatePath, result;
+    int dialogs = 0;
+    QString dialogStart;
+};
+
+TEST_F(TemplateReportTest, TheMenuItemIsRegistered)
+{
+    EXPECT_TRUE(w->menus().action(S("mnuReportPattern"))->isEnabled());
+    w->SetMeasuring(true);
+    w->RefreshToolbarMainMenu();
+    EXPECT_FALSE(w->menus().action(S("mnuReport"))->isEnabled());
+    w->SetMeasuring(false);
+    w->RefreshToolbarMainMenu();
+}
+
+// The whole folder: mode A from its later file, mode B from its one file, mode C untouched; the
+// template unchanged, the result beside the data, named in the end message.
+TEST_F(TemplateReportTest, FillsTheTemplateFromEveryFileOfTheFolder)
+{
+    const QByteArray before = bytesOf(templatePath);
+    const ReportOutcome out = run(templatePath);
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString() << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(QFileInfo(out.path), QFileInfo(result));
+    EXPECT_TRUE(templateOracle({"filled", templatePath.toStdString(), result.toStdString()}));
+    EXPECT_EQ(bytesOf(templatePath), before);
+
+    EXPECT_EQ(boxes.shown.back().text, S("Отчет сформирован!\r\n\r\nФайл отчета: ") + out.path +
+                                           S("\r\n\r\nОткрыть данный файл?"));
+    EXPECT_EQ(boxes.shown.back().title, S("Отчет"));
+    EXPECT_EQ(boxes.shown.back().buttons(), platform::MbOkCancel);
+    // The refused file was reported by the reader; the last file stays loaded, the run is over.
+    EXPECT_FALSE(boxTexts().filter(S("не является файлом данных")).isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(g->PathFileData, QDir::cleanPath(folder) + S("/4_third.QDL"));
+    EXPECT_FALSE(g->ReportRun);
+    EXPECT_FALSE(g->WaitOpen);
+    EXPECT_TRUE(w->menuBar()->isEnabled());
+
+    // Once more: the first result stays, the second takes the next free name.
+    const QByteArray first = bytesOf(result);
+    const ReportOutcome again = run(templatePath);
+    ASSERT_EQ(again.kind, ReportOutcome::Kind::Written);
+    EXPECT_EQ(QFileInfo(again.path), QFileInfo(folder + S("/Шаблон - Агрегат 2 (2).xlsx")));
+    EXPECT_EQ(bytesOf(result), first);
+    EXPECT_TRUE(templateOracle({"filled", templatePath.toStdString(), again.path.toStdString()}));
+}
+
+// A template that is no workbook: the reason, nothing loaded, nothing written.
+TEST_F(TemplateReportTest, ABrokenTemplateIsNamedAndChangesNothing)
+{
+    const QString broken = root + S("/Сломанный.xlsx");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytesOf(templatePath).left(3000));
+    }
+    library.calls.clear();
+    const ReportOutcome out = run(broken);
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+    EXPECT_TRUE(out.message.startsWith(S("Отчет не сформирован: "))) << out.message.toStdString();
+    EXPECT_GT(out.message.size(), S("Отчет не сформирован: ").size());
+    EXPECT_EQ(boxes.shown.back().text, out.message);
+    EXPECT_EQ(boxes.shown.back().title, S("Отчет"));
+    EXPECT_TRUE(boxTexts().filter(S("Отчет сформирован!")).isEmpty());
+    EXPECT_TRUE(library.calls.isEmpty()) << "no file was loaded";
+    EXPECT_EQ(g->PathFileData, folder + S("/1_first.qdl"));
+    EXPECT_EQ(QDir(folder).entryList({S("*.xlsx")}, QDir::Files), QStringList());
+    EXPECT_FALSE(g->ReportRun);
+}
+
+// A key cell inside an array formula cannot take a value: the run stops there with the reason,
+// and the cells written before it (those of mode A) are saved.
+TEST_F(TemplateReportTest, AFailureMidwayKeepsTheCellsWritten)
+{
+    const QString formula = root + S("/Шаблон с формулой.xlsx");
+    const ReportOutcome out = run(formula);
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+    const QString saved = folder + S("/Шаблон с формулой - Агрегат 2.xlsx");
+    EXPECT_TRUE(out.message.startsWith(S("Отчет не сформирован: ячейка для ключа \"Quandrell/Нагрузка 50 МВт/Биение/ВГП/ЛБ/ОУ\"")))
+        << out.message.toStdString();
+    EXPECT_TRUE(out.message.endsWith(S("\r\n\r\nЗаполненные ячейки сохранены в файле: ") + QDir::cleanPath(saved)))
+        << out.message.toStdString();
+    EXPECT_TRUE(boxTexts().filter(S("Отчет сформирован!")).isEmpty());
+    EXPECT_TRUE(templateOracle({"partial", formula.toStdString(), saved.toStdString()}));
+    EXPECT_FALSE(g->ReportRun);
+    EXPECT_FALSE(g->WaitOpen);
+}
+
+// "Отмена" in the wait window after the first channel: the run ends there with the usual end, and
+// the saved workbook holds the template's cells as they were (the marker channel has no keys).
+// While the run lets events through, the commands are locked.
+TEST_F(TemplateReportTest, CancelledAfterTheFirstChannel)
+{
+    bool checkedDuringRun = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        checkedDuringRun = true;
+        EXPECT_TRUE(g->ReportRun);
+        EXPECT_FALSE(w->menuBar()->isEnabled());
+        const std::size_t boxesBefore = boxes.shown.size();
+        w->Click(S("mnuReportProtokol"));
+        EXPECT_EQ(boxes.shown.size(), boxesBefore);
+        modMain::frmWait::Instance()->cmdCancel->click();
+    });
+    const ReportOutcome out = run(templatePath);
+    EXPECT_TRUE(checkedDuringRun);
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written);
+    EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Отчет сформирован!")));
+    EXPECT_TRUE(templateOracle({"unchanged", templatePath.toStdString(), out.path.toStdString()}));
+    EXPECT_EQ(g->PathFileData, QDir::cleanPath(folder) + S("/1_first.qdl"));
+    EXPECT_FALSE(g->ReportRun);
+}
+
+TEST_F(TemplateReportTest, NothingHappensWithoutAFileOrATemplate)
+{
+    // No current data file: the message, no dialog.
+    g->PathFileData.clear();
+    ReportOutcome out = run(templatePath);
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, S("Выберите путь расположения файлов данных, для составления протокола."));
+    EXPECT_EQ(boxes.shown[0].title, S("Протокол"));
+
+    // The dialog cancelled: no message, no wait window, nothing written. It starts in the folder
+    // of the dialogs' last path.
+    g->PathFileData = folder + S("/1_first.qdl");
+    g->InitDirOpen = folder + S("/3_second.qdl");
+    out = run(QString());
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Stopped);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(QDir::cleanPath(dialogStart), QDir::cleanPath(folder));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_FALSE(g->WaitOpen);
+    EXPECT_FALSE(g->ReportRun);
+    EXPECT_EQ(QDir(folder).entryList({S("*.xlsx")}, QDir::Files), QStringList());
+}
+
+// Data not saved: "Нет" stops the run before anything is replaced.
+TEST_F(TemplateReportTest, UnsavedDataAreAskedAbout)
+{
+    g->DataSave = false;
+    g->ModeRec = 2;
+    const QString question = S("Данные не сохранены, продолжить?");
+    boxes.answer = [&](const platform::MessageRequest& r) { return r.text == question ? platform::MrNo : 0; };
+    library.calls.clear();
+    EXPECT_EQ(run(templatePath).kind, ReportOutcome::Kind::Stopped);
+    EXPECT_EQ(boxTexts(), QStringList{question});
+    EXPECT_TRUE(library.calls.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList({S("*.xlsx")}, QDir::Files), QStringList());
+}
+
+}  // namespace reporttest
+
+TEST(FilledTemplatePath, NamedAfterTemplateAndFolderNumberedWhenTaken)
+{
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    const QString folder = dir + QStringLiteral("/Агрегат 2");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/Шаблон.xlsx"), folder + u'/'), folder + QStringLiteral("/Шаблон - Агрегат 2.xlsx"));
+    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/Отчет.v2.XLSM"), folder), folder + QStringLiteral("/Отчет.v2 - Агрегат 2.xlsm"))
+        << "a workbook with macros keeps its kind";
+    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/шаблон"), folder), folder + QStringLiteral("/шаблон - Агрегат 2.xlsx"));
+    for (const char* taken : {"/Шаблон - Агрегат 2.xlsx", "/Шаблон - Агрегат 2 (2).xlsx"}) {
+        QFile f(folder + QString::fromUtf8(taken));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Шаблон - Агрегат 2 (3).xlsx")));  // a folder takes the name too
+    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/Шаблон.xlsx"), folder), folder + QStringLiteral("/Шаблон - Агрегат 2 (4).xlsx"));
+}

@@ -68,6 +68,8 @@ const std::vector<Launcher>& Launchers()
         L("mnuPluginVodovod", "frmPluginVodovod", K::Child),
         L("mnuHelpAdvice", "frmAdvice", K::Owned),
         L("mnuHelpAbout", "frmAbout", K::Owned),
+        // No menu item: the console opens when a report is written to it (OutConsole).
+        L("", "frmViewConsole", K::Child, "", &F::ViewConsoleOpen),
     };
     return table;
 }

@@ -81,6 +81,17 @@ void RegisterSignalMenu(mainwin::Registry& registry, modMain::AppContext& ctx)
         frmSetupRemarks dialog(ctx, ctx.host.ownerWindow());
         dialog.exec();
     });
+    // "Окно каналов": the colour legend of the overlay mode, shown or closed with the mark.
+    registry.registerCommand(QStringLiteral("mnuSignalViewColorProperty"), [&ctx](int) {
+        const QString item = QStringLiteral("mnuSignalViewColorProperty");
+        const bool on = !ctx.host.isChecked(item);
+        ctx.host.SetMenuChecked(item, on);
+        ctx.store.writeText(kSignal, QStringLiteral("SignalViewColorProperty"), vb::boolText(on));
+        if (on)
+            ctx.host.launchWindow(names::frmViewColorProperty);
+        else
+            ctx.host.unloadWindow(names::frmViewColorProperty);
+    });
     // A measurement starts: every callout goes, without a drawing of its own.
     registry.registerCommand(names::RemarkClearAll, [&ctx](int) { signalview::RemarkClearAll(ctx.g); });
 }

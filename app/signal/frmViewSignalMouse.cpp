@@ -225,6 +225,8 @@ void frmViewSignal::crosshair(double x, double y)
                     CursorValueText[ChannelSlot(n)] =
                         vb::formatMeasured(ChannelValue(g_, n, g_.DataSignal[modMain::FrameSlot(CursorFrame, n)]) / divisor, false);
             emit cursorValuesChanged();
+            // The legend's second column follows the cursor.
+            if (modMain::IRefreshTarget* legend = ctx_.views.get(modMain::ViewKind::ColorProperty)) legend->rebuild();
         }
         const BoundLevel b = BoundLevelAt(g_, a, CursorFrame, frame_.scaleKActive);
         CursorY = b.y;

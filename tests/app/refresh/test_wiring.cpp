@@ -28,8 +28,8 @@ const QSet<QString>& notBuiltYet()
         // windows
         names::frmViewTraectoria, names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
-        names::frmViewTable, names::frmViewMarker, names::frmSetupObject, names::frmConfig,
-        names::frmSetupParameters, names::frmServiceLineka,
+        names::frmViewTable, names::frmSetupObject, names::frmConfig,
+        names::frmSetupParameters,
         names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
         // commands that are not menu items
@@ -42,7 +42,7 @@ const QSet<QString>& notBuiltYet()
         QStringLiteral("mnuSignalScaleYall"),
         QStringLiteral("mnuSignalLineZero"), QStringLiteral("mnuSignalOtmetchickLine"),
         QStringLiteral("mnuSignalOtmetchick"),
-        QStringLiteral("mnuSignalViewColorProperty"), QStringLiteral("mnuSignalDelete"),
+        QStringLiteral("mnuSignalDelete"),
         QStringLiteral("mnuSignalSmoothly"), QStringLiteral("mnuSignalZero"), QStringLiteral("mnuSignalMemory"),
         QStringLiteral("mnuSignalPaste"), QStringLiteral("mnuSignalShift"), QStringLiteral("mnuSignalMaxView"),
         QStringLiteral("mnuSignalParameters"),

@@ -1,5 +1,6 @@
 // What this subsystem registers with the main window: its windows, commands and copy composers.
 #include "Modules.h"
+#include "analysis/OrbitModule.h"
 #include "analysis/SpectrModule.h"
 
 namespace modules {
@@ -7,6 +8,7 @@ namespace modules {
 void RegisterAnalysis(mainwin::Registry& registry, modMain::AppContext& ctx)
 {
     spectrview::RegisterSpectr(registry, ctx);
+    orbitview::RegisterOrbit(registry, ctx);
 }
 
 }  // namespace modules

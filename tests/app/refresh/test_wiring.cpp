@@ -26,7 +26,7 @@ const QSet<QString>& notBuiltYet()
 {
     static const QSet<QString> names = {
         // windows
-        names::frmViewTraectoria, names::frmViewFormaRotor,
+        names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
         names::frmViewTable, names::frmSetupObject, names::frmConfig,
         names::frmSetupParameters,

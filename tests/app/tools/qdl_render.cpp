@@ -1,4 +1,4 @@
-// qdl-render PATH OUT.png [--view signal|spectrum|cascade] [--size WxH] [--window BEGIN:END] [--overlay]
+// qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit] [--size WxH] [--window BEGIN:END] [--overlay]
 //
 // Opens a data file as the program does (by its kind), lays out the view's window (the signal
 // window unless --view names another) so that its picture is W x H pixels (500 x 484 by
@@ -16,6 +16,9 @@
 // Cascade window: four spectra (as the window opens) with the depth point of the settings; the
 // JSON holds the count, the block length, the transform length, the line spacing, M and the
 // depth point. Its picture is at least 201 x 201 pixels (the window's least picture side).
+// Orbit window: the active channel and the next one over the signal window, with the options of
+// the settings; the JSON holds the outcome, the channels across and up with their signs, the
+// scale, the units per pixel, the frame range and the orbit centre.
 //
 // The settings store is a temporary file unless QUANDRELL_SETTINGS names one; the menus'
 // switches and the options are read from it as at the program's start.
@@ -39,6 +42,8 @@
 #include "model/modDisplayState.h"
 #include "analysis/frmViewSpectr.h"
 #include "analysis/frmViewSpectrum.h"
+#include "analysis/frmViewTraectoria.h"
+#include "signal/SignalGeometry.h"
 #include "signal/PictureBox.h"
 #include "signal/frmViewSignal.h"
 #include "ui/MessageBox.h"
@@ -48,7 +53,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade] [--size WxH] [--window BEGIN:END] "
+                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit] [--size WxH] [--window BEGIN:END] "
                  "[--overlay]\n");
     return 2;
 }
@@ -208,6 +213,41 @@ int renderCascade(modMain::GlobalState& g, testfiles::ToolContext& tool, const Q
                    {"yd", view.Yd()}});
 }
 
+int renderOrbit(modMain::GlobalState& g, testfiles::ToolContext& tool, const QStringList& args, int width,
+                int height, const platform::RecordingMessageSink& sink)
+{
+    // The window is open when the file is opened, its bars around a picture of W x H.
+    orbitview::frmViewTraectoria view(tool.ctx);
+    const bool status = tool.host.checked.contains(QStringLiteral("mnuTraectoriaStatusBar"));
+    view.resize(width + orbitview::kPanBarWidth + orbitview::kSliderWidth,
+                height + orbitview::kPanBarHeight + orbitview::kRangeBarHeight +
+                    (status ? orbitview::kStatusBarHeight : 0));
+    view.FormResize();
+
+    if (!openFile(g, tool, args[1], sink)) return 1;
+    // The signal window's scroll unit, as it sets it for the record.
+    g.ScrollStep = signalview::ScrollStepFor(g.DataN);
+    tool.events.notifyFileOpened();
+    modMain::RefreshAll(tool.ctx, 1);
+    view.flushBuild();
+
+    const orbitview::OrbitState& s = view.state();
+    static const char* const outcomes[] = {"tooSmall", "notAPair", "notDrawable", "unresolved", "drawn"};
+    return finish(view.pctTraectoria().image(), args[2],
+                  {{"outcome", QString::fromLatin1(outcomes[static_cast<int>(view.lastBuild().outcome)])},
+                   {"caption", view.lastBuild().caption},
+                   {"h", s.OrbitChannelH},
+                   {"v", s.OrbitChannelV},
+                   {"signH", s.SignH},
+                   {"signV", s.SignV},
+                   {"scale", s.ScaleXY},
+                   {"unitsPerPixel", s.UnitsPerPixel},
+                   {"begin", s.TraectoriaBegin},
+                   {"end", s.TraectoriaEnd},
+                   {"centerX", s.OrbitCenterX},
+                   {"centerY", s.OrbitCenterY}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -236,9 +276,10 @@ int main(int argc, char** argv)
         }
     }
     const bool spectrum = viewName == QStringLiteral("spectrum"), cascade = viewName == QStringLiteral("cascade");
-    if (!spectrum && !cascade && viewName != QStringLiteral("signal")) return usage();
+    const bool orbit = viewName == QStringLiteral("orbit");
+    if (!spectrum && !cascade && !orbit && viewName != QStringLiteral("signal")) return usage();
     // The window and the overlay are the signal window's.
-    if ((spectrum || cascade) && (window || overlay)) return usage();
+    if ((spectrum || cascade || orbit) && (window || overlay)) return usage();
 
     QTemporaryDir settingsDir;
     if (qEnvironmentVariableIsEmpty("QUANDRELL_SETTINGS"))
@@ -256,5 +297,6 @@ int main(int argc, char** argv)
 
     if (spectrum) return renderSpectrum(*g, tool, args, width, height, sink);
     if (cascade) return renderCascade(*g, tool, args, width, height, sink);
+    if (orbit) return renderOrbit(*g, tool, args, width, height, sink);
     return renderSignal(*g, tool, args, width, height, window, begin, end, overlay, sink);
 }

@@ -1,0 +1,241 @@
+// The orbit's picture, pixel by pixel: where the samples land, the marker lines, the crosses,
+// the arrow, the notices and the guards against pairs that cannot be drawn.
+#include <QRect>
+
+#include "OrbitFixture.h"
+#include "model/StateProcedures.h"
+
+using namespace orbittest;
+using orbitview::OrbitOutcome;
+
+namespace {
+
+const QString VB = QStringLiteral("ВБ"), NB = QStringLiteral("НБ"), LB = QStringLiteral("ЛБ"),
+              PB = QStringLiteral("ПБ");
+
+// A square walked corner by corner: (0, 0), (50, 0), (50, 30), (0, 30), codes of X and Y.
+std::pair<int16_t, int16_t> square(int32_t f)
+{
+    static const std::pair<int16_t, int16_t> corners[] = {{0, 0}, {50, 0}, {50, 30}, {0, 30}};
+    return corners[(f - 1) % 4];
+}
+
+}  // namespace
+
+class OrbitPicture : public OrbitFixture {
+protected:
+    // A manual scale: 200 µm on a 400-pixel square is one µm (one code) per pixel.
+    void manualScale(int32_t scale)
+    {
+        o.slider = 4;  // any ladder index: the build takes ScaleXY as the slider set it
+        s.ScaleXY = scale;
+    }
+};
+
+TEST_F(OrbitPicture, SamplesLandWhereTheirDirectionsPointThem)
+{
+    struct Row {
+        QString x, y;
+        QPoint corner;  // where X = 50, Y = 30 lands (axes crossing at 200, 200)
+    };
+    // X up ("ВБ") and Y to the left ("ПБ"): the corner is up and left; and so on.
+    const Row rows[] = {{VB, PB, {170, 150}}, {VB, LB, {230, 150}}, {NB, LB, {230, 250}},
+                        {LB, VB, {250, 170}}, {PB, NB, {150, 230}}};
+    for (const Row& r : rows) {
+        record(4, 1000, r.x, r.y, square);
+        manualScale(200);
+        o.centreRotor = o.beginPoint = false;
+        const auto result = draw(400, 400);
+        const std::string name = (r.x + QLatin1Char('-') + r.y).toStdString();
+        ASSERT_EQ(result.outcome, OrbitOutcome::Drawn) << name;
+        EXPECT_TRUE(result.pair);
+        EXPECT_EQ(result.caption, QStringLiteral("Траектория движения вала (") + r.x + QLatin1Char('-') + r.y +
+                                      QLatin1Char(')'));
+        EXPECT_TRUE(IsColor(image, r.corner.x(), r.corner.y(), ChannelColor(1))) << name;
+        EXPECT_DOUBLE_EQ(s.UnitsPerPixel, 1.0);
+    }
+    // The vertical channel of "ВБ"-"ПБ" is X, positive upwards: the walk from (0, 0) to the
+    // frame of X = 50 is a vertical line from the centre up to y = 150.
+    record(4, 1000, VB, PB, square);
+    manualScale(200);
+    draw(400, 400);
+    EXPECT_EQ(s.OrbitChannelH, 2);
+    EXPECT_EQ(s.OrbitChannelV, 1);
+    for (int y = 151; y <= 200; ++y) EXPECT_TRUE(IsColor(image, 200, y, ChannelColor(1))) << y;
+}
+
+TEST_F(OrbitPicture, RangesOfTheChannelsAreTakenOutOfTheRawOrbit)
+{
+    // On range 1 a code is a quarter of a µm: 50 codes are 12.5 µm, 12 pixels (halves to even).
+    record(4, 1000, LB, VB, square);
+    g().ChannelGain[0] = g().ChannelGain[1] = 1;
+    manualScale(200);
+    draw(400, 400);
+    EXPECT_TRUE(IsColor(image, 212, 192, ChannelColor(1)));  // (12.5, 7.5) µm: halves to even
+    EXPECT_EQ(CountColorIn(image, QRect(230, 150, 40, 40), ChannelColor(1)), 0);
+    // The automatic scale sees 12.5 µm too: 20 µm, not the 50 µm of range 0.
+    o.slider = -1;
+    draw(400, 400);
+    EXPECT_EQ(s.ScaleXY, 20);
+}
+
+TEST_F(OrbitPicture, AutomaticScaleOfTheExampleAndItsUnit)
+{
+    // Largest deviations 95 and 160 µm: a 200 µm scale, shown in µm.
+    record(2, 1000, LB, VB, [](int32_t f) { return f == 1 ? std::pair<int16_t, int16_t>{95, -160}
+                                                          : std::pair<int16_t, int16_t>{-95, 160}; });
+    s.ScaleXY = 10;
+    draw(400, 400);
+    EXPECT_EQ(s.ScaleXY, 200);
+    EXPECT_EQ(g().NameValScaleY, QStringLiteral("мкм"));
+    EXPECT_EQ(g().DimensionDivisor, 1);
+    EXPECT_DOUBLE_EQ(s.UnitsPerPixel, 1.0);
+}
+
+TEST_F(OrbitPicture, MarkerLinesRunFromTheCentreThroughTheMarkerPoint)
+{
+    // A walk around the axes' crossing whose mean is the crossing itself; frame 3 at (40, 40).
+    record(6, 1000, LB, VB, [](int32_t f) {
+        static const std::pair<int16_t, int16_t> walk[] = {{0, 0}, {40, 0}, {40, 40}, {0, 0}, {-40, -40}, {-40, 0}};
+        return walk[f - 1];
+    });
+    manualScale(200);
+    o.centreRotor = o.beginPoint = false;
+    g().OtmetchickN = 2;
+    g().OtmetchickPos[0] = 3;
+    g().OtmetchickPos[1] = 200;  // beyond the range: no line
+    draw(400, 400);
+    EXPECT_EQ(s.OrbitCenterX, 200);
+    EXPECT_EQ(s.OrbitCenterY, 200);
+    // From the centre through frame 3's point (240, 160) and as far again: to (280, 120).
+    for (int d = 1; d < 80; ++d) EXPECT_TRUE(IsColor(image, 200 + d, 200 - d, kMarker)) << d;
+    EXPECT_FALSE(IsColor(image, 280, 120, kMarker));  // the end pixel is left out
+    // Without the option, or out of the range, no line at all.
+    g().TraectoriaOtmetchick = false;
+    draw(400, 400);
+    EXPECT_EQ(CountColor(image, kMarker), 0);
+    g().TraectoriaOtmetchick = true;
+    s.TraectoriaBegin = 4;
+    draw(400, 400);
+    EXPECT_EQ(CountColor(image, kMarker), 0);
+    s.TraectoriaBegin = 1;
+    g().OtmetchickN = 0;
+    draw(400, 400);
+    EXPECT_EQ(CountColor(image, kMarker), 0);
+}
+
+TEST_F(OrbitPicture, CrossesAtTheCentreAndTheBeginPoint)
+{
+    record(4, 1000, LB, VB, square);
+    manualScale(200);
+    g().ChannelBeginPoint[0] = -100;
+    g().ChannelBeginPoint[1] = 100;
+    draw(400, 400);
+    // The begin point at (-100, 100) µm: 100 left, 100 up; arms of 10 pixels.
+    EXPECT_TRUE(IsColor(image, 100, 100, kBeginPoint));
+    EXPECT_TRUE(IsColor(image, 91, 100, kBeginPoint));
+    EXPECT_TRUE(IsColor(image, 100, 109, kBeginPoint));
+    // The centre of the square walk: (25, 15) µm.
+    EXPECT_TRUE(IsColor(image, 216, 185, ChannelColor(1)));
+    o.beginPoint = false;
+    draw(400, 400);
+    EXPECT_EQ(CountColor(image, kBeginPoint), 0);
+    // Begin point as offset: the begin point lands on the axes' crossing.
+    g().AccountOffset = true;
+    o.beginPoint = true;
+    draw(400, 400);
+    EXPECT_TRUE(IsColor(image, 200 - 9, 200, kBeginPoint));
+}
+
+TEST_F(OrbitPicture, ArrowWhenTheCentreIsOffThePictureOnly)
+{
+    record(4, 1000, LB, VB, [](int32_t) { return std::pair<int16_t, int16_t>{300, 0}; });
+    manualScale(200);
+    // 300 µm right of the axis at 200: x = 500, outside a 400-pixel picture.
+    draw(400, 400);
+    EXPECT_EQ(s.OrbitCenterX, 500);
+    EXPECT_GT(CountColor(image, 0xFFFF00), 100);
+    EXPECT_TRUE(IsColor(image, 170, 190, 0xFFFF00));  // P1 of the shaft
+    // 200 µm: on the right edge, which counts as inside.
+    record(4, 1000, LB, VB, [](int32_t) { return std::pair<int16_t, int16_t>{200, 0}; });
+    manualScale(200);
+    draw(400, 400);
+    EXPECT_EQ(s.OrbitCenterX, 400);
+    EXPECT_EQ(CountColor(image, 0xFFFF00), 0);
+}
+
+TEST_F(OrbitPicture, NoticesForNoPairAndUnknownDirections)
+{
+    record(4, 1000, LB, VB, square);
+    // The last channel has no partner, nor has channel 16 with differential inputs.
+    for (int32_t active : {32, 16}) {
+        g().ChannelDifferential = active == 16 ? 1 : 0;
+        g().ActiveChannel = active;
+        const auto r = draw(400, 400);
+        EXPECT_EQ(r.outcome, OrbitOutcome::NotAPair) << active;
+        EXPECT_FALSE(r.pair);
+        EXPECT_EQ(r.caption, QStringLiteral("Траектория движения вала"));
+        EXPECT_GT(CountColorIn(image, QRect(60, 120, 280, 30), kText), 20);
+        EXPECT_FALSE(r.statusUpdated());
+    }
+    g().ChannelDifferential = 0;
+    g().ActiveChannel = 1;
+    // Two directions the rule does not know: grid with all labels 0, and the notice.
+    record(4, 1000, QStringLiteral("Горизонтальное"), QStringLiteral("Вертикальное"), square);
+    manualScale(200);
+    const auto r = draw(400, 400);
+    EXPECT_EQ(r.outcome, OrbitOutcome::Unresolved);
+    EXPECT_TRUE(r.statusUpdated());
+    EXPECT_EQ(s.SignH, 0);
+    EXPECT_EQ(s.SignV, 0);
+    EXPECT_EQ(CountColor(image, ChannelColor(1)), 0);
+    EXPECT_GT(CountColor(image, kGrid), 1000);  // the dotted grid
+}
+
+TEST_F(OrbitPicture, PairsThatCannotBeDrawnShowTheNoticeWithoutFailing)
+{
+    // A channel without sensitivity.
+    record(4, 1000, LB, VB, square);
+    g().ChannelSens[1] = 0;
+    o.slider = -1;
+    auto r = draw(400, 400);
+    EXPECT_EQ(r.outcome, OrbitOutcome::NotDrawable);
+    EXPECT_TRUE(r.pair);  // the slider stays usable
+    EXPECT_EQ(CountColor(image, ChannelColor(1)), 0);
+    // No scale yet (the stored -1) and amplitudes beyond the ladder: no scale to draw with.
+    record(2, 1000, LB, VB, [](int32_t f) { return std::pair<int16_t, int16_t>{static_cast<int16_t>(f % 2 ? 8000 : -8000), 0}; });
+    g().ChannelSens[0] = g().ChannelSens[1] = 0.001f;  // 10,000,000 µm
+    s.ScaleXY = -1;
+    r = draw(400, 400);
+    EXPECT_EQ(r.outcome, OrbitOutcome::NotDrawable);
+    EXPECT_EQ(s.ScaleXY, -1);
+    // The slider picks a scale: drawn, the points far outside clipped.
+    manualScale(5000000);
+    r = draw(400, 400);
+    EXPECT_EQ(r.outcome, OrbitOutcome::Drawn);
+}
+
+TEST_F(OrbitPicture, StaleFrameRangeIsHeldWithinAShorterRecord)
+{
+    record(4, 1000, LB, VB, square);
+    manualScale(200);
+    s.TraectoriaBegin = 30000;
+    s.TraectoriaEnd = 32767;
+    draw(400, 400);
+    EXPECT_EQ(s.TraectoriaBegin, 4);
+    EXPECT_EQ(s.TraectoriaEnd, 4);
+    s.TraectoriaBegin = 1;
+    s.TraectoriaEnd = 32767;
+    draw(400, 400);
+    EXPECT_EQ(s.TraectoriaEnd, 4);
+    EXPECT_TRUE(IsColor(image, 225, 200, ChannelColor(1)));
+}
+
+TEST_F(OrbitPicture, TooSmallAPictureIsLeftAlone)
+{
+    record(4, 1000, LB, VB, square);
+    manualScale(200);
+    EXPECT_EQ(draw(49, 400).outcome, OrbitOutcome::TooSmall);
+    EXPECT_EQ(CountColor(image, kGrid), 0);
+    EXPECT_EQ(draw(50, 50).outcome, OrbitOutcome::Drawn);
+}

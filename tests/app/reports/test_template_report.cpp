@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -214,6 +215,30 @@ TEST_F(TemplateReportTest, UnsavedDataAreAskedAbout)
     EXPECT_EQ(boxTexts(), QStringList{question});
     EXPECT_TRUE(library.calls.isEmpty());
     EXPECT_EQ(QDir(folder).entryList({S("*.xlsx")}, QDir::Files), QStringList());
+}
+
+// More than 1023 data files: the run starts (no 16-bit limit), with its progress running to
+// files × 32; stopped in the first file, it ends as any run does.
+TEST_F(TemplateReportTest, MoreThan1023Files)
+{
+    const QString many = root + S("/many");
+    ASSERT_TRUE(QDir().mkpath(many));
+    for (int n = 0; n < 1024; ++n) {
+        QFile f(many + S("/%1.qdl").arg(n, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a data file");
+    }
+    g->PathFileData = many + S("/0000.qdl");
+    int maximum = 0;
+    QTimer::singleShot(0, w.get(), [&] {
+        maximum = modMain::frmWait::Instance()->ProgressBar->maximum();
+        modMain::frmWait::Instance()->cmdCancel->click();
+    });
+    const ReportOutcome out = run(templatePath);
+    EXPECT_EQ(maximum, 1024 * 32);
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+    EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Отчет сформирован!")));
+    EXPECT_TRUE(templateOracle({"unchanged", templatePath.toStdString(), out.path.toStdString()}));
 }
 
 }  // namespace reporttest

@@ -67,8 +67,21 @@ frmServiceLineka::~frmServiceLineka()
     storePlace();
 }
 
+void frmServiceLineka::applyRegion()
+{
+    // A frame from the window manager comes with the window system's decorations (after the
+    // window is shown, and possibly later than its first resize).
+    seeThrough_ = frameGeometry().size() != size();
+    if (seeThrough_)
+        modLineka::SetWindowRegion(this);
+    else
+        clearMask();
+    update();
+}
+
 void frmServiceLineka::Timer1_Timer()
 {
+    if ((frameGeometry().size() != size()) != seeThrough_) applyRegion();
     const double x = mapFromGlobal(QCursor::pos()).x();
     if (lastX_ && *lastX_ == x) return;
     lastX_ = x;
@@ -76,13 +89,14 @@ void frmServiceLineka::Timer1_Timer()
     if (caption != windowTitle()) {
         setWindowTitle(caption);
         ++captionChanges_;
+        if (!seeThrough_) update();
     }
 }
 
 void frmServiceLineka::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    modLineka::SetWindowRegion(this);
+    applyRegion();
     if (!firstResize_) return;
     firstResize_ = false;
     const StoredPlace p = ReadPlace(this, ctx_.store, kSection, kPlaceKeys);
@@ -96,9 +110,23 @@ void frmServiceLineka::resizeEvent(QResizeEvent* event)
 void frmServiceLineka::paintEvent(QPaintEvent* event)
 {
     (void)event;
-    // The edge that remains of the inside.
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::WindowText));
+    const QColor ink = palette().color(QPalette::WindowText);
+    if (seeThrough_) {
+        // The edge that remains of the inside.
+        p.fillRect(rect(), ink);
+        return;
+    }
+    // A plain ruler: a tick every 10 degrees (longer every 30) where each angle begins, and the
+    // angle under the pointer.
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    p.setPen(ink);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    for (int a = 0; a <= 360; a += 10) {
+        const int x = static_cast<int>(std::ceil(a * width() / 361.0));
+        p.drawLine(x, height() - 1, x, height() - 1 - (a % 30 == 0 ? height() / 3 : height() / 6));
+    }
+    p.drawText(rect().adjusted(4, 2, -4, -height() / 3), Qt::AlignCenter, windowTitle());
 }
 
 void frmServiceLineka::storePlace()

@@ -2,7 +2,9 @@
 // caption tells where the pointer lies across the ruler's inner width as an angle, 0° at the
 // left inner edge to 360° one pixel before the right one (361 equal shares). Its inside is cut
 // away (modLineka::SetWindowRegion), so what lies behind shows through and takes the mouse.
-// Place and size survive in the settings section "Lineka" (twips).
+// Place and size survive in the settings section "Lineka" (twips). Where no window manager
+// draws a frame (and so no caption), the ruler is a plain window that shows the angle and a
+// degree scale itself.
 #pragma once
 
 #include <QRegion>
@@ -47,6 +49,9 @@ public:
     QTimer* Timer1 = nullptr;
     // How many times the caption was set (a resting pointer sets none).
     int captionChanges() const { return captionChanges_; }
+    // The window system draws a frame with the caption around the ruler: its inside is cut
+    // away. Without one the ruler is a plain window.
+    bool seeThrough() const { return seeThrough_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -55,12 +60,14 @@ protected:
 
 private:
     void storePlace();
+    void applyRegion();
 
     modMain::AppContext& ctx_;
     std::optional<double> lastX_;
     bool firstResize_ = true;
     bool placeStored_ = false;
     int captionChanges_ = 0;
+    bool seeThrough_ = false;
     modMain::OpenWindowScope open_;
 };
 

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 #include "model/ProgramHost.h"
@@ -85,7 +86,11 @@ frmViewMarker::frmViewMarker(modMain::AppContext& ctx, QWidget* parent)
     };
     editDate = [this] { return modMain::frmEditDateTime::EditModal(ctx_, this); };
 
-    resize(7815 / t, 2535 / t);
+    // The designed size, wide enough for the columns.
+    int columns = 0;
+    for (int c = 0; c < MarkerColumns; ++c) columns += MSFlexGrid1->columnWidth(c);
+    resize(std::max(7815 / t, columns + 2 * MSFlexGrid1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)),
+           2535 / t);
     SetDataFlexGrid();
     modMain::CentreOnScreen(this);
 }

@@ -122,6 +122,7 @@ TEST_F(SmallTools, TheRulersInsideIsCutAwayAndItsEdgeRemains)
     ruler.show();
     ruler.resize(300, 60);
     QApplication::processEvents();
+    ASSERT_TRUE(ruler.seeThrough()) << "the offscreen platform gives windows a frame";
     const QRegion mask = ruler.mask();
     EXPECT_TRUE(mask.contains(QPoint(0, 0)));
     EXPECT_TRUE(mask.contains(QPoint(299, 59)));

@@ -905,6 +905,11 @@ void frmMain::SetMenuChecked(const QString& item, bool checked)
     menus_->setChecked(item, checked);
 }
 
+void frmMain::SetMenuCaption(const QString& item, const QString& caption)
+{
+    if (QAction* a = menus_->action(item)) a->setText(caption);
+}
+
 // ---- ConfigLoadHost --------------------------------------------------------------------------
 
 void frmMain::ControlInitDir()

@@ -129,6 +129,7 @@ public:
     void PopupMenu(const QString& menu, const QPoint& globalPos) override;
     void SetMenuEnabled(const QString& item, bool enabled) override;
     void SetMenuChecked(const QString& item, bool checked) override;
+    void SetMenuCaption(const QString& item, const QString& caption) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

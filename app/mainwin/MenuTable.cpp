@@ -355,7 +355,9 @@ std::vector<MenuRow> buildMenuRows()
 
     t.menu("mnuTable", "Таблица", true);
     t.menu("mnuTableView", "Вид");
-    for (int k = 0; k <= 9; ++k) t.add(IndexedName(S("mnuTableViewCol"), k), QString(), C::Hook, {}, true, k);
+    // Designed as "Cтолбец1".."Cтолбец10" (a Latin C); the table gives them its captions.
+    for (int k = 0; k <= 9; ++k)
+        t.add(IndexedName(S("mnuTableViewCol"), k), S("Cтолбец") + QString::number(k + 1), C::Hook, {}, true, k);
     t.end();
     t.item("mnuTableCopy", "Копировать", C::Hook);
     t.end();

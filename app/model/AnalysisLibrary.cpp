@@ -11,6 +11,7 @@ inline DllExport<decltype(::AccountSignalMax)> AccountSignalMax{"AccountSignalMa
 inline DllExport<decltype(::FormaRotorAccount)> FormaRotorAccount{"FormaRotorAccount"};
 inline DllExport<decltype(::AccountVolumeField)> AccountVolumeField{"AccountVolumeField"};
 inline DllExport<decltype(::CutSignal)> CutSignal{"CutSignal"};
+inline DllExport<decltype(::AccountSignalValue)> AccountSignalValue{"AccountSignalValue"};
 inline DllExport<decltype(::ControlClearance)> ControlClearance{"ControlClearance"};
 inline DllExport<decltype(::AccountChannelConnect)> AccountChannelConnect{"AccountChannelConnect"};
 }  // namespace dll
@@ -88,6 +89,13 @@ int32_t AnalysisLibrary::AccountVolumeField(GlobalState& g, int32_t channel)
                                    g.FFTIm.data(), g.SpectrRe.data(), g.SpectrIm.data(), g.StepDesc,
                                    g.SpectrLineN, g.FreqNominal, g.BlockSizeFFT, g.OtmetchickN,
                                    g.OtmetchickPos.data());
+}
+
+int32_t AnalysisLibrary::AccountSignalValue(GlobalState& g, int32_t channel)
+{
+    return dll::AccountSignalValue(g.DataSignal.data(), channel, g.WindowBegin, g.WindowEnd, g.SelectBegin,
+                                   g.SelectEnd, g.ChannelSens.data(), g.ChannelOffset.data(), g.ChannelGain.data(),
+                                   g.ChannelZero.data(), &g.SignalValueMax, &g.SignalValueMin, &g.SignalValueMean);
 }
 
 int32_t AnalysisLibrary::CutSignal(GlobalState& g)

@@ -34,6 +34,9 @@ public:
     virtual int32_t FormaRotorAccount(GlobalState& g);
     // Band levels of a channel.
     virtual int32_t AccountVolumeField(GlobalState& g, int32_t channel);
+    // Largest, smallest and mean value of a channel in its physical unit over the analysis range
+    // (SignalValueMax, SignalValueMin, SignalValueMean).
+    virtual int32_t AccountSignalValue(GlobalState& g, int32_t channel);
     // Resampling of the switched-on channels to whole revolutions.
     virtual int32_t CutSignal(GlobalState& g);
     // Overload, touch and range flags of the newest samples; 1 = overload.

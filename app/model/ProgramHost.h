@@ -80,6 +80,11 @@ public:
     {
         (void)item, (void)checked;
     }
+    // Sets the caption of a menu item of the main window (the table's column items).
+    virtual void SetMenuCaption(const QString& item, const QString& caption)
+    {
+        (void)item, (void)caption;
+    }
 };
 
 }  // namespace modMain

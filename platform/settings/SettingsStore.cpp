@@ -258,6 +258,24 @@ bool SettingsStore::writeVolatile(const QString& section, const QString& key, co
     return true;
 }
 
+bool SettingsStore::writeVolatile(const QString& section, std::span<const std::pair<QString, QString>> values)
+{
+    if (!isValidSection(section)) return false;
+    bool all = true;
+    for (const auto& [key, value] : values) {
+        if (!isValidKeyName(key)) {
+            all = false;
+            continue;
+        }
+        m_volatile.insert(fullKey(section, key), value);
+    }
+    if (m_clock->sinceFlush.elapsed() >= m_flushIntervalMs)
+        flushVolatile();
+    else
+        armFlushTimer();
+    return all;
+}
+
 void SettingsStore::armFlushTimer()
 {
     if (!QCoreApplication::instance()) return;  // no event loop: the next write or sync() flushes

@@ -35,6 +35,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <utility>
 
 class QTemporaryDir;
 class QTimer;
@@ -80,6 +82,9 @@ public:
     // ---- volatile keys ----
     // Caches the text; it reaches the file within ~250 ms (or at flushVolatile/sync).
     bool writeVolatile(const QString& section, const QString& key, const QString& value);
+    // Caches several keys of one section as one batch: they reach the file together. Keys that
+    // may not be stored are skipped; false when any was.
+    bool writeVolatile(const QString& section, std::span<const std::pair<QString, QString>> values);
     // Writes every cached volatile value into the file now (one file write).
     void flushVolatile();
     // The shortest time between two flushes of volatile values (250 ms; tests change it).

@@ -76,6 +76,13 @@ int32_t RecordingLibrary::AccountVolumeField(modMain::GlobalState& g, int32_t ch
                        : result(QStringLiteral("AccountVolumeField"));
 }
 
+int32_t RecordingLibrary::AccountSignalValue(modMain::GlobalState& g, int32_t channel)
+{
+    calls << channelArg("AccountSignalValue", channel);
+    return passThrough ? AnalysisLibrary::AccountSignalValue(g, channel)
+                       : result(QStringLiteral("AccountSignalValue"));
+}
+
 int32_t RecordingLibrary::CutSignal(modMain::GlobalState& g)
 {
     calls << QStringLiteral("CutSignal");

@@ -82,6 +82,7 @@ public:
         checked.removeAll(item);
         if (on) checked << item;
     }
+    void SetMenuCaption(const QString& item, const QString& caption) override { captions[item] = caption; }
     void unloadWarning() override
     {
         calls << QStringLiteral("unloadWarning");
@@ -101,6 +102,7 @@ public:
     QStringList calls;
     QStringList warning;  // the bubble's lines while it is shown
     QMap<QString, QString> panels;  // status-bar panels shown, with their texts
+    QMap<QString, QString> captions;  // menu captions set
 
 private:
     modMain::GlobalState& g_;
@@ -119,6 +121,7 @@ public:
     int32_t AccountSignalMax(modMain::GlobalState& g) override;
     int32_t FormaRotorAccount(modMain::GlobalState& g) override;
     int32_t AccountVolumeField(modMain::GlobalState& g, int32_t channel) override;
+    int32_t AccountSignalValue(modMain::GlobalState& g, int32_t channel) override;
     int32_t CutSignal(modMain::GlobalState& g) override;
     int32_t ControlClearance(modMain::GlobalState& g, int32_t* touch, int32_t* range) override;
     int32_t AccountChannelConnect(modMain::GlobalState& g) override;

@@ -27,8 +27,7 @@ const QSet<QString>& notBuiltYet()
     static const QSet<QString> names = {
         // windows
         names::frmViewFormaRotor,
-        names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmViewParameters,
-        names::frmViewTable, names::frmSetupObject, names::frmConfig,
+        names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmSetupObject, names::frmConfig,
         names::frmSetupParameters,
         names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
@@ -56,12 +55,11 @@ const QSet<QString>& notBuiltYet()
         QStringLiteral("mnuFormaConsole"), QStringLiteral("mnuDiagramaViewColor"),
         QStringLiteral("mnuDiagramaViewScale"), QStringLiteral("mnuDiagramaValue"),
         QStringLiteral("mnuDiagramaConsole"), QStringLiteral("mnuSpectrFormsValue"),
-        QStringLiteral("mnuSpectrFormsConsole"), QStringLiteral("mnuParametersCopy"),
-        QStringLiteral("mnuTableCopy"), QStringLiteral("mnuSpectrCursor"),
+        QStringLiteral("mnuSpectrFormsConsole"), QStringLiteral("mnuSpectrCursor"),
         QStringLiteral("mnuSpectrViewType"), QStringLiteral("mnuSpectrumViewType"),
         QStringLiteral("mnuFormaView"), QStringLiteral("mnuDiagramaViewType"),
         QStringLiteral("mnuDiagramaView"), QStringLiteral("mnuSpectrGarmonicaN"),
-        QStringLiteral("mnuTableViewCol"), QStringLiteral("mnuSpectrEvaluation"),
+        QStringLiteral("mnuSpectrEvaluation"),
     };
     return names;
 }

@@ -1,0 +1,104 @@
+#include "parameters/ParameterLineView.h"
+
+#include <QLabel>
+
+#include "model/AnalysisLibrary.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
+#include "signal/PanelBar.h"
+#include "signal/frmViewSignal.h"
+
+namespace parameters {
+
+namespace {
+
+bool hasSignalValues(int32_t type)
+{
+    return (type >= 4 && type <= 11) || type == 16;
+}
+
+}  // namespace
+
+const QString& PublishedKey(int32_t n, int32_t k)
+{
+    static const auto keys = [] {
+        std::array<QString, modMain::ChannelsPerFrame * kMaxPublished> out;
+        for (int i = 1; i <= modMain::ChannelsPerFrame; ++i)
+            for (int j = 1; j <= kMaxPublished; ++j)
+                out[static_cast<size_t>((i - 1) * kMaxPublished + j - 1)] = settingskeys::chParameter(i, j);
+        return out;
+    }();
+    return keys[static_cast<size_t>((n - 1) * kMaxPublished + k - 1)];
+}
+
+ParameterLineView::ParameterLineView(modMain::AppContext& ctx, signalview::frmViewSignal& view)
+    : QObject(&view), ctx_(ctx), view_(view)
+{
+    setObjectName(QStringLiteral("ParameterLine"));
+    connect(&view, &signalview::frmViewSignal::parameterLineDue, this, &ParameterLineView::OutStatusBarParameter);
+}
+
+void ParameterLineView::OutStatusBarParameter()
+{
+    modMain::GlobalState& g = ctx_.g;
+    ++runs_;
+    const int32_t ch = modMain::ActiveChannelOrNone(g);
+    if (!ch) {
+        line_ = ParameterLine{};
+        show();
+        return;
+    }
+    view_.ParameterLineText[modMain::ChannelSlot(ch)].clear();
+    ctx_.lib.AccountSignalMax(g);
+    ctx_.lib.AccountVolumeField(g, ch);
+    if (g.DimensionDivisor == 0) g.DimensionDivisor = 1;
+    const int32_t type = g.ChannelType[modMain::ChannelSlot(ch)];
+    if (hasSignalValues(type)) ctx_.lib.AccountSignalValue(g, ch);
+
+    ComputeParameterLine(ParameterLineSnapshot(g, ch, view_.StatusBarParameter().width()), line_);
+    if (g.MeasureOn != 0) publish(ch);
+    view_.ParameterLineText[modMain::ChannelSlot(ch)] = line_.copyText;
+    show();
+}
+
+void ParameterLineView::show()
+{
+    signalview::PanelBar& bar = view_.StatusBarParameter();
+    for (int i = 1; i <= kLinePanels && i <= bar.count(); ++i) {
+        QLabel* p = bar.panel(i);
+        const bool shown = i <= line_.shown;
+        // A hidden panel keeps its text, tooltip and width until it is shown again.
+        if (shown) {
+            const LinePanel& lp = line_.panels[static_cast<size_t>(i - 1)];
+            if (p->text() != lp.text) p->setText(lp.text);
+            if (p->toolTip() != lp.toolTip) p->setToolTip(lp.toolTip);
+            if (line_.sized && (p->minimumWidth() != line_.width || p->maximumWidth() != line_.width))
+                p->setFixedWidth(line_.width);
+        }
+        if (p->isVisibleTo(&bar) != shown) p->setVisible(shown);
+    }
+}
+
+void ParameterLineView::publish(int32_t channel)
+{
+    for (int i = 0; i < line_.publishedN; ++i) {
+        const PublishedValue& v = line_.published[static_cast<size_t>(i)];
+        batch_[static_cast<size_t>(i)].first = PublishedKey(channel, v.key);
+        batch_[static_cast<size_t>(i)].second = v.value;
+    }
+    ctx_.store.writeVolatile(settingskeys::Channel,
+                             std::span<const std::pair<QString, QString>>(batch_.data(), static_cast<size_t>(line_.publishedN)));
+}
+
+ParameterLineView* AttachParameterLine(modMain::AppContext& ctx, signalview::frmViewSignal& view)
+{
+    if (ParameterLineView* existing = ParameterLineOf(view)) return existing;
+    return new ParameterLineView(ctx, view);
+}
+
+ParameterLineView* ParameterLineOf(signalview::frmViewSignal& view)
+{
+    return view.findChild<ParameterLineView*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace parameters

@@ -24,11 +24,6 @@ constexpr int32_t kVelocity = 14;
 constexpr int32_t kAcceleration = 15;
 constexpr int32_t kAp2035 = 16;
 
-QString formatted(double x, const QString& pattern)
-{
-    return std::isfinite(x) ? vb::format(x, pattern) : kUnknown;
-}
-
 QString levelText(int32_t v)
 {
     return vb::intText(v);
@@ -40,7 +35,11 @@ QString signalValueText(double v, int32_t type, int32_t divisor)
 {
     if (!std::isfinite(v)) return kUnknown;
     const bool whole = type == kAp2035 ? divisor != 1 : divisor == 1;
-    return whole ? vb::formatTrimmed(std::floor(v), kWhole) : vb::format(v, kStandard);
+    if (!whole) return vb::format(v, kStandard);
+    // The sign goes before the digits, not before the pattern's blank.
+    const double down = std::floor(v);
+    const QString digits = vb::formatTrimmed(std::abs(down), kWhole);
+    return down < 0 ? QStringLiteral("-") + digits : digits;
 }
 
 bool harmonicShown(float a)
@@ -145,7 +144,7 @@ void marker(const ParameterLineInput& in, Builder& b)
     b.panel(QStringLiteral("Количество оборотов: ") + vb::intText(turns) + QStringLiteral(" "),
             QStringLiteral("Количество оборотов"));
     b.publish(6, NumberText(in.freqHarmonic1));
-    b.panel(QStringLiteral("Номинальная частота 1 гармоники: ") + formatted(in.freqHarmonic1, kStandard) +
+    b.panel(QStringLiteral("Номинальная частота 1 гармоники: ") + FormatNumber(in.freqHarmonic1, kStandard) +
                 QStringLiteral(" Гц "),
             QStringLiteral("Частота 1 гармоники"));
 }
@@ -189,10 +188,10 @@ void currentMeter(const ParameterLineInput& in, Builder& b)
     b.publish(1, NumberText(in.vertuschkaFreq));
     b.publish(2, NumberText(hz));
     b.publish(3, NumberText(in.vertuschkaFlow));
-    b.panel(QStringLiteral("Частота вращения: ") + formatted(in.vertuschkaFreq, kStandard) + QStringLiteral(" об/мин (") +
-                formatted(hz, kStandard) + QStringLiteral(" Гц)"),
+    b.panel(QStringLiteral("Частота вращения: ") + FormatNumber(in.vertuschkaFreq, kStandard) + QStringLiteral(" об/мин (") +
+                FormatNumber(hz, kStandard) + QStringLiteral(" Гц)"),
             QStringLiteral("Частота вращения"));
-    b.panel(QStringLiteral("Расход: ") + formatted(in.vertuschkaFlow, kFlow) + QStringLiteral(" м/с"),
+    b.panel(QStringLiteral("Расход: ") + FormatNumber(in.vertuschkaFlow, kFlow) + QStringLiteral(" м/с"),
             QStringLiteral("Расход"));
 }
 
@@ -211,7 +210,7 @@ void velocityOrAcceleration(const ParameterLineInput& in, Builder& b)
     else
         b.panel(QStringLiteral("ОУ (0-200Гц): ") + meanText + unit + QStringLiteral(" "),
                 QStringLiteral("ОУ: среднее значение ") + kind);
-    const QString a = formatted(in.probeAmplitude, velocity ? kOneDecimal : kStandard);
+    const QString a = FormatNumber(in.probeAmplitude, velocity ? kOneDecimal : kStandard);
     b.publish(9, a);
     b.publish(10, vb::intText(in.probePhase));
     b.panel(harmonicText(a, unit, harmonicShown(in.probeAmplitude), in.probePhase),
@@ -239,6 +238,11 @@ QString RoundedAmplitudeText(float amplitude)
 {
     if (!std::isfinite(amplitude)) return kUnknown;
     return vb::intText(static_cast<long long>(vb::roundHalfEven(amplitude)));
+}
+
+QString FormatNumber(double x, const QString& pattern)
+{
+    return std::isfinite(x) ? vb::format(x, pattern) : kUnknown;
 }
 
 QString NumberText(double x)

@@ -83,6 +83,9 @@ double ShaftOffset(int32_t zero, int32_t gain, float sens, float beginPoint, boo
 // NaN and infinities. 64-bit, so large amplitudes do not wrap.
 QString RoundedAmplitudeText(float amplitude);
 
+// x in a named format or digit pattern, or "?" when it is NaN or infinite.
+QString FormatNumber(double x, const QString& pattern);
+
 // The number's default text, or "?" when it is NaN or infinite.
 QString NumberText(double x);
 QString NumberText(float x);

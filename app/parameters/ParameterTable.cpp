@@ -164,10 +164,9 @@ void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMai
         set(4, NumberText(g.ChannelSens[c]));
         set(5, NumberText(g.ChannelOffset[c]));
         set(6, vb::intText(g.VertuschkaImpulse[c]));
-        set(7, std::isfinite(rpm) ? vb::format(rpm, QStringLiteral("0.00")) : QStringLiteral("?"));
-        set(8, std::isfinite(rpm) ? vb::format(rpm / 60.0f, QStringLiteral("0.00")) : QStringLiteral("?"));
-        set(9, std::isfinite(g.VertuschkaFlow[c]) ? vb::format(g.VertuschkaFlow[c], QStringLiteral("0.000"))
-                                                   : QStringLiteral("?"));
+        set(7, FormatNumber(rpm, QStringLiteral("0.00")));
+        set(8, FormatNumber(rpm / 60.0f, QStringLiteral("0.00")));
+        set(9, FormatNumber(g.VertuschkaFlow[c], QStringLiteral("0.000")));
         return;
     }
     set(0, typeName(type));
@@ -194,8 +193,7 @@ void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMai
             if (type == 1)
                 set(8, RoundedAmplitudeText(a));
             else
-                set(8, std::isfinite(a) ? vb::format(a, type == 14 ? QStringLiteral("#.0") : QStringLiteral("Standard"))
-                                        : QStringLiteral("?"));
+                set(8, FormatNumber(a, type == 14 ? QStringLiteral("#.0") : QStringLiteral("Standard")));
             set(9, vb::intText(g.ProbePhase[0]));
             return;
         default:

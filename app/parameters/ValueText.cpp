@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "parameters/ParameterLine.h"
 #include "text/DateTime.h"
 #include "text/Numbers.h"
 
@@ -22,12 +23,7 @@ QString blanks(qsizetype n)
 
 QString standard(double x)
 {
-    return std::isfinite(x) ? vb::format(x, kStandard) : QStringLiteral("?");
-}
-
-QString pattern(double x, const QString& p)
-{
-    return std::isfinite(x) ? vb::format(x, p) : QStringLiteral("?");
+    return FormatNumber(x, kStandard);
 }
 
 // A value of the signal types from a code deviation: (x x 1.25 / 4^g - o) / s / d.
@@ -52,8 +48,8 @@ struct MeterTexts {
 MeterTexts meterTexts(const modMain::GlobalState& g, size_t c)
 {
     const float rpm = g.VertuschkaFreq[c];
-    return {vb::intText(g.VertuschkaImpulse[c]), pattern(rpm, kTwoDecimals), pattern(rpm / 60.0f, kTwoDecimals),
-            pattern(g.VertuschkaFlow[c], kFlow)};
+    return {vb::intText(g.VertuschkaImpulse[c]), FormatNumber(rpm, kTwoDecimals), FormatNumber(rpm / 60.0f, kTwoDecimals),
+            FormatNumber(g.VertuschkaFlow[c], kFlow)};
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ QString CurrentMeterText(const modMain::GlobalState& g, bool clipboard);
 QString ValueClipboardText(const modMain::GlobalState& g, const QString& valueText);
 
 // The largest point size from 200 down to 8 at which the measured text is strictly narrower and
-// strictly lower than the picture; 8 when none fits. Found by a binary search, then verified
-// against the neighbouring size (a measure that is not monotonic falls back to the scan).
+// strictly lower than the picture; 8 when none fits. Found by a binary search (text grows with
+// the size), then verified: the size found fits and the next one does not; where that fails (a
+// font whose hinting measures a larger size smaller) the sizes are scanned from 200 down.
 inline constexpr int kLargestFont = 200;
 inline constexpr int kSmallestFont = 8;
 int FitFontSize(const std::function<QSizeF(int pointSize)>& measure, QSizeF picture);

@@ -23,43 +23,10 @@
 #include "parameters/ParameterLine.h"
 #include "parameters/ParameterTable.h"
 #include "settings/SettingsStore.h"
+#include "CountAllocations.h"
+#include "ViewBench.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace {
-
-// The signal parameter line is shown, so the level computations take the full spectrum.
-class LineHost : public modMain::ProgramHost {
-public:
-    QWidget* ownerWindow() override { return nullptr; }
-    bool isChecked(const QString& item) const override { return item == QLatin1String("mnuSignalStatusBarParameter"); }
-    bool isScanning() const override { return false; }
-    void launchWindow(const QString&) override {}
-    void unloadWindow(const QString&) override {}
-    void RefreshToolbarMainMenu() override {}
-    void RefreshToolbarChannels() override {}
-    void RefreshStatusBar() override {}
-    bool OpenFile() override { return false; }
-    void showWarning(const QString&, const QString&, const QString&) override {}
-    void unloadWarning() override {}
-};
 
 class AllColumns : public parameters::ColumnMenu {
 public:
@@ -67,34 +34,25 @@ public:
     void setCaption(int, const QString&) override {}
 };
 
-struct Record {
-    QTemporaryDir dir;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("q.ini"))};
-    std::unique_ptr<modMain::GlobalState> g = std::make_unique<modMain::GlobalState>();
-    modMain::StateEvents events;
-    modMain::RunState run;
-    modMain::ViewSet views;
-    LineHost host;
-    modMain::AppContext ctx{*g, store, events, run, views, host, modMain::Library()};
-
-    Record()
+// 32 displacement channels x 32,768 frames of a unit at 150 rpm; the spectrum window open, so
+// the level computations take the full spectrum, as while measuring with it.
+struct Record : viewbench::BenchContext {
+    Record() : BenchContext(1)
     {
-        modMain::InitData(*g);
         const int32_t n = 32768;
         g->DataN = n;
         g->FreqDesc = g->FreqDescR = 2677;
         g->FreqNominal = 150;
-        g->BlockSizeFFT = modMain::DataNGlobal;
-        g->WindowBegin = 1;
         g->WindowEnd = n;
-        g->ActiveChannel = 1;
         g->SignalParameterMax = true;
+        g->ViewSpectrOpen = true;
         for (int c = 1; c <= 32; ++c) {
             const size_t s = modMain::ChannelSlot(c);
             g->ChannelOn[s] = g->ChannelView[s] = 1;
             g->ChannelType[s] = 1;
             g->ChannelSens[s] = 1;
         }
+        modMain::AccountChannelOnN(*g);
         const double perTurn = 2677.0 * 60 / 150;
         for (int32_t f = 1; f <= n; ++f)
             for (int c = 1; c <= 32; ++c) {
@@ -127,9 +85,9 @@ void BM_ParameterLine(benchmark::State& state)
     parameters::ParameterLine line;
     long allocs = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = benchalloc::count.load();
         parameters::ComputeParameterLine(parameters::ParameterLineSnapshot(*r.g, 1, 1000), line);
-        allocs += g_allocations.load() - before;
+        allocs += benchalloc::count.load() - before;
         benchmark::DoNotOptimize(line.panels.data());
     }
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);

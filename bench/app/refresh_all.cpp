@@ -21,25 +21,7 @@
 #include "model/StateEvents.h"
 #include "model/StateProcedures.h"
 #include "settings/SettingsStore.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "CountAllocations.h"
 
 namespace {
 
@@ -110,9 +92,9 @@ void BM_RefreshAllTick(benchmark::State& state)
 
     long allocs = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = benchalloc::count.load();
         modMain::RefreshAll(ctx, 1);
-        allocs += g_allocations.load() - before;
+        allocs += benchalloc::count.load() - before;
     }
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }

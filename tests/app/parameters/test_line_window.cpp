@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QSettings>
 #include <memory>
 
 #include "AppTestContext.h"
@@ -118,6 +119,21 @@ TEST_F(LineWindow, ARunCallsTheLibraryShowsThePanelsAndPublishesOnlyWhileMeasuri
     for (int i = 1; i <= 5; ++i) EXPECT_FALSE(shown(i)) << i;
     EXPECT_EQ(view->ParameterLineText[0], QString());
     EXPECT_EQ(stored(1, 1), S("77"));
+}
+
+TEST_F(LineWindow, PublishedValuesReachTheFileTogetherThroughTheCache)
+{
+    t->store.setFlushInterval(60000);
+    t->g.MeasureOn = 1;
+    line->OutStatusBarParameter();
+    const auto inFile = [&](int k) {
+        QSettings file(t->store.path(), QSettings::IniFormat);
+        return file.contains(QStringLiteral("Channel/Ch1Parameter%1").arg(k));
+    };
+    EXPECT_EQ(stored(1, 1), S("100"));  // read back from the cache at once
+    EXPECT_FALSE(inFile(1));
+    t->store.flushVolatile();
+    for (int k = 1; k <= 5; ++k) EXPECT_TRUE(inFile(k)) << k;
 }
 
 TEST_F(LineWindow, TheRecomputeRunsTheLineOncePerPassWhenItIsSwitchedOn)

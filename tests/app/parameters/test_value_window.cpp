@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <cmath>
 #include <memory>
 
 #include "AppTestContext.h"
@@ -122,9 +123,18 @@ TEST(ValueText, FontFitIsTheLargestStrictlyFittingSize)
     EXPECT_EQ(fit(5000, 5000), 200);
     EXPECT_EQ(fit(50, 50), 8);        // nothing fits: the smallest size
     EXPECT_EQ(fit(3000, 101), 50);    // the height decides
-    // A measure that is not monotonic: the verification falls back to the scan from 200 down.
-    const auto bumpy = [](int s) { return s >= 120 && s <= 180 ? QSizeF(10, 10) : QSizeF(s * 10.0, 10); };
-    EXPECT_EQ(parameters::FitFontSize(bumpy, QSizeF(500, 100)), 180);
+    // The search gives what the scan from 200 down gives, for every picture size.
+    const auto measure = [](int s) { return QSizeF(std::round(s * 7.3), std::ceil(s * 1.17)); };
+    for (int w = 40; w <= 1600; w += 7)
+        for (int h = 8; h <= 260; h += 9) {
+            int scan = 8;
+            for (int s = 200; s >= 8; --s)
+                if (w > measure(s).width() && h > measure(s).height()) {
+                    scan = s;
+                    break;
+                }
+            ASSERT_EQ(parameters::FitFontSize(measure, QSizeF(w, h)), scan) << w << " x " << h;
+        }
 }
 
 class ValueWindow : public ::testing::Test {

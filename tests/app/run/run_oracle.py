@@ -3,7 +3,8 @@
 
   run_oracle.py settings INI CHECK...
       Reads the settings file with configparser. A CHECK "Section/Key=text" requires the key
-      to hold that text; "!Section/Key" requires the key to be missing.
+      to hold that text (a text the file holds in double quotes is compared without them);
+      "!Section/Key" requires the key to be missing.
 
   run_oracle.py record FILE CHANNELS BLOCK_WORDS SERIAL FREQ_ADC NAME
       A continuous record written by a recording to a file: the current header (layout 20,
@@ -54,6 +55,9 @@ def settings(path, checks):
         if not parser.has_option(section, key):
             fail("%s/%s is missing" % (section, key))
         got = parser.get(section, key)
+        # The store writes a text holding a comma in double quotes, as INI files quote lists.
+        if len(got) >= 2 and got[0] == got[-1] == '"':
+            got = got[1:-1]
         if got != want:
             fail("%s/%s is %r, expected %r" % (section, key, got, want))
 

@@ -1,6 +1,9 @@
 // The signal window's parameter line during a measurement on the simulated module: the active
 // channel's values are published under "Channel" while measuring, read back from the settings
 // file by Python's configparser, and the stop deletes them.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <cmath>
 
 #include "Names.h"
@@ -70,6 +73,32 @@ TEST_F(RunTest, TheParameterLinePublishesTheActiveChannelWhileMeasuringAndTheSto
     tick();
     EXPECT_EQ(g->MeasureOn, 0);
     EXPECT_EQ(settingsCheck({QLatin1Char('!') + key(1, 1), QLatin1Char('!') + key(1, 5), QLatin1Char('!') + key(2, 1)}), "");
+}
+
+// The View menu opens the value window and the table once each; the context menus' items reach
+// them: the copies, and a column item that inverts its own check mark.
+TEST_F(RunTest, TheViewMenuOpensTheParameterWindowsAndTheirMenusReachThem)
+{
+    channels({3}, 0);
+    g->ChannelView[2] = 1;
+    g->ChannelSens[2] = 1;
+    g->ParameterMax[2] = {0, 41, 0, 0};
+    w->Click(QStringLiteral("mnuViewParameters"));
+    w->Click(QStringLiteral("mnuViewTable"));
+    EXPECT_TRUE(g->ViewParametersOpen);
+    EXPECT_TRUE(g->ViewTableOpen);
+    EXPECT_EQ(w->menus().action(QStringLiteral("mnuTableViewCol(4)"))->text(), QStringLiteral("ОУ (0-20 Гц), мкм"));
+    EXPECT_EQ(w->menus().action(QStringLiteral("mnuTableViewCol(8)"))->text(), QStringLiteral("Cтолбец9"));
+    ASSERT_TRUE(checked("mnuTableViewCol(4)"));
+    w->Click(QStringLiteral("mnuTableViewCol(4)"));
+    EXPECT_FALSE(checked("mnuTableViewCol(4)"));
+    w->Click(QStringLiteral("mnuTableCopy"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Тип\tМесто\t")));
+    w->Click(QStringLiteral("mnuParametersCopy"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Дата, время: ")));
+    // A second click on the View item brings the open window forward instead of a second one.
+    w->Click(QStringLiteral("mnuViewTable"));
+    EXPECT_EQ(w->findChildren<QWidget*>(QStringLiteral("frmViewTable")).size(), 1);
 }
 
 }  // namespace runtest

@@ -1,12 +1,22 @@
 #include "ModuleConnection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 
 #include "Quandrell.h"
 
 namespace acquisition {
+
+namespace {
+std::atomic<int> g_openDevices{0};
+}  // namespace
+
+bool ModuleConnection::anyDeviceOpen()
+{
+    return g_openDevices.load() > 0;
+}
 
 ModuleConnection::~ModuleConnection()
 {
@@ -22,6 +32,7 @@ int ModuleConnection::open(unsigned steps)
         if (module_->OpenLDevice(static_cast<uint16_t>(slot))) slot_ = slot;
     }
     if (slot_ < 0) return QuandrellStatusOpenDevice;
+    ++g_openDevices;
     if (steps & StepHandle) {
         handle_ = module_->GetModuleHandle();
         if (handle_ == LUSB_INVALID_HANDLE) return QuandrellStatusModuleHandle;
@@ -43,6 +54,7 @@ int ModuleConnection::close(int status)
     ILE140* module = module_;
     module_ = nullptr;
     handle_ = LUSB_INVALID_HANDLE;
+    if (slot_ >= 0) --g_openDevices;
     slot_ = -1;
     return module->ReleaseLInstance() ? status : QuandrellStatusReleaseInstance;
 }

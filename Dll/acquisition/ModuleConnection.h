@@ -42,6 +42,9 @@ public:
     int close(int status);
 
     bool held() const { return module_ != nullptr; }
+    // True while any connection of this library has the device open (a stream or a recording
+    // between its start and its stop, or a one-shot job within its call).
+    static bool anyDeviceOpen();
     ILE140& module() const { return *module_; }
     LusbHandle handle() const { return handle_; }
     int slot() const { return slot_; }
@@ -57,7 +60,7 @@ public:
 private:
     ILE140* module_ = nullptr;
     LusbHandle handle_ = LUSB_INVALID_HANDLE;
-    int slot_ = -1;
+    int slot_ = -1;  // the device is open while this is a slot
     char name_[LUSB_NAME_CHARS + 1] = {};
     uint8_t speed_ = 0;
     LusbModuleDescription description_{};

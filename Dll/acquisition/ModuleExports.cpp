@@ -3,7 +3,8 @@
 // module information texts and the 16 TTL lines.
 //
 // Each export opens its own connection. While a stream or a recording holds the module, the
-// device refuses a second opening and these exports report status 3 instead of disturbing it.
+// device refuses a second opening and these exports report status 3 instead of disturbing it;
+// the two reads know it beforehand and report the module busy (status 37) without touching it.
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -72,6 +73,7 @@ int stopAfterRead(ModuleConnection& c)
 template <typename Use>
 int oneShotExport(OneShot shot, Use use)
 {
+    if (ModuleConnection::anyDeviceOpen()) return QuandrellStatusModuleBusy;
     shot.timeoutMs = requestTimeoutMs(shot.words, shot.adcRate);
     ModuleConnection c;
     int status = c.open(StepsAll);

@@ -70,6 +70,7 @@ enum QuandrellStatus {
     QuandrellStatusBlockBuffer = 34,         // block buffer cannot be allocated (ReadSolidBlock)
     QuandrellStatusOpenDataFile = 35,        // data file cannot be opened (ReadSolidBlock)
     QuandrellStatusReadDataFile = 36,        // data file cannot be read (ReadSolidBlock)
+    QuandrellStatusModuleBusy = 37,          // a stream or a recording holds the module
     QuandrellStatusRateOver200k = 49,        // ADC rate above 200 kHz on another revision
     // Returned by an export that this build of the library does not provide yet. No step of
     // the module uses it, and the program's message for it is the "unknown error" text.
@@ -313,7 +314,8 @@ QUANDRELL_API int32_t PotokThreadCode(void) QUANDRELL_NOEXCEPT;
 QUANDRELL_API int32_t CopySignalData(int16_t* frames, int32_t* filledFrames,
                                      int32_t* scrolledFrames) QUANDRELL_NOEXCEPT;
 
-// channelMean: 32 doubles; frameCount 1..65,535.
+// channelMean: 32 doubles; frameCount 1..65,535. This read and ReadDataVibro return
+// QuandrellStatusModuleBusy, touching nothing, while a stream or a recording holds the module.
 QUANDRELL_API int32_t ReadDataChannels(double* channelMean, int32_t frameCount) QUANDRELL_NOEXCEPT;
 
 // Eight NUL-terminated texts of 1000 bytes each.

@@ -191,7 +191,7 @@ void MeasurementRun::start()
     }
 
     if (status != 0) {
-        modError::OutError(status, g.ModeText);
+        modError::OutError(status, g);
         restoreAfterFailedStart();
         ctx_.host.RefreshStatusBar();
         return returnToIdle();
@@ -487,7 +487,7 @@ void MeasurementRun::SubReadSolidBlock()
     modMain::CopySignalFloat(g);
     ctx_.events.notifySamplesReplaced();
     if (status != 0) {
-        modError::OutError(status, g.ModeText);
+        modError::OutError(status, g);
         return;
     }
     modMain::RefreshAll(ctx_, 1);

@@ -146,6 +146,9 @@ struct GeneralState {
     int32_t RecordPosition = 0;
     int32_t FreqMaxADC = 0;
     int32_t MeasureOn = 0;
+    // Set by the stationary mode while its background stream runs; library status boxes stay
+    // silent meanwhile.
+    bool StationaryModeRun = false;
     bool AutoRecordStart = false;
     int32_t AutoRecordTries = 0;
     QString HelpText;

@@ -1,5 +1,6 @@
 #include "model/modError.h"
 
+#include "model/GlobalState.h"
 #include "ui/MessageBox.h"
 
 namespace modError {
@@ -12,7 +13,7 @@ struct StatusEntry {
     const char16_t* step;  // empty: the box names no step
 };
 
-// Codes 17 and 37..48 have no entry of their own. A failed recording thread is reported as
+// Codes 17 and 38..48 have no entry of their own. A failed recording thread is reported as
 // 27 plus the thread's own code and so shares its text with the code it lands on.
 const StatusEntry kStatusTable[] = {
     {1, u"Библиотеки Lusbapi.dll не версии  3.4.0.2!", u"GetDllVersion"},
@@ -50,6 +51,7 @@ const StatusEntry kStatusTable[] = {
     {34, u"Невозможно выделить память под буфер данных!", u""},
     {35, u"Невозможно открыть файл для чтения данных!", u""},
     {36, u"Невозможно чтение файла данных!", u""},
+    {37, u"Модуль E14-140 занят сбором данных!", u""},
     {49, u"Частота АЦП превышает 200 кГц!", u""},
 };
 
@@ -68,9 +70,9 @@ QString ErrorText(int code)
     return text + QStringLiteral("Неизвестная ошибка!");
 }
 
-void OutError(const int& code, const QString& ModeText)
+void OutError(const int& code, const modMain::GlobalState& g)
 {
-    if (ModeText == StationaryModeText) return;
+    if (g.StationaryModeRun) return;
     platform::MsgBox(ErrorText(code), platform::MbCritical | platform::MbOkOnly, QStringLiteral("Quandrell"));
 }
 

@@ -3,18 +3,21 @@
 
 #include <QString>
 
-namespace modError {
+namespace modMain {
+struct GlobalState;
+}
 
-// The operating-mode text under which status boxes are suppressed (exact comparison).
-inline const QString StationaryModeText = QStringLiteral("Стационарный режим");
+namespace modError {
 
 // The box text of a status code: "Error #<code>", CR LF, the code's message and, where the
 // code names a failing step, CR LF and the step. Codes without an entry give
 // "Неизвестная ошибка!" and no step.
 QString ErrorText(int code);
 
-// Shows the status box (stop icon, OK, title "Quandrell") unless the operating mode is the
-// stationary mode. `code` is not changed.
-void OutError(const int& code, const QString& ModeText);
+// Shows the status box (stop icon, OK, title "Quandrell") unless the stationary mode runs
+// (`StationaryModeRun`). The operating-mode text of the record in memory plays no part: a
+// record described as "Стационарный режим" must not silence the errors of everything else.
+// `code` is not changed.
+void OutError(const int& code, const modMain::GlobalState& g);
 
 }  // namespace modError

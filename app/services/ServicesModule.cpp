@@ -1,5 +1,6 @@
 // What this subsystem registers with the main window: its windows, commands and copy composers.
 #include "Modules.h"
+#include "services/CalibrationModule.h"
 #include "services/ServiceToolsModule.h"
 
 namespace modules {
@@ -7,6 +8,7 @@ namespace modules {
 void RegisterServices(mainwin::Registry& registry, modMain::AppContext& ctx)
 {
     RegisterServiceTools(registry, ctx);
+    RegisterSensorCalibrations(registry, ctx);
 }
 
 }  // namespace modules

@@ -114,7 +114,7 @@ void frmDigitalLines::cmdRead_Click()
     int32_t word = 0;
     const int32_t status = setup::TtlIn(word);
     if (status != 0) {
-        modError::OutError(status, ctx_.g.ModeText);
+        modError::OutError(status, ctx_.g);
         return;
     }
     const auto lines = setup::LinesOfWord(word);
@@ -129,7 +129,7 @@ void frmDigitalLines::cmdRecord_Click()
     for (int i = 0; i < setup::DigitalLineCount; ++i)
         lines[static_cast<std::size_t>(i)] = chkCnannelOut[static_cast<std::size_t>(i)]->isChecked();
     const int32_t status = setup::TtlOut(setup::WordOfLines(lines));
-    if (status != 0) modError::OutError(status, ctx_.g.ModeText);
+    if (status != 0) modError::OutError(status, ctx_.g);
 }
 
 void frmDigitalLines::chkDigitalLinesEnable_Click()
@@ -140,5 +140,5 @@ void frmDigitalLines::chkDigitalLinesEnable_Click()
         return;
     }
     const int32_t status = setup::EnableTtlOut(chkDigitalLinesEnable->isChecked());
-    if (status != 0) modError::OutError(status, ctx_.g.ModeText);
+    if (status != 0) modError::OutError(status, ctx_.g);
 }

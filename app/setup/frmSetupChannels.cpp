@@ -799,7 +799,7 @@ bool frmSetupChannels::readMeans(std::size_t first)
         return false;
     }
     if (*status != 0) {
-        modError::OutError(*status, g_.ModeText);
+        modError::OutError(*status, g_);
         return false;
     }
     std::copy(means.begin(), means.end(), g_.ChannelMeanRead.begin() + static_cast<std::ptrdiff_t>(first));

@@ -114,7 +114,7 @@ frmViewInfoADC::frmViewInfoADC(modMain::AppContext& ctx, const modE502::E502Stat
 void frmViewInfoADC::OutInfoE140()
 {
     const setup::E140Info info = setup::ReadMainInfoE140();
-    if (info.status != 0) modError::OutError(info.status, ctx_.g.ModeText);
+    if (info.status != 0) modError::OutError(info.status, ctx_.g);
     txtInfo->setPlainText(setup::InfoE140Text(info, modMain::ReadFileVersion(QStringLiteral("Quandrell.dll")),
                                               modMain::ReadFileVersion(QStringLiteral("Lusbapi.dll"))));
 }

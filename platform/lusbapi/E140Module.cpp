@@ -63,7 +63,7 @@ public:
     LusbAdcParameters lastSet{};  // as the latest SET_ADC_PARS passed them
     LusbAdcParameters run{};      // parameters of the running conversion
     bool running = false;
-    e140::DcLevels dc{};  // steady inputs of the running conversion (scenario "dc" keys)
+    e140::ScriptedInputs inputs{};  // scripted inputs of the running conversion ("dc", "sine")
     Ns startTime = 0;
     uint64_t produced = 0;  // words produced since START_ADC, lost ones included
     uint64_t stallCap = UINT64_MAX;
@@ -95,7 +95,7 @@ public:
         lastSet = pars;
         run = pars;
         running = false;
-        dc = e140::dcLevelsForStart(scenario, 0);
+        inputs = e140::inputsForStart(scenario, 0);
         produced = 0;
         stallCap = UINT64_MAX;
         fifo.clear();
@@ -194,10 +194,7 @@ public:
     // Nominal and raw code of an input under the scenario and its steady levels.
     int16_t nominalCode(int channel, int range, uint64_t frame) const
     {
-        const int32_t level = dc[static_cast<size_t>(channel & 31)];
-        return level != e140::kFollowsSignal
-                   ? e140::steadyCode(level, range)
-                   : e140::nominalCode(scenario, channel, range, frame, run.KadrRate);
+        return e140::scriptedNominalCode(scenario, inputs, channel, range, frame, run.KadrRate);
     }
     int16_t rawCode(int channel, int range, uint64_t frame) const
     {
@@ -562,7 +559,7 @@ public:
         return operation(E140StepStart, [&](Module& m) {
             m.update();
             m.run = m.pars;
-            m.dc = e140::dcLevelsForStart(m.scenario, m.calls[E140StepStart]);
+            m.inputs = e140::inputsForStart(m.scenario, m.calls[E140StepStart]);
             m.running = true;
             m.startTime = m.now();
             m.produced = 0;

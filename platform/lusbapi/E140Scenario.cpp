@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace e140 {
 
@@ -152,6 +153,43 @@ bool applyKey(const std::string& key, const std::string& rawValue, Scenario& s, 
             s.dcFrom[static_cast<uint32_t>(from)] = levels;
             return true;
         }
+    } else if (key == "sine" || key.rfind("sine@", 0) == 0) {
+        uint64_t from = 1;
+        if (key.size() > 4 && (!parseUnsigned(trim(key.substr(5)), from) || from == 0 || from > UINT32_MAX)) {
+            error = "bad call number in: " + key;
+            return false;
+        }
+        Sines sines{};
+        std::stringstream list(value);
+        std::string item;
+        bool ok = true;
+        while (ok && std::getline(list, item, ',')) {
+            // <index>:<frequency>:<peak-to-peak>[:<dc>]
+            std::stringstream fields(trim(item));
+            std::string field;
+            std::vector<std::string> parts;
+            while (std::getline(fields, field, ':')) parts.push_back(trim(field));
+            uint64_t channel = 0;
+            ok = (parts.size() == 3 || parts.size() == 4) && parseUnsigned(parts[0], channel) && channel < 32;
+            double numbers[3] = {0.0, 0.0, 0.0};
+            for (size_t i = 1; ok && i < parts.size(); ++i) {
+                char* end = nullptr;
+                numbers[i - 1] = std::strtod(parts[i].c_str(), &end);
+                ok = !parts[i].empty() && *end == '\0' && std::isfinite(numbers[i - 1]);
+            }
+            ok = ok && numbers[0] >= 0.0 && numbers[1] >= 0.0 && numbers[1] <= 16384.0 &&
+                 std::fabs(numbers[2]) <= 8192.0;
+            if (ok) sines[channel] = Sine{true, numbers[0], numbers[1], numbers[2]};
+        }
+        if (ok) {
+            s.sineFrom[static_cast<uint32_t>(from)] = sines;
+            return true;
+        }
+    } else if (key == "noise") {
+        if (parseUnsigned(value, number) && number <= 8192) {
+            s.noise = static_cast<int32_t>(number);
+            return true;
+        }
     } else if (key == "ttl_in") {
         if (parseUnsigned(value, number) && number <= 0xFFFF) {
             s.ttlIn = static_cast<uint16_t>(number);
@@ -265,20 +303,52 @@ int16_t rawCode(const Scenario& s, int channel, int range, uint64_t frame, doubl
     return rawFromNominal(s, range, nominalCode(s, channel, range, frame, frameRate));
 }
 
-DcLevels dcLevelsForStart(const Scenario& s, uint32_t startCall)
+namespace {
+
+// The entry of a "from call on" map in force for a call, or `none`.
+template <typename T>
+T inForce(const std::map<uint32_t, T>& from, uint32_t startCall, const T& none)
 {
-    auto it = s.dcFrom.upper_bound(startCall);
-    if (it == s.dcFrom.begin()) {
-        DcLevels none;
-        none.fill(kFollowsSignal);
-        return none;
-    }
-    return std::prev(it)->second;
+    auto it = from.upper_bound(startCall);
+    return it == from.begin() ? none : std::prev(it)->second;
 }
 
-int16_t steadyCode(int32_t level, int range)
+// Noise of a sample, uniform over -peak..peak and fixed by channel and frame, so that every
+// run of a scenario sees the same samples.
+int32_t noiseAt(int32_t peak, int channel, uint64_t frame)
 {
-    return clampCode(static_cast<long>(level) * (1L << (2 * (range & 3))));
+    if (peak <= 0) return 0;
+    uint64_t z = frame * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(channel) * 0xBF58476D1CE4E5B9ull + 1;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<int32_t>(z % static_cast<uint64_t>(2 * peak + 1)) - peak;
+}
+
+}  // namespace
+
+ScriptedInputs inputsForStart(const Scenario& s, uint32_t startCall)
+{
+    DcLevels none;
+    none.fill(kFollowsSignal);
+    return {inForce(s.dcFrom, startCall, none), inForce(s.sineFrom, startCall, Sines{})};
+}
+
+int16_t scriptedNominalCode(const Scenario& s, const ScriptedInputs& inputs, int channel, int range,
+                            uint64_t frame, double frameRate)
+{
+    channel &= 31;
+    range &= 3;
+    const int32_t level = inputs.dc[static_cast<size_t>(channel)];
+    const Sine& sine = inputs.sines[static_cast<size_t>(channel)];
+    if (level == kFollowsSignal && !sine.on) return nominalCode(s, channel, range, frame, frameRate);
+    double v = level == kFollowsSignal ? 0.0 : level;
+    if (sine.on) {
+        const double t = frameRate > 0.0 ? static_cast<double>(frame) / frameRate : 0.0;
+        v += sine.dc + sine.peakToPeak / 2.0 * std::sin(2.0 * kPi * sine.frequency * t);
+    }
+    v += noiseAt(s.noise, channel, frame);
+    return clampCode(std::lround(v * static_cast<double>(1L << (2 * range))));
 }
 
 int16_t rawFromNominal(const Scenario& s, int range, int n)

@@ -18,6 +18,23 @@ enum class Signal { Hydro, Ramp };
 constexpr int32_t kFollowsSignal = INT32_MIN;
 using DcLevels = std::array<int32_t, 32>;
 
+// Scripted sines ("sine" keys), by channel index, in nominal codes of range 0: dc +
+// peakToPeak / 2 x sin(2 pi frequency t), t in seconds since START_ADC.
+struct Sine {
+    bool on = false;
+    double frequency = 0.0;
+    double peakToPeak = 0.0;
+    double dc = 0.0;
+};
+using Sines = std::array<Sine, 32>;
+
+// What a START_ADC call puts on the inputs: its steady levels and its sines. An input with
+// neither plays the scenario's signal.
+struct ScriptedInputs {
+    DcLevels dc;
+    Sines sines;
+};
+
 // Blocks of the module description that a scenario can mark as not active.
 enum InactiveBlock : unsigned {
     InactiveInterface = 1u << 0,
@@ -45,6 +62,10 @@ struct Scenario {
     // Levels in force from a START_ADC call on (1-based call number -> levels); a later entry
     // replaces the whole set. Empty: every input plays the signal.
     std::map<uint32_t, DcLevels> dcFrom;
+    // Sines in force from a START_ADC call on, the same way.
+    std::map<uint32_t, Sines> sineFrom;
+    // Peak of the noise added to every scripted input, in codes of range 0.
+    int32_t noise = 0;
 };
 
 // Parses scenario text on top of the defaults. Returns false with a message for bad text.
@@ -65,10 +86,12 @@ int16_t nominalCode(const Scenario& scenario, int channel, int range, uint64_t f
 int16_t rawCode(const Scenario& scenario, int channel, int range, uint64_t frame,
                 double frameRate);
 
-// The levels in force for the conversion that the startCall-th START_ADC began.
-DcLevels dcLevelsForStart(const Scenario& scenario, uint32_t startCall);
-// A steady level on an input range: the range-0 code times 4^range, limited to -8192..8191.
-int16_t steadyCode(int32_t level, int range);
+// The levels and sines in force for the conversion that the startCall-th START_ADC began.
+ScriptedInputs inputsForStart(const Scenario& scenario, uint32_t startCall);
+// The nominal code of a channel under the scripted inputs of a conversion, or the scenario's
+// signal where the channel has none.
+int16_t scriptedNominalCode(const Scenario& scenario, const ScriptedInputs& inputs, int channel, int range,
+                            uint64_t frame, double frameRate);
 // The raw code whose calibration gives the nominal code n back on that range.
 int16_t rawFromNominal(const Scenario& scenario, int range, int n);
 

@@ -80,6 +80,13 @@ enum E140SimClock {
 //          START_ADC on (default 1) the listed channel indices hold these nominal codes of
 //          range 0 (x 4^range on range r, limited to -8192..8191) instead of the signal; a
 //          later dc@ line replaces the whole set, so each one-shot read can see its own levels
+//   sine[@<call>] = <index>:<Hz>:<peak-to-peak>[:<dc>][, ...]   scripted sines in the same way
+//          (codes of range 0): dc + peak-to-peak / 2 x sin(2 pi Hz t), t = frame / frame rate
+//          since START_ADC, added to the input's dc level when it has one; a later sine@ line
+//          replaces the whole set of sines
+//   noise = <codes>                 a fixed pseudo-random noise, uniform over -codes..codes of
+//          range 0 and the same in every run, added to every input that a dc or sine key sets;
+//          the sum is rounded to the nearest code, x 4^range, limited to -8192..8191
 LUSBAPI_EXPORT int E140SimConfigure(const char* scenario);
 // Reads QUANDRELL_E140 again as at first use and configures from it.
 LUSBAPI_EXPORT int E140SimConfigureFromEnvironment(void);

@@ -196,6 +196,17 @@ TEST(OneShotReads, VibroPeakToPeakOverEightSegments)
     EXPECT_DOUBLE_EQ(p.AdcRate, 10.0);
 }
 
+TEST(OneShotReads, VibroPeakToPeakOfAScriptedSinePerRead)
+{
+    // 10 kHz: the crests of 50 Hz fall on samples, every segment holds twenty periods.
+    configure("calibration = identity\nclock = instant\nsine = 3:50:1000:200\nsine@2 = 3:50:300");
+    double p2p = -1;
+    ASSERT_EQ(ReadDataVibro(3, &p2p, 32768), 0);
+    EXPECT_EQ(p2p, 1000.0);
+    ASSERT_EQ(ReadDataVibro(3, &p2p, 32768), 0);
+    EXPECT_EQ(p2p, 300.0);
+}
+
 TEST(OneShotReads, BadArgumentsAreRefusedWithoutTouchingTheModule)
 {
     configure("clock = instant");

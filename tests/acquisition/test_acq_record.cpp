@@ -357,7 +357,9 @@ TEST(Recording, OneShotExportsWhileRecordingFailLoudly)
     const Channels c = Channels::first(2);
     ASSERT_EQ(startRecording(f, c, 512, 100000, 10.0), 0);
     double means[32];
-    EXPECT_EQ(ReadDataChannels(means, 16), 3);
+    double p2p = -1.0;
+    EXPECT_EQ(ReadDataChannels(means, 16), QuandrellStatusModuleBusy);
+    EXPECT_EQ(ReadDataVibro(0, &p2p, 64), QuandrellStatusModuleBusy);
     int32_t rate = 1000;
     EXPECT_EQ(startStream(c, 1024, &rate, 256), 3);
     EXPECT_EQ(startRecording(f, c, 512, 10, 10.0), 3);

@@ -340,7 +340,12 @@ TEST(Streaming, OneShotExportsWhileStreamingFailLoudlyAndLeaveTheStreamAlone)
     char revision = 0;
     char serial[16];
     int32_t lines = 0;
-    EXPECT_EQ(ReadDataChannels(means, 16), 3);
+    double p2p = -1.0;
+    const uint32_t starts = E140SimCalls(E140StepStart);
+    EXPECT_EQ(ReadDataChannels(means, 16), QuandrellStatusModuleBusy);
+    EXPECT_EQ(ReadDataVibro(3, &p2p, 64), QuandrellStatusModuleBusy);
+    EXPECT_EQ(p2p, -1.0);
+    EXPECT_EQ(E140SimCalls(E140StepStart), starts);  // the module was not touched
     EXPECT_EQ(ReadRevisionADC(&revision, serial), 3);
     EXPECT_EQ(DigitalLinesTtlIn(&lines), 3);
     EXPECT_EQ(startStream(c, 1024, &rate, 256), 3);

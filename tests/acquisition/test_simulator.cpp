@@ -2,6 +2,7 @@
 // functions. No test waits for the wall clock: the module runs on its instant or virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -125,7 +126,9 @@ TEST(E140Simulator, BadScenarioIsRefusedAndChangesNothing)
     configure("revision = A");
     const char* bad[] = {"revision = AB", "colour = red", "fail = everything", "fail = stop@0",
                          "slot = 127", "rpm = -3", "noequals", "serial = 12345678901234567",
-                         "dc = 32:100", "dc = 1:9000", "dc = 1", "dc@0 = 1:5", "dc = 1:5x"};
+                         "dc = 32:100", "dc = 1:9000", "dc = 1", "dc@0 = 1:5", "dc = 1:5x",
+                         "sine = 1:50", "sine = 32:1:1", "sine = 1:-1:5", "sine = 1:5:20000",
+                         "sine = 1:5:5:x", "sine@0 = 1:1:1", "noise = -1", "noise = 9000"};
     for (const char* text : bad) {
         EXPECT_EQ(E140SimConfigure(text), 0) << text;
         EXPECT_STRNE(E140SimLastError(), "") << text;
@@ -200,6 +203,57 @@ TEST(E140Simulator, SteadyLevelsFollowTheStartCallThatBeganTheConversion)
         for (int16_t raw : buffer) ASSERT_EQ(raw, E140SimRawCode(3, 0, 0));
         ASSERT_TRUE(module->STOP_ADC());
     }
+}
+
+TEST(E140Simulator, ScriptedSinesFollowTheStartCallAndAddToTheLevels)
+{
+    // One channel at 100 kHz: frame f is at t = f / 100000 s.
+    configure("signal = ramp\nclock = instant\ncalibration = module\n"
+              "dc = 2:100\nsine = 2:50:1000, 4:10:200:-300\nsine@2 = 4:20:400");
+    Opened module;
+    ASSERT_TRUE(module.open());
+    ASSERT_TRUE(module.startOneChannel(2, 100.0));
+    EXPECT_EQ(E140SimNominalCode(2, 0, 0), 100);
+    EXPECT_EQ(E140SimNominalCode(2, 0, 500), 600);    // a quarter period of 50 Hz: the crest
+    EXPECT_EQ(E140SimNominalCode(2, 0, 1500), -400);  // the trough
+    EXPECT_EQ(E140SimNominalCode(2, 1, 500), 2400);   // four times finer on range 1
+    EXPECT_EQ(E140SimNominalCode(2, 2, 500), 8191);
+    EXPECT_EQ(E140SimNominalCode(4, 0, 2500), -200);  // -300 + 100 at the crest of 10 Hz
+    EXPECT_EQ(E140SimNominalCode(5, 0, 10), ramp(5, 10));
+    ASSERT_TRUE(module->STOP_ADC());
+
+    // The second start: the sines are replaced, the levels stay.
+    ASSERT_TRUE(module.startOneChannel(2, 100.0));
+    EXPECT_EQ(E140SimNominalCode(2, 0, 500), 100);
+    EXPECT_EQ(E140SimNominalCode(4, 0, 1250), 200);
+    EXPECT_EQ(E140SimNominalCode(4, 0, 3750), -200);
+    std::vector<int16_t> buffer(2000);
+    LusbReadRequest request{buffer.data(), 2000, 0, nullptr, 1000};
+    ASSERT_TRUE(module->ReadData(&request));
+    for (uint64_t frame = 0; frame < buffer.size(); ++frame)
+        ASSERT_EQ(buffer[frame], E140SimRawCode(2, 0, frame)) << frame;
+    ASSERT_TRUE(module->STOP_ADC());
+}
+
+TEST(E140Simulator, NoiseIsBoundedFixedAndOnlyOnScriptedInputs)
+{
+    configure("signal = ramp\nclock = instant\ndc = 0:1000\nnoise = 5");
+    Opened module;
+    ASSERT_TRUE(module.open());
+    ASSERT_TRUE(module.startOneChannel(0, 100.0));
+    int lowest = 10000, highest = -10000;
+    long long sum = 0;
+    for (uint64_t frame = 0; frame < 4096; ++frame) {
+        const int code = E140SimNominalCode(0, 0, frame);
+        lowest = std::min(lowest, code);
+        highest = std::max(highest, code);
+        sum += code;
+        ASSERT_EQ(E140SimNominalCode(0, 0, frame), code);  // the same sample every time
+    }
+    EXPECT_EQ(lowest, 995);
+    EXPECT_EQ(highest, 1005);
+    EXPECT_NEAR(static_cast<double>(sum) / 4096.0, 1000.0, 0.5);
+    EXPECT_EQ(E140SimNominalCode(1, 0, 10), ramp(1, 10));
 }
 
 TEST(E140Simulator, ReadCompletesWhenItsWordsExistAndFailsAtItsTimeOut)

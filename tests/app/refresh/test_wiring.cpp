@@ -29,7 +29,7 @@ const QSet<QString>& notBuiltYet()
         names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmSetupObject, names::frmConfig,
         names::frmSetupParameters,
-        names::frmServiceDetectSensorVibro, names::frmServiceDetectSensor, names::frmPlayerSound,
+        names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
         // commands that are not menu items
         names::SetViewStyle, names::tbrMainS, names::tbrMainV, names::tbrMainA,

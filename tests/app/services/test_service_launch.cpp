@@ -1,4 +1,4 @@
-// The three service windows as the Service menu opens them: registered by the services module,
+// The service windows as the Service menu opens them: registered by the services module,
 // shown once, owned by the main window, and gone when closed by their own button.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ TEST(ServiceWindows, EachOpensOnceFromItsMenuItemAndGoesWhenClosed)
     modules::RegisterServices(registry, t.ctx);
     QWidget mainWindow;
     const std::pair<const char*, const char*> cases[] = {
-        {"mnuServiceEvaluation", "Закрыть"}, {"mnuServiceGenerator", "Закрыть"}, {"mnuServiceOtm", "Отмена"}};
+        {"mnuServiceEvaluation", "Закрыть"}, {"mnuServiceGenerator", "Закрыть"}, {"mnuServiceOtm", "Отмена"},
+        {"mnuServiceDetectSensor", "Закрыть"}, {"mnuServiceDetectSensorIVP", "Закрыть"}};
     for (const auto& [item, closeText] : cases) {
         SCOPED_TRACE(item);
         const mainwin::Launcher* launcher = mainwin::LauncherForAction(QString::fromLatin1(item));

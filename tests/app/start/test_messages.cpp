@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "model/GlobalState.h"
 #include "model/modError.h"
 #include "model/modText.h"
 #include "ui/MessageBox.h"
@@ -62,6 +63,7 @@ TEST(StatusCodes, BoxTextNamesCodeMessageAndStep)
         {33, u"Error #33\r\nНевозможно выделить память под хранение данных!"},
         {34, u"Error #34\r\nНевозможно выделить память под буфер данных!"},
         {36, u"Error #36\r\nНевозможно чтение файла данных!"},
+        {37, u"Error #37\r\nМодуль E14-140 занят сбором данных!"},
         {49, u"Error #49\r\nЧастота АЦП превышает 200 кГц!"},
         {0, u"Error #0\r\nНеизвестная ошибка!"},
         {-3, u"Error #-3\r\nНеизвестная ошибка!"},
@@ -71,15 +73,21 @@ TEST(StatusCodes, BoxTextNamesCodeMessageAndStep)
     for (const auto& c : cases) EXPECT_EQ(modError::ErrorText(c.code), QString::fromUtf16(c.expected)) << c.code;
 }
 
-TEST(StatusCodes, StationaryModeSuppressesTheBoxByExactText)
+TEST(StatusCodes, OnlyTheRunningStationaryModeSuppressesTheBox)
 {
     platform::RecordingMessageSink sink;
     platform::setMessageSink(&sink);
     const int code = 20;
-    modError::OutError(code, QStringLiteral("Стационарный режим"));
+    modMain::GlobalState g;
+    g.StationaryModeRun = true;
+    modError::OutError(code, g);
     EXPECT_TRUE(sink.shown.empty());
-    modError::OutError(code, QStringLiteral("стационарный режим"));
-    modError::OutError(code, QStringLiteral("Холостой ход"));
+    g.StationaryModeRun = false;
+    // A record whose operating mode reads "Стационарный режим" silences nothing.
+    g.ModeText = QStringLiteral("Стационарный режим");
+    modError::OutError(code, g);
+    g.ModeText = QStringLiteral("Холостой ход");
+    modError::OutError(code, g);
     platform::setMessageSink(nullptr);
     ASSERT_EQ(sink.shown.size(), 2u);
     EXPECT_EQ(sink.shown[0].title, QStringLiteral("Quandrell"));
@@ -230,8 +238,8 @@ TEST(StatusCodes, EveryCodeOfTheDocumentedTable)
         const QString step = cellText(cells[2]);
         const QString body =
             cellText(cells[1]) + (step.isEmpty() ? QString() : QStringLiteral("\r\n") + step);
-        // "any other": a code no row names.
-        for (int c : known ? std::vector<int>{code} : std::vector<int>{0, 17, 37, 48, 50, -1})
+        // "any other": a code no row names (37, the module-busy status, has its own text).
+        for (int c : known ? std::vector<int>{code} : std::vector<int>{0, 17, 38, 48, 50, -1})
             EXPECT_EQ(modError::ErrorText(c),
                       QStringLiteral("Error #") + QString::number(c) + QStringLiteral("\r\n") + body)
                 << c;

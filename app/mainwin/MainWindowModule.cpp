@@ -6,12 +6,14 @@
 #include "Modules.h"
 #include "Names.h"
 #include "frmMain.h"
+#include "mainwin/ChannelFormula.h"
 #include "mainwin/MeasurementRun.h"
 #include "mainwin/MenuTable.h"
 #include "mainwin/TrayIcon.h"
 #include "model/DllBinding.h"
 #include "model/RunState.h"
 #include "model/frmStatusFileRecord.h"
+#include "signal/SignalMouse.h"
 #include "text/DateTime.h"
 
 namespace dll {
@@ -86,6 +88,8 @@ private:
 
 void RegisterMainWindow(mainwin::Registry& registry, modMain::AppContext& ctx)
 {
+    // The signal window's Function panel shows the active channel's formula through this.
+    signalview::ProgramFormulaEvaluator() = mainwin::AccountFormula;
     auto* w = dynamic_cast<frmMain*>(&ctx.host);
     if (!w) return;
     auto* run = new mainwin::MeasurementRun(ctx, std::make_unique<MainRunWindow>(*w, registry), w);

@@ -146,6 +146,24 @@ QString cstr(double x)
 {
     return significantText(x, 15);
 }
+char* cstrInto(char* out, double x)
+{
+    auto put = [&out](const char* text) {
+        while (*text) *out++ = *text++;
+        return out;
+    };
+    if (std::isnan(x)) return put("NaN");
+    if (std::isinf(x)) return put(x < 0 ? "-Inf" : "Inf");
+    if (x == 0) return put("0");
+    // %.15g lays the digits out as the classic conversion does (exponent form below 1E-4 and
+    // from 1E+15 on, trailing zeros dropped, at least two exponent digits).
+    char* end = std::to_chars(out, out + kCstrMax, x, std::chars_format::general, 15).ptr;
+    for (char* p = out; p != end; ++p) {
+        if (*p == '.') *p = ',';
+        else if (*p == 'e') *p = 'E';
+    }
+    return end;
+}
 QString cstr(float x)
 {
     return significantText(static_cast<double>(x), 7);

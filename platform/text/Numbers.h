@@ -36,6 +36,11 @@ int32_t clngOr(double x, int32_t fallback);
 QString cstr(double x);
 QString cstr(float x);
 
+// The text of cstr(double), ASCII, written at `out` (room for kCstrMax characters); returns the
+// end. For texts of millions of values (the value copy), without a QString per value.
+inline constexpr int kCstrMax = 32;
+char* cstrInto(char* out, double x);
+
 // Shortest text that reads back to exactly the same value (round trip), decimal comma, same
 // layout rules as cstr (exponent form outside the fixed range). Used for values written to the
 // settings store: what a user typed ("83,3") comes back as typed, computed values keep every bit.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "QtPrinters.h"
 #include "text/Numbers.h"
@@ -61,6 +62,22 @@ TEST(NumberText, DefaultConversionUsesFifteenOrSevenDigitsAndDecimalComma)
         {-1.0f, "-1"},
     };
     for (const auto& c : singles) EXPECT_EQ(cstr(c.x), QString::fromUtf8(c.text)) << c.x;
+}
+
+TEST(NumberText, BufferTextIsTheDefaultConversion)
+{
+    std::mt19937_64 random(7);
+    std::vector<double> values = {83.3, -0.5, 1.0 / 3, 100, 123456789012345.0, 1e15, 1e20, 0.0001, 0.00001,
+                                  1.5e-7, -0.0, 2.5e100, 999999999999999.5, 0.30000000000000004,
+                                  std::nan(""), -std::numeric_limits<double>::infinity()};
+    std::uniform_int_distribution<int> code(-32768, 32767);
+    std::uniform_real_distribution<double> sens(0.001, 1000);
+    for (int i = 0; i < 2000; ++i) values.push_back(code(random) * 1.25 / sens(random));
+    for (double x : values) {
+        char buffer[kCstrMax];
+        const char* end = cstrInto(buffer, x);
+        EXPECT_EQ(QString::fromLatin1(buffer, end - buffer), cstr(x)) << x;
+    }
 }
 
 TEST(NumberText, ShortestTextReadsBackToTheSameValue)

@@ -506,6 +506,7 @@ TEST_F(SignalMouse, PanelTextsFollowTheModeSelectionAndChannel)
     EXPECT_FALSE(panelEnabled("BeginPoint"));
 
     // A formula shows its panel, empty while no evaluator is given; with one, its value.
+    ProgramFormulaEvaluator() = {};  // as before the main window registers its own
     g().ChannelFormula[0] = QStringLiteral("x*2");
     draw();
     EXPECT_TRUE(view->StatusBar1().panel(QStringLiteral("Function"))->isVisibleTo(&view->StatusBar1()));

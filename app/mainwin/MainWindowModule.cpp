@@ -9,6 +9,7 @@
 #include "mainwin/ChannelFormula.h"
 #include "mainwin/MeasurementRun.h"
 #include "mainwin/MenuTable.h"
+#include "mainwin/SignalEditCommands.h"
 #include "mainwin/TrayIcon.h"
 #include "model/DllBinding.h"
 #include "model/RunState.h"
@@ -90,6 +91,8 @@ void RegisterMainWindow(mainwin::Registry& registry, modMain::AppContext& ctx)
 {
     // The signal window's Function panel shows the active channel's formula through this.
     signalview::ProgramFormulaEvaluator() = mainwin::AccountFormula;
+    // The Signal menu's edits, the value copy, the Setup menu's filters and "S", "V", "A".
+    mainwin::RegisterSignalEdits(registry, ctx);
     auto* w = dynamic_cast<frmMain*>(&ctx.host);
     if (!w) return;
     auto* run = new mainwin::MeasurementRun(ctx, std::make_unique<MainRunWindow>(*w, registry), w);

@@ -78,19 +78,6 @@ struct OrbitMapping {
 // level with StatusFilterConst, else 0.
 double OrbitOffset(bool accountOffset, bool statusFilterConst, float beginPoint, int32_t zero);
 
-// The raw orbit: the points of frames begin..end (1-based) of the sample store, consecutive
-// equal points dropped (they draw nothing). codes(f) gives {code of h, code of v} of frame f.
-template <class Codes>
-void ForEachRawPoint(int32_t begin, int32_t end, const OrbitMapping& m, Codes&& codes, std::vector<QPoint>& out)
-{
-    out.clear();
-    for (int32_t f = begin; f <= end; ++f) {
-        const auto [ch, cv] = codes(f);
-        const QPoint p = m.map(ch, cv);
-        if (out.empty() || out.back() != p) out.push_back(p);
-    }
-}
-
 // The frames begin..end held within 1..dataN, begin not above end (both 0 without frames).
 struct FrameRange {
     int32_t begin = 0, end = 0;

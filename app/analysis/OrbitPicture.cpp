@@ -18,6 +18,75 @@ namespace {
 constexpr int32_t kDartColor = 0xFFFF00;  // cyan: blue and green full
 constexpr int32_t kCrossArm = 10;
 
+// The raw orbit's polyline written straight into the picture: one-pixel solid segments with the
+// painter's pixel rules (a segment leaves out its end pixel; a steep one-column step puts the
+// first half of its rows in the start column; other slopes take, at each step of the longer
+// axis, the pixel nearest the line, halves away from zero), without the painter's work per
+// segment. Long sloped segments, which need clipping, go to the painter.
+class OrbitRaster {
+public:
+    OrbitRaster(GdiPainter& painter, uint32_t pixel)
+        : p_(painter),
+          bits_(reinterpret_cast<uint32_t*>(painter.image().bits())),
+          stride_(painter.image().bytesPerLine() / 4),
+          w_(painter.width()),
+          h_(painter.height()),
+          pixel_(pixel)
+    {
+    }
+
+    void segment(int x1, int y1, int x2, int y2)
+    {
+        if (x1 == x2 && y1 == y2) return;
+        if (std::max(x1, x2) < 0 || std::min(x1, x2) >= w_ || std::max(y1, y2) < 0 || std::min(y1, y2) >= h_) return;
+        const int dx = x2 - x1, dy = y2 - y1;
+        if (dy == 0) {
+            row(y1, x1, x2 - sign(dx));
+        } else if (dx == 0) {
+            column(x1, y1, y2 - sign(dy));
+        } else if (dx == 1 || dx == -1) {
+            const int n = std::abs(dy), s = sign(dy), first = (n + 1) / 2;
+            column(x1, y1, y1 + s * (first - 1));
+            if (n - first > 0) column(x2, y1 + s * first, y2 - s);
+        } else if (std::max(std::abs(dx), std::abs(dy)) <= kShortStep) {
+            const int n = std::max(std::abs(dx), std::abs(dy));
+            for (int i = 0; i < n; ++i) put(x1 + divRound(i * dx, n), y1 + divRound(i * dy, n));
+        } else {
+            p_.line(x1, y1, x2, y2);
+        }
+    }
+
+private:
+    static constexpr int kShortStep = 1024;
+    static int sign(int v) { return (v > 0) - (v < 0); }
+    // a / n rounded half away from zero (n > 0), as the painter rounds its steps.
+    static int divRound(int a, int n) { return a >= 0 ? (2 * a + n) / (2 * n) : -((n - 2 * a) / (2 * n)); }
+
+    void put(int x, int y)
+    {
+        if (x >= 0 && x < w_ && y >= 0 && y < h_) bits_[static_cast<qsizetype>(y) * stride_ + x] = pixel_;
+    }
+    void row(int y, int xa, int xb)
+    {
+        if (y < 0 || y >= h_) return;
+        const int lo = std::max(std::min(xa, xb), 0), hi = std::min(std::max(xa, xb), w_ - 1);
+        uint32_t* r = bits_ + static_cast<qsizetype>(y) * stride_;
+        std::fill(r + lo, r + hi + 1, pixel_);
+    }
+    void column(int x, int ya, int yb)
+    {
+        if (x < 0 || x >= w_) return;
+        const int lo = std::max(std::min(ya, yb), 0), hi = std::min(std::max(ya, yb), h_ - 1);
+        for (int y = lo; y <= hi; ++y) bits_[static_cast<qsizetype>(y) * stride_ + x] = pixel_;
+    }
+
+    GdiPainter& p_;
+    uint32_t* bits_;
+    qsizetype stride_;
+    int w_, h_;
+    uint32_t pixel_;
+};
+
 QPoint noticeCorner(const GdiPainter& p, const QString& text, int32_t w, int32_t h)
 {
     const QSize size = p.textSize(text);
@@ -199,22 +268,45 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
     if (s_.TraectoriaBegin < 1) return;
     const int16_t* data = g_.DataSignal.data();
     const size_t h = modMain::ChannelSlot(s_.OrbitChannelH), v = modMain::ChannelSlot(s_.OrbitChannelV);
-    ForEachRawPoint(
-        s_.TraectoriaBegin, s_.TraectoriaEnd, map_,
-        [&](int32_t f) {
+    const int32_t color = g_.ChannelColor[modMain::ChannelSlot(s_.OrbitChannelX)];
+    p.setPen(color);
+    OrbitRaster raster(p, signalview::ColorFromBgr(color).rgb());
+    // One segment per frame; a frame on the same pixel as the one before draws nothing.
+    QPoint last = rawPoint(s_.TraectoriaBegin);
+    if (std::isfinite(map_.kH) && std::isfinite(map_.kV)) {
+        // The mapping of every frame, rounded as Nearest rounds (held within the far pixel,
+        // halves to even), inline: adding and taking away 1.5 x 2^52 leaves the nearest
+        // integer in the default rounding mode.
+        constexpr double kFar = kFarPixel, kRound = 6755399441055744.0;
+        auto pixel = [&](double v) { return static_cast<int32_t>((std::clamp(v, -kFar, kFar) + kRound) - kRound); };
+        for (int32_t f = s_.TraectoriaBegin + 1; f <= s_.TraectoriaEnd; ++f) {
             const int16_t* d = data + modMain::FrameSlot(f, 1);
-            return std::pair<double, double>(d[h], d[v]);
-        },
-        path_);
-    p.setPen(g_.ChannelColor[modMain::ChannelSlot(s_.OrbitChannelX)]);
-    signalview::PixelBatch batch;
-    p.beginBatch(batch);
-    p.moveTo(path_.front().x(), path_.front().y());
-    for (size_t i = 1; i < path_.size(); ++i) p.lineTo(path_[i].x(), path_[i].y());
-    p.endBatch();
+            const int32_t x = pixel((d[h] - map_.oH) * map_.kH + map_.cx);
+            const int32_t y = pixel((d[v] - map_.oV) * map_.kV + map_.cy);
+            if (x == last.x() && y == last.y()) continue;
+            raster.segment(last.x(), last.y(), x, y);
+            last = QPoint(x, y);
+        }
+    } else {
+        for (int32_t f = s_.TraectoriaBegin + 1; f <= s_.TraectoriaEnd; ++f) {
+            const QPoint at = rawPoint(f);
+            if (at == last) continue;
+            raster.segment(last.x(), last.y(), at.x(), at.y());
+            last = at;
+        }
+    }
     for (int32_t m : markers_) markerLine(p, m);
     drawnTo_ = s_.TraectoriaEnd;
     p.setPen(g_.ColorGrid);
+}
+
+void DrawOrbitPolyline(GdiPainter& p, const std::vector<QPoint>& points, int32_t color)
+{
+    if (points.empty()) return;
+    p.setPen(color);
+    OrbitRaster raster(p, signalview::ColorFromBgr(color).rgb());
+    for (size_t i = 1; i < points.size(); ++i)
+        raster.segment(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
 }
 
 void OrbitBuilder::rawStart(GdiPainter& p)

@@ -105,8 +105,11 @@ private:
     std::vector<int32_t> markers_;  // marker frames within the range, ascending
     size_t nextMarker_ = 0;
     int32_t drawnTo_ = 0;
-    std::vector<QPoint> path_;
 };
+
+// The raw orbit's way of drawing a polyline of one-pixel solid segments in a colour: the same
+// pixels as the painter's lines, written straight into its picture.
+void DrawOrbitPolyline(signalview::GdiPainter& p, const std::vector<QPoint>& points, int32_t color);
 
 // The whole build (static): clears nothing; the picture shows its background already.
 OrbitResult BuildOrbitPicture(QImage& image, modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o,

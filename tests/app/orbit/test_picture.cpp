@@ -4,6 +4,7 @@
 
 #include "OrbitFixture.h"
 #include "model/StateProcedures.h"
+#include "signal/GdiPainter.h"
 
 using namespace orbittest;
 using orbitview::OrbitOutcome;
@@ -238,4 +239,40 @@ TEST_F(OrbitPicture, TooSmallAPictureIsLeftAlone)
     EXPECT_EQ(draw(49, 400).outcome, OrbitOutcome::TooSmall);
     EXPECT_EQ(CountColor(image, kGrid), 0);
     EXPECT_EQ(draw(50, 50).outcome, OrbitOutcome::Drawn);
+}
+
+TEST(OrbitRaster, PolylineIsPixelForPixelThePaintersLines)
+{
+    // Noisy short steps (every slope), long jumps, points off the picture and repeated points.
+    uint32_t seed = 99;
+    auto rnd = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    std::vector<QPoint> points{{150, 100}};
+    for (int i = 0; i < 4000; ++i) {
+        QPoint next = points.back() + QPoint(rnd(21) - 10, rnd(21) - 10);
+        if (rnd(50) == 0) next = QPoint(rnd(2600) - 1000, rnd(2400) - 1000);
+        if (rnd(30) == 0) next = points.back();
+        points.push_back(next);
+    }
+    points.push_back({-5000, 90});
+    points.push_back({5000, 110});
+    QImage fast(300, 200, QImage::Format_RGB32), reference(300, 200, QImage::Format_RGB32);
+    fast.fill(Qt::white);
+    reference.fill(Qt::white);
+    {
+        signalview::GdiPainter p(fast);
+        orbitview::DrawOrbitPolyline(p, points, ChannelColor(3));
+    }
+    {
+        signalview::GdiPainter p(reference);
+        p.setPen(ChannelColor(3));
+        p.moveTo(points[0].x(), points[0].y());
+        for (size_t i = 1; i < points.size(); ++i) p.lineTo(points[i].x(), points[i].y());
+    }
+    EXPECT_GT(CountColor(reference, ChannelColor(3)), 1000);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(fast.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
 }

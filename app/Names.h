@@ -49,6 +49,7 @@ inline const QString frmSetupVertuschka = QStringLiteral("frmSetupVertuschka");
 inline const QString frmConfig = QStringLiteral("frmConfig");
 inline const QString frmSetupParameters = QStringLiteral("frmSetupParameters");
 inline const QString frmSetupColorType = QStringLiteral("frmSetupColorType");
+inline const QString frmSetupFormaRotorSpicaView = QStringLiteral("frmSetupFormaRotorSpicaView");
 // The start screen: the program's entry, before the main window exists.
 inline const QString frmStart = QStringLiteral("frmStart");
 // The line dialog (colour and widths of the channel LineChannel), shown modally.

@@ -28,6 +28,7 @@
 #include "mainwin/MainRules.h"
 #include "mainwin/ToolbarIcons.h"
 #include "mainwin/TrayIcon.h"
+#include "mainwin/ViewOptions.h"
 #include "mainwin/WindowTiling.h"
 #include "model/AnalysisLibrary.h"
 #include "model/Refresh.h"
@@ -113,6 +114,7 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     connect(menus_, &MainMenus::clicked, this, &frmMain::Click);
     connect(run_, &modMain::RunState::changed, this, &frmMain::followRunState);
     connect(channels_, &ChannelToolbar::channelClicked, this, [this](int n) { Click(ChannelItem(n)); });
+    connect(channels_, &ChannelToolbar::rightClicked, this, &frmMain::channelsRightClick);
     connect(panels_, &StatusPanels::clicked, this, &frmMain::panelClicked);
     // The window menu ends with the list of open child windows, built as it opens (a child
     // closed in the background changes no active window).
@@ -593,6 +595,9 @@ bool frmMain::ImpositionChecked()
 void frmMain::ImpositionClick()
 {
     const bool on = !impositionMark_;
+    // Scanning stops when overlay comes on: a scan step in overlay mode would hide the channel
+    // it reached when that channel is shown, instead of moving to it.
+    if (on && menus_->isChecked(QStringLiteral("mnuViewScan"))) scanClick();
     impositionMark_ = on;
     menus_->setChecked(QStringLiteral("mnuViewImposition"), on);
     g_.Imposition = on;
@@ -640,12 +645,20 @@ void frmMain::scanClick()
     menus_->setChecked(QStringLiteral("mnuViewScan"), on);
     g_.ViewScan = on;
     store_.writeText(kConfig, QStringLiteral("ViewScan"), vb::boolText(on));
-    TimerScan->setInterval(on ? g_.ScanTime : 0);
+    // A step shorter than the shortest one would let the timer fire continuously.
+    TimerScan->setInterval(on ? std::max(g_.ScanTime, MinScanTime) : 0);
 }
 
 void frmMain::scanTick()
 {
+    if (g_.Imposition) return;  // scanning is single-mode only (overlay stops it)
     if (const int32_t next = NextChannelOn(g_, g_.ActiveChannel)) SelectActiveChannel(next);
+}
+
+void frmMain::channelsRightClick(Qt::KeyboardModifiers modifiers)
+{
+    const bool back = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (const int32_t n = RightClickChannel(g_, g_.Imposition, back)) Click(ChannelItem(n));
 }
 
 // ---- View menu switches ---------------------------------------------------------------------
@@ -698,18 +711,12 @@ void frmMain::ShowViewFiles()
 
 void frmMain::SpectrViewTypeChange(int16_t type)
 {
-    menus_->setChoice(QStringLiteral("mnuSpectrViewType"), 0, 1, type);
-    g_.SpectrViewType = type;
-    store_.writeText(QStringLiteral("Spectr"), QStringLiteral("SpectrViewType"), QString::number(type));
-    if (modMain::IRefreshTarget* v = views_.get(modMain::ViewKind::Spectr)) v->rebuild();
+    ClickViewOption(*ctx_, *FindViewOption(QStringLiteral("mnuSpectrViewType")), type);
 }
 
 void frmMain::SpectrumViewTypeChange(int16_t type)
 {
-    menus_->setChoice(QStringLiteral("mnuSpectrumViewType"), 0, 1, type);
-    g_.SpectrumViewType = type;
-    store_.writeText(QStringLiteral("Spectrum"), QStringLiteral("SpectrumViewType"), QString::number(type));
-    if (modMain::IRefreshTarget* v = views_.get(modMain::ViewKind::Spectrum)) v->rebuild();
+    ClickViewOption(*ctx_, *FindViewOption(QStringLiteral("mnuSpectrumViewType")), type);
 }
 
 void frmMain::colorBackClick(int index)

@@ -156,6 +156,7 @@ private:
     void filesSwitch();
     void panelClicked(const QString& key);
     void scanTick();
+    void channelsRightClick(Qt::KeyboardModifiers modifiers);
     void addIconTray();
     void deleteIconTray();
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -49,6 +50,23 @@ ChannelToolbar::ChannelToolbar(QMainWindow* window, MainMenus& menus) : QObject(
     shared(QStringLiteral("Imposition"), QStringLiteral("mnuViewImposition"),
            QStringLiteral("Наложение сигналов"));
     shared(QStringLiteral("Scan"), QStringLiteral("mnuViewScan"), QStringLiteral("Сканирование каналов"));
+    // The buttons pass a right click on to the bar, which would offer the window's bar menu.
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolbar_->installEventFilter(this);
+    for (QAction* a : std::as_const(buttons_))
+        if (QWidget* button = toolbar_->widgetForAction(a)) button->installEventFilter(this);
+}
+
+bool ChannelToolbar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            emit rightClicked(mouse->modifiers());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QAction* ChannelToolbar::channelButton(int n) const

@@ -3,6 +3,8 @@
 // is the channel's shown state, which the channel menu items do not always mirror); "Setup",
 // "Imposition" and "Scan" share the actions of their menu items. A channel button's picture is
 // drawn here: the colour of its type's kit with the channel number, cached per picture number.
+// A right click anywhere on the bar is reported with its modifier keys (the bar has no context
+// menu of its own).
 #pragma once
 
 #include <QHash>
@@ -40,6 +42,11 @@ public:
 signals:
     // A channel button was clicked (its pressed state already put back).
     void channelClicked(int n);
+    // The right mouse button was released over the toolbar, with these modifier keys held.
+    void rightClicked(Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolBar* toolbar_;

@@ -152,15 +152,38 @@ QString ConfigChoiceFamily(const QString& section, const QString& key)
     return QStringLiteral("mnu") + key;  // FormaView, DiagramaViewType, DiagramaView
 }
 
-int32_t NextChannelOn(const modMain::ChannelModel& g, int32_t from)
+namespace {
+
+// The first switched-on channel other than `from` in the cyclic order that `step` (+1 or -1)
+// walks from it; `from` itself when there is none, 0 when `from` is no channel and none is on.
+int32_t cyclicChannelOn(const modMain::ChannelModel& g, int32_t from, int32_t step)
 {
-    const int32_t start = modMain::IsChannelNumber(from) ? from : 0;
-    for (int32_t i = 1; i < modMain::ChannelsPerFrame; ++i) {
-        const int32_t n = (start + i - 1) % modMain::ChannelsPerFrame + 1;
+    constexpr int32_t N = modMain::ChannelsPerFrame;
+    const int32_t start = modMain::IsChannelNumber(from) ? from : (step > 0 ? 0 : N + 1);
+    for (int32_t i = 1; i <= N; ++i) {
+        const int32_t n = ((start - 1 + step * i) % N + N) % N + 1;
         if (n != start && g.ChannelOn[modMain::ChannelSlot(n)] == 1) return n;
     }
-    if (start == 0 && g.ChannelOn[modMain::ChannelSlot(32)] == 1) return 32;
-    return start;
+    return modMain::IsChannelNumber(from) ? from : 0;
+}
+
+}  // namespace
+
+int32_t NextChannelOn(const modMain::ChannelModel& g, int32_t from)
+{
+    return cyclicChannelOn(g, from, 1);
+}
+
+int32_t PreviousChannelOn(const modMain::ChannelModel& g, int32_t from)
+{
+    return cyclicChannelOn(g, from, -1);
+}
+
+int32_t RightClickChannel(const modMain::ChannelModel& g, bool imposition, bool back)
+{
+    if (imposition) return 0;
+    const int32_t n = back ? PreviousChannelOn(g, g.ActiveChannel) : NextChannelOn(g, g.ActiveChannel);
+    return n == g.ActiveChannel ? 0 : n;
 }
 
 }  // namespace mainwin

@@ -100,5 +100,15 @@ QString ConfigChoiceFamily(const QString& section, const QString& key);
 // The next switched-on channel after `from` in cyclic upward order (from + 1 .. 32, then
 // 1 .. from - 1); `from` itself when no other is on; 0 when none is on at all.
 int32_t NextChannelOn(const modMain::ChannelModel& g, int32_t from);
+// The same downward: from - 1 .. 1, then 32 .. from + 1.
+int32_t PreviousChannelOn(const modMain::ChannelModel& g, int32_t from);
+
+// The channel a right click on the channel toolbar selects: in single mode the next
+// switched-on channel above the active one (back: below it), cyclically; 0 (nothing happens)
+// in overlay mode and when no other channel is switched on.
+int32_t RightClickChannel(const modMain::ChannelModel& g, bool imposition, bool back);
+
+// The shortest scan step in milliseconds.
+inline constexpr int32_t MinScanTime = 100;
 
 }  // namespace mainwin

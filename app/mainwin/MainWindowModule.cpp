@@ -11,6 +11,8 @@
 #include "mainwin/MenuTable.h"
 #include "mainwin/SignalEditCommands.h"
 #include "mainwin/TrayIcon.h"
+#include "mainwin/ViewOptions.h"
+#include "mainwin/WindowLayouts.h"
 #include "model/DllBinding.h"
 #include "model/RunState.h"
 #include "model/frmStatusFileRecord.h"
@@ -111,6 +113,9 @@ void RegisterMainWindow(mainwin::Registry& registry, modMain::AppContext& ctx)
     };
     for (const auto& [item, command] : blocks)
         registry.registerCommand(QString::fromLatin1(item), [run, command](int) { run->Block(command); });
+
+    mainwin::RegisterViewOptions(registry, ctx);
+    mainwin::RegisterWindowLayouts(registry, ctx, w, w->mdiArea(), w->menus());
 
     // The recording status, fed from the library's count of bytes written.
     registry.registerWindow(names::frmStatusFileRecord, [&ctx](QWidget* owner) -> QWidget* {

@@ -55,6 +55,8 @@ public:
     virtual void refreshActiveChannel(const RefreshPass& pass) { (void)pass; }
     // Redraw from what it holds: a view option, the background scheme or the layout changed.
     virtual void rebuild() {}
+    // A bar or the controls of the window were shown or hidden: lay it out again and draw.
+    virtual void relayout() { rebuild(); }
 };
 
 class ViewSet {

@@ -1,18 +1,30 @@
 #include "model/ViewWindow.h"
 
+#include <QCloseEvent>
+
 #include "model/RunState.h"
 
 namespace modMain {
 
 ViewWindow::ViewWindow(AppContext& ctx, ViewKind kind, bool WindowOpenFlags::*flag, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), g_(ctx.g), open_(ctx.g, flag, &ctx.views, kind, this)
+    : QWidget(parent), ctx_(ctx), g_(ctx.g)
 {
+    open_.emplace(ctx.g, flag, &ctx.views, kind, this);
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);  // the cap must never fire early
     connect(&timer_, &QTimer::timeout, this, &ViewWindow::runBuild);
 }
 
 ViewWindow::~ViewWindow() = default;
+
+void ViewWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) {
+        open_.reset();
+        timer_.stop();
+    }
+}
 
 void ViewWindow::requestBuild()
 {

@@ -1,8 +1,9 @@
 // The base of every MDI view (signal, spectrum, cascade, orbit, rotor shape, parameters, table,
 // plug-ins). It gives a view:
 // - its context (state, settings, notifications, run state, main window), received once;
-// - its window-open flag, set while the object lives (and its place in the recompute's view
-//   set, so RefreshAll reaches it through IRefreshTarget);
+// - its window-open flag, set from its creation until it is closed or destroyed (and its place
+//   in the recompute's view set, so RefreshAll reaches it through IRefreshTarget): a window
+//   closed now and deleted later is no longer open, so a layout may open its successor at once;
 // - coalesced rebuilds: any number of requestBuild() calls in one turn of the event loop give
 //   one build() at the next turn, and while a measurement runs at most kMaxBuildsPerSecond;
 // - the rule that a view draws only what it holds itself: it copies the shared results it needs
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "model/AppContext.h"
 #include "model/OpenViews.h"
@@ -45,6 +47,7 @@ public:
 protected:
     // Draws the view from what it holds.
     virtual void build() = 0;
+    void closeEvent(QCloseEvent* event) override;
 
     AppContext& ctx_;
     GlobalState& g_;
@@ -52,7 +55,7 @@ protected:
 private:
     void runBuild();
 
-    OpenWindowScope open_;
+    std::optional<OpenWindowScope> open_;
     QTimer timer_;
     QElapsedTimer sinceBuild_;
     int builds_ = 0;

@@ -164,6 +164,8 @@ public:
     // IRefreshTarget
     void refreshAll(const modMain::RefreshPass& pass) override;
     void refreshActiveChannel(const modMain::RefreshPass& pass) override;
+    // An option showed or hid the parameter line, the controls or the information bar.
+    void relayout() override { FormResize(); }
 
 signals:
     // A drawing begins (the information bar is rewritten here).

@@ -42,7 +42,7 @@ void MainWindowTest::TearDown()
     platform::setDataFolderOverride(QString());
 }
 
-void MainWindowTest::registerEverything()
+void MainWindowTest::registerWindows()
 {
     mainwin::Registry& r = w->registry();
     for (const mainwin::Launcher& l : mainwin::Launchers()) {
@@ -55,6 +55,11 @@ void MainWindowTest::registerEverything()
             return widget;
         });
     }
+}
+
+void MainWindowTest::registerEverything()
+{
+    registerWindows();
     auto hook = [this](const QString& name) {
         w->registry().registerCommand(name, [this, name](int index) {
             (void)index;

@@ -39,6 +39,8 @@ protected:
 
     // Registers a stand-in window for every launcher and a recording command for every hook.
     void registerEverything();
+    // Only the stand-in windows.
+    void registerWindows();
     // Channel n switched on with type t (colour kit of the type left as InitData set it).
     void channel(int n, int type, bool on = true);
 

@@ -31,30 +31,8 @@ const QSet<QString>& notBuiltYet()
         names::frmSetupParameters,
         names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
-        // commands that are not menu items
-        names::SetViewStyle,
         // menu commands (a family of choices is registered once, under its name)
-        QStringLiteral("mnuSignalStatusBarParameter"),
-        QStringLiteral("mnuSignalControl"), QStringLiteral("mnuSignalStatusBar"),
-        QStringLiteral("mnuSignalScaleX"), QStringLiteral("mnuSignalScaleY1"),
-        QStringLiteral("mnuSignalScaleYall"),
-        QStringLiteral("mnuSignalLineZero"), QStringLiteral("mnuSignalOtmetchickLine"),
-        QStringLiteral("mnuSignalOtmetchick"),
-        QStringLiteral("mnuSpectrStatusBarParameter"),
-        QStringLiteral("mnuSpectrStatusBar"), QStringLiteral("mnuSpectrLinesProbeFreq"),
-        QStringLiteral("mnuSpectrumStatusBar"), QStringLiteral("mnuTraectoriaStatusBar"),
-        QStringLiteral("mnuTraectoriaCursor"), QStringLiteral("mnuTraectoriaFirstGarmonic"),
-        QStringLiteral("mnuTraectoriaCenterRotor"), QStringLiteral("mnuTraectoriaOtmetchick"),
-        QStringLiteral("mnuTraectoriaBeginPoint"), QStringLiteral("mnuFormaViewColor"),
-        QStringLiteral("mnuFormaViewScale"), QStringLiteral("mnuFormaValue"), QStringLiteral("mnuFormaSpica"),
-        QStringLiteral("mnuFormaConsole"), QStringLiteral("mnuDiagramaViewColor"),
-        QStringLiteral("mnuDiagramaViewScale"), QStringLiteral("mnuDiagramaValue"),
-        QStringLiteral("mnuDiagramaConsole"), QStringLiteral("mnuSpectrFormsValue"),
-        QStringLiteral("mnuSpectrFormsConsole"), QStringLiteral("mnuSpectrCursor"),
-        QStringLiteral("mnuSpectrViewType"), QStringLiteral("mnuSpectrumViewType"),
-        QStringLiteral("mnuFormaView"), QStringLiteral("mnuDiagramaViewType"),
-        QStringLiteral("mnuDiagramaView"), QStringLiteral("mnuSpectrGarmonicaN"),
-        QStringLiteral("mnuSpectrEvaluation"),
+        QStringLiteral("mnuFormaSpica"),
     };
     return names;
 }

@@ -28,13 +28,17 @@ window=\$(timeout 60 xdotool search --sync --name '^Quandrell v' | head -1)
 sleep 2
 xdotool windowsize "\$window" 1280 800 windowmove "\$window" 0 0
 xdotool windowfocus --sync "\$window" key F5
-# Until the window shows: a point of its picture differs from the empty workspace beside it.
+# Until the window has drawn: the screen stays the same over three shots a second apart (the
+# record's window layout may give the window the whole workspace, so no empty part of the
+# workspace need stay beside it to compare with).
+previous= same=0
 for _ in \$(seq 1 60); do
   sleep 1
   import -window root "$shot"
-  inside=\$(convert "$shot" -format '%[pixel:p{265,300}]' info:)
-  beside=\$(convert "$shot" -format '%[pixel:p{1000,300}]' info:)
-  [ "\$inside" != "\$beside" ] && break
+  now=\$(convert "$shot" rgb:- | md5sum)
+  if [ "\$now" = "\$previous" ]; then same=\$((same + 1)); else same=0; fi
+  [ \$same -ge 2 ] && break
+  previous=\$now
 done
 kill -0 \$pid || { echo "the program ended by itself"; exit 1; }
 kill \$pid

@@ -923,3 +923,14 @@ void frmMain::ControlInitDir()
 {
     modMain::ControlInitDir(g_);
 }
+
+void frmMain::LoadConfigReg()
+{
+    modMain::LoadConfigReg(g_, store_, *this);
+    runHook(names::ReadRecentFile);
+}
+
+void frmMain::OpenViewStyle()
+{
+    runHook(names::SetViewStyle);
+}

@@ -126,6 +126,8 @@ public:
     void unloadWarning() override;
     void SetStatusPanel(const QString& key, bool shown, const QString& text) override;
     void ClickMenuItem(const QString& item) override { Click(item); }
+    void LoadConfigReg() override;
+    void OpenViewStyle() override;
     void PopupMenu(const QString& menu, const QPoint& globalPos) override;
     void SetMenuEnabled(const QString& item, bool enabled) override;
     void SetMenuChecked(const QString& item, bool checked) override;

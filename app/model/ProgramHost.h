@@ -45,6 +45,12 @@ public:
     virtual void RefreshToolbarChannels() = 0;
     virtual void RefreshStatusBar() = 0;
 
+    // Reads the whole configuration anew from the settings store into the state and the main
+    // window's menus, the recent-file list included (a named configuration was loaded).
+    virtual void LoadConfigReg() {}
+    // Closes the views and opens the window set of the layout ViewStyle.
+    virtual void OpenViewStyle() {}
+
     // Opens the file PathFileData names; false when it was refused.
     virtual bool OpenFile() = 0;
     // The File menu's nine recent-file items: an empty caption hides its item, and the separator

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,33 @@ Entries entriesOf(QSettings& s, const QString& group)
     return out;
 }
 
+// True when the key file at path carries the signature of section and exactly these entries.
+// The INI reader keeps what this process wrote to a path in memory, so the check reads a copy
+// under another name, which only the disk can answer for.
+bool holdsExactly(const QString& path, const QString& section, const Entries& entries)
+{
+    const QString copy = path + QStringLiteral(".check");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy)) return false;
+    std::map<QString, QVariant> read;
+    bool signed_ = false;
+    {
+        QSettings in(copy, QSettings::IniFormat);
+        signed_ = in.status() == QSettings::NoError && in.value(kSignatureVersion).toString() == kVersion &&
+                  in.value(kSignatureKey).toString() == section;
+        for (auto& [key, value] : entriesOf(in, QString()))
+            if (!key.startsWith(kSignatureGroup + u'/')) read.emplace(std::move(key), std::move(value));
+    }
+    QFile::remove(copy);
+    if (!signed_) return false;
+    if (read.size() != entries.size()) return false;
+    for (const auto& [key, value] : entries) {
+        const auto it = read.find(key);
+        if (it == read.end() || it->second != value) return false;
+    }
+    return true;
+}
+
 bool sectionNameOk(const QString& section)
 {
     return section.isEmpty() || SettingsStore::isValidSection(section);
@@ -64,7 +92,7 @@ void giveNormalMode(const QString& path)
 QString configFilePath(const QString& configsDir, const QString& name)
 {
     if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\') ||
-        name.contains(QChar(0)))
+        name.contains(QChar(0)) || name.contains(QRegularExpression(QStringLiteral("[*?\\[\\]]"))))
         return {};
     return QDir(configsDir).filePath(name);
 }
@@ -86,15 +114,18 @@ bool saveKey(SettingsStore& store, const QString& section, const QString& filePa
         tempPath = reserve.fileName();
     }
     bool ok = false;
+    const Entries entries = entriesOf(store.qsettings(), SettingsStore::groupOf(section));
     {
         QSettings out(tempPath, QSettings::IniFormat);
         out.setValue(kSignatureKey, section);
         out.setValue(kSignatureVersion, kVersion);
-        for (const auto& [key, value] : entriesOf(store.qsettings(), SettingsStore::groupOf(section)))
-            out.setValue(key, value);
+        for (const auto& [key, value] : entries) out.setValue(key, value);
         out.sync();
         ok = out.status() == QSettings::NoError;
     }
+    // The INI writer does not notice a write cut short (a full disk, a file size limit): the
+    // file is read back and must hold exactly what was written before it replaces the set.
+    if (ok) ok = holdsExactly(tempPath, section, entries);
     if (ok) {
         giveNormalMode(tempPath);
         ok = std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(filePath).constData()) ==
@@ -116,7 +147,8 @@ int removeStaleSaveFiles(const QString& configsDir)
     return removed;
 }
 
-bool restoreKey(SettingsStore& store, const QString& section, const QString& filePath)
+bool restoreKey(SettingsStore& store, const QString& section, const QString& filePath,
+                const std::function<bool(const QString& fullKey)>& keepLive)
 {
     if (!sectionNameOk(section)) return false;
     const QFileInfo info(filePath);
@@ -133,12 +165,17 @@ bool restoreKey(SettingsStore& store, const QString& section, const QString& fil
         for (auto& [key, value] : entriesOf(in, QString())) {
             if (key.startsWith(kSignatureGroup + u'/')) continue;
             if (!group.isEmpty() && !key.startsWith(group + u'/')) return false;  // not this section's
+            if (keepLive && keepLive(key)) continue;
             entries.emplace_back(std::move(key), std::move(value));
         }
     }
 
     store.sync();
     QSettings& s = store.qsettings();
+    if (keepLive) {
+        for (auto& [key, value] : entriesOf(s, SettingsStore::groupOf(section)))
+            if (keepLive(key)) entries.emplace_back(std::move(key), std::move(value));
+    }
     if (section.isEmpty()) {
         for (const QString& g : s.childGroups()) s.remove(g);
         for (const QString& k : s.childKeys()) s.remove(k);

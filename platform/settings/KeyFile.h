@@ -8,12 +8,15 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 class SettingsStore;
 
 // Path of the named set `name` in configsDir, or an empty text when the name is unusable:
-// empty, ".", "..", or containing '/', '\' or a NUL (it would leave the folder).
+// empty, ".", "..", or containing '/', '\' or a NUL (it would leave the folder), or one of the
+// wildcards '*', '?', '[', ']' (a file operation could take it for a pattern of other sets).
 QString configFilePath(const QString& configsDir, const QString& name);
 
 // Writes the section (with its nested sections; "" = the whole store) to filePath: first into
@@ -29,6 +32,9 @@ int removeStaleSaveFiles(const QString& configsDir);
 // Replaces the section's whole content (with its nested sections; "" = the whole store) by
 // that of a file written by saveKey for the same section, then syncs. The file is parsed and
 // checked first; a missing, unreadable or foreign file changes nothing and gives false.
-bool restoreKey(SettingsStore& store, const QString& section, const QString& filePath);
+// Keys for which keepLive answers true (full keys such as "Config/Record") keep the values the
+// store holds now, and stay missing when it holds none, whatever the file says.
+bool restoreKey(SettingsStore& store, const QString& section, const QString& filePath,
+                const std::function<bool(const QString& fullKey)>& keepLive = {});
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "QtPrinters.h"
@@ -49,7 +52,8 @@ TEST(KeyFileNames, NamesThatWouldLeaveTheFolderAreRefused)
               QStringLiteral("/p/Configs/set.v2"));
     for (const QString& bad :
          {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../x"), QStringLiteral("a/b"),
-          QStringLiteral("a\\b"), QStringLiteral("/etc/passwd"), QString::fromUtf16(u"a\0b", 3)})
+          QStringLiteral("a\\b"), QStringLiteral("/etc/passwd"), QString::fromUtf16(u"a\0b", 3), QStringLiteral("*"),
+          QStringLiteral("set?"), QStringLiteral("[ab]"), QStringLiteral("a]")})
         EXPECT_EQ(configFilePath(QStringLiteral("/p/Configs"), bad), QString()) << bad.toStdString();
 }
 
@@ -101,6 +105,59 @@ TEST_F(KeyFileTest, AFailedSaveKeepsTheOldFile)
     fill(QStringLiteral("B"));
     ASSERT_TRUE(restoreKey(store, QString(), file));
     EXPECT_EQ(station(), QStringLiteral("ГЭС A"));
+}
+
+// A write cut short by the file system (here a file size limit; a full disk does the same) is
+// not reported by the INI writer: the save reads the file back, notices it and keeps the old set.
+TEST_F(KeyFileTest, ASaveCutShortKeepsTheOldFile)
+{
+    const QString file = configFilePath(configs, QStringLiteral("set"));
+    fill(QStringLiteral("A"));
+    for (int i = 0; i < 60; ++i) store.writeText(sk::Filter, QStringLiteral("Filter%1N1").arg(i), QStringLiteral("12,5"));
+    ASSERT_TRUE(saveKey(store, QString(), file));
+    const QByteArray old = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_GT(old.size(), 600);
+    fill(QStringLiteral("B"));
+    store.sync();
+
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{300, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = saveKey(store, QString(), file);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(configs).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("set")});
+}
+
+// Keys that belong to the running program keep their live values through a restore, and stay
+// missing when they are missing now.
+TEST_F(KeyFileTest, LiveKeysKeepTheirValuesThroughARestore)
+{
+    const QString file = configFilePath(configs, QStringLiteral("set"));
+    fill(QStringLiteral("A"));
+    store.writeText(sk::Config, QStringLiteral("Record"), QStringLiteral("0"));
+    store.writeText(sk::Config, QStringLiteral("PathFileToOpen"), QStringLiteral("/data/old.qdl"));
+    ASSERT_TRUE(saveKey(store, QString(), file));
+    fill(QStringLiteral("B"));
+    store.writeText(sk::Config, QStringLiteral("Record"), QStringLiteral("1"));
+    store.deleteKey(sk::Config, QStringLiteral("PathFileToOpen"));
+    const auto live = [](const QString& key) {
+        return key == u"Config/Record" || key == u"Config/PathFileToOpen";
+    };
+    ASSERT_TRUE(restoreKey(store, QString(), file, live));
+    EXPECT_EQ(station(), QStringLiteral("ГЭС A"));
+    EXPECT_EQ(store.readText(sk::Config, QStringLiteral("Record")), QStringLiteral("1"));
+    EXPECT_FALSE(store.contains(sk::Config, QStringLiteral("PathFileToOpen")));
 }
 
 TEST_F(KeyFileTest, ForeignOrMissingFilesAreRefusedAndChangeNothing)

@@ -50,6 +50,13 @@ public:
     void RefreshToolbarMainMenu() override { calls << QStringLiteral("RefreshToolbarMainMenu"); }
     void RefreshToolbarChannels() override { calls << QStringLiteral("RefreshToolbarChannels"); }
     void RefreshStatusBar() override { calls << QStringLiteral("RefreshStatusBar"); }
+    // Records the reload and runs `loadConfig` (when set) as the main window's load does.
+    void LoadConfigReg() override
+    {
+        calls << QStringLiteral("LoadConfigReg");
+        if (loadConfig) loadConfig();
+    }
+    void OpenViewStyle() override { calls << QStringLiteral("OpenViewStyle"); }
     bool OpenFile() override
     {
         calls << QStringLiteral("OpenFile");
@@ -98,6 +105,7 @@ public:
     std::map<QString, std::function<void()>> modal;
     bool scanning = false;
     std::function<bool()> openFile;
+    std::function<void()> loadConfig;
     QStringList recentItems;  // the recent-file captions last shown
     QStringList calls;
     QStringList warning;  // the bubble's lines while it is shown

@@ -27,9 +27,7 @@ const QSet<QString>& notBuiltYet()
     static const QSet<QString> names = {
         // windows
         names::frmViewFormaRotor,
-        names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmSetupObject, names::frmConfig,
-        names::frmSetupParameters,
-        names::frmPlayerSound,
+        names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmPlayerSound,
         names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginBasein, names::frmPluginVodovod,
         // menu commands (a family of choices is registered once, under its name)
         QStringLiteral("mnuFormaSpica"),

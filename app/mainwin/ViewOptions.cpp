@@ -225,9 +225,9 @@ void TraectoriaBeginPointView(modMain::AppContext& ctx)
 void RegisterViewOptions(Registry& registry, modMain::AppContext& ctx)
 {
     for (const ViewOption& o : ViewOptions())
-        // The table's column items are registered by the table's own module, which also
-        // switches the open table's columns.
-        if (!o.viewProcedure && o.item != QLatin1String("mnuTableViewCol"))
+        // A view's own module may have registered an item already (the table's column items
+        // also switch the open table's columns): that registration stays.
+        if (!o.viewProcedure && !registry.hasCommand(o.item))
             registry.registerCommand(o.item, [&ctx, &o](int index) { ClickViewOption(ctx, o, index); });
     // The rotor-shape text report of the three rotor-shape views.
     for (const char* console : {"mnuFormaConsole", "mnuDiagramaConsole", "mnuSpectrFormsConsole"})

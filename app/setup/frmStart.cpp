@@ -69,25 +69,25 @@ frmStart::frmStart(modMain::GlobalState& g, platform::SettingsStore& store, Prog
     const int t = modMain::TwipsPerPixel(this);
     setFixedSize(kWidthTwips / t, kHeightTwips / t);
 
-    const StartLabel* spec = StartLabels();
+    const StartLabel* labels = StartLabels();
     const auto all = families();
     for (int f = 0; f < StartLabelCount; ++f) {
         LabelFamily& family = *all[static_cast<std::size_t>(f)];
-        QFont font(QString::fromLatin1(spec[f].family));
-        font.setPointSizeF(spec[f].points);
-        font.setBold(spec[f].bold);
+        QFont font(QString::fromLatin1(labels[f].family));
+        font.setPointSizeF(labels[f].points);
+        font.setBold(labels[f].bold);
         // The outline copies first, so that the text stands above them.
         for (int m = 4; m >= 0; --m) {
             auto* label = new QLabel(this);
-            label->setObjectName(QString::fromLatin1(spec[f].name) + QStringLiteral("(%1)").arg(m));
+            label->setObjectName(QString::fromLatin1(labels[f].name) + QStringLiteral("(%1)").arg(m));
             label->setFont(font);
-            label->setAlignment(spec[f].alignment);
-            modMain::PlaceTwips(label, spec[f].left, spec[f].top, spec[f].width, spec[f].height);
+            label->setAlignment(labels[f].alignment);
+            modMain::PlaceTwips(label, labels[f].left, labels[f].top, labels[f].width, labels[f].height);
             family[static_cast<std::size_t>(m)] = label;
             label->installEventFilter(this);
         }
         QPalette pal = family[0]->palette();
-        pal.setColor(QPalette::WindowText, spec[f].color);
+        pal.setColor(QPalette::WindowText, labels[f].color);
         family[0]->setPalette(pal);
     }
     lblPropertyMain[0]->setText(kMakerCompany);
@@ -140,7 +140,7 @@ void frmStart::Form_Load()
 
 void frmStart::ShadowLabels()
 {
-    const StartLabel* spec = StartLabels();
+    const StartLabel* labels = StartLabels();
     const auto all = families();
     for (int f = 0; f < StartLabelCount; ++f) {
         LabelFamily& family = *all[static_cast<std::size_t>(f)];
@@ -149,7 +149,7 @@ void frmStart::ShadowLabels()
             QLabel* copy = family[static_cast<std::size_t>(m)];
             copy->setText(family[0]->text());
             QPalette pal = copy->palette();
-            pal.setColor(QPalette::WindowText, spec[f].outline);
+            pal.setColor(QPalette::WindowText, labels[f].outline);
             copy->setPalette(pal);
             copy->move(at + OutlineOffset(m));
         }

@@ -284,9 +284,9 @@ def check_python_wave(dump, work):
     compare_wave(dump, work, "3,000,000 frames", path, 2, 44100, big, expect_big=True)
 
 
-def sox(work, name, *spec):
+def sox(work, name, *options):
     path = os.path.join(work, name)
-    subprocess.run(["sox", "-n", "-r", "8000"] + list(spec) + [path, "synth", "0.05", "sine", "300", "sine", "700"],
+    subprocess.run(["sox", "-n", "-r", "8000"] + list(options) + [path, "synth", "0.05", "sine", "300", "sine", "700"],
                    check=True, capture_output=True)
     return path
 

@@ -82,12 +82,12 @@ TEST_F(Envelope, CodesAndRowsEqualNumpy)
     const double ppf = 1.0 / 32;
 
     QJsonArray rowSpecs;
-    struct Spec {
+    struct Case {
         int32_t n, baseline;
         double k;
     };
-    const Spec specs[] = {{1, 240, 0.05}, {2, 100, 0.3}, {7, 400, 0.001}};
-    for (const Spec& s : specs) {
+    const Case cases[] = {{1, 240, 0.05}, {2, 100, 0.3}, {7, 400, 0.001}};
+    for (const Case& s : cases) {
         const size_t c = modMain::ChannelSlot(s.n);
         rowSpecs.append(QJsonObject{{"slot", static_cast<int>(c)}, {"baseline", s.baseline}, {"k", s.k},
                                     {"sens", static_cast<double>(g().ChannelSens[c])}, {"zero", g().ChannelZero[c]},
@@ -116,10 +116,10 @@ TEST_F(Envelope, CodesAndRowsEqualNumpy)
             ASSERT_EQ(codes.smallest[static_cast<size_t>(c * 32 + slot)], lo[c].toInt()) << slot << " " << c;
         }
     }
-    for (size_t i = 0; i < std::size(specs); ++i) {
-        const EnvelopeRowRule rule = EnvelopeRowRuleFor(g(), specs[i].n, specs[i].baseline, specs[i].k, height);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const EnvelopeRowRule rule = EnvelopeRowRuleFor(g(), cases[i].n, cases[i].baseline, cases[i].k, height);
         const QJsonArray rows = e["rows"].toArray()[static_cast<qsizetype>(i)].toArray();
-        const size_t slot = modMain::ChannelSlot(specs[i].n);
+        const size_t slot = modMain::ChannelSlot(cases[i].n);
         for (int32_t c = 0; c < codes.filled; ++c) {
             ASSERT_EQ(rule.row(codes.largest[static_cast<size_t>(c) * 32 + slot]), rows[0].toArray()[c].toInt()) << i << " " << c;
             ASSERT_EQ(rule.row(codes.smallest[static_cast<size_t>(c) * 32 + slot]), rows[1].toArray()[c].toInt()) << i << " " << c;

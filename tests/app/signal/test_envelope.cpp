@@ -81,7 +81,7 @@ TEST_F(Envelope, CodesAndRowsEqualNumpy)
     const int32_t begin = 2000, end = 18383, columns = 512, height = 480;
     const double ppf = 1.0 / 32;
 
-    QJsonArray rowSpecs;
+    QJsonArray rowRules;
     struct Case {
         int32_t n, baseline;
         double k;
@@ -89,13 +89,13 @@ TEST_F(Envelope, CodesAndRowsEqualNumpy)
     const Case cases[] = {{1, 240, 0.05}, {2, 100, 0.3}, {7, 400, 0.001}};
     for (const Case& s : cases) {
         const size_t c = modMain::ChannelSlot(s.n);
-        rowSpecs.append(QJsonObject{{"slot", static_cast<int>(c)}, {"baseline", s.baseline}, {"k", s.k},
+        rowRules.append(QJsonObject{{"slot", static_cast<int>(c)}, {"baseline", s.baseline}, {"k", s.k},
                                     {"sens", static_cast<double>(g().ChannelSens[c])}, {"zero", g().ChannelZero[c]},
                                     {"offset", static_cast<double>(g().ChannelOffset[c])}, {"gain", g().ChannelGain[c]},
                                     {"type", g().ChannelType[c]}});
     }
     QByteArray input = QJsonDocument(QJsonObject{{"frames", frames}, {"begin", begin}, {"end", end}, {"ppf", ppf},
-                                                 {"columns", columns}, {"height", height}, {"rows", rowSpecs}})
+                                                 {"columns", columns}, {"height", height}, {"rows", rowRules}})
                            .toJson(QJsonDocument::Compact);
     input.append('\n');
     input.append(reinterpret_cast<const char*>(g().DataSignal.data()), static_cast<qsizetype>(frames) * 64);

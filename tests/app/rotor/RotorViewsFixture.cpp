@@ -12,20 +12,6 @@ QImage WhitePicture(int w, int h)
     return image;
 }
 
-bool IsColor(const QImage& image, int x, int y, int32_t bgr)
-{
-    return image.valid(x, y) && image.pixel(x, y) == signalview::ColorFromBgr(bgr).rgb();
-}
-
-int CountColorIn(const QImage& image, const QRect& r, int32_t bgr)
-{
-    const QRect in = r.intersected(image.rect());
-    int count = 0;
-    for (int y = in.top(); y <= in.bottom(); ++y)
-        for (int x = in.left(); x <= in.right(); ++x) count += IsColor(image, x, y, bgr);
-    return count;
-}
-
 int CountOtherThan(const QImage& image, int32_t bgr)
 {
     int count = 0;

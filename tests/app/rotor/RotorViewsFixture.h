@@ -1,6 +1,7 @@
-// Pixel checks for the rotor-shape diagram and harmonic spectrum pictures: a white 96 dpi
-// picture to draw on, colours at a pixel or in a rectangle, and a text found where it should
-// stand (every pixel that the text sets, drawn alone in the pictures' font, carries its colour).
+// Pixel checks for the rotor-shape diagram and harmonic spectrum pictures, besides those of
+// RotorFixture.h: a white 96 dpi picture to draw on, pixels of other colours, and a text found
+// where it should stand (every pixel that the text sets, drawn alone in the pictures' font,
+// carries its colour).
 #pragma once
 
 #include <QImage>
@@ -8,10 +9,11 @@
 #include <QString>
 #include <cstdint>
 
+#include "RotorFixture.h"
+
 namespace rotortest {
 
-// The grid colour of the tests, distinct from the level colours and cyan.
-constexpr int32_t kGrid = 0x808080;
+// The level colours, cyan and the paper.
 constexpr int32_t kGreen = 0x00FF00;
 constexpr int32_t kYellow = 0x00FFFF;
 constexpr int32_t kRed = 0x0000FF;
@@ -19,8 +21,6 @@ constexpr int32_t kCyan = 0xFFFF00;
 constexpr int32_t kWhite = 0xFFFFFF;
 
 QImage WhitePicture(int w, int h);
-bool IsColor(const QImage& image, int x, int y, int32_t bgr);
-int CountColorIn(const QImage& image, const QRect& r, int32_t bgr);
 // Pixels of any colour other than white and `bgr`.
 int CountOtherThan(const QImage& image, int32_t bgr);
 // The text in the pictures' font with its top left corner at (x, y), in colour bgr.

@@ -288,3 +288,19 @@ TEST(RotorDiagramPicture, TheFormIsTakenFromTheResultsWithinTheirTables)
     g->Polus = 199;
     EXPECT_EQ(DiagramForm::Of(RotorShape::From(*g), 99).poles, 199);
 }
+
+TEST(RotorDiagramPicture, BarsOfAPixelOrLessStayBetweenTheAxes)
+{
+    // 199 poles on a picture a window at its first size has: slots of about a pixel.
+    std::vector<double> values;
+    for (int k = 1; k <= 199; ++k) values.push_back(k % 2 ? 9.0 : -4.0);
+    for (int width : {300, 260, 2 * margin() + 60}) {
+        SCOPED_TRACE(width);
+        QImage image = WhitePicture(width, 212);
+        ASSERT_TRUE(DrawRotorDiagram(image, formOf(values), 5, bars()));
+        const DiagramGeometry d = DiagramGeometryOf(width, 212, margin(), 5, 199);
+        EXPECT_GT(CountColor(image, kRed) + CountColor(image, kYellow), 0);
+        EXPECT_EQ(CountColorIn(image, QRect(0, 0, d.x0, 212), kRed), 0);
+        EXPECT_EQ(CountColorIn(image, QRect(d.x1, 0, width - d.x1, 212), kRed), 0);
+    }
+}

@@ -3,6 +3,8 @@
 // table of deviations that its View command puts on the clipboard, and its registrations.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 
 #include "Names.h"
@@ -136,4 +138,23 @@ TEST_F(RotorDiagramWindowTest, TheDiagramAndTheSpectrumAreRegisteredWithTheirCop
     EXPECT_EQ(diagram->tag, QStringLiteral("ViewFormaRotorDiagram"));
     EXPECT_EQ(spectr->window, names::frmViewFormaRotorSpectr);
     EXPECT_EQ(spectr->tag, QStringLiteral("ViewFormaRotorSpectr"));
+}
+
+TEST_F(RotorDiagramWindowTest, ItsViewCommandShowsItAtItsFirstSizeInTheWorkspace)
+{
+    mainwin::Registry registry;
+    rotorview::RegisterRotorViews(registry, t->ctx);
+    QMdiArea mdi;
+    mdi.resize(1000, 700);
+    mdi.show();
+    const std::pair<const char*, QSize> views[] = {{"mnuViewFormaRotorDiagram", QSize(321, 246)},
+                                                   {"mnuViewFormaRotorSpectr", QSize(305, 243)}};
+    for (const auto& [action, size] : views) {
+        SCOPED_TRACE(action);
+        QWidget* w = mainwin::Launch(*mainwin::LauncherForAction(QLatin1String(action)), registry, nullptr, &mdi);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->size(), size);
+        EXPECT_EQ(mdi.activeSubWindow()->widget(), w);
+    }
+    mdi.closeAllSubWindows();
 }

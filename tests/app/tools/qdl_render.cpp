@@ -1,4 +1,5 @@
-// qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit] [--size WxH] [--window BEGIN:END] [--overlay]
+// qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|diagram|formaspectr] [--size WxH]
+//            [--window BEGIN:END] [--overlay]
 //
 // Opens a data file as the program does (by its kind), lays out the view's window (the signal
 // window unless --view names another) so that its picture is W x H pixels (500 x 484 by
@@ -19,6 +20,12 @@
 // Orbit window: the active channel and the next one over the signal window, with the options of
 // the settings; the JSON holds the outcome, the channels across and up with their signs, the
 // scale, the units per pixel, the frame range and the orbit centre.
+// Rotor-shape windows (diagram: the per-pole diagram, formaspectr: the harmonic spectrum): the
+// shape of the active channel computed as the recompute does with the window open, the mean
+// form shown with the options of the settings; the JSON holds whether the computation failed,
+// the poles, the revolutions, the form, the scale of the vertical scroll bar (5 without one),
+// the largest harmonic amplitude, the mean form's largest deviation and the picture's margin
+// (the width of "12345" in the diagram, of "123456" in the spectrum).
 //
 // The settings store is a temporary file unless QUANDRELL_SETTINGS names one; the menus'
 // switches and the options are read from it as at the program's start.
@@ -30,6 +37,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "ToolContext.h"
@@ -42,6 +50,8 @@
 #include "model/modDisplayState.h"
 #include "analysis/frmViewSpectr.h"
 #include "analysis/frmViewSpectrum.h"
+#include "analysis/frmViewFormaRotorDiagram.h"
+#include "analysis/frmViewFormaRotorSpectr.h"
 #include "analysis/frmViewTraectoria.h"
 #include "signal/SignalGeometry.h"
 #include "signal/PictureBox.h"
@@ -53,8 +63,8 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit] [--size WxH] [--window BEGIN:END] "
-                 "[--overlay]\n");
+                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|diagram|formaspectr] [--size WxH] "
+                 "[--window BEGIN:END] [--overlay]\n");
     return 2;
 }
 
@@ -248,6 +258,34 @@ int renderOrbit(modMain::GlobalState& g, testfiles::ToolContext& tool, const QSt
                    {"centerY", s.OrbitCenterY}});
 }
 
+int renderRotor(modMain::GlobalState& g, testfiles::ToolContext& tool, const QStringList& args, int width,
+                int height, const platform::RecordingMessageSink& sink, const QString& marginText,
+                const std::function<rotorview::RotorFrame*(modMain::AppContext&)>& make)
+{
+    // The window is open when the file is opened; the bars take what the picture does not.
+    std::unique_ptr<rotorview::RotorFrame> view(make(tool.ctx));
+    view->resize(width, height);
+    view->FormResize();
+    view->resize(2 * width - view->pictureWidth(), 2 * height - view->pictureHeight());
+    view->FormResize();
+
+    if (!openFile(g, tool, args[1], sink)) return 1;
+    tool.events.notifyFileOpened();
+    modMain::RefreshAll(tool.ctx, 1);
+    view->flushBuild();
+
+    const rotorview::RotorShape& s = view->shape();
+    return finish(view->picture().image(), args[2],
+                  {{"error", view->errorState()},
+                   {"poles", s.Polus},
+                   {"revolutions", s.FormaN},
+                   {"form", view->form()},
+                   {"scale", view->ringStep()},
+                   {"spectrMax", s.FormaSpectrMax},
+                   {"prPi", s.prPi(0)},
+                   {"margin", rotorview::PictureTextSize(marginText).width()}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -277,9 +315,11 @@ int main(int argc, char** argv)
     }
     const bool spectrum = viewName == QStringLiteral("spectrum"), cascade = viewName == QStringLiteral("cascade");
     const bool orbit = viewName == QStringLiteral("orbit");
-    if (!spectrum && !cascade && !orbit && viewName != QStringLiteral("signal")) return usage();
+    const bool diagram = viewName == QStringLiteral("diagram"), formaSpectr = viewName == QStringLiteral("formaspectr");
+    if (!spectrum && !cascade && !orbit && !diagram && !formaSpectr && viewName != QStringLiteral("signal"))
+        return usage();
     // The window and the overlay are the signal window's.
-    if ((spectrum || cascade || orbit) && (window || overlay)) return usage();
+    if (viewName != QStringLiteral("signal") && (window || overlay)) return usage();
 
     QTemporaryDir settingsDir;
     if (qEnvironmentVariableIsEmpty("QUANDRELL_SETTINGS"))
@@ -298,5 +338,11 @@ int main(int argc, char** argv)
     if (spectrum) return renderSpectrum(*g, tool, args, width, height, sink);
     if (cascade) return renderCascade(*g, tool, args, width, height, sink);
     if (orbit) return renderOrbit(*g, tool, args, width, height, sink);
+    if (diagram)
+        return renderRotor(*g, tool, args, width, height, sink, QStringLiteral("12345"),
+                           [](modMain::AppContext& c) { return new rotorview::frmViewFormaRotorDiagram(c); });
+    if (formaSpectr)
+        return renderRotor(*g, tool, args, width, height, sink, QStringLiteral("123456"),
+                           [](modMain::AppContext& c) { return new rotorview::frmViewFormaRotorSpectr(c); });
     return renderSignal(*g, tool, args, width, height, window, begin, end, overlay, sink);
 }

@@ -3,6 +3,7 @@
 #include "Names.h"
 #include "mainwin/Launchers.h"
 #include "services/frmGenerator.h"
+#include "services/frmPlayerSound.h"
 #include "services/frmServiceEvaluation.h"
 #include "services/frmServiceOtmetchick.h"
 
@@ -15,6 +16,7 @@ void RegisterServiceTools(mainwin::Registry& registry, modMain::AppContext& ctx)
     registry.registerWindow(names::frmGenerator, [&ctx](QWidget* owner) { return new frmGenerator(ctx, owner); });
     registry.registerWindow(names::frmServiceOtmetchick,
                             [&ctx](QWidget* owner) { return new frmServiceOtmetchick(ctx, owner); });
+    registry.registerWindow(names::frmPlayerSound, [&ctx](QWidget* owner) { return new frmPlayerSound(ctx, owner); });
 }
 
 }  // namespace modules

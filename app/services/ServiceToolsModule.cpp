@@ -4,6 +4,7 @@
 #include "mainwin/Launchers.h"
 #include "services/frmGenerator.h"
 #include "services/frmPlayerSound.h"
+#include "services/frmServiceStationaryMode.h"
 #include "services/frmServiceEvaluation.h"
 #include "services/frmServiceOtmetchick.h"
 
@@ -17,6 +18,8 @@ void RegisterServiceTools(mainwin::Registry& registry, modMain::AppContext& ctx)
     registry.registerWindow(names::frmServiceOtmetchick,
                             [&ctx](QWidget* owner) { return new frmServiceOtmetchick(ctx, owner); });
     registry.registerWindow(names::frmPlayerSound, [&ctx](QWidget* owner) { return new frmPlayerSound(ctx, owner); });
+    registry.registerWindow(names::frmServiceStationaryMode,
+                            [&ctx](QWidget* owner) { return new frmServiceStationaryMode(ctx, owner); });
 }
 
 }  // namespace modules

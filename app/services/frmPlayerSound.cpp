@@ -247,6 +247,7 @@ void frmPlayerSound::followRecord()
 void frmPlayerSound::drawEnvelope()
 {
     sinceEnvelope_.start();
+    ++draws_;
     followRecord();
     pctSignal->clear();
     const int32_t active = modMain::ActiveChannelOrNone(g_);

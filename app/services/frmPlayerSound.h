@@ -89,6 +89,7 @@ public:
     int32_t cursorX() const { return p_; }
     bool cursorRunning() const { return Timer1->isActive(); }
     int fileWrites() const { return writes_; }
+    int envelopeDraws() const { return draws_; }
     QString filePath() const { return path_; }
     const QImage& picture() const;
     platform::SoundOutput& output() { return *output_; }
@@ -121,6 +122,7 @@ private:
     int32_t playFrames_ = 0;  // frames of the file being played
     int64_t playStart_ = 0;
     int writes_ = 0;
+    int draws_ = 0;
     QTimer envelopeTimer_;
     QElapsedTimer sinceEnvelope_;
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <cmath>
 #include <vector>
 
@@ -174,9 +175,13 @@ TEST_F(PlayerSound, TheFileIsWrittenAgainOnlyWhenTheRateOrTheDataChanged)
     EXPECT_EQ(w->fileWrites(), 2);
     EXPECT_EQ(output->plays.back().rate, 16000);
 
-    // A recompute (every measuring tick runs one) only marks the file and redraws the envelope.
+    // A recompute (every measuring tick runs one) only marks the file and asks for one redraw
+    // of the envelope, however many come before it is drawn.
+    const int draws = w->envelopeDraws();
     for (int i = 0; i < 20; ++i) w->refreshAll({});
-    w->flushEnvelope();
+    for (int i = 0; i < 100 && w->envelopeDraws() == draws; ++i) QTest::qWait(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->envelopeDraws(), draws + 1);
     EXPECT_EQ(w->fileWrites(), 2);
     w->cmdPlay_Click();
     EXPECT_EQ(w->fileWrites(), 3);
@@ -219,6 +224,38 @@ TEST_F(PlayerSound, TheEnvelopeOfAConstantChannelIsARowAndAMissingYScaleTakesThe
         ASSERT_GE(rowSeen, 0) << c.what;
         EXPECT_NEAR(rowSeen, expected, 1.0) << c.what;
     }
+}
+
+TEST_F(PlayerSound, TheEnvelopeSpreadsTheWholeRecordOverThePictureWidth)
+{
+    // The first half of the record at +50, the second at -50 (Y scale 100): the left half of the
+    // picture on one row, the right half on another, joined by one stroke in the middle.
+    t.g.ChannelYm[0] = 100.0f;
+    t.g.ChannelMax[0] = 50;
+    fill([this](int32_t f) { return static_cast<int16_t>(f <= t.g.DataN / 2 ? 50 : -50); });
+    const auto w = open();
+    const QImage& pic = w->picture();
+    const int W = pic.width();
+    const auto greenRows = [&pic](int x) {
+        std::vector<int> rows;
+        for (int y = 0; y < pic.height(); ++y)
+            if (pic.pixel(x, y) == qRgb(0, 255, 0)) rows.push_back(y);
+        return rows;
+    };
+    const std::vector<int> high = greenRows(1), low = greenRows(W - 1);
+    ASSERT_EQ(high.size(), 1u);
+    ASSERT_EQ(low.size(), 1u);
+    EXPECT_LT(high[0], low[0]);
+    std::vector<int> strokes;
+    for (int x = 1; x < W; ++x)
+        if (greenRows(x).size() > 1) strokes.push_back(x);
+    ASSERT_EQ(strokes.size(), 1u);
+    const int middle = strokes[0];
+    EXPECT_NEAR(middle, W / 2, 1);
+    EXPECT_EQ(greenRows(middle).front(), high[0]);
+    EXPECT_EQ(greenRows(middle).back(), low[0]);
+    for (int x = 1; x < W; ++x)
+        if (x != middle) EXPECT_EQ(greenRows(x), std::vector<int>{x < middle ? high[0] : low[0]}) << x;
 }
 
 TEST_F(PlayerSound, TheCursorMovesInWholeTicksAndStopsWhenItLeavesThePicture)

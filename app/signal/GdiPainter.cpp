@@ -336,6 +336,30 @@ void GdiPainter::filledRectangle(int left, int top, int right, int bottom, int32
     rectangle(left, top, right, bottom);
 }
 
+void GdiPainter::ellipse(int left, int top, int right, int bottom)
+{
+    ellipseWith(left, top, right, bottom, Qt::NoBrush);
+}
+
+void GdiPainter::filledEllipse(int left, int top, int right, int bottom, int32_t fillBgr)
+{
+    ellipseWith(left, top, right, bottom, QBrush(ColorFromBgr(fillBgr)));
+}
+
+void GdiPainter::ellipseWith(int left, int top, int right, int bottom, const QBrush& brush)
+{
+    if (right <= left || bottom <= top ||
+        outside(left - penWidth_, top - penWidth_, right + penWidth_, bottom + penWidth_))
+        return;
+    QPainter& p = qp();
+    p.setCompositionMode(invert_ ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_SourceOver);
+    p.setPen(QPen(QColor::fromRgb(pixel_), penWidth_));
+    p.setBrush(brush);
+    p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    p.setBrush(Qt::NoBrush);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 void GdiPainter::setFont(const QFont& font)
 {
     font_ = font;

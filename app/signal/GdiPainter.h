@@ -93,6 +93,10 @@ public:
     // The same filled with a solid colour inside the outline (in invert mode the whole
     // rectangle is inverted once).
     void filledRectangle(int left, int top, int right, int bottom, int32_t fillBgr);
+    // Outline of the ellipse in the box left..right-1 x top..bottom-1 with the pen (any width,
+    // centred on the curve), no fill; the same filled with a solid colour inside the outline.
+    void ellipse(int left, int top, int right, int bottom);
+    void filledEllipse(int left, int top, int right, int bottom, int32_t fillBgr);
 
     // Collect the pixels of solid pens in the batch until endBatch(); any other drawing writes
     // the batch out first, so the order of the drawing stays.
@@ -115,6 +119,7 @@ private:
     void fill(int left, int top, int right, int bottom);  // inclusive, clipped
     void patterned(int x1, int y1, int x2, int y2);
     bool outside(int x1, int y1, int x2, int y2) const;
+    void ellipseWith(int left, int top, int right, int bottom, const QBrush& brush);
 
     QImage& image_;
     uint32_t* bits_ = nullptr;

@@ -1,0 +1,14 @@
+#include "services/PluginAFBaseinModule.h"
+
+#include "Names.h"
+#include "mainwin/Launchers.h"
+#include "services/frmPluginBasein.h"
+
+namespace modules {
+
+void RegisterPluginAFAndBasein(mainwin::Registry& registry, modMain::AppContext& ctx)
+{
+    registry.registerWindow(names::frmPluginBasein, [&ctx](QWidget* owner) { return new frmPluginBasein(ctx, owner); });
+}
+
+}  // namespace modules

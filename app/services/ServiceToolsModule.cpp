@@ -3,6 +3,8 @@
 #include "Names.h"
 #include "mainwin/Launchers.h"
 #include "services/frmGenerator.h"
+#include "services/frmPlayerSound.h"
+#include "services/frmServiceStationaryMode.h"
 #include "services/frmServiceEvaluation.h"
 #include "services/frmServiceOtmetchick.h"
 
@@ -15,6 +17,9 @@ void RegisterServiceTools(mainwin::Registry& registry, modMain::AppContext& ctx)
     registry.registerWindow(names::frmGenerator, [&ctx](QWidget* owner) { return new frmGenerator(ctx, owner); });
     registry.registerWindow(names::frmServiceOtmetchick,
                             [&ctx](QWidget* owner) { return new frmServiceOtmetchick(ctx, owner); });
+    registry.registerWindow(names::frmPlayerSound, [&ctx](QWidget* owner) { return new frmPlayerSound(ctx, owner); });
+    registry.registerWindow(names::frmServiceStationaryMode,
+                            [&ctx](QWidget* owner) { return new frmServiceStationaryMode(ctx, owner); });
 }
 
 }  // namespace modules

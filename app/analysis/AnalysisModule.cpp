@@ -2,6 +2,7 @@
 #include "Modules.h"
 #include "analysis/OrbitModule.h"
 #include "analysis/SpectrModule.h"
+#include "analysis/frmViewFormaRotor.h"
 
 namespace modules {
 
@@ -9,6 +10,7 @@ void RegisterAnalysis(mainwin::Registry& registry, modMain::AppContext& ctx)
 {
     spectrview::RegisterSpectr(registry, ctx);
     orbitview::RegisterOrbit(registry, ctx);
+    rotorview::RegisterFormaRotor(registry, ctx);
 }
 
 }  // namespace modules

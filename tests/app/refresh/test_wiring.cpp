@@ -26,10 +26,7 @@ const QSet<QString>& notBuiltYet()
 {
     static const QSet<QString> names = {
         // windows
-        names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmPluginAF, names::frmPluginVodovod,
-        // menu commands (a family of choices is registered once, under its name)
-        QStringLiteral("mnuFormaSpica"),
     };
     return names;
 }

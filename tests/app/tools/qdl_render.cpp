@@ -1,4 +1,4 @@
-// qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit] [--size WxH] [--window BEGIN:END] [--overlay]
+// qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|forma] [--size WxH] [--window BEGIN:END] [--overlay]
 //
 // Opens a data file as the program does (by its kind), lays out the view's window (the signal
 // window unless --view names another) so that its picture is W x H pixels (500 x 484 by
@@ -19,6 +19,9 @@
 // Orbit window: the active channel and the next one over the signal window, with the options of
 // the settings; the JSON holds the outcome, the channels across and up with their signs, the
 // scale, the units per pixel, the frame range and the orbit centre.
+// Rotor-shape polar chart: the mean form of the active channel with the options and spokes of
+// the settings; the JSON holds the computation's result, the poles, the revolutions, the mean
+// form's largest deviation and its first harmonic (amplitude, phase).
 //
 // The settings store is a temporary file unless QUANDRELL_SETTINGS names one; the menus'
 // switches and the options are read from it as at the program's start.
@@ -43,6 +46,7 @@
 #include "analysis/frmViewSpectr.h"
 #include "analysis/frmViewSpectrum.h"
 #include "analysis/frmViewTraectoria.h"
+#include "analysis/frmViewFormaRotor.h"
 #include "signal/SignalGeometry.h"
 #include "signal/PictureBox.h"
 #include "signal/frmViewSignal.h"
@@ -53,7 +57,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit] [--size WxH] [--window BEGIN:END] "
+                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|forma] [--size WxH] [--window BEGIN:END] "
                  "[--overlay]\n");
     return 2;
 }
@@ -248,6 +252,33 @@ int renderOrbit(modMain::GlobalState& g, testfiles::ToolContext& tool, const QSt
                    {"centerY", s.OrbitCenterY}});
 }
 
+int renderForma(modMain::GlobalState& g, testfiles::ToolContext& tool, const QStringList& args, int width,
+                int height, const platform::RecordingMessageSink& sink)
+{
+    // The chart is open when the file is opened, its bars around a picture of W x H.
+    rotorview::frmViewFormaRotor view(tool.ctx);
+    const int bar = rotorview::RotorFrame::kBarThickness;
+    view.resize(width + bar, height + 2 * bar);
+    view.FormResize();
+
+    if (!openFile(g, tool, args[1], sink)) return 1;
+    tool.events.notifyFileOpened();
+    modMain::RefreshAll(tool.ctx, 1);
+    const int32_t result = tool.ctx.lib.FormaRotorAccount(g);
+    view.flushBuild();
+
+    const rotorview::RotorShape& s = view.shape();
+    return finish(view.picture().image(), args[2],
+                  {{"result", result},
+                   {"error", view.errorState()},
+                   {"poles", s.Polus},
+                   {"forms", s.FormaN},
+                   {"prPi", s.prPi(0)},
+                   {"rpm", s.freq(0)},
+                   {"amplitude1", s.spectrAmp(0, 1)},
+                   {"phase1", s.spectrPhase(0, 1)}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -277,9 +308,10 @@ int main(int argc, char** argv)
     }
     const bool spectrum = viewName == QStringLiteral("spectrum"), cascade = viewName == QStringLiteral("cascade");
     const bool orbit = viewName == QStringLiteral("orbit");
-    if (!spectrum && !cascade && !orbit && viewName != QStringLiteral("signal")) return usage();
+    const bool forma = viewName == QStringLiteral("forma");
+    if (!spectrum && !cascade && !orbit && !forma && viewName != QStringLiteral("signal")) return usage();
     // The window and the overlay are the signal window's.
-    if ((spectrum || cascade || orbit) && (window || overlay)) return usage();
+    if ((spectrum || cascade || orbit || forma) && (window || overlay)) return usage();
 
     QTemporaryDir settingsDir;
     if (qEnvironmentVariableIsEmpty("QUANDRELL_SETTINGS"))
@@ -298,5 +330,6 @@ int main(int argc, char** argv)
     if (spectrum) return renderSpectrum(*g, tool, args, width, height, sink);
     if (cascade) return renderCascade(*g, tool, args, width, height, sink);
     if (orbit) return renderOrbit(*g, tool, args, width, height, sink);
+    if (forma) return renderForma(*g, tool, args, width, height, sink);
     return renderSignal(*g, tool, args, width, height, window, begin, end, overlay, sink);
 }

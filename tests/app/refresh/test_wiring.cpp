@@ -28,7 +28,7 @@ const QSet<QString>& notBuiltYet()
         // windows
         names::frmViewFormaRotor,
         names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmPlayerSound,
-        names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginVodovod,
+        names::frmServiceStationaryMode, names::frmPluginAF,
         // menu commands (a family of choices is registered once, under its name)
         QStringLiteral("mnuFormaSpica"),
     };

@@ -26,7 +26,7 @@ const QSet<QString>& notBuiltYet()
 {
     static const QSet<QString> names = {
         // windows
-        names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr, names::frmPluginVodovod,
+        names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr,
     };
     return names;
 }

@@ -12,8 +12,11 @@ namespace {
 
 using namespace dsp;
 
-constexpr int kMaxTurns = 100;
-constexpr int kMaxPoles = 200;
+// The caller's tables hold revolutions 0..99 and poles 0..199 at element revolution + 100 x pole:
+// a 100th revolution would land on revolution 0 of the next pole and a 200th pole beyond the
+// table, so both are refused.
+constexpr int kMaxTurns = 99;
+constexpr int kMaxPoles = 199;
 constexpr int kHarmonics = 9;
 constexpr int kProfilePoints = 1024;
 constexpr int64_t kMinFramesAfterMarker = 100;
@@ -110,7 +113,7 @@ extern "C" QUANDRELL_API int32_t FormaRotorAccount(int32_t /*window*/, const int
 
     // Revolution starts: the coil's first sign change after each marker pulse.
     // Kept on the stack: the export allocates nothing, so it cannot run out of memory.
-    std::array<int64_t, kMaxTurns + 2> starts;  // the 102nd start ends the computation
+    std::array<int64_t, kMaxTurns + 2> starts;  // the start after the last allowed one ends it
     size_t startCount = 0;
     int64_t pos = 0;
     for (;;) {

@@ -151,7 +151,8 @@ QUANDRELL_API int32_t AccountProbe(int32_t channel, int32_t lineLimit, float* pr
                                    const double* spectrRe,
                                    const double* spectrIm) QUANDRELL_NOEXCEPT;
 
-// Result code 0..7. window (a window handle) is not read. turnRpm, turnMean, turnPeak: 101;
+// Result code 0..7 (6: 100 revolutions or more, 7: 200 poles or more, so that revolution +
+// 100 x pole stays unique). window (a window handle) is not read. turnRpm, turnMean, turnPeak: 101;
 // poleRms, poleDeviation: 20,101; poleMin, poleMax: 201; harmonicAmplitude, harmonicPhase:
 // 1,001 elements. markerLevel -1 = automatic.
 QUANDRELL_API int32_t FormaRotorAccount(int32_t window, const int16_t* frames, int32_t frameCount,

@@ -143,8 +143,9 @@ TEST(FormaRotorAccount, ReachesEveryResultCode)
              std::copy(full.data.begin(), full.data.begin() + r.data.size(), r.data.begin());
              return r;
          }},
-        {"102 revolution starts", 6, [=] { return coilRecord(103, 4, 50, flat); }},
-        {"202 poles", 7, [=] { return coilRecord(3, 202, 10, flat); }},
+        // The tables hold revolutions 0..99 and poles 0..199 at revolution + 100 x pole.
+        {"100 revolutions", 6, [=] { return coilRecord(101, 4, 50, flat); }},
+        {"200 poles", 7, [=] { return coilRecord(3, 200, 10, flat); }},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -155,7 +156,8 @@ TEST(FormaRotorAccount, ReachesEveryResultCode)
         if (tc.expected != 0) {
             EXPECT_EQ(call.poleRms[101], kUntouched);
             EXPECT_EQ(call.harmonicAmplitude[101], kUntouched);
-            EXPECT_NE(call.poleCount, 202);
+            EXPECT_LT(call.poleCount, 200);
+            EXPECT_LT(call.turnCount, 100);
         }
     }
 }
@@ -204,4 +206,34 @@ TEST(FormaRotorAccount, RateZeroGivesZeroSpeeds)
     ASSERT_EQ(call.run(r), 0);
     EXPECT_EQ(call.turnRpm[0], 0.0);
     EXPECT_EQ(call.turnRpm[1], 0.0);
+}
+
+TEST(FormaRotorAccount, NinetyNineRevolutionsAndOneHundredNinetyNinePolesFitTheTables)
+{
+    auto flat = [](int) { return 1000.0; };
+    {
+        // 100 revolution starts: 99 revolutions. Revolution 100 of pole 1 would be element 200,
+        // the mean form of pole 2.
+        Record r = coilRecord(100, 4, 50, flat);
+        ShapeCall call;
+        ASSERT_EQ(call.run(r), 0);
+        EXPECT_EQ(call.turnCount, 99);
+        EXPECT_EQ(call.poleCount, 4);
+        EXPECT_NEAR(call.poleRms[99 + 100 * 4], 1000.0 / std::sqrt(2.0), 1.0);
+        EXPECT_EQ(call.poleRms[200], kUntouched);
+        EXPECT_EQ(call.turnRpm[100], kUntouched);
+    }
+    {
+        // An odd pole count: each revolution's marker sits in the middle of its first pole, so
+        // that revolution 2 (which begins with a negative pole) starts after that whole pole.
+        Record r = coilRecord(3, 199, 10, flat);
+        r.fill(kMarker, 0);
+        for (int rev = 0; rev < 3; ++rev)
+            for (int64_t i = 4; i <= 6; ++i) r.at(rev * 1990 + i, kMarker) = 5000;
+        ShapeCall call;
+        ASSERT_EQ(call.run(r), 0);
+        EXPECT_EQ(call.poleCount, 199);
+        EXPECT_NE(call.poleDeviation[1 + 100 * 199], kUntouched);
+        EXPECT_EQ(call.poleRms[1 + 100 * 200], kUntouched);
+    }
 }

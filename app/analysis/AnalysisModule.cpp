@@ -3,6 +3,7 @@
 #include "analysis/OrbitModule.h"
 #include "analysis/RotorViewsModule.h"
 #include "analysis/SpectrModule.h"
+#include "analysis/frmViewFormaRotor.h"
 
 namespace modules {
 
@@ -11,6 +12,7 @@ void RegisterAnalysis(mainwin::Registry& registry, modMain::AppContext& ctx)
     rotorview::RegisterRotorViews(registry, ctx);
     spectrview::RegisterSpectr(registry, ctx);
     orbitview::RegisterOrbit(registry, ctx);
+    rotorview::RegisterFormaRotor(registry, ctx);
 }
 
 }  // namespace modules

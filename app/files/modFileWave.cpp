@@ -260,11 +260,11 @@ bool SaveFile(const modMain::GlobalState& g, const QString& path)
     return true;
 }
 
-bool BuildFile(const modMain::GlobalState& g, const QString& path, int32_t rate)
+QString WriteSoundFile(const modMain::GlobalState& g, const QString& path, int32_t rate)
 {
     const int32_t active = modMain::ActiveChannelOrNone(g);
     if (!active || g.DataN < 1 || g.DataN > modMain::DataNGlobal || !fitsWaveRate(rate, 1))
-        return files::refuseFile(QStringLiteral("Нет активного канала или записи для звукового файла."), ErrorTitle);
+        return QStringLiteral("Нет активного канала или записи для звукового файла.");
     const std::size_t slot = ChannelSlot(active);
     const int32_t largest = g.ChannelMax[slot];
     const double factor = largest >= 1 ? vb::roundHalfEven(32000.0 / largest) : 1.0;
@@ -275,9 +275,14 @@ bool BuildFile(const modMain::GlobalState& g, const QString& path, int32_t rate)
         image.put(f - 1, files::saturatedCode(factor * (g.DataSignal[modMain::FrameSlot(f, active)] - zero)));
     QString why;
     if (!image.write(path, why))
-        return files::refuseFile(QStringLiteral("Не удалось записать звуковой файл:\n") + path + QStringLiteral("\n") + why,
-                                 ErrorTitle);
-    return true;
+        return QStringLiteral("Не удалось записать звуковой файл:\n") + path + QStringLiteral("\n") + why;
+    return QString();
+}
+
+bool BuildFile(const modMain::GlobalState& g, const QString& path, int32_t rate)
+{
+    const QString why = WriteSoundFile(g, path, rate);
+    return why.isEmpty() || files::refuseFile(why, ErrorTitle);
 }
 
 }  // namespace modFileWave

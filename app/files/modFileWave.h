@@ -36,5 +36,7 @@ bool SaveFile(const modMain::GlobalState& g, const QString& path);
 // file is replaced as a whole. False (with a message) when there is no active channel or record,
 // the rate is below 1, or the file cannot be written.
 bool BuildFile(const modMain::GlobalState& g, const QString& path, int32_t rate);
+// The same without a message: the reason it could not be written, or an empty text.
+QString WriteSoundFile(const modMain::GlobalState& g, const QString& path, int32_t rate);
 
 }  // namespace modFileWave

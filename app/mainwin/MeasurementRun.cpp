@@ -7,6 +7,7 @@
 #include "Names.h"
 #include "files/FileHooks.h"
 #include "files/modFile.h"
+#include "mainwin/LiveStream.h"
 #include "mainwin/MainTimer.h"
 #include "model/ConfigStore.h"
 #include "model/DllBinding.h"
@@ -27,9 +28,6 @@
 
 namespace dll {
 inline DllExport<decltype(::ReadRevisionADC)> ReadRevisionADC{"ReadRevisionADC"};
-inline DllExport<decltype(::StartPotok)> StartPotok{"StartPotok"};
-inline DllExport<decltype(::CopySignalData)> CopySignalData{"CopySignalData"};
-inline DllExport<decltype(::StopPotok)> StopPotok{"StopPotok"};
 inline DllExport<decltype(::ReadDataToFile)> ReadDataToFile{"ReadDataToFile"};
 inline DllExport<decltype(::CopySignalDataDllRDTF)> CopySignalDataDllRDTF{"CopySignalDataDllRDTF"};
 inline DllExport<decltype(::EndRDTF)> EndRDTF{"EndRDTF"};
@@ -48,13 +46,6 @@ constexpr int32_t kDerivedChannelType = 13;
 const QString kRecordKey = QStringLiteral("Record");
 const QString kStatusFileItem = QStringLiteral("mnuViewStatusFile");
 
-// The module's serial number from its 16-character buffer; "?" when it gives none.
-QString serialText(const char (&serial)[16])
-{
-    const QString s = QString::fromLatin1(serial, 16).section(QChar(0), 0, 0).trimmed();
-    return s.isEmpty() ? QStringLiteral("?") : s;
-}
-
 }  // namespace
 
 MeasurementRun::MeasurementRun(modMain::AppContext& ctx, std::unique_ptr<RunWindow> window, QObject* parent)
@@ -69,7 +60,7 @@ MeasurementRun::~MeasurementRun()
     if (acquiring_) {
         if (mode_ != 0) {
             int32_t scrolled = 0;
-            dll::StopPotok(&scrolled);
+            StopLiveStream(scrolled);
         } else {
             dll::StopRDTF();
         }
@@ -99,9 +90,9 @@ void MeasurementRun::Record()
 void MeasurementRun::start()
 {
     modMain::GlobalState& g = ctx_.g;
-    // A one-shot read of a set-up dialog holds the module (the automatic start can tick during
-    // its wait): no start now; the automatic start tries again a second later.
-    if (modMain::ModuleGate::busy()) {
+    // A one-shot read of a set-up dialog or the stationary mode holds the module (the automatic
+    // start can tick meanwhile): no start now; the automatic start tries again a second later.
+    if (modMain::ModuleGate::busy() || g.StationaryModeRun) {
         ctx_.host.RefreshToolbarMainMenu();  // the button released
         return;
     }
@@ -159,16 +150,10 @@ void MeasurementRun::start()
     // start (and later its stop) still goes through the module gate like every module call.
     int32_t status = 0;
     if (mode_ != 0) {
-        char moduleSerial[16] = {};
-        const modMain::ModuleGate::Hold hold;
-        status = dll::StartPotok(g.ChannelOnN, g.ChannelOn.data(), g.ChannelType.data(), g.ChannelGain.data(),
-                                 g.DataN, &g.FreqDescR, g.BufferRefreshN, g.InputMode, g.SynchroAdType,
-                                 g.SynchroAdMode, g.SynchroAdChannel, g.SynchroAdPorog, moduleSerial,
-                                 g.ChannelDifferential);
-        if (status == 0) g.ModuleSerialNumber = serialText(moduleSerial);
+        status = StartLiveStream(g, g.ModuleSerialNumber);
     } else {
         // The new record carries the serial number of the module that records it.
-        g.ModuleSerialNumber = serialText(serial);
+        g.ModuleSerialNumber = ModuleSerialText(serial);
         modFile::DataFileRecords& f = modFile::Records();
         modFile::BuildHeader(g, f);
         if (!modFile::SaveHeader(f, recordPath_)) {  // reported by the write
@@ -202,9 +187,10 @@ void MeasurementRun::start()
     g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
     // Counters as a fresh stream or recording starts them: nothing filled, the preview's wrap
     // counter at 1.
+    stream_.reset();
     copied_ = false;
     lastFilled_ = 0;
-    lastScrolled_ = mode_ != 0 ? 0 : 1;
+    lastScrolled_ = 1;
     sinceCopy_.invalidate();
     stage_ = Stage::Copy;
     ctx_.run.setPhase(Phase::Measuring);
@@ -301,19 +287,9 @@ void MeasurementRun::tick()
 bool MeasurementRun::copyStream()
 {
     modMain::GlobalState& g = ctx_.g;
-    int32_t filled = 0;
-    int32_t scrolled = 0;
-    if (dll::CopySignalData(nullptr, &filled, &scrolled) != 0) return false;
-    if (filled == lastFilled_ && scrolled == lastScrolled_) return false;
-    dll::CopySignalData(g.DataSignal.data(), &g.RecordPosition, &g.RecordFrames);
-    // Frames after the previous fill position are new; a scroll or the first block (whose
-    // means stand in every frame not yet filled) moves every frame.
-    const bool everything = !copied_ || lastFilled_ == 0 || g.RecordFrames != lastScrolled_;
-    const int32_t first = everything ? 1 : lastFilled_ + 1;
-    const int32_t last = everything ? std::max(g.DataN, 1) : g.RecordPosition;
-    copied_ = true;
-    lastFilled_ = g.RecordPosition;
-    lastScrolled_ = g.RecordFrames;
+    int32_t first = 0;
+    int32_t last = 0;
+    if (!stream_.copy(g, first, last)) return false;
     counters_.framesDelivered = static_cast<int64_t>(g.RecordPosition) + static_cast<uint32_t>(g.RecordFrames);
     if (first <= last) ctx_.events.notifySamplesAppended(first, last);
     return true;
@@ -361,12 +337,9 @@ void MeasurementRun::stopSequence()
         // The record's time is that of its first frame in memory: the press of F9 plus the
         // frames that scrolled out before the copy now in memory (frames that arrived after
         // that copy are not in memory and do not count).
-        const int32_t scrolledInMemory = copied_ ? g.RecordFrames : 0;
+        const int32_t scrolledInMemory = stream_.copied() ? g.RecordFrames : 0;
         int32_t scrolledAtStop = 0;
-        {
-            const modMain::ModuleGate::Hold hold;
-            status = dll::StopPotok(&scrolledAtStop);
-        }
+        status = StopLiveStream(scrolledAtStop);
         acquiring_ = false;
         if (g.FreqDescR > 0)
             g.DateTimeRecord += static_cast<double>(static_cast<uint32_t>(scrolledInMemory)) / g.FreqDescR / 86400.0;

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "mainwin/LiveStream.h"
 #include "mainwin/RunRules.h"
 #include "model/AppContext.h"
 
@@ -123,10 +124,11 @@ private:
     int32_t mode_ = 1;                           // ModeRec of this measurement
     std::array<int32_t, 32> channelOn_{};        // the channels recorded
     QString recordPath_;                         // the file of a recording to a file
-    // The library's counters at the latest copy.
+    // The copy of a stream, and the preview's counters at its latest copy.
+    StreamCopy stream_;
     bool copied_ = false;
     int32_t lastFilled_ = 0;
-    int32_t lastScrolled_ = 0;  // scrolled frames, or the preview's wrap counter
+    int32_t lastScrolled_ = 0;  // the preview's wrap counter
     // What a failed start gives back.
     struct Before {
         QString PathFileData;

@@ -324,7 +324,7 @@ std::vector<MenuRow> buildMenuRows()
     t.check("mnuFormaViewScale", "Границы", C::Hook);
     t.check("mnuFormaValue", "Значения", C::Hook);
     t.separator();
-    t.item("mnuFormaSpica", "Спицы", C::Hook);
+    t.item("mnuFormRotorSpica", "Спицы", C::Hook);
     t.item("mnuFormaConsole", "Консоль", C::Hook);
     t.item("mnuFormaCopy", "Копировать", C::Copy);
     t.end();

@@ -234,7 +234,7 @@ void RegisterViewOptions(Registry& registry, modMain::AppContext& ctx)
         registry.registerCommand(QLatin1String(console),
                                  [&ctx](int) { modMain::OutConsoleFormaRotor(ctx.g); });
     if (registry.hasWindow(names::frmSetupFormaRotorSpicaView))
-        registry.registerCommand(QStringLiteral("mnuFormaSpica"),
+        registry.registerCommand(QStringLiteral("mnuFormRotorSpica"),
                                  [&ctx](int) { ctx.host.launchWindow(names::frmSetupFormaRotorSpicaView); });
 }
 

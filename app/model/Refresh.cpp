@@ -52,14 +52,12 @@ int32_t levelCodes(int32_t millivolts)
     return vb::clngOr(millivolts / MillivoltPerCode, 0);
 }
 
-// The parameter values of the active channel by its type (step 4 of the recompute).
-void accountParameters(AppContext& c, const RefreshPass& p)
+// The parameter values of a channel by its type, from the spectrum in the shared arrays; with
+// full, the channel's own spectrum and band levels are computed first.
+void parameterValues(AppContext& c, int32_t channel, bool full)
 {
-    if (!p.signalParameterLine && !p.spectrParameterBar) return;
     GlobalState& g = c.g;
-    const int32_t active = ActiveChannelOrNone(g);
-    if (!active) return;
-    switch (g.ChannelType[ChannelSlot(active)]) {
+    switch (g.ChannelType[ChannelSlot(channel)]) {
     case kTypeMarker:
     case kTypeTemperature:
     case kTypeParameters:
@@ -69,9 +67,20 @@ void accountParameters(AppContext& c, const RefreshPass& p)
         c.lib.Vertuschka(g, levelCodes(g.ImpulseOn), levelCodes(g.ImpulseOff));
         return;
     default:
-        c.lib.AccountProbe(g, active, ProbeLineLimit(g));
+        if (full) {
+            AccountVolumeAndProbeFull(c, channel);
+        } else {
+            c.lib.AccountProbe(g, channel, ProbeLineLimit(g));
+        }
         return;
     }
+}
+
+// The parameter values of the active channel by its type (step 4 of the recompute).
+void accountParameters(AppContext& c, const RefreshPass& p)
+{
+    if (!p.signalParameterLine && !p.spectrParameterBar) return;
+    if (const int32_t active = ActiveChannelOrNone(c.g)) parameterValues(c, active, false);
 }
 
 void refreshView(AppContext& c, ViewKind kind, const RefreshPass& p)
@@ -239,6 +248,11 @@ void AccountVolumeAndProbe(AppContext& c, int32_t channel)
 void AccountVolumeAndProbeFull(AppContext& c, int32_t channel)
 {
     volumeAndProbe(c, channel, true);
+}
+
+void AccountChannelParameters(AppContext& c, int32_t channel)
+{
+    if (IsChannelNumber(channel)) parameterValues(c, channel, true);
 }
 
 void AccountCutSignal(AppContext& c)

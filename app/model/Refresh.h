@@ -34,6 +34,11 @@ void AccountVolumeAndProbe(AppContext& c, int32_t channel);
 // lines are read from the spectrum, so without one they would be 0 or another channel's. The
 // reports take their values from it.
 void AccountVolumeAndProbeFull(AppContext& c, int32_t channel);
+// The parameter values of one channel by its type, whatever windows are open: the current-meter
+// results for a current meter, else the channel's full spectrum, band levels and check-frequency
+// lines (nothing for marker, temperature, derived and AP2035 channels). The stationary mode
+// publishes every switched-on channel's values from them.
+void AccountChannelParameters(AppContext& c, int32_t channel);
 // Marker detection, then the switched-on channels resampled to whole revolutions, then marker
 // detection on the cut samples.
 void AccountCutSignal(AppContext& c);

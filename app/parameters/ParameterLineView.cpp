@@ -49,16 +49,21 @@ void ParameterLineView::OutStatusBarParameter()
         return;
     }
     view_.ParameterLineText[modMain::ChannelSlot(ch)].clear();
-    ctx_.lib.AccountSignalMax(g);
-    ctx_.lib.AccountVolumeField(g, ch);
-    if (g.DimensionDivisor == 0) g.DimensionDivisor = 1;
-    const int32_t type = g.ChannelType[modMain::ChannelSlot(ch)];
-    if (hasSignalValues(type)) ctx_.lib.AccountSignalValue(g, ch);
-
-    ComputeParameterLine(ParameterLineSnapshot(g, ch, view_.StatusBarParameter().width()), line_);
-    if (g.MeasureOn != 0) publish(ch);
+    AccountParameterLine(ctx_, ch, view_.StatusBarParameter().width(), line_);
+    if (g.MeasureOn != 0) PublishParameterLine(ctx_.store, ch, line_, batch_);
     view_.ParameterLineText[modMain::ChannelSlot(ch)] = line_.copyText;
     show();
+}
+
+void AccountParameterLine(modMain::AppContext& ctx, int32_t ch, int32_t lineWidth, ParameterLine& line)
+{
+    modMain::GlobalState& g = ctx.g;
+    ctx.lib.AccountSignalMax(g);
+    ctx.lib.AccountVolumeField(g, ch);
+    if (g.DimensionDivisor == 0) g.DimensionDivisor = 1;
+    const int32_t type = g.ChannelType[modMain::ChannelSlot(ch)];
+    if (hasSignalValues(type)) ctx.lib.AccountSignalValue(g, ch);
+    ComputeParameterLine(ParameterLineSnapshot(g, ch, lineWidth), line);
 }
 
 void ParameterLineView::show()
@@ -79,15 +84,16 @@ void ParameterLineView::show()
     }
 }
 
-void ParameterLineView::publish(int32_t channel)
+void PublishParameterLine(platform::SettingsStore& store, int32_t channel, const ParameterLine& line,
+                          PublishBatch& batch)
 {
-    for (int i = 0; i < line_.publishedN; ++i) {
-        const PublishedValue& v = line_.published[static_cast<size_t>(i)];
-        batch_[static_cast<size_t>(i)].first = PublishedKey(channel, v.key);
-        batch_[static_cast<size_t>(i)].second = v.value;
+    for (int i = 0; i < line.publishedN; ++i) {
+        const PublishedValue& v = line.published[static_cast<size_t>(i)];
+        batch[static_cast<size_t>(i)].first = PublishedKey(channel, v.key);
+        batch[static_cast<size_t>(i)].second = v.value;
     }
-    ctx_.store.writeVolatile(settingskeys::Channel,
-                             std::span<const std::pair<QString, QString>>(batch_.data(), static_cast<size_t>(line_.publishedN)));
+    store.writeVolatile(settingskeys::Channel,
+                        std::span<const std::pair<QString, QString>>(batch.data(), static_cast<size_t>(line.publishedN)));
 }
 
 ParameterLineView* AttachParameterLine(modMain::AppContext& ctx, signalview::frmViewSignal& view)

@@ -13,11 +13,26 @@
 #include "model/AppContext.h"
 #include "parameters/ParameterLine.h"
 
+namespace platform {
+class SettingsStore;
+}
 namespace signalview {
 class frmViewSignal;
 }
 
 namespace parameters {
+
+// The keys and values of one publication, reused from run to run.
+using PublishBatch = std::array<std::pair<QString, QString>, kMaxPublished>;
+
+// The line of channel ch from the state: the library's maxima and band levels (and, for the
+// level types, the channel's signal values), then the panels, copy text and published values.
+void AccountParameterLine(modMain::AppContext& ctx, int32_t ch, int32_t lineWidth, ParameterLine& line);
+
+// Writes the line's values of channel ch as "Ch<n>Parameter<k>" of section "Channel", in one
+// batch through the store's cache of volatile keys.
+void PublishParameterLine(platform::SettingsStore& store, int32_t channel, const ParameterLine& line,
+                          PublishBatch& batch);
 
 class ParameterLineView : public QObject {
     Q_OBJECT
@@ -36,12 +51,11 @@ public:
 
 private:
     void show();
-    void publish(int32_t channel);
 
     modMain::AppContext& ctx_;
     signalview::frmViewSignal& view_;
     ParameterLine line_;
-    std::array<std::pair<QString, QString>, kMaxPublished> batch_{};
+    PublishBatch batch_{};
     int runs_ = 0;
 };
 

@@ -1,5 +1,6 @@
 // Registration of the service tools that work on the record in memory or stand alone: the
-// vibration-state evaluation, the test-signal generator and the artificial marker.
+// vibration-state evaluation, the test-signal generator, the artificial marker, the sound
+// player and the stationary mode; and the penstock plug-in.
 #pragma once
 
 #include "model/AppContext.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "xlsx/AtomicFile.h"
+#include "xlsx/NoteParts.h"
 #include "xlsx/Ooxml.h"
 
 namespace platform::xlsx {
@@ -44,6 +45,12 @@ void settle(std::vector<Entry>& entries)
         *out++ = *it;
     }
     entries.erase(out, entries.end());
+}
+
+bool writeFailed(const QString& path, const QString& reason, QString* error)
+{
+    if (error) *error = QStringLiteral("Не удалось записать книгу «%1»: %2.").arg(QDir::toNativeSeparators(path), reason);
+    return false;
 }
 
 bool refused(const QString& problem, QString* error)
@@ -140,12 +147,15 @@ bool NewWorkbook::Impl::write(const QString& path, const std::string& file, QStr
     lxw_format* asText = workbook_add_format(workbook);
     format_set_num_format(asText, "@");
     lxw_error failure = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    // Cells and notes go in together, position by position (the writer is fastest so).
-    auto note = notes.begin();
-    for (auto cell = cells.begin(); failure == LXW_NO_ERROR && (cell != cells.end() || note != notes.end());) {
-        if (note != notes.end() && (cell == cells.end() || !byPosition(*cell, *note))) {
-            failure = worksheet_write_comment(sheet, note->row, note->column, texts[note->text].c_str());
-            ++note;
+    // The library writes the first note, and with it the sheet's drawing relation and the
+    // content types of the notes' parts; the parts themselves are then replaced by ours for
+    // all notes (the library's own drawing is far too slow for a protocol's notes). Rows go to
+    // the library in order, the note with its row.
+    auto firstNote = notes.begin();
+    for (auto cell = cells.begin(); failure == LXW_NO_ERROR && (cell != cells.end() || firstNote != notes.end());) {
+        if (firstNote != notes.end() && (cell == cells.end() || !byPosition(*cell, *firstNote))) {
+            failure = worksheet_write_comment(sheet, firstNote->row, firstNote->column, texts[firstNote->text].c_str());
+            firstNote = notes.end();
         } else {
             failure = cell->isText
                           ? worksheet_write_string(sheet, cell->row, cell->column, texts[cell->text].c_str(), asText)
@@ -155,12 +165,13 @@ bool NewWorkbook::Impl::write(const QString& path, const std::string& file, QStr
     }
     const lxw_error closed = workbook_close(workbook);  // writes the file and frees the workbook
     if (failure == LXW_NO_ERROR) failure = closed;
-    if (failure != LXW_NO_ERROR) {
-        if (error)
-            *error = QStringLiteral("Не удалось записать книгу «%1»: %2.")
-                         .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(failure)));
-        return false;
-    }
+    if (failure != LXW_NO_ERROR) return writeFailed(path, QString::fromUtf8(lxw_strerror(failure)), error);
+    if (notes.empty()) return true;
+    std::vector<detail::Note> parts;
+    parts.reserve(notes.size());
+    for (const Entry& note : notes) parts.push_back({note.row, note.column, &texts[note.text]});
+    std::string reason;
+    if (!detail::replaceNoteParts(file, parts, reason)) return writeFailed(path, QString::fromStdString(reason), error);
     return true;
 }
 

@@ -3,7 +3,8 @@
 // formatted as text ("@"), plain-text notes on cells, saved as an .xlsx file.
 //
 // The cells are kept in a compact list of their own until the save, which hands them to the
-// writing library row by row; so a protocol of some 700,000 cells and 200,000 notes stays at a
+// writing library row by row; the notes' parts are written by our own code straight into the
+// saved file (NoteParts.h). So a protocol of some 700,000 cells and 200,000 notes stays at a
 // few tens of megabytes.
 #pragma once
 

@@ -74,6 +74,46 @@ TEST(NewWorkbook, ProtocolReadBackByOpenpyxl)
     EXPECT_EQ(xlsxtest::folderEntries(dir), std::vector<std::string>{"Report.xlsx"});
 }
 
+// Notes at the corners and edges of the sheet, texts that need XML escapes or keep their outer
+// blanks, a replaced note: the package holds each note once, as openpyxl reads it and with the
+// drawing shape Excel shows it by. A workbook without notes holds no notes' parts.
+TEST(NewWorkbook, NotesAnywhereOnTheSheetAreShownAndReadBack)
+{
+    using platform::xlsx::kMaxColumns;
+    using platform::xlsx::kMaxRows;
+    struct Note {
+        CellRef cell;
+        const char* address;
+        QString text;
+    };
+    const Note notes[] = {
+        {{1, 1}, "A1", QStringLiteral("Первая строка\nвторая строка")},
+        {{kMaxRows, kMaxColumns}, "XFD1048576", QStringLiteral("a & b < c > d")},
+        {{kMaxRows - 2, kMaxColumns - 2}, "XFB1048574", QStringLiteral("  пробелы по краям  ")},
+        {{1, kMaxColumns}, "XFD1", QStringLiteral("Максимальное/Cреднее")},
+        {{kMaxRows, 1}, "A1048576", QStringLiteral("\tтабуляция\n")},
+        {{500, 30}, "AD500", QStringLiteral("итог")},
+    };
+    const std::string dir = testsupport::makeTempDir();
+    NewWorkbook book;
+    ASSERT_TRUE(book.setNote({500, 30}, QStringLiteral("черновик")));
+    ASSERT_TRUE(book.setValue({500, 30}, 1.5));
+    ASSERT_TRUE(book.setValue({2, 2}, QStringLiteral("без примечания")));
+    std::vector<std::string> expected{"notes", path(dir, "Notes.xlsx").toStdString()};
+    for (const Note& n : notes) {
+        ASSERT_TRUE(book.setNote(n.cell, n.text));
+        expected.insert(expected.end(), {n.address, n.text.toStdString()});
+    }
+    QString error;
+    ASSERT_TRUE(book.saveAs(path(dir, "Notes.xlsx"), &error)) << error.toStdString();
+    EXPECT_TRUE(xlsxtest::oracle(expected));
+
+    NewWorkbook plain;
+    ASSERT_TRUE(plain.setValue({1, 1}, 1.0));
+    ASSERT_TRUE(plain.saveAs(path(dir, "Plain.xlsx"), &error)) << error.toStdString();
+    EXPECT_TRUE(xlsxtest::oracle({"notes", path(dir, "Plain.xlsx").toStdString()}));
+}
+
 TEST(NewWorkbook, RefusesWhatNoCellHolds)
 {
     struct Case {

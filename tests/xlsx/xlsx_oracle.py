@@ -4,6 +4,8 @@ template fixtures (patched with zipfile where openpyxl cannot write a feature: s
 shared formulas, note runs, threaded comments, the calculation chain).
 
   protocol PATH ROWS COLUMNS    check a generated protocol workbook against the rule below
+  notes PATH [CELL TEXT]...     check that the workbook's notes are exactly these, readable by
+                                openpyxl and shown by Excel (see check_note_parts)
   template PATH                 write the template fixture
   broken PATH                   write the fixture with one damaged entry
   chartsheet PATH               write a workbook whose active sheet is a chart sheet
@@ -12,14 +14,17 @@ shared formulas, note runs, threaded comments, the calculation chain).
 Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl is missing.
 """
 import io
+import posixpath
 import re
 import sys
+import xml.etree.ElementTree as ET
 import zipfile
 
 try:
     import openpyxl
     from openpyxl.comments import Comment
     from openpyxl.styles import Font, PatternFill
+    from openpyxl.utils import get_column_letter
 except ImportError:
     sys.exit(3)
 
@@ -81,7 +86,109 @@ def check_protocol(path, rows, columns):
             if text != note:
                 fail("%s: note %r, expected %r" % (cell.coordinate, text, note))
             notes += note is not None
+    check_note_parts(path, {"%s%d" % (get_column_letter(c), r): expected_note(r, c, columns)
+                            for r in range(1, rows + 1) for c in range(1, columns + 1)
+                            if expected_note(r, c, columns) is not None}, ws)
     print("cells %d, notes %d" % (rows * columns, notes))
+
+
+# ---- The notes' parts --------------------------------------------------------------------
+# openpyxl reads a note's text from the comments part; Excel shows a note only through its
+# shape in the sheet's VML drawing. Both parts must be reached from the sheet's relations and
+# declared in the content types, and the drawing must hold one note shape per note.
+
+NS = {
+    "main": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+    "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "rel": "http://schemas.openxmlformats.org/package/2006/relationships",
+    "ct": "http://schemas.openxmlformats.org/package/2006/content-types",
+    "v": "urn:schemas-microsoft-com:vml",
+    "o": "urn:schemas-microsoft-com:office:office",
+    "x": "urn:schemas-microsoft-com:office:excel",
+}
+REL_TYPES = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+SHEET_PART = "xl/worksheets/sheet1.xml"
+LAST_ROW, LAST_COLUMN = 1048575, 16383  # 0-based, as the drawing counts
+
+
+def content_type(types, part):
+    for o in types.findall("ct:Override", NS):
+        if o.get("PartName") == "/" + part:
+            return o.get("ContentType")
+    extension = part.rsplit(".", 1)[-1]
+    for d in types.findall("ct:Default", NS):
+        if d.get("Extension") == extension:
+            return d.get("ContentType")
+    return None
+
+
+def check_note_parts(path, notes, ws=None):
+    """notes: {cell: text}; ws: the sheet as openpyxl read it, when already read."""
+    with zipfile.ZipFile(path) as z:
+        damaged = z.testzip()
+        if damaged is not None:
+            fail("damaged entry " + damaged)
+        sheet = ET.fromstring(z.read(SHEET_PART))
+        drawing = sheet.find("main:legacyDrawing", NS)
+        rels_part = "xl/worksheets/_rels/sheet1.xml.rels"
+        rels = ET.fromstring(z.read(rels_part)) if rels_part in z.namelist() else ET.Element("none")
+        targets = {}
+        for rel in rels.findall("rel:Relationship", NS):
+            part = posixpath.normpath(posixpath.join("xl/worksheets", rel.get("Target")))
+            targets[rel.get("Type")[len(REL_TYPES):]] = (rel.get("Id"), part)
+        if not notes:
+            if drawing is not None or "comments" in targets or "vmlDrawing" in targets:
+                fail("notes' parts in a workbook without notes")
+            if any(n.endswith(".vml") or "comments" in n for n in z.namelist()):
+                fail("notes' parts left in the package")
+            return
+        if drawing is None or "vmlDrawing" not in targets or "comments" not in targets:
+            fail("the sheet does not reach its notes' parts: %r" % sorted(targets))
+        vml_id, vml_part = targets["vmlDrawing"]
+        if drawing.get("{%s}id" % NS["r"]) != vml_id:
+            fail("legacyDrawing points to %r, not to the drawing" % drawing.get("{%s}id" % NS["r"]))
+        types = ET.fromstring(z.read("[Content_Types].xml"))
+        for part, want in ((vml_part, "application/vnd.openxmlformats-officedocument.vmlDrawing"),
+                           (targets["comments"][1],
+                            "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml")):
+            if content_type(types, part) != want:
+                fail("%s: content type %r" % (part, content_type(types, part)))
+        vml = ET.fromstring(z.read(vml_part))
+    blocks = {int(b) for b in vml.find("o:shapelayout/o:idmap", NS).get("data").split(",")}
+    if len(vml.findall("v:shapetype", NS)) != 1:
+        fail("%d shape types" % len(vml.findall("v:shapetype", NS)))
+    shape_type = "#" + vml.find("v:shapetype", NS).get("id")
+    anchored = {}
+    ids = set()
+    for shape in vml.findall("v:shape", NS):
+        data = shape.find("x:ClientData", NS)
+        if shape.get("type") != shape_type or data is None or data.get("ObjectType") != "Note":
+            fail("not a note shape: %r" % shape.attrib)
+        number = int(shape.get("id").rsplit("_s", 1)[-1])
+        if number in ids or number // 1024 not in blocks:
+            fail("shape id %s repeated or outside the drawing's blocks" % shape.get("id"))
+        ids.add(number)
+        if "visibility:hidden" not in shape.get("style"):
+            fail("a note shown all the time: " + shape.get("style"))
+        row, column = int(data.find("x:Row", NS).text), int(data.find("x:Column", NS).text)
+        ref = "%s%d" % (get_column_letter(column + 1), row + 1)
+        if ref in anchored:
+            fail("two shapes for " + ref)
+        # The box: from beside the cell (to its left or above it at the sheet's edges), within
+        # the sheet, ending below and right of where it starts.
+        c1, _, r1, _, c2, _, r2, _ = (int(v) for v in data.find("x:Anchor", NS).text.split(","))
+        if not (column - 3 <= c1 <= column + 1 and row - 4 <= r1 <= row and c1 < c2 <= LAST_COLUMN
+                and r1 < r2 <= LAST_ROW):
+            fail("%s: box anchored at %s" % (ref, data.find("x:Anchor", NS).text))
+        anchored[ref] = shape
+    if set(anchored) != set(notes):
+        fail("shapes and notes differ at %s" % sorted(set(anchored) ^ set(notes))[:5])
+    if ws is None:
+        ws = openpyxl.load_workbook(path).worksheets[0]
+    for ref, text in notes.items():
+        got = ws[ref].comment.text if ws[ref].comment else None
+        if got != text:
+            fail("%s: note %r, expected %r" % (ref, got, text))
 
 
 # ---- Template fixtures -------------------------------------------------------------------
@@ -284,6 +391,8 @@ def main(argv):
     command = argv[1]
     if command == "protocol":
         check_protocol(argv[2], int(argv[3]), int(argv[4]))
+    elif command == "notes":
+        check_note_parts(argv[2], dict(zip(argv[3::2], argv[4::2])))
     elif command == "template":
         make_template(argv[2])
     elif command == "broken":

@@ -6,29 +6,14 @@
 #include <QDir>
 #include <QProcess>
 
+#include "OraclePython.h"
 #include "TestSupport.h"
 
 namespace displaytest {
 
-namespace {
-
-bool hasNumpy(const QString& python)
-{
-    QProcess p;
-    p.start(python, {QStringLiteral("-c"), QStringLiteral("import numpy")});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-}  // namespace
-
 QString pythonWithNumpy()
 {
-    static const QString found = [] {
-        for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")})
-            if (hasNumpy(candidate)) return candidate;
-        return QString();
-    }();
-    return found;
+    return testsupport::pythonWith(QStringLiteral("numpy"));
 }
 
 std::optional<QByteArray> runOracle(const QString& script, const QStringList& arguments,

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include "OraclePython.h"
 #include "QtTestApp.h"
 #include "model/StateEvents.h"
 #include "model/StateProcedures.h"
@@ -103,19 +104,9 @@ std::vector<double> DoublesOf(const QJsonValue& v)
 
 namespace {
 
-// The system's Python first (the one the test script installs numpy for).
-const QString& python()
+QString python()
 {
-    static const QString found = [] {
-        for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-            QProcess p;
-            p.start(candidate, {QStringLiteral("-c"), QStringLiteral("import numpy")});
-            if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-                return candidate;
-        }
-        return QString();
-    }();
-    return found;
+    return testsupport::pythonWith(QStringLiteral("numpy"));
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ context_menus = [
         *family("mnuFormaView", 0, ["Прямоугольная", "Линейная"], True), SEP,
         check("mnuFormaViewColor", "Монотонная"), check("mnuFormaViewScale", "Границы"),
         check("mnuFormaValue", "Значения"), SEP,
-        item("mnuFormaSpica", "Спицы"), item("mnuFormaConsole", "Консоль"), copy("mnuFormaCopy"),
+        item("mnuFormRotorSpica", "Спицы"), item("mnuFormaConsole", "Консоль"), copy("mnuFormaCopy"),
     ]),
     menu("mnuFormaRotorDiagrams", "Диаграмма формы ротора", [
         *family("mnuDiagramaViewType", 1, ["Гистограмма", "Диаграмма"], True), SEP,

@@ -24,14 +24,7 @@ namespace {
 // Windows and commands whose modules are not built yet.
 const QSet<QString>& notBuiltYet()
 {
-    static const QSet<QString> names = {
-        // windows
-        names::frmViewFormaRotor,
-        names::frmPlayerSound,
-        names::frmServiceStationaryMode, names::frmPluginAF, names::frmPluginVodovod,
-        // menu commands (a family of choices is registered once, under its name)
-        QStringLiteral("mnuFormaSpica"),
-    };
+    static const QSet<QString> names = {};
     return names;
 }
 

@@ -19,6 +19,14 @@ constexpr int32_t kGrid = 0x808080;
 void FillShape(modMain::GlobalState& g, int32_t poles, int32_t turns,
                const std::function<double(int32_t form, int32_t pole)>& deviation);
 
+// A record of a measuring coil over a rotor of P poles (an even count), as the library reads
+// it: channel 1 the coil (type 4, active), channel 2 the marker (type 3) pulsing 20 frames
+// before each revolution starts; each pole a half-wave of `framesPerPole` frames, alternating in
+// sign, pole q's amplitude 1000 (1 + e cos(2π (q − 1) / P − α)) with α the angle of pole
+// `bulge`, so that the shape bulges by 100 e percent at that pole. `turns` whole revolutions,
+// 4800 frames a second.
+void CoilRecord(modMain::GlobalState& g, int32_t P, int32_t turns, int32_t framesPerPole, int32_t bulge, double e);
+
 class RotorFixture : public ::testing::Test {
 protected:
     void SetUp() override;

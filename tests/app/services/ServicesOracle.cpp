@@ -4,20 +4,13 @@
 
 #include <QProcess>
 
+#include "OraclePython.h"
+
 namespace servicestest {
 
 QString pythonWithNumpy()
 {
-    static const QString found = [] {
-        for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-            QProcess p;
-            p.start(candidate, {QStringLiteral("-c"), QStringLiteral("import numpy")});
-            if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-                return candidate;
-        }
-        return QString();
-    }();
-    return found;
+    return testsupport::pythonWith(QStringLiteral("numpy"));
 }
 
 std::optional<QByteArray> runModel(const QString& script, const QStringList& arguments, const QByteArray& input)

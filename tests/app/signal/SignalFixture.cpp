@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProcess>
 
+#include "OraclePython.h"
 #include "QtTestApp.h"
 #include "model/StateEvents.h"
 #include "model/StateProcedures.h"
@@ -98,19 +99,9 @@ void SignalFixture::draw()
 
 namespace {
 
-// The system's Python first (the one the test script installs numpy for).
-const QString& python()
+QString python()
 {
-    static const QString found = [] {
-        for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-            QProcess p;
-            p.start(candidate, {QStringLiteral("-c"), QStringLiteral("import numpy")});
-            if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-                return candidate;
-        }
-        return QString();
-    }();
-    return found;
+    return testsupport::pythonWith(QStringLiteral("numpy"));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 
+#include "OraclePython.h"
 #include "QtTestApp.h"
 #include "model/StateEvents.h"
 #include "model/StateProcedures.h"
@@ -109,23 +109,11 @@ int TopRow(const QImage& image, int x, int32_t bgr)
     return -1;
 }
 
-namespace {
-
-QString python()
-{
-    const QString p = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    return p.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : p;
-}
-
-}  // namespace
-
 std::optional<OracleResult> RunOracle(const QString& script, const QStringList& args, bool needsScipy)
 {
-    const QString py = python();
+    const QString py =
+        testsupport::pythonWith(needsScipy ? QStringLiteral("numpy, scipy.signal") : QStringLiteral("numpy"));
     if (py.isEmpty()) return std::nullopt;
-    const QString probe =
-        needsScipy ? QStringLiteral("import numpy, scipy.signal") : QStringLiteral("import numpy");
-    if (QProcess::execute(py, {QStringLiteral("-c"), probe}) != 0) return std::nullopt;
     QProcess p;
     p.start(py, QStringList{QStringLiteral(SPECTR_ORACLE_DIR "/") + script} + args);
     if (!p.waitForFinished(120000)) return OracleResult{-1, QStringLiteral("the oracle did not finish")};

@@ -1,4 +1,4 @@
-// qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|diagram|formaspectr] [--size WxH]
+// qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|forma|diagram|formaspectr] [--size WxH]
 //            [--window BEGIN:END] [--overlay]
 //
 // Opens a data file as the program does (by its kind), lays out the view's window (the signal
@@ -20,6 +20,9 @@
 // Orbit window: the active channel and the next one over the signal window, with the options of
 // the settings; the JSON holds the outcome, the channels across and up with their signs, the
 // scale, the units per pixel, the frame range and the orbit centre.
+// Rotor-shape polar chart: the mean form of the active channel with the options and spokes of
+// the settings; the JSON holds the computation's result, the poles, the revolutions, the mean
+// form's largest deviation and its first harmonic (amplitude, phase).
 // Rotor-shape windows (diagram: the per-pole diagram, formaspectr: the harmonic spectrum): the
 // shape of the active channel computed as the recompute does with the window open, the mean
 // form shown with the options of the settings; the JSON holds whether the computation failed,
@@ -53,6 +56,7 @@
 #include "analysis/frmViewFormaRotorDiagram.h"
 #include "analysis/frmViewFormaRotorSpectr.h"
 #include "analysis/frmViewTraectoria.h"
+#include "analysis/frmViewFormaRotor.h"
 #include "signal/SignalGeometry.h"
 #include "signal/PictureBox.h"
 #include "signal/frmViewSignal.h"
@@ -63,8 +67,8 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|diagram|formaspectr] [--size WxH] "
-                 "[--window BEGIN:END] [--overlay]\n");
+                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|forma|diagram|formaspectr] "
+                 "[--size WxH] [--window BEGIN:END] [--overlay]\n");
     return 2;
 }
 
@@ -258,6 +262,33 @@ int renderOrbit(modMain::GlobalState& g, testfiles::ToolContext& tool, const QSt
                    {"centerY", s.OrbitCenterY}});
 }
 
+int renderForma(modMain::GlobalState& g, testfiles::ToolContext& tool, const QStringList& args, int width,
+                int height, const platform::RecordingMessageSink& sink)
+{
+    // The chart is open when the file is opened, its bars around a picture of W x H.
+    rotorview::frmViewFormaRotor view(tool.ctx);
+    const int bar = rotorview::RotorFrame::kBarThickness;
+    view.resize(width + bar, height + 2 * bar);
+    view.FormResize();
+
+    if (!openFile(g, tool, args[1], sink)) return 1;
+    tool.events.notifyFileOpened();
+    modMain::RefreshAll(tool.ctx, 1);
+    const int32_t result = tool.ctx.lib.FormaRotorAccount(g);
+    view.flushBuild();
+
+    const rotorview::RotorShape& s = view.shape();
+    return finish(view.picture().image(), args[2],
+                  {{"result", result},
+                   {"error", view.errorState()},
+                   {"poles", s.Polus},
+                   {"forms", s.FormaN},
+                   {"prPi", s.prPi(0)},
+                   {"rpm", s.freq(0)},
+                   {"amplitude1", s.spectrAmp(0, 1)},
+                   {"phase1", s.spectrPhase(0, 1)}});
+}
+
 int renderRotor(modMain::GlobalState& g, testfiles::ToolContext& tool, const QStringList& args, int width,
                 int height, const platform::RecordingMessageSink& sink, const QString& marginText,
                 const std::function<rotorview::RotorFrame*(modMain::AppContext&)>& make)
@@ -315,8 +346,9 @@ int main(int argc, char** argv)
     }
     const bool spectrum = viewName == QStringLiteral("spectrum"), cascade = viewName == QStringLiteral("cascade");
     const bool orbit = viewName == QStringLiteral("orbit");
+    const bool forma = viewName == QStringLiteral("forma");
     const bool diagram = viewName == QStringLiteral("diagram"), formaSpectr = viewName == QStringLiteral("formaspectr");
-    if (!spectrum && !cascade && !orbit && !diagram && !formaSpectr && viewName != QStringLiteral("signal"))
+    if (!spectrum && !cascade && !orbit && !forma && !diagram && !formaSpectr && viewName != QStringLiteral("signal"))
         return usage();
     // The window and the overlay are the signal window's.
     if (viewName != QStringLiteral("signal") && (window || overlay)) return usage();
@@ -338,6 +370,7 @@ int main(int argc, char** argv)
     if (spectrum) return renderSpectrum(*g, tool, args, width, height, sink);
     if (cascade) return renderCascade(*g, tool, args, width, height, sink);
     if (orbit) return renderOrbit(*g, tool, args, width, height, sink);
+    if (forma) return renderForma(*g, tool, args, width, height, sink);
     if (diagram)
         return renderRotor(*g, tool, args, width, height, sink, QStringLiteral("12345"),
                            [](modMain::AppContext& c) { return new rotorview::frmViewFormaRotorDiagram(c); });

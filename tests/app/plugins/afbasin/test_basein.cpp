@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <functional>
 #include <vector>
@@ -217,6 +218,25 @@ TEST_F(Basein, ApplySavesTheKeysAndTheNextOpeningStartsFromThem)
     EXPECT_EQ(again.applied().LenM, 1000);
 }
 
+TEST_F(Basein, OKAppliesAndClosesWhileCloseLeavesEverythingAsItWas)
+{
+    {
+        frmPluginBasein d(t.ctx);
+        d.show();
+        d.txtLenM->setText(QStringLiteral("250"));
+        d.cmdClose->click();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_TRUE(t.store.keys(kSection).isEmpty());
+    }
+    frmPluginBasein d(t.ctx);
+    EXPECT_EQ(d.txtLenM->text(), QStringLiteral("500"));
+    d.show();
+    d.txtLenM->setText(QStringLiteral("250"));
+    d.cmdOK->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(t.store.readText(kSection, QStringLiteral("LenM")), QStringLiteral("250"));
+}
+
 TEST_F(Basein, StoredValuesOutOfRangeReadAsUsableOnes)
 {
     const auto put = [this](const char* k, const char* v) {
@@ -301,6 +321,12 @@ TEST_F(Basein, MarksAreFallsBelowTheSwitchOnLevelReArmedAboveTheSwitchOffLevel)
     record(100, 1000);
     for (int32_t f = 1; f <= 100; ++f) code(f, 3500);
     EXPECT_TRUE(basin::FindMarks(basin::SamplesOf(t.g, 1), 4.3f, 4.6f).marks.empty());
+
+    // Levels beyond the codes' range are held at its ends: nothing rises above 100 V.
+    code(50, 32767);
+    code(60, -32768);
+    EXPECT_TRUE(basin::FindMarks(basin::SamplesOf(t.g, 1), 90.0f, 100.0f).marks.empty());
+    EXPECT_EQ(basin::FindMarks(basin::SamplesOf(t.g, 1), 4.3f, -100.0f).marks, std::vector<int32_t>{60});
 }
 
 TEST_F(Basein, SixMarksGiveFourIntervalsAndTheLastOneTakesNoPart)

@@ -1,0 +1,58 @@
+#include "mainwin/LiveStream.h"
+
+#include <algorithm>
+
+#include "model/DllBinding.h"
+#include "model/ModuleGate.h"
+
+namespace dll {
+inline DllExport<decltype(::StartPotok)> StartPotok{"StartPotok"};
+inline DllExport<decltype(::CopySignalData)> CopySignalData{"CopySignalData"};
+inline DllExport<decltype(::StopPotok)> StopPotok{"StopPotok"};
+}  // namespace dll
+
+namespace mainwin {
+
+int32_t StartLiveStream(modMain::GlobalState& g, QString& serial)
+{
+    char moduleSerial[16] = {};
+    int32_t status = 0;
+    {
+        const modMain::ModuleGate::Hold hold;
+        status = dll::StartPotok(g.ChannelOnN, g.ChannelOn.data(), g.ChannelType.data(), g.ChannelGain.data(), g.DataN,
+                                 &g.FreqDescR, g.BufferRefreshN, g.InputMode, g.SynchroAdType, g.SynchroAdMode,
+                                 g.SynchroAdChannel, g.SynchroAdPorog, moduleSerial, g.ChannelDifferential);
+    }
+    if (status == 0) serial = ModuleSerialText(moduleSerial);
+    return status;
+}
+
+QString ModuleSerialText(const char (&serial)[16])
+{
+    const QString s = QString::fromLatin1(serial, 16).section(QChar(0), 0, 0).trimmed();
+    return s.isEmpty() ? QStringLiteral("?") : s;
+}
+
+int32_t StopLiveStream(int32_t& scrolled)
+{
+    const modMain::ModuleGate::Hold hold;
+    return dll::StopPotok(&scrolled);
+}
+
+bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
+{
+    int32_t filled = 0;
+    int32_t scrolled = 0;
+    if (dll::CopySignalData(nullptr, &filled, &scrolled) != 0) return false;
+    if (filled == lastFilled_ && scrolled == lastScrolled_) return false;
+    dll::CopySignalData(g.DataSignal.data(), &g.RecordPosition, &g.RecordFrames);
+    const bool everything = !copied_ || lastFilled_ == 0 || g.RecordFrames != lastScrolled_;
+    first = everything ? 1 : lastFilled_ + 1;
+    last = everything ? std::max(g.DataN, 1) : g.RecordPosition;
+    copied_ = true;
+    lastFilled_ = g.RecordPosition;
+    lastScrolled_ = g.RecordFrames;
+    return true;
+}
+
+}  // namespace mainwin

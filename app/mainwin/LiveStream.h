@@ -1,0 +1,46 @@
+// The library's streaming into memory as the program drives it: the start with the state's
+// channel and synchronisation settings, the stop, and the copy of the newest frames into the
+// sample store, taken only when the library's counters have moved. The measurement run and the
+// stationary mode both stream through these.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "model/GlobalState.h"
+
+namespace mainwin {
+
+// StartPotok with the state's channels, gains, buffer (DataN frames), rate (FreqDescR, set to
+// the rate the module took), block (BufferRefreshN frames) and synchronisation, under the
+// module gate. Returns the library's status; on success `serial` is the module's serial number.
+int32_t StartLiveStream(modMain::GlobalState& g, QString& serial);
+
+// The module's serial number from its 16-character buffer; "?" when it gives none.
+QString ModuleSerialText(const char (&serial)[16]);
+
+// StopPotok under the module gate; `scrolled` receives the frames scrolled out in all.
+int32_t StopLiveStream(int32_t& scrolled);
+
+// The copy of the streaming buffer into DataSignal (RecordPosition and RecordFrames follow the
+// library's counters).
+class StreamCopy {
+public:
+    // A fresh stream: nothing copied yet.
+    void reset() { *this = StreamCopy{}; }
+
+    // Copies when the library has delivered frames since the previous copy: true then, with the
+    // frames of the store that changed (after the previous fill position, or all of them after
+    // a scroll or on the first copy, whose block means stand in every frame not yet filled).
+    bool copy(modMain::GlobalState& g, int32_t& first, int32_t& last);
+
+    // Whether a copy has been taken since the reset.
+    bool copied() const { return copied_; }
+
+private:
+    bool copied_ = false;
+    int32_t lastFilled_ = 0;
+    int32_t lastScrolled_ = 0;
+};
+
+}  // namespace mainwin

@@ -1,0 +1,27 @@
+#include "OraclePython.h"
+
+#include <QProcess>
+#include <map>
+
+namespace testsupport {
+
+QString pythonWith(const QString& modules)
+{
+    static std::map<QString, QString> found;
+    const auto known = found.find(modules);
+    if (known != found.end()) return known->second;
+    const QString probe = modules.isEmpty() ? QStringLiteral("pass") : QStringLiteral("import ") + modules;
+    QString python;
+    for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess p;
+        p.start(candidate, {QStringLiteral("-c"), probe});
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+            python = candidate;
+            break;
+        }
+    }
+    found.emplace(modules, python);
+    return python;
+}
+
+}  // namespace testsupport

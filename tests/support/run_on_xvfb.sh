@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the program on a virtual X server the way the screenshot checks need it: starts it with a
+# data file on its command line and a settings file of the run's own, waits for the main window,
+# gives it the whole 1280 x 800 screen, presses the keys (as xdotool names them), waits until the
+# screen has stayed the same over three shots a second apart and leaves that shot in SCREENSHOT,
+# then ends the program. The caller checks for xvfb-run, xdotool and ImageMagick first.
+#   run_on_xvfb.sh PROGRAM RECORD KEYS SCREENSHOT SETTINGS WORKDIR
+set -euo pipefail
+program=$1 record=$2 keys=$3 shot=$4 ini=$5 work=$6
+cat >"$work/session.sh" <<SESSION
+#!/usr/bin/env bash
+export QUANDRELL_SETTINGS="$ini" QUANDRELL_MESSAGE_LOG="$work/boxes.txt" XDG_DATA_HOME="$work/xdg"
+export QUANDRELL_E140=none QT_QPA_PLATFORM=xcb
+"$program" "$record" &
+pid=\$!
+# Whatever happens below, the program does not outlive the session.
+trap 'kill \$pid 2>/dev/null || true' EXIT
+window=\$(timeout 60 xdotool search --sync --name '^Quandrell v' | head -1)
+[ -n "\$window" ] || { echo "the main window never showed"; exit 1; }
+sleep 2
+xdotool windowsize "\$window" 1280 800 windowmove "\$window" 0 0
+xdotool windowfocus --sync "\$window" key $keys
+# Until the window has drawn: the screen stays the same over three shots a second apart (the
+# record's window layout may give the window the whole workspace, so no empty part of the
+# workspace need stay beside it to compare with).
+previous= same=0
+for _ in \$(seq 1 60); do
+  sleep 1
+  import -window root "$shot"
+  now=\$(convert "$shot" rgb:- | md5sum)
+  if [ "\$now" = "\$previous" ]; then same=\$((same + 1)); else same=0; fi
+  [ \$same -ge 2 ] && break
+  previous=\$now
+done
+kill -0 \$pid || { echo "the program ended by itself"; exit 1; }
+kill \$pid
+wait \$pid || true
+SESSION
+chmod +x "$work/session.sh"
+xvfb-run -a -s "-screen 0 1280x800x24" "$work/session.sh"

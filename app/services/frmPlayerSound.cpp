@@ -301,6 +301,7 @@ void frmPlayerSound::cmdPlay_Click()
         Timer1->stop();
     }
     output_->play(path_, rate_);
+    playRate_ = rate_;
     p_ = 0;
     playStart_ = clock_();
     drawCursor(p_);
@@ -311,7 +312,7 @@ void frmPlayerSound::cmdPlay_Click()
 void frmPlayerSound::Timer1_Timer()
 {
     if (!Timer1->isActive()) return;
-    const services::PlayerCursor c = services::CursorAfter(W_, playFrames_, rate_, clock_() - playStart_);
+    const services::PlayerCursor c = services::CursorAfter(W_, playFrames_, playRate_, clock_() - playStart_);
     if (c.x == p_ && !c.done) return;
     drawCursor(p_);
     if (c.done) {

@@ -124,8 +124,9 @@ frmPlayerSound::frmPlayerSound(modMain::AppContext& ctx, QWidget* parent, std::u
         ownOutput_ = std::move(output);
         output_ = ownOutput_.get();
     } else if (parent) {
-        auto* shared = parent->findChild<services::SharedSoundOutput*>(QStringLiteral("PlayerSoundOutput"),
-                                                                       Qt::FindDirectChildrenOnly);
+        services::SharedSoundOutput* shared = nullptr;
+        for (QObject* child : parent->children())
+            if ((shared = dynamic_cast<services::SharedSoundOutput*>(child))) break;
         if (!shared) shared = new services::SharedSoundOutput(parent);
         output_ = shared->output.get();
     } else {

@@ -124,8 +124,9 @@ frmPlayerSound::frmPlayerSound(modMain::AppContext& ctx, QWidget* parent, std::u
         ownOutput_ = std::move(output);
         output_ = ownOutput_.get();
     } else if (parent) {
-        auto* shared = parent->findChild<services::SharedSoundOutput*>(QStringLiteral("PlayerSoundOutput"),
-                                                                       Qt::FindDirectChildrenOnly);
+        services::SharedSoundOutput* shared = nullptr;
+        for (QObject* child : parent->children())
+            if ((shared = dynamic_cast<services::SharedSoundOutput*>(child))) break;
         if (!shared) shared = new services::SharedSoundOutput(parent);
         output_ = shared->output.get();
     } else {
@@ -301,6 +302,7 @@ void frmPlayerSound::cmdPlay_Click()
         Timer1->stop();
     }
     output_->play(path_, rate_);
+    playRate_ = rate_;
     p_ = 0;
     playStart_ = clock_();
     drawCursor(p_);
@@ -311,7 +313,7 @@ void frmPlayerSound::cmdPlay_Click()
 void frmPlayerSound::Timer1_Timer()
 {
     if (!Timer1->isActive()) return;
-    const services::PlayerCursor c = services::CursorAfter(W_, playFrames_, rate_, clock_() - playStart_);
+    const services::PlayerCursor c = services::CursorAfter(W_, playFrames_, playRate_, clock_() - playStart_);
     if (c.x == p_ && !c.done) return;
     drawCursor(p_);
     if (c.done) {

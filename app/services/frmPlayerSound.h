@@ -119,7 +119,8 @@ private:
     bool built_ = false;
     int32_t W_ = 0, H_ = 0;
     int32_t p_ = 0;
-    int32_t playFrames_ = 0;  // frames of the file being played
+    int32_t playFrames_ = 0;  // frames of the file written last
+    int32_t playRate_ = 0;    // the rate the sound plays at
     int64_t playStart_ = 0;
     int writes_ = 0;
     int draws_ = 0;

@@ -237,3 +237,27 @@ TEST(PolarPicture, APictureBelowFiftyPixelsIsLeftAlone)
         EXPECT_EQ(image, before);
     }
 }
+
+TEST(PolarPicture, SteppedValuesAreCentredOnTheirChords)
+{
+    // One pole at 40 % (clamped to the outer ring): its value is written across the middle of
+    // its chord, straight above the centre, and nowhere near the other chords.
+    QImage with = grey(), without = grey();
+    PolarOptions o = plain();
+    o.stepped = true;
+    DrawFormaRotor(without, shapeOf(4, {40, -25, -25, -25}), 0, 5, o);
+    o.values = true;
+    const PolarFrame f = DrawFormaRotor(with, shapeOf(4, {40, -25, -25, -25}), 0, 5, o);
+    const QPoint a = PolarPoint(f, PoleAngle(1, 4) - kPi / 4, f.R0);
+    const QPoint b = PolarPoint(f, PoleAngle(1, 4) + kPi / 4, f.R0);
+    const QPoint middle((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+    const QRect atChord(middle.x() - 20, middle.y() - 8, 41, 17);
+    EXPECT_GT(CountColorIn(with, atChord, kGrid), CountColorIn(without, atChord, kGrid) + 10);
+    // Left and right halves of the text about equal: centred on the chord's middle.
+    const int left = CountColorIn(with, QRect(middle.x() - 20, middle.y() - 8, 20, 17), kGrid) -
+                     CountColorIn(without, QRect(middle.x() - 20, middle.y() - 8, 20, 17), kGrid);
+    const int right = CountColorIn(with, QRect(middle.x() + 1, middle.y() - 8, 20, 17), kGrid) -
+                      CountColorIn(without, QRect(middle.x() + 1, middle.y() - 8, 20, 17), kGrid);
+    EXPECT_GT(left, 5);
+    EXPECT_GT(right, 5);
+}

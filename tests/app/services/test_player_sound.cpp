@@ -348,7 +348,7 @@ TEST_F(PlayerSound, NoRecordDisablesPlayAndAFileThatCannotBeWrittenIsToldInTheIn
     EXPECT_EQ(w->txtInfo->toPlainText(), QStringLiteral("Частота дескритизации: 2000 Гц"));
 }
 
-TEST_F(PlayerSound, WithoutASoundServerTheSilentOutputPlays)
+TEST_F(PlayerSound, WithoutASoundServerTheSilentOutputPlaysAndOutlivesThePlayer)
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), server = qgetenv("PULSE_SERVER");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(t.dir));
@@ -363,6 +363,19 @@ TEST_F(PlayerSound, WithoutASoundServerTheSilentOutputPlays)
         EXPECT_TRUE(w.cursorRunning());
     }
     EXPECT_FALSE(t.g.PlayerSoundOpen);
+    // Owned by the main window, the players share its output: a sound plays on after a close.
+    QWidget owner;
+    platform::SoundOutput* first = nullptr;
+    {
+        frmPlayerSound w(t.ctx, &owner);
+        first = &w.output();
+        w.cmdPlay_Click();
+    }
+    {
+        frmPlayerSound w(t.ctx, &owner);
+        EXPECT_EQ(&w.output(), first);
+        EXPECT_EQ(dynamic_cast<platform::SilentSoundOutput&>(w.output()).plays(), 1);
+    }
     qputenv("XDG_RUNTIME_DIR", runtime);
     if (!server.isEmpty()) qputenv("PULSE_SERVER", server);
 }

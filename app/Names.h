@@ -82,6 +82,9 @@ inline const QString TimerFileOpen = QStringLiteral("TimerFileOpen");
 inline const QString HelpADC = QStringLiteral("HelpADC");
 // The signal view's removal of every channel's callouts (a measurement has started).
 inline const QString RemarkClearAll = QStringLiteral("RemarkClearAll");
+// The rotor-shape diagram's table of deviations on the clipboard, after the View command
+// computed the shape afresh for it.
+inline const QString FormaRotorDiagramTable = QStringLiteral("FormaRotorDiagramTable");
 // The toolbar's displacement / velocity / acceleration buttons.
 inline const QString tbrMainS = QStringLiteral("tbrMainS");
 inline const QString tbrMainV = QStringLiteral("tbrMainV");

@@ -766,19 +766,8 @@ void frmMain::rotorShapeView(const QString& action)
         (g_.ViewFormaRotorOpen || g_.ViewFormaRotorDiagramOpen || g_.ViewFormaRotorSpectrOpen);
     if (!othersOpen) {
         if (ctx_->lib.FormaRotorAccount(g_) != 0) return;
-        if (action == QLatin1String("mnuViewFormaRotorDiagram")) {
-            // The deviations of every revolution by pole, for a spreadsheet.
-            // Numbers as every other copy writes them (decimal comma, no grouping).
-            QString table;
-            const int turns = std::clamp(g_.FormaN, 0, modMain::FormaTurnsN - 1);
-            const int poles = std::clamp(g_.Polus, 0, modMain::FormaPolesN - 1);
-            for (int r = 1; r <= turns; ++r) {
-                for (int p = 1; p <= poles; ++p)
-                    table += vb::cstr(g_.FormaData[modMain::FormaSlot(r, p)]) + QLatin1Char('\t');
-                table += QStringLiteral("\r\n");
-            }
-            QGuiApplication::clipboard()->setText(table);
-        }
+        // The diagram's module puts the fresh deviations on the clipboard for a spreadsheet.
+        if (action == QLatin1String("mnuViewFormaRotorDiagram")) runHook(names::FormaRotorDiagramTable);
     }
     launch(action);
 }

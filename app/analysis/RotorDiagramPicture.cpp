@@ -36,16 +36,16 @@ void centredText(GdiPainter& p, double x, double y, const QString& text)
 
 }  // namespace
 
-DiagramForm DiagramForm::Of(const modMain::GlobalState& g, int32_t f)
+DiagramForm DiagramForm::Of(const RotorShape& shape, int32_t f)
 {
     DiagramForm form;
     form.mean = f == 0;
-    if (g.Polus < 1 || g.Polus > kRotorPolesMax || f < 0 || f > kRotorFormsMax) return form;
-    form.poles = g.Polus;
+    if (f < 0 || f > kMostForms) return form;
+    form.poles = shape.poles();
     for (int32_t k = 1; k <= form.poles; ++k) {
-        form.value.push_back(g.FormaData[modMain::FormaSlot(f, k)]);
-        form.lowest.push_back(g.FormaPoleMin[static_cast<size_t>(k)]);
-        form.highest.push_back(g.FormaPoleMax[static_cast<size_t>(k)]);
+        form.value.push_back(shape.data(f, k));
+        form.lowest.push_back(shape.poleMin(k));
+        form.highest.push_back(shape.poleMax(k));
     }
     return form;
 }

@@ -10,17 +10,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/GlobalState.h"
+#include "analysis/RotorFrame.h"
 
 namespace signalview {
 class GdiPainter;
 }
 
 namespace rotorview {
-
-// The rotor-shape tables hold forms 0..99 (0 the mean form) and poles 1..199.
-inline constexpr int32_t kRotorFormsMax = 99;
-inline constexpr int32_t kRotorPolesMax = 199;
 
 // The form a drawing shows, copied out of the rotor-shape results.
 struct DiagramForm {
@@ -30,9 +26,9 @@ struct DiagramForm {
     std::vector<double> lowest;  // smallest deviation of pole k over the revolutions, at [k - 1]
     std::vector<double> highest; // largest one
 
-    // Form f of the results (0 the mean form). A pole count outside 1..199 or a form index
-    // outside 0..99, which the tables cannot hold, gives a form without poles.
-    static DiagramForm Of(const modMain::GlobalState& g, int32_t f);
+    // Form f of a window's copy of the results (0 the mean form). A pole count outside 1..199
+    // or a form index outside 0..99, which the tables cannot hold, gives a form without poles.
+    static DiagramForm Of(const RotorShape& shape, int32_t f);
 };
 
 // The check marks of the diagram's menu.

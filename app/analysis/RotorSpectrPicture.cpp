@@ -19,14 +19,14 @@ constexpr int32_t kHarmonics = 9;
 
 }  // namespace
 
-SpectrForm SpectrForm::Of(const modMain::GlobalState& g, int32_t f)
+SpectrForm SpectrForm::Of(const RotorShape& shape, int32_t f)
 {
     SpectrForm form;
-    form.largest = g.FormaSpectrMax;
-    if (f < 0 || f > kRotorFormsMax) return form;
+    form.largest = shape.FormaSpectrMax;
+    if (f < 0 || f > kMostForms) return form;
     for (int32_t h = 1; h <= kHarmonics; ++h) {
-        form.amplitude[static_cast<size_t>(h)] = g.FormaSpectrAmp[modMain::FormaSlot(f, h)];
-        form.phase[static_cast<size_t>(h)] = g.FormaSpectrPhase[modMain::FormaSlot(f, h)];
+        form.amplitude[static_cast<size_t>(h)] = shape.spectrAmp(f, h);
+        form.phase[static_cast<size_t>(h)] = shape.spectrPhase(f, h);
     }
     return form;
 }

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "analysis/RotorDiagramPicture.h"
-#include "model/GlobalState.h"
 
 namespace rotorview {
 
@@ -20,8 +19,9 @@ struct SpectrForm {
     std::array<double, 10> phase{};      // degrees
     double largest = 0;                  // FormaSpectrMax: the full height of the chart
 
-    // Form f of the results (0 the mean form); a form index outside 0..99 gives no harmonics.
-    static SpectrForm Of(const modMain::GlobalState& g, int32_t f);
+    // Form f of a window's copy of the results (0 the mean form); a form index outside 0..99
+    // gives no harmonics.
+    static SpectrForm Of(const RotorShape& shape, int32_t f);
 };
 
 struct SpectrOptions {

@@ -148,10 +148,14 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
             QWidget* w = (*factory)(nullptr);
             if (!w) return nullptr;
             w->setObjectName(l.window);
+            // The window's own first size: a window without a layout gives its frame no size
+            // hint, and the frame would shrink it to its title bar.
+            const QSize first = w->size();
             QMdiSubWindow* s = mdi->addSubWindow(w);
             s->setAttribute(Qt::WA_DeleteOnClose);
             s->setProperty("Tag", l.tag);
             s->show();
+            if (!s->isMaximized()) s->resize(s->size() - w->size() + first);
             mdi->setActiveSubWindow(s);
             return w;
         }

@@ -207,6 +207,9 @@ void GdiPainter::fill(int left, int top, int right, int bottom)
     top = std::max(top, 0);
     right = std::min(right, w_ - 1);
     bottom = std::min(bottom, h_ - 1);
+    // Nothing left after the clipping (or a filled rectangle of one or two pixels, whose inside
+    // is empty): a reversed range would run past the row.
+    if (left > right || top > bottom) return;
     if (batch_ && !invert_) {
         if (batch_->fill(left, top, right, bottom, pixel_)) return;
         flushBatch();

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "MainWindowFixture.h"
+#include "Names.h"
 #include "QtPrinters.h"
 #include "mainwin/MenuTable.h"
 #include "model/OpenViews.h"
@@ -671,41 +672,33 @@ TEST_F(StartUpTest, ScreenshotOfTheStartedWindow)
 }
 
 // The three rotor-shape windows share one shape: it is computed for the first of them only, and
-// the diagram then puts the revolution-by-pole table on the clipboard.
+// the diagram's module then puts the revolution-by-pole table on the clipboard.
 TEST_F(CommandTest, RotorShapeIsComputedOnceForItsThreeWindows)
 {
     int computed = 0;
     int32_t result = 5;
     library.formaRotor = [&] {
         ++computed;
-        g->FormaN = 2;
-        g->Polus = 3;
-        for (int r = 0; r <= 2; ++r)
-            for (int p = 1; p <= 3; ++p) g->FormaData[modMain::FormaSlot(r, p)] = r * 10 + p;
-        // The number texts of every copy: decimal comma, no grouping, "E" exponents.
-        g->FormaData[modMain::FormaSlot(1, 1)] = -12345.5;
-        g->FormaData[modMain::FormaSlot(2, 3)] = 1.5e-5;
         return result;
     };
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->setText(S("before"));
+    QStringList tables;
+    w->registry().registerCommand(names::FormaRotorDiagramTable, [&](int) { tables << S("table"); });
     w->Click(S("mnuViewFormaRotorDiagram"));  // the computation fails: nothing opens
     EXPECT_EQ(computed, 1);
     EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());
-    EXPECT_EQ(clipboard->text(), S("before"));
+    EXPECT_TRUE(tables.isEmpty());
 
     result = 0;
     w->Click(S("mnuViewFormaRotorDiagram"));
     EXPECT_EQ(computed, 2);
     EXPECT_EQ(w->mdiArea()->subWindowList().size(), 1);
-    EXPECT_EQ(clipboard->text(), S("-12345,5\t12\t13\t\r\n21\t22\t1,5E-05\t\r\n"));  // revolution 0 (the mean) left out
+    EXPECT_EQ(tables.size(), 1);
 
     g->ViewFormaRotorDiagramOpen = true;  // as the window's load sets it
-    clipboard->setText(S("after"));
     w->Click(S("mnuViewFormaRotor"));
     EXPECT_EQ(computed, 2);  // shares the shape of the open diagram
     EXPECT_EQ(w->mdiArea()->subWindowList().size(), 2);
-    EXPECT_EQ(clipboard->text(), S("after"));
+    EXPECT_EQ(tables.size(), 1);
 }
 
 TEST_F(StartUpTest, ADroppedFileIsOpenedAndSeveralAreRefused)

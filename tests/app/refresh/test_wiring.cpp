@@ -24,10 +24,7 @@ namespace {
 // Windows and commands whose modules are not built yet.
 const QSet<QString>& notBuiltYet()
 {
-    static const QSet<QString> names = {
-        // windows
-        names::frmViewFormaRotorDiagram, names::frmViewFormaRotorSpectr,
-    };
+    static const QSet<QString> names = {};
     return names;
 }
 

@@ -1,6 +1,7 @@
-// Pixel checks for the rotor-shape diagram and harmonic spectrum pictures: a white 96 dpi
-// picture to draw on, colours at a pixel or in a rectangle, and a text found where it should
-// stand (every pixel that the text sets, drawn alone in the pictures' font, carries its colour).
+// Pixel checks for the rotor-shape diagram and harmonic spectrum pictures, besides those of
+// RotorFixture.h: a white 96 dpi picture to draw on, pixels of other colours, and a text found
+// where it should stand (every pixel that the text sets, drawn alone in the pictures' font,
+// carries its colour).
 #pragma once
 
 #include <QImage>
@@ -8,10 +9,11 @@
 #include <QString>
 #include <cstdint>
 
-#include "RotorFixture.h"  // IsColor, CountColorIn
+#include "RotorFixture.h"
 
 namespace rotortest {
 
+// The level colours, cyan and the paper.
 constexpr int32_t kGreen = 0x00FF00;
 constexpr int32_t kYellow = 0x00FFFF;
 constexpr int32_t kRed = 0x0000FF;

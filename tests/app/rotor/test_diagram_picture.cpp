@@ -270,21 +270,37 @@ TEST(RotorDiagramPicture, TheFormIsTakenFromTheResultsWithinTheirTables)
         g->FormaPoleMin[k] = -10 * k;
         g->FormaPoleMax[k] = 10 * k;
     }
-    const DiagramForm mean = DiagramForm::Of(*g, 0);
+    const DiagramForm mean = DiagramForm::Of(RotorShape::From(*g), 0);
     EXPECT_TRUE(mean.mean);
     EXPECT_EQ(mean.value, (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(mean.lowest, (std::vector<double>{-10, -20, -30}));
     EXPECT_EQ(mean.highest, (std::vector<double>{10, 20, 30}));
-    const DiagramForm second = DiagramForm::Of(*g, 2);
+    const DiagramForm second = DiagramForm::Of(RotorShape::From(*g), 2);
     EXPECT_FALSE(second.mean);
     EXPECT_EQ(second.value, (std::vector<double>{-1, -2, -3}));
     // Stale or foreign counts the tables cannot hold give a form without poles.
-    EXPECT_EQ(DiagramForm::Of(*g, 100).poles, 0);
+    EXPECT_EQ(DiagramForm::Of(RotorShape::From(*g), 100).poles, 0);
     for (int32_t p : {0, -1, 200}) {
         g->Polus = p;
-        EXPECT_EQ(DiagramForm::Of(*g, 0).poles, 0) << p;
-        EXPECT_TRUE(DiagramForm::Of(*g, 0).value.empty());
+        EXPECT_EQ(DiagramForm::Of(RotorShape::From(*g), 0).poles, 0) << p;
+        EXPECT_TRUE(DiagramForm::Of(RotorShape::From(*g), 0).value.empty());
     }
     g->Polus = 199;
-    EXPECT_EQ(DiagramForm::Of(*g, 99).poles, 199);
+    EXPECT_EQ(DiagramForm::Of(RotorShape::From(*g), 99).poles, 199);
+}
+
+TEST(RotorDiagramPicture, BarsOfAPixelOrLessStayBetweenTheAxes)
+{
+    // 199 poles on a picture a window at its first size has: slots of about a pixel.
+    std::vector<double> values;
+    for (int k = 1; k <= 199; ++k) values.push_back(k % 2 ? 9.0 : -4.0);
+    for (int width : {300, 260, 2 * margin() + 60}) {
+        SCOPED_TRACE(width);
+        QImage image = WhitePicture(width, 212);
+        ASSERT_TRUE(DrawRotorDiagram(image, formOf(values), 5, bars()));
+        const DiagramGeometry d = DiagramGeometryOf(width, 212, margin(), 5, 199);
+        EXPECT_GT(CountColor(image, kRed) + CountColor(image, kYellow), 0);
+        EXPECT_EQ(CountColorIn(image, QRect(0, 0, d.x0, 212), kRed), 0);
+        EXPECT_EQ(CountColorIn(image, QRect(d.x1, 0, width - d.x1, 212), kRed), 0);
+    }
 }

@@ -178,12 +178,12 @@ TEST(RotorSpectrPicture, TheHarmonicsAreTakenFromTheResultsWithinTheirTables)
         g->FormaSpectrAmp[modMain::FormaSlot(3, h)] = h;
         g->FormaSpectrPhase[modMain::FormaSlot(3, h)] = 10 * h;
     }
-    const SpectrForm form = SpectrForm::Of(*g, 3);
+    const SpectrForm form = SpectrForm::Of(RotorShape::From(*g), 3);
     EXPECT_EQ(form.largest, 7.5);
     for (int h = 1; h <= 9; ++h) {
         EXPECT_EQ(form.amplitude[h], h);
         EXPECT_EQ(form.phase[h], 10 * h);
     }
-    const SpectrForm outside = SpectrForm::Of(*g, 100);
+    const SpectrForm outside = SpectrForm::Of(RotorShape::From(*g), 100);
     for (int h = 1; h <= 9; ++h) EXPECT_EQ(outside.amplitude[h], 0.0);
 }

@@ -341,3 +341,30 @@ TEST(GdiPainter, LinesLeaveOutTheirLastPixelAndRectanglesTheirRightAndBottomEdge
     EXPECT_FALSE(black(2, 14));
     EXPECT_FALSE(black(3, 11));
 }
+
+// Filled rectangles one or two pixels wide or high are their outline alone, and a fill that the
+// clipping leaves empty writes nothing (no row is run past its end).
+TEST(GdiPainter, NarrowFilledRectanglesAreTheirOutlineAndClippedFillsStayInThePicture)
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        signalview::GdiPainter p(image);
+        p.setPen(0);
+        p.filledRectangle(2, 2, 3, 12, 0x0000FF);    // one pixel wide
+        p.filledRectangle(5, 2, 7, 12, 0x0000FF);    // two
+        p.filledRectangle(9, 2, 19, 3, 0x0000FF);    // one pixel high
+        p.filledRectangle(25, 2, 40, 12, 0x0000FF);  // right of the picture
+        p.filledRectangle(-9, 15, -2, 19, 0x0000FF); // left of it
+    }
+    auto black = [&](int x, int y) { return image.pixel(x, y) == qRgb(0, 0, 0); };
+    int blackPixels = 0, white = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            blackPixels += black(x, y);
+            white += image.pixel(x, y) == qRgb(255, 255, 255);
+        }
+    EXPECT_EQ(blackPixels, 10 + 20 + 10);
+    EXPECT_EQ(white, 400 - blackPixels);
+    for (int y = 2; y < 12; ++y) EXPECT_TRUE(black(2, y) && black(5, y) && black(6, y)) << y;
+}

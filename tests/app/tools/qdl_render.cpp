@@ -1,4 +1,5 @@
-// qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|forma] [--size WxH] [--window BEGIN:END] [--overlay]
+// qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|forma|diagram|formaspectr] [--size WxH]
+//            [--window BEGIN:END] [--overlay]
 //
 // Opens a data file as the program does (by its kind), lays out the view's window (the signal
 // window unless --view names another) so that its picture is W x H pixels (500 x 484 by
@@ -22,6 +23,12 @@
 // Rotor-shape polar chart: the mean form of the active channel with the options and spokes of
 // the settings; the JSON holds the computation's result, the poles, the revolutions, the mean
 // form's largest deviation and its first harmonic (amplitude, phase).
+// Rotor-shape windows (diagram: the per-pole diagram, formaspectr: the harmonic spectrum): the
+// shape of the active channel computed as the recompute does with the window open, the mean
+// form shown with the options of the settings; the JSON holds whether the computation failed,
+// the poles, the revolutions, the form, the scale of the vertical scroll bar (5 without one),
+// the largest harmonic amplitude, the mean form's largest deviation and the picture's margin
+// (the width of "12345" in the diagram, of "123456" in the spectrum).
 //
 // The settings store is a temporary file unless QUANDRELL_SETTINGS names one; the menus'
 // switches and the options are read from it as at the program's start.
@@ -33,6 +40,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "ToolContext.h"
@@ -45,6 +53,8 @@
 #include "model/modDisplayState.h"
 #include "analysis/frmViewSpectr.h"
 #include "analysis/frmViewSpectrum.h"
+#include "analysis/frmViewFormaRotorDiagram.h"
+#include "analysis/frmViewFormaRotorSpectr.h"
 #include "analysis/frmViewTraectoria.h"
 #include "analysis/frmViewFormaRotor.h"
 #include "signal/SignalGeometry.h"
@@ -57,8 +67,8 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|forma] [--size WxH] [--window BEGIN:END] "
-                 "[--overlay]\n");
+                 "usage: qdl-render PATH OUT.png [--view signal|spectrum|cascade|orbit|forma|diagram|formaspectr] "
+                 "[--size WxH] [--window BEGIN:END] [--overlay]\n");
     return 2;
 }
 
@@ -279,6 +289,34 @@ int renderForma(modMain::GlobalState& g, testfiles::ToolContext& tool, const QSt
                    {"phase1", s.spectrPhase(0, 1)}});
 }
 
+int renderRotor(modMain::GlobalState& g, testfiles::ToolContext& tool, const QStringList& args, int width,
+                int height, const platform::RecordingMessageSink& sink, const QString& marginText,
+                const std::function<rotorview::RotorFrame*(modMain::AppContext&)>& make)
+{
+    // The window is open when the file is opened; the bars take what the picture does not.
+    std::unique_ptr<rotorview::RotorFrame> view(make(tool.ctx));
+    view->resize(width, height);
+    view->FormResize();
+    view->resize(2 * width - view->pictureWidth(), 2 * height - view->pictureHeight());
+    view->FormResize();
+
+    if (!openFile(g, tool, args[1], sink)) return 1;
+    tool.events.notifyFileOpened();
+    modMain::RefreshAll(tool.ctx, 1);
+    view->flushBuild();
+
+    const rotorview::RotorShape& s = view->shape();
+    return finish(view->picture().image(), args[2],
+                  {{"error", view->errorState()},
+                   {"poles", s.Polus},
+                   {"revolutions", s.FormaN},
+                   {"form", view->form()},
+                   {"scale", view->ringStep()},
+                   {"spectrMax", s.FormaSpectrMax},
+                   {"prPi", s.prPi(0)},
+                   {"margin", rotorview::PictureTextSize(marginText).width()}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -309,9 +347,11 @@ int main(int argc, char** argv)
     const bool spectrum = viewName == QStringLiteral("spectrum"), cascade = viewName == QStringLiteral("cascade");
     const bool orbit = viewName == QStringLiteral("orbit");
     const bool forma = viewName == QStringLiteral("forma");
-    if (!spectrum && !cascade && !orbit && !forma && viewName != QStringLiteral("signal")) return usage();
+    const bool diagram = viewName == QStringLiteral("diagram"), formaSpectr = viewName == QStringLiteral("formaspectr");
+    if (!spectrum && !cascade && !orbit && !forma && !diagram && !formaSpectr && viewName != QStringLiteral("signal"))
+        return usage();
     // The window and the overlay are the signal window's.
-    if ((spectrum || cascade || orbit || forma) && (window || overlay)) return usage();
+    if (viewName != QStringLiteral("signal") && (window || overlay)) return usage();
 
     QTemporaryDir settingsDir;
     if (qEnvironmentVariableIsEmpty("QUANDRELL_SETTINGS"))
@@ -331,5 +371,11 @@ int main(int argc, char** argv)
     if (cascade) return renderCascade(*g, tool, args, width, height, sink);
     if (orbit) return renderOrbit(*g, tool, args, width, height, sink);
     if (forma) return renderForma(*g, tool, args, width, height, sink);
+    if (diagram)
+        return renderRotor(*g, tool, args, width, height, sink, QStringLiteral("12345"),
+                           [](modMain::AppContext& c) { return new rotorview::frmViewFormaRotorDiagram(c); });
+    if (formaSpectr)
+        return renderRotor(*g, tool, args, width, height, sink, QStringLiteral("123456"),
+                           [](modMain::AppContext& c) { return new rotorview::frmViewFormaRotorSpectr(c); });
     return renderSignal(*g, tool, args, width, height, window, begin, end, overlay, sink);
 }

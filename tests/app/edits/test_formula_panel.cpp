@@ -2,7 +2,7 @@
 // whole program once the main window has registered its evaluator.
 #include <gtest/gtest.h>
 
-#include "ProgramUnderTest.h"
+#include "EditsProgram.h"
 #include "mainwin/ChannelFormula.h"
 #include "signal/PanelBar.h"
 #include "signal/SignalMouse.h"
@@ -36,7 +36,7 @@ TEST(ChannelFormula, ValueIsRoundedDownToHundredths)
 TEST(ChannelFormula, TheProgramsSignalWindowShowsTheFormulasValue)
 {
     signalview::ProgramFormulaEvaluator() = {};
-    editstest::ProgramUnderTest p;  // registers the program's evaluator
+    editstest::EditsProgram p;  // registers the program's evaluator
     p.g->ChannelFormula[0] = QStringLiteral("-x/3");
     p.g->DataSignal[modMain::FrameSlot(7, 1)] = 1;
     p.record(100);

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "ProgramUnderTest.h"
+#include "EditsProgram.h"
 #include "mainwin/MainMenus.h"
 #include "signal/frmViewSignal.h"
 
 TEST(MainWindowEdits, LaunchersHaveTheirCommandsAndScaleZoomsToTheSelection)
 {
-    editstest::ProgramUnderTest p;
+    editstest::EditsProgram p;
     for (const char* item : {"mnuSignalDelete", "mnuSignalSmoothly", "mnuSignalZero", "mnuSignalMemory", "mnuSignalPaste",
                              "mnuSignalShift", "mnuSignalMaxView", "mnuSignalParameters", "mnuSignalCopyData",
                              "mnuSetupMedium", "mnuSetupNoiseDown", "mnuSetupReAccount", "tbrMainS", "tbrMainV", "tbrMainA"}) {

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "AppTestContext.h"
-#include "Modules.h"
 #include "Names.h"
+#include "ProgramUnderTest.h"
 #include "QtPrinters.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
@@ -84,31 +84,18 @@ void writeRecord(const QString& path, std::initializer_list<int> channels, int32
 }
 
 // The main window of a started program, its modules registered, every box recorded.
-class OpenFileTest : public ::testing::Test {
+class OpenFileTest : public ::testing::Test, protected testsupport::ProgramUnderTest {
 protected:
     void SetUp() override
     {
-        testsupport::qtApp();
-        qputenv("XDG_DATA_HOME", (QString::fromStdString(testsupport::binDir()) + S("/test-xdg")).toUtf8());
-        dir = QString::fromStdString(testsupport::makeTempDir());
-        platform::setDataFolderOverride(dir);
-        platform::setMessageSink(&boxes);
-        store = std::make_unique<platform::SettingsStore>(dir + S("/q.ini"));
-        // A clean last run and no tip of the day: the load goes straight through.
-        store->writeText(S("Config"), S("GoodRun"), S("1"));
-        store->writeText(S("Config"), S("Advice"), S("False"));
-        g = std::make_unique<modMain::GlobalState>();
-        modMain::StartProgram(*g, *store);
-        w = std::make_unique<frmMain>(*g, *store, nullptr, &library);
-        modules::RegisterAll(w->registry(), w->context());
+        start({.library = &library, .beforeStart = [](platform::SettingsStore& settings) {
+                   // A clean last run and no tip of the day: the load goes straight through.
+                   settings.writeText(S("Config"), S("GoodRun"), S("1"));
+                   settings.writeText(S("Config"), S("Advice"), S("False"));
+               }});
         w->UpdateAvailability();
     }
-    void TearDown() override
-    {
-        w.reset();
-        platform::setMessageSink(nullptr);
-        platform::setDataFolderOverride(QString());
-    }
+    void TearDown() override { stop(); }
 
     bool open(const QString& path)
     {
@@ -121,12 +108,7 @@ protected:
         return w->menus().action(mainwin::IndexedName(S("mnuFileRecentFile"), n));
     }
 
-    QString dir;
-    std::unique_ptr<platform::SettingsStore> store;
-    std::unique_ptr<modMain::GlobalState> g;
     apptest::RecordingLibrary library;
-    std::unique_ptr<frmMain> w;
-    platform::RecordingMessageSink boxes;
 };
 
 }  // namespace

@@ -6,17 +6,15 @@
 
 #include <QSet>
 
-#include "Modules.h"
 #include "Names.h"
+#include "ProgramUnderTest.h"
 #include "QtPrinters.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 #include "mainwin/MenuTable.h"
 #include "model/StateProcedures.h"
-#include "model/modStart.h"
 #include "settings/SettingsStore.h"
-#include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -46,28 +44,17 @@ QStringList expectedNames()
 
 TEST(Wiring, EveryLauncherAndCommandIsRegisteredByItsModule)
 {
-    testsupport::qtApp();
-    const QString dir = QString::fromStdString(testsupport::makeTempDir());
-    platform::setDataFolderOverride(dir);
-    platform::RecordingMessageSink boxes;
-    platform::setMessageSink(&boxes);
-    {
-        platform::SettingsStore store(dir + QStringLiteral("/q.ini"));
-        auto g = std::make_unique<modMain::GlobalState>();
-        modMain::StartProgram(*g, store);
-        frmMain w(*g, store);
-        modules::RegisterAll(w.registry(), w.context());
-        const mainwin::Registry& r = w.registry();
-        for (const QString& name : expectedNames()) {
-            const bool registered = r.hasWindow(name) || r.hasCommand(name);
-            if (notBuiltYet().contains(name))
-                EXPECT_FALSE(registered) << name.toStdString() << " is registered now: take it off the list";
-            else
-                EXPECT_TRUE(registered) << name.toStdString() << " has no registration";
-        }
+    testsupport::ProgramUnderTest program;
+    program.start();
+    frmMain& w = *program.w;
+    const mainwin::Registry& r = w.registry();
+    for (const QString& name : expectedNames()) {
+        const bool registered = r.hasWindow(name) || r.hasCommand(name);
+        if (notBuiltYet().contains(name))
+            EXPECT_FALSE(registered) << name.toStdString() << " is registered now: take it off the list";
+        else
+            EXPECT_TRUE(registered) << name.toStdString() << " has no registration";
     }
-    platform::setMessageSink(nullptr);
-    platform::setDataFolderOverride(QString());
 }
 
 }  // namespace

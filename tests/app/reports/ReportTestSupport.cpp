@@ -45,16 +45,7 @@ int AnsweringSink::show(const platform::MessageRequest& r)
 
 void ReportWindowTest::SetUp()
 {
-    testsupport::qtApp();
-    dir = QString::fromStdString(testsupport::makeTempDir());
-    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/xdg")).toUtf8());
-    platform::setDataFolderOverride(dir);
-    platform::setMessageSink(&boxes);
-    store = std::make_unique<platform::SettingsStore>(dir + QStringLiteral("/q.ini"));
-    g = std::make_unique<modMain::GlobalState>();
-    modMain::StartProgram(*g, *store);
-    w = std::make_unique<frmMain>(*g, *store, nullptr, &library);
-    modules::RegisterAll(w->registry(), w->context());
+    start({.library = &library, .sink = &boxes});
     w->UpdateAvailability();
     modMain::LoadConfigReg(*g, *store, *w);
     // The options the values depend on, as the configuration load sets them by default.
@@ -67,9 +58,7 @@ void ReportWindowTest::SetUp()
 
 void ReportWindowTest::TearDown()
 {
-    w.reset();
-    platform::setMessageSink(nullptr);
-    platform::setDataFolderOverride(QString());
+    stop();
 }
 
 QStringList ReportWindowTest::boxTexts() const

@@ -16,6 +16,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/MessageBox.h"
 #include "AppTestContext.h"
+#include "ProgramUnderTest.h"
 
 namespace reporttest {
 
@@ -45,7 +46,7 @@ public:
 };
 
 // A started program's main window (not shown), every module registered, boxes recorded.
-class ReportWindowTest : public ::testing::Test {
+class ReportWindowTest : public ::testing::Test, protected testsupport::ProgramUnderTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -53,12 +54,8 @@ protected:
     // The texts of the boxes shown so far.
     QStringList boxTexts() const;
 
-    QString dir;  // settings, log
-    std::unique_ptr<platform::SettingsStore> store;
-    std::unique_ptr<modMain::GlobalState> g;
     apptest::RecordingLibrary library;
-    std::unique_ptr<frmMain> w;
-    AnsweringSink boxes;
+    AnsweringSink boxes;  // answers in place of the program's plain recording
 };
 
 }  // namespace reporttest

@@ -17,15 +17,7 @@ namespace runtest {
 
 void RunTest::SetUp()
 {
-    testsupport::qtApp();
-    dir = QString::fromStdString(testsupport::makeTempDir());
-    platform::setDataFolderOverride(dir);
-    platform::setMessageSink(&boxes);
-    store = std::make_unique<platform::SettingsStore>(dir + QStringLiteral("/Quandrell.ini"));
-    g = std::make_unique<modMain::GlobalState>();
-    modMain::StartProgram(*g, *store);
-    w = std::make_unique<frmMain>(*g, *store);
-    modules::RegisterAll(w->registry(), w->context());
+    start();
     // The signal view's removal of the callouts, counted.
     w->registry().registerCommand(names::RemarkClearAll, [this](int) { ++remarkClears; });
     w->UpdateAvailability();
@@ -42,9 +34,7 @@ void RunTest::TearDown()
 {
     // A measurement a failed test left running is stopped by the run when the window goes.
     E140SimSetClock(E140ClockInstant);
-    w.reset();
-    platform::setMessageSink(nullptr);
-    platform::setDataFolderOverride(QString());
+    stop();
 }
 
 void RunTest::module(const std::string& scenario)

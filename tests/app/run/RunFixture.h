@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frmMain.h"
+#include "ProgramUnderTest.h"
 #include "mainwin/MeasurementRun.h"
 #include "model/GlobalState.h"
 #include "settings/SettingsStore.h"
@@ -19,7 +20,7 @@
 
 namespace runtest {
 
-class RunTest : public ::testing::Test {
+class RunTest : public ::testing::Test, protected testsupport::ProgramUnderTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -58,12 +59,7 @@ protected:
     bool checked(const char* item) const;
     bool enabled(const char* item) const;
 
-    QString dir;
-    std::unique_ptr<platform::SettingsStore> store;
-    std::unique_ptr<modMain::GlobalState> g;
-    std::unique_ptr<frmMain> w;
     mainwin::MeasurementRun* run = nullptr;
-    platform::RecordingMessageSink boxes;
     int remarkClears = 0;  // runs of the callouts' removal
 };
 

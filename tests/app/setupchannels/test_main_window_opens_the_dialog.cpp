@@ -8,83 +8,72 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Modules.h"
 #include "Names.h"
+#include "ProgramUnderTest.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 #include "mainwin/Launchers.h"
 #include "model/RunState.h"
-#include "model/modStart.h"
 #include "settings/SettingsStore.h"
 #include "setup/frmSetupChannels.h"
-#include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
 
 namespace {
 
 TEST(SetupChannelsInTheProgram, StatusBarPanelOpensTheDialogOnItsField)
 {
-    testsupport::qtApp();
-    const QString dir = QString::fromStdString(testsupport::makeTempDir());
-    platform::setDataFolderOverride(dir);
-    platform::RecordingMessageSink boxes;
-    platform::setMessageSink(&boxes);
-    {
-        platform::SettingsStore store(dir + QStringLiteral("/q.ini"));
+    testsupport::ProgramUnderTest program;
+    program.start({.beforeStart = [](platform::SettingsStore& store) {
         store.writeText(QStringLiteral("Config"), QStringLiteral("GoodRun"), QStringLiteral("1"));
-        auto g = std::make_unique<modMain::GlobalState>();
-        modMain::StartProgram(*g, store);
-        frmMain w(*g, store);
-        modules::RegisterAll(w.registry(), w.context());
-        w.UpdateAvailability();
-        w.Form_Load();
-        EXPECT_TRUE(w.menus().isEnabled(QStringLiteral("mnuSetupChannels")));
+    }});
+    frmMain& w = *program.w;
+    auto& g = program.g;
+    w.UpdateAvailability();
+    w.Form_Load();
+    EXPECT_TRUE(w.menus().isEnabled(QStringLiteral("mnuSetupChannels")));
 
-        g->ActiveChannel = 2;
-        emit w.panels().clicked(QStringLiteral("Direction"));
-        auto* d = qobject_cast<setup::frmSetupChannels*>(
-            mainwin::FindWindow(names::frmSetupChannels, &w, w.mdiArea()));
-        ASSERT_NE(d, nullptr);
-        EXPECT_TRUE(d->isVisible());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-        EXPECT_EQ(d->focusWidget(), d->cmbDirect[2]);
-        EXPECT_EQ(g->SetupChannelsFocus, 0);
+    g->ActiveChannel = 2;
+    emit w.panels().clicked(QStringLiteral("Direction"));
+    auto* d = qobject_cast<setup::frmSetupChannels*>(
+        mainwin::FindWindow(names::frmSetupChannels, &w, w.mdiArea()));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_EQ(d->focusWidget(), d->cmbDirect[2]);
+    EXPECT_EQ(g->SetupChannelsFocus, 0);
 
-        // After the user worked elsewhere, a second click brings the open dialog forward with
-        // the new field; an activation without a field asked for leaves the focus where it was.
-        QWidget elsewhere;
-        auto away = [&elsewhere] {
-            elsewhere.show();
-            elsewhere.activateWindow();
-            return QTest::qWaitForWindowActive(&elsewhere);
-        };
-        ASSERT_TRUE(away());
-        emit w.panels().clicked(QStringLiteral("SensorName"));
-        EXPECT_EQ(mainwin::FindWindow(names::frmSetupChannels, &w, w.mdiArea()), d);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-        EXPECT_EQ(d->focusWidget(), d->txtSensorName[2]);
-        d->txtKu[5]->setFocus();
-        QTest::qWait(10);
-        EXPECT_EQ(d->txtKu[5]->selectedText(), QStringLiteral("10"));  // the box selects its text
-        ASSERT_TRUE(away());
-        d->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-        EXPECT_EQ(d->focusWidget(), d->txtKu[5]);
-        elsewhere.hide();
+    // After the user worked elsewhere, a second click brings the open dialog forward with
+    // the new field; an activation without a field asked for leaves the focus where it was.
+    QWidget elsewhere;
+    auto away = [&elsewhere] {
+        elsewhere.show();
+        elsewhere.activateWindow();
+        return QTest::qWaitForWindowActive(&elsewhere);
+    };
+    ASSERT_TRUE(away());
+    emit w.panels().clicked(QStringLiteral("SensorName"));
+    EXPECT_EQ(mainwin::FindWindow(names::frmSetupChannels, &w, w.mdiArea()), d);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_EQ(d->focusWidget(), d->txtSensorName[2]);
+    d->txtKu[5]->setFocus();
+    QTest::qWait(10);
+    EXPECT_EQ(d->txtKu[5]->selectedText(), QStringLiteral("10"));  // the box selects its text
+    ASSERT_TRUE(away());
+    d->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_EQ(d->focusWidget(), d->txtKu[5]);
+    elsewhere.hide();
 
-        w.SetMeasuring(true);
-        EXPECT_FALSE(d->cmdReset->isEnabled());
-        w.SetMeasuring(false);
-        EXPECT_TRUE(d->cmdReset->isEnabled());
-        d->cmdCancel->click();
-        QTest::qWait(10);
-        EXPECT_FALSE(g->SetupChannelsOpen);
-        EXPECT_EQ(mainwin::FindWindow(names::frmSetupChannels, &w, w.mdiArea()), nullptr);
-        w.SetMeasuring(false);
-    }
-    platform::setMessageSink(nullptr);
-    platform::setDataFolderOverride(QString());
+    w.SetMeasuring(true);
+    EXPECT_FALSE(d->cmdReset->isEnabled());
+    w.SetMeasuring(false);
+    EXPECT_TRUE(d->cmdReset->isEnabled());
+    d->cmdCancel->click();
+    QTest::qWait(10);
+    EXPECT_FALSE(g->SetupChannelsOpen);
+    EXPECT_EQ(mainwin::FindWindow(names::frmSetupChannels, &w, w.mdiArea()), nullptr);
+    w.SetMeasuring(false);
 }
 
 }  // namespace

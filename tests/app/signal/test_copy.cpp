@@ -6,13 +6,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "Modules.h"
+#include "ProgramUnderTest.h"
 #include "SignalFixture.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
 #include "frmMain.h"
-#include "model/modStart.h"
-#include "shell/DataFolder.h"
 #include "signal/GdiPainter.h"
 #include "signal/SignalCopy.h"
 #include "signal/frmCopy.h"
@@ -164,45 +162,34 @@ TEST_F(SignalCopyTest, ALongLineWidensTheCopyUpToItsCap)
 
 TEST(SignalCopyCommand, TheMainWindowPutsTheCopyOnTheClipboard)
 {
-    testsupport::qtApp();
-    qputenv("XDG_DATA_HOME", (QString::fromStdString(testsupport::binDir()) + QStringLiteral("/test-xdg")).toUtf8());
-    const QString dir = QString::fromStdString(testsupport::makeTempDir());
-    platform::setDataFolderOverride(dir);
-    platform::RecordingMessageSink boxes;
-    platform::setMessageSink(&boxes);
-    {
-        platform::SettingsStore store(dir + QStringLiteral("/q.ini"));
-        auto g = std::make_unique<modMain::GlobalState>();
-        modMain::StartProgram(*g, store);
-        frmMain w(*g, store);
-        modules::RegisterAll(w.registry(), w.context());
-        g->DataN = 4096;
-        g->FreqDesc = 1000;
-        g->WindowBegin = 1;
-        g->WindowEnd = 4096;
-        g->ChannelOn[0] = g->ChannelView[0] = 1;
-        g->ActiveChannel = 1;
-        for (int32_t f = 1; f <= 4096; ++f) g->DataSignal[modMain::FrameSlot(f, 1)] = static_cast<int16_t>(f % 512);
-        w.UpdateAvailability();
-        w.RefreshToolbarMainMenu();
-        w.show();
-        w.Click(QStringLiteral("mnuViewSignal"));
-        auto* view = qobject_cast<frmViewSignal*>(w.mdiArea()->currentSubWindow()->widget());
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(w.mdiArea()->currentSubWindow()->property("Tag").toString(), QStringLiteral("ViewSignal"));
-        view->flushBuild();
-        frmCopy expected;
-        view->CopyPicture(expected);
-        expected.OutNameProductOfCopy();
+    testsupport::ProgramUnderTest program;
+    program.start();
+    frmMain& w = *program.w;
+    auto& g = program.g;
+    g->DataN = 4096;
+    g->FreqDesc = 1000;
+    g->WindowBegin = 1;
+    g->WindowEnd = 4096;
+    g->ChannelOn[0] = g->ChannelView[0] = 1;
+    g->ActiveChannel = 1;
+    for (int32_t f = 1; f <= 4096; ++f) g->DataSignal[modMain::FrameSlot(f, 1)] = static_cast<int16_t>(f % 512);
+    w.UpdateAvailability();
+    w.RefreshToolbarMainMenu();
+    w.show();
+    w.Click(QStringLiteral("mnuViewSignal"));
+    auto* view = qobject_cast<frmViewSignal*>(w.mdiArea()->currentSubWindow()->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(w.mdiArea()->currentSubWindow()->property("Tag").toString(), QStringLiteral("ViewSignal"));
+    view->flushBuild();
+    frmCopy expected;
+    view->CopyPicture(expected);
+    expected.OutNameProductOfCopy();
 
-        QGuiApplication::clipboard()->clear();
-        w.Click(QStringLiteral("mnuFileCopy"));
-        const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(copied.isNull());
-        EXPECT_EQ(copied.size(), expected.image().size());
-        EXPECT_EQ(copied, expected.image().convertToFormat(QImage::Format_RGB32));
-        w.close();
-    }
-    platform::setMessageSink(nullptr);
-    platform::setDataFolderOverride(QString());
+    QGuiApplication::clipboard()->clear();
+    w.Click(QStringLiteral("mnuFileCopy"));
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), expected.image().size());
+    EXPECT_EQ(copied, expected.image().convertToFormat(QImage::Format_RGB32));
+    w.close();
 }

@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "AppTestContext.h"
-#include "Modules.h"
 #include "Names.h"
+#include "ProgramUnderTest.h"
 #include "QtPrinters.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
@@ -26,9 +26,7 @@
 #include "mainwin/Launchers.h"
 #include "model/frmAbout.h"
 #include "model/modConsole.h"
-#include "model/modStart.h"
 #include "settings/SettingsStore.h"
-#include "shell/DataFolder.h"
 #include "signal/frmServiceLineka.h"
 #include "signal/frmViewConsole.h"
 #include "signal/frmViewValue.h"
@@ -264,17 +262,11 @@ TEST_F(SmallTools, TheVariablesWindowFindsANameWhateverItsLetterCase)
 // the console as a child window of the main window, and the ruler opens from its menu item.
 TEST(SmallToolsInTheProgram, TheAboutBoxTheConsoleAndTheRulerAreReached)
 {
-    testsupport::qtApp();
-    const QString dir = QString::fromStdString(testsupport::makeTempDir());
-    platform::setDataFolderOverride(dir);
-    platform::RecordingMessageSink boxes;
-    platform::setMessageSink(&boxes);
     {
-        platform::SettingsStore store(dir + QStringLiteral("/q.ini"));
-        auto g = std::make_unique<modMain::GlobalState>();
-        modMain::StartProgram(*g, store);
-        frmMain w(*g, store);
-        modules::RegisterAll(w.registry(), w.context());
+        testsupport::ProgramUnderTest program;
+        program.start();
+        frmMain& w = *program.w;
+        auto& g = program.g;
         w.UpdateAvailability();
 
         w.launchWindow(names::frmAbout);
@@ -302,6 +294,4 @@ TEST(SmallToolsInTheProgram, TheAboutBoxTheConsoleAndTheRulerAreReached)
     }
     // The output went with the main window.
     EXPECT_EQ(modMain::consoleOutput(), nullptr);
-    platform::setMessageSink(nullptr);
-    platform::setDataFolderOverride(QString());
 }

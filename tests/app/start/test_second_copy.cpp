@@ -18,7 +18,7 @@
 
 #include <signal.h>
 
-#include "Modules.h"
+#include "ProgramUnderTest.h"
 #include "Names.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
@@ -237,21 +237,10 @@ TEST(SecondCopy, TheRunningProgramOpensTheHandedOverFile)
 {
     {
         // The receiving side is the main window's hand-over timer.
-        const QString dir = QString::fromStdString(testsupport::makeTempDir());
-        platform::setDataFolderOverride(dir);
-        platform::RecordingMessageSink sink;
-        platform::setMessageSink(&sink);
-        bool timerBuilt = false;
-        {
-            platform::SettingsStore store(dir + QStringLiteral("/q.ini"));
-            auto g = std::make_unique<modMain::GlobalState>();
-            modMain::StartProgram(*g, store);
-            frmMain w(*g, store);
-            modules::RegisterAll(w.registry(), w.context());
-            timerBuilt = w.registry().hasCommand(names::TimerFileOpen);
-        }
-        platform::setMessageSink(nullptr);
-        platform::setDataFolderOverride(QString());
+        testsupport::ProgramUnderTest program;
+        program.start();
+        const bool timerBuilt = program.w->registry().hasCommand(names::TimerFileOpen);
+        program.stop();
         if (!timerBuilt) GTEST_SKIP() << "the main window's hand-over timer is not built yet";
     }
     const ProgramSandbox box;

@@ -7,68 +7,56 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "Modules.h"
 #include "Names.h"
+#include "ProgramUnderTest.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 #include "mainwin/Launchers.h"
 #include "mainwin/MenuTable.h"
 #include "model/StateProcedures.h"
-#include "model/modStart.h"
 #include "services/frmPluginAF.h"
 #include "settings/SettingsStore.h"
-#include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
 
 namespace {
 
 TEST(PluginMenu, EachPluginOpensOnceWhereItBelongs)
 {
-    testsupport::qtApp();
-    const QString dir = QString::fromStdString(testsupport::makeTempDir());
-    platform::setDataFolderOverride(dir);
-    platform::RecordingMessageSink boxes;
-    platform::setMessageSink(&boxes);
-    {
-        platform::SettingsStore store(dir + QStringLiteral("/q.ini"));
-        auto g = std::make_unique<modMain::GlobalState>();
-        modMain::StartProgram(*g, store);
-        frmMain w(*g, store);
-        modules::RegisterAll(w.registry(), w.context());
-        w.UpdateAvailability();
-        w.resize(900, 700);
-        w.show();
+    testsupport::ProgramUnderTest program;
+    program.start();
+    frmMain& w = *program.w;
+    auto& g = program.g;
+    w.UpdateAvailability();
+    w.resize(900, 700);
+    w.show();
 
-        w.Click(QStringLiteral("mnuPluginAF"));
-        w.Click(QStringLiteral("mnuPluginAF"));
-        ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
-        EXPECT_TRUE(g->PluginAFOpen);
-        auto* af = qobject_cast<frmPluginAF*>(w.mdiArea()->subWindowList().front()->widget());
-        ASSERT_NE(af, nullptr);
-        EXPECT_EQ(af->windowTitle(), QStringLiteral("АФХ - амплитудно-фазовая характеристика"));
-        EXPECT_GT(af->pictureWidth(), 0);
+    w.Click(QStringLiteral("mnuPluginAF"));
+    w.Click(QStringLiteral("mnuPluginAF"));
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(g->PluginAFOpen);
+    auto* af = qobject_cast<frmPluginAF*>(w.mdiArea()->subWindowList().front()->widget());
+    ASSERT_NE(af, nullptr);
+    EXPECT_EQ(af->windowTitle(), QStringLiteral("АФХ - амплитудно-фазовая характеристика"));
+    EXPECT_GT(af->pictureWidth(), 0);
 
-        w.Click(QStringLiteral("mnuPluginBasein"));
-        w.Click(QStringLiteral("mnuPluginBasein"));
-        EXPECT_EQ(w.findChildren<QWidget*>(names::frmPluginBasein, Qt::FindDirectChildrenOnly).size(), 1);
+    w.Click(QStringLiteral("mnuPluginBasein"));
+    w.Click(QStringLiteral("mnuPluginBasein"));
+    EXPECT_EQ(w.findChildren<QWidget*>(names::frmPluginBasein, Qt::FindDirectChildrenOnly).size(), 1);
 
-        // Layout 10: the amplitude-phase window and the signal window tiled.
-        w.Click(mainwin::IndexedName(QStringLiteral("mnuViewStyle"), 10));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(g->PluginAFOpen);
-        EXPECT_TRUE(g->ViewSignalOpen);
-        QRect afPlace, signalPlace;
-        for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {
-            if (s->widget()->objectName() == names::frmPluginAF) afPlace = s->geometry();
-            if (s->widget()->objectName() == names::frmViewSignal) signalPlace = s->geometry();
-        }
-        EXPECT_FALSE(afPlace.isEmpty());
-        EXPECT_FALSE(afPlace.intersects(signalPlace));
-        w.close();
+    // Layout 10: the amplitude-phase window and the signal window tiled.
+    w.Click(mainwin::IndexedName(QStringLiteral("mnuViewStyle"), 10));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(g->PluginAFOpen);
+    EXPECT_TRUE(g->ViewSignalOpen);
+    QRect afPlace, signalPlace;
+    for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {
+        if (s->widget()->objectName() == names::frmPluginAF) afPlace = s->geometry();
+        if (s->widget()->objectName() == names::frmViewSignal) signalPlace = s->geometry();
     }
-    platform::setMessageSink(nullptr);
-    platform::setDataFolderOverride(QString());
+    EXPECT_FALSE(afPlace.isEmpty());
+    EXPECT_FALSE(afPlace.intersects(signalPlace));
+    w.close();
 }
 
 }  // namespace

@@ -212,12 +212,7 @@ void frmViewSpectr::FormResize()
     SpectrWidth = l.picture.width();
     SpectrHeight = l.picture.height();
     const QSize size(std::max(SpectrWidth, 1), std::max(SpectrHeight, 1));
-    QImage background;
-    modMain::BuildBackground(g_, background, size, 1);
-    picture_->setPictureSize(size);
-    picture_->setBackground(background);
-    picture_->clear();
-    picture_->update();
+    signalview::PaintViewBackground(*picture_, g_, size, 1);
     CursorX = CursorY = -1;
     BuildSpectr();
 }

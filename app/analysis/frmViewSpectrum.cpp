@@ -14,7 +14,6 @@
 #include "model/RunState.h"
 #include "model/StateEvents.h"
 #include "model/modCopyHeader.h"
-#include "model/modDisplayState.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
 #include "signal/GdiPainter.h"
@@ -150,12 +149,7 @@ void frmViewSpectrum::FormResize()
     width_ = r.width();
     height_ = r.height();
     const QSize size(std::max(width_, 1), std::max(height_, 1));
-    QImage background;
-    modMain::BuildBackground(g_, background, size, 1);
-    picture_->setPictureSize(size);
-    picture_->setBackground(background);
-    picture_->clear();
-    picture_->update();
+    signalview::PaintViewBackground(*picture_, g_, size, 1);
 
     const double xc = DepthRatio(ctx_.store.readText(kTraectoria, QStringLiteral("Xc"), QStringLiteral("1,4")), kDefaultXc);
     const double yc = DepthRatio(ctx_.store.readText(kTraectoria, QStringLiteral("Yc"), QStringLiteral("1,9")), kDefaultYc);

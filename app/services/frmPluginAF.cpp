@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Names.h"
-#include "model/modDisplayState.h"
 #include "signal/GdiPainter.h"
 #include "signal/PictureBox.h"
 #include "text/Numbers.h"
@@ -48,12 +47,7 @@ void frmPluginAF::FormResize()
     H_ = height();
     picture_->setGeometry(0, 0, W_, H_);
     const QSize size(std::max(W_, 1), std::max(H_, 1));
-    QImage background;
-    modMain::BuildBackground(g_, background, size, 0);
-    picture_->setPictureSize(size);
-    picture_->setBackground(background);
-    picture_->clear();
-    picture_->update();
+    signalview::PaintViewBackground(*picture_, g_, size, 0);
     BuildAF();
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/modDisplayState.h"
 #include "signal/GdiPainter.h"
 
 namespace signalview {
@@ -117,6 +118,16 @@ void PictureBox::dropEvent(QDropEvent* event)
         if (url.isLocalFile()) paths << url.toLocalFile();
     event->acceptProposedAction();
     emit filesDropped(paths);
+}
+
+void PaintViewBackground(PictureBox& picture, const modMain::ColorsAndSynchro& g, QSize size, int mode)
+{
+    QImage background;
+    modMain::BuildBackground(g, background, size, mode);
+    picture.setPictureSize(size);
+    picture.setBackground(background);
+    picture.clear();
+    picture.update();
 }
 
 }  // namespace signalview

@@ -18,6 +18,10 @@
 
 class QMouseEvent;
 
+namespace modMain {
+struct ColorsAndSynchro;
+}
+
 namespace signalview {
 
 class GdiPainter;
@@ -90,5 +94,10 @@ private:
     PictureItem* tool_ = nullptr;
     PictureItem* grabbed_ = nullptr;
 };
+
+// What a view does on a resize and on a new background scheme: the picture takes `size`, the
+// background of the selected scheme in this mode (see modMain::BuildBackground) and is cleared
+// to it, to be shown at the next paint.
+void PaintViewBackground(PictureBox& picture, const modMain::ColorsAndSynchro& g, QSize size, int mode);
 
 }  // namespace signalview

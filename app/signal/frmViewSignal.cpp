@@ -333,12 +333,7 @@ void frmViewSignal::FormResize()
 
     AccountChannelY0();
     ConfigSliderH();
-    QImage background;
-    modMain::BuildBackground(g_, background, l.picture.size(), 0);
-    picture_->setPictureSize(l.picture.size());
-    picture_->setBackground(background);
-    picture_->clear();
-    picture_->update();
+    PaintViewBackground(*picture_, g_, l.picture.size(), 0);
     silent_ = true;
     vScroll_->setMaximum(frame_.height);
     silent_ = false;

@@ -30,6 +30,54 @@ double peakToPeak(int64_t from, int64_t to, Get get)
     return std::fabs(hi - lo);
 }
 
+// The same for the codes of one channel: the extremes are taken as integers, which gives the
+// same difference as taking them as doubles.
+double codePeakToPeak(ChannelSamples samples, int64_t from, int64_t to)
+{
+    if (to < from) return 0.0;
+    int32_t hi = samples[from];
+    int32_t lo = hi;
+    for (int64_t i = from + 1; i <= to; ++i) {
+        const int32_t v = samples[i];
+        hi = v > hi ? v : hi;
+        lo = v < lo ? v : lo;
+    }
+    return std::fabs(static_cast<double>(hi) - static_cast<double>(lo));
+}
+
+// The same for a run of doubles held in memory, eight at a time in independent lanes. The
+// band signals are finite, so the largest and smallest values do not depend on the order in
+// which they are met (a zero's sign may, but it cannot change the difference).
+double arrayPeakToPeak(const double* v, int64_t from, int64_t to)
+{
+    typedef double Pair __attribute__((vector_size(16)));
+    constexpr int kLanes = 4;
+    if (to - from + 1 < 2 * kLanes * 2) return peakToPeak(from, to, [v](int64_t i) { return v[i]; });
+    Pair hi[kLanes];
+    Pair lo[kLanes];
+    for (int j = 0; j < kLanes; ++j) hi[j] = lo[j] = Pair{v[from], v[from]};
+    int64_t i = from;
+    for (; i + 2 * kLanes - 1 <= to; i += 2 * kLanes)
+        for (int j = 0; j < kLanes; ++j) {
+            Pair x;
+            std::memcpy(&x, v + i + 2 * j, sizeof x);
+            hi[j] = hi[j] < x ? x : hi[j];
+            lo[j] = x < lo[j] ? x : lo[j];
+        }
+    double h = hi[0][0];
+    double l = lo[0][0];
+    for (int j = 0; j < kLanes; ++j)
+        for (int m = 0; m < 2; ++m) {
+            h = std::max(h, hi[j][m]);
+            l = std::min(l, lo[j][m]);
+        }
+    for (; i <= to; ++i) {
+        h = std::max(h, v[i]);
+        l = std::min(l, v[i]);
+    }
+    return std::fabs(h - l);
+}
+
 // The analysed stretch of the channel: its frame indices and the revolutions in it.
 struct Stretch {
     int64_t first = 0;  // frame indices, inclusive
@@ -125,7 +173,7 @@ void bandLevels(const BandInput& in, const Stretch& stretch, double k, int32_t* 
 
     double* re = in.fftRe;
     double* im = in.fftIm;
-    auto at = [re](int64_t i) { return re[i]; };
+    auto span = [re](int64_t from, int64_t to) { return arrayPeakToPeak(re, from, to); };
     for (int b = 0; b < 3; ++b) {
         // The band's lines as one half of a conjugate-symmetric spectrum: the real part of the
         // one-sided band is half of each line and its mirror.
@@ -139,7 +187,7 @@ void bandLevels(const BandInput& in, const Stretch& stretch, double k, int32_t* 
         realInverseHalf(re, im, static_cast<std::size_t>(n));
 
         // The highest band is judged on the second quarter of its signal, away from the ends.
-        const double window = b == 2 ? peakToPeak(n / 4, half - 1, at) : peakToPeak(0, n - 1, at);
+        const double window = b == 2 ? span(n / 4, half - 1) : span(0, n - 1);
         levelWindow[b + 1] = truncSaturate<int32_t>(window * scale);
         if (stretch.turns == 1) {
             levelTurns[b + 1] = levelWindow[b + 1];
@@ -147,10 +195,10 @@ void bandLevels(const BandInput& in, const Stretch& stretch, double k, int32_t* 
             // The slowest band is judged on thirds of its signal rather than on revolutions.
             const int64_t third = n / 3;
             double sum = 0.0;
-            for (int64_t part = 0; part < 3; ++part) sum += peakToPeak(part * third, (part + 1) * third - 1, at);
+            for (int64_t part = 0; part < 3; ++part) sum += span(part * third, (part + 1) * third - 1);
             levelTurns[1] = truncSaturate<int32_t>(sum / 3.0 * scale);
         } else {
-            const double mean = stretch.meanOverTurns(n, [&](int64_t from, int64_t to) { return peakToPeak(from, to, at); });
+            const double mean = stretch.meanOverTurns(n, span);
             levelTurns[b + 1] = truncSaturate<int32_t>(mean * scale);
         }
     }
@@ -186,11 +234,10 @@ extern "C" QUANDRELL_API int32_t AccountVolumeField(int32_t channel, const float
         return 0;
 
     const ChannelSamples samples(frames, c);
-    auto code = [&](int64_t i) { return static_cast<double>(samples[i]); };
     const double k = codeScale(channelSens[c], channelGain[c]);
-    const double window = peakToPeak(stretch.first, stretch.last, code);
+    const double window = codePeakToPeak(samples, stretch.first, stretch.last);
     const double perTurn = stretch.turns > 1
-        ? stretch.meanOverTurns(recordFrames, [&](int64_t from, int64_t to) { return peakToPeak(from, to, code); })
+        ? stretch.meanOverTurns(recordFrames, [&](int64_t from, int64_t to) { return codePeakToPeak(samples, from, to); })
         : window;
 
     switch (type) {

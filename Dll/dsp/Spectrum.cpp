@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Fft.h"
 #include "FrameAccess.h"
@@ -53,6 +56,21 @@ TurnWindow accountTurnWindow(int32_t windowBegin, int32_t windowEnd, int32_t sel
     return plain;
 }
 
+namespace {
+
+// Correctly rounded square roots of both lanes (one instruction where the target has it).
+template <class Pair>
+inline Pair sqrtPair(Pair x) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_sqrt_pd(x);
+#else
+    return Pair{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
+}
+
+}  // namespace
+
 void accountSpectr(const double* re, const double* im, double* amplitude, int32_t blockLimit,
                    float sens, int32_t type, int32_t* spectrMax, int32_t fftLength) noexcept
 {
@@ -66,8 +84,22 @@ void accountSpectr(const double* re, const double* im, double* amplitude, int32_
         k *= 2;
     else if (type == 14)
         k *= 0.707;
-    double largest = 0;
-    for (int32_t i = 1; i < lines; ++i) {
+    // Two lines at a time: the same products, sums and correctly rounded roots as one by one.
+    // The largest is kept per lane, each lane passing over a NaN as the single pass does.
+    typedef double Pair __attribute__((vector_size(16)));
+    Pair largest2 = {0.0, 0.0};
+    const Pair k2 = {k, k};
+    int32_t i = 1;
+    for (; i + 1 < lines; i += 2) {
+        Pair r, m;
+        std::memcpy(&r, re + i, sizeof r);
+        std::memcpy(&m, im + i, sizeof m);
+        const Pair value = k2 * sqrtPair(r * r + m * m);
+        std::memcpy(amplitude + i - 1, &value, sizeof value);
+        largest2 = value > largest2 ? value : largest2;
+    }
+    double largest = largest2[1] > largest2[0] ? largest2[1] : largest2[0];
+    for (; i < lines; ++i) {
         const double value = k * std::sqrt(re[i] * re[i] + im[i] * im[i]);
         amplitude[i - 1] = value;
         if (value > largest)

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <pugixml.hpp>
 
 #include "xlsx/FormulaShift.h"
+#include "xlsx/Markup.h"
 #include "xlsx/Ooxml.h"
 
 namespace platform::xlsx::detail {
@@ -15,164 +17,6 @@ namespace {
 
 constexpr unsigned kCellParseFlags =
     pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments | pugi::parse_pi;
-
-bool isSpace(char ch)
-{
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
-}
-
-// Whether an element's name is the local name under any namespace prefix.
-bool named(std::string_view name, std::string_view local)
-{
-    return name.size() >= local.size() && name.substr(name.size() - local.size()) == local &&
-           (name.size() == local.size() || name[name.size() - local.size() - 1] == ':');
-}
-
-bool namedNode(pugi::xml_node node, std::string_view local)
-{
-    return node.type() == pugi::node_element && named(node.name(), local);
-}
-
-pugi::xml_node child(pugi::xml_node node, std::string_view local)
-{
-    for (pugi::xml_node c : node.children())
-        if (namedNode(c, local)) return c;
-    return {};
-}
-
-// One piece of markup: a start tag, an end tag, an empty-element tag, or anything else that
-// starts with '<' (a comment, CDATA, a processing instruction, a document type).
-struct Tag {
-    enum Kind { Start, End, Empty, Other } kind = Other;
-    std::string_view name;
-    std::string_view attributes;  // between the name and the closing '>' or "/>"
-    size_t begin = 0, end = 0;
-};
-
-// Reads markup tag by tag; the text between tags is passed over. Quoted attribute values may
-// hold '>' and '/', comments and CDATA sections may hold anything.
-class Lexer {
-public:
-    Lexer(std::string_view text, size_t from, size_t to) : text_(text.substr(0, to)), pos_(from) {}
-
-    // 1 with the next tag, 0 at the end, -1 when the markup breaks off (reason and offset set).
-    int next(Tag& tag)
-    {
-        const char* const s = text_.data();
-        const size_t size = text_.size();
-        if (pos_ >= size) return 0;
-        const void* lt = std::memchr(s + pos_, '<', size - pos_);
-        if (!lt) {
-            pos_ = size;
-            return 0;
-        }
-        const size_t b = size_t(static_cast<const char*>(lt) - s);
-        tag.begin = b;
-        const auto broken = [&](const char* why) {
-            reason = why;
-            offset = b;
-            return -1;
-        };
-        const auto past = [&](std::string_view close, size_t from) {
-            const size_t e = text_.find(close, from);
-            return e == std::string_view::npos ? e : e + close.size();
-        };
-        if (b + 1 >= size) return broken("обрыв разметки");
-        size_t e = std::string_view::npos;
-        tag.kind = Tag::Other;
-        tag.name = tag.attributes = {};
-        if (s[b + 1] == '?') {
-            e = past("?>", b + 2);
-        } else if (s[b + 1] == '!') {
-            if (text_.substr(b, 4) == "<!--") {
-                e = past("-->", b + 4);
-            } else if (text_.substr(b, 9) == "<![CDATA[") {
-                e = past("]]>", b + 9);
-            } else {
-                int brackets = 0;
-                for (size_t i = b + 2; i < size; ++i) {
-                    if (s[i] == '[') ++brackets;
-                    if (s[i] == ']') --brackets;
-                    if (s[i] == '>' && brackets <= 0) {
-                        e = i + 1;
-                        break;
-                    }
-                }
-            }
-        } else if (s[b + 1] == '/') {
-            size_t i = b + 2;
-            while (i < size && !isSpace(s[i]) && s[i] != '>') ++i;
-            tag.name = text_.substr(b + 2, i - b - 2);
-            while (i < size && isSpace(s[i])) ++i;
-            if (i >= size || s[i] != '>' || tag.name.empty()) return broken("неверный закрывающий тег");
-            tag.kind = Tag::End;
-            e = i + 1;
-        } else {
-            size_t i = b + 1;
-            while (i < size && !isSpace(s[i]) && s[i] != '/' && s[i] != '>') ++i;
-            tag.name = text_.substr(b + 1, i - b - 1);
-            if (tag.name.empty()) return broken("неверный тег");
-            const size_t attributesAt = i;
-            while (i < size && s[i] != '>') {
-                if (s[i] == '"' || s[i] == '\'') {
-                    const void* q = std::memchr(s + i + 1, s[i], size - i - 1);
-                    if (!q) return broken("не закрыты кавычки");
-                    i = size_t(static_cast<const char*>(q) - s);
-                }
-                ++i;
-            }
-            if (i >= size) return broken("обрыв тега");
-            const bool empty = i > attributesAt && s[i - 1] == '/';
-            tag.kind = empty ? Tag::Empty : Tag::Start;
-            tag.attributes = text_.substr(attributesAt, i - attributesAt - (empty ? 1 : 0));
-            e = i + 1;
-        }
-        if (e == std::string_view::npos) return broken("обрыв разметки");
-        tag.end = pos_ = e;
-        return 1;
-    }
-
-    const char* reason = "";
-    size_t offset = 0;
-
-private:
-    std::string_view text_;
-    size_t pos_;
-};
-
-// Calls f(name, value, begin, end) for each attribute of a tag, begin..end covering it with the
-// blank before it. Stops at anything that is not an attribute.
-template <typename F>
-void forEachAttribute(std::string_view attributes, F&& f)
-{
-    size_t i = 0;
-    const size_t size = attributes.size();
-    while (i < size) {
-        const size_t begin = i;
-        while (i < size && isSpace(attributes[i])) ++i;
-        const size_t nameAt = i;
-        while (i < size && attributes[i] != '=' && !isSpace(attributes[i])) ++i;
-        const std::string_view name = attributes.substr(nameAt, i - nameAt);
-        while (i < size && isSpace(attributes[i])) ++i;
-        if (name.empty() || i >= size || attributes[i] != '=') return;
-        ++i;
-        while (i < size && isSpace(attributes[i])) ++i;
-        if (i >= size || (attributes[i] != '"' && attributes[i] != '\'')) return;
-        const size_t close = attributes.find(attributes[i], i + 1);
-        if (close == std::string_view::npos) return;
-        f(name, attributes.substr(i + 1, close - i - 1), begin, close + 1);
-        i = close + 1;
-    }
-}
-
-std::optional<std::string_view> attribute(std::string_view attributes, std::string_view wanted)
-{
-    std::optional<std::string_view> found;
-    forEachAttribute(attributes, [&](std::string_view name, std::string_view value, size_t, size_t) {
-        if (!found && name == wanted) found = value;
-    });
-    return found;
-}
 
 std::optional<int> parseInt(std::string_view text)
 {
@@ -196,11 +40,6 @@ std::optional<CellRange> parseRange(std::string_view text)
                      {std::max(a->row, b->row), std::max(a->column, b->column)}};
 }
 
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 std::string print(pugi::xml_node node)
 {
     StringWriter writer;
@@ -218,28 +57,18 @@ bool beforeSheetData(std::string_view name)
 }  // namespace
 
 struct SheetText::Row {
-    struct Cell {
-        int column;
-        size_t begin, end;
-    };
     int number = 0;
     bool isNew = false;     // made by a write; not in the text
     bool hasNumber = true;  // its tag says its number
     bool emptyTag = false;  // <row .../>
     size_t begin = 0, startEnd = 0, contentEnd = 0, end = 0;
+    size_t firstCell = 0, cellCount = 0;  // its cells in the text, in the order of the text
 
     bool cellsIndexed = false;
-    std::vector<Cell> cells;             // by column
-    std::map<int, std::string> changed;  // cells of the text by column -> their new markup
-    std::map<int, std::string> added;    // new cells by column -> their markup
-    bool dropSpans = false;              // its hint of the first and last column no longer holds
-
-    const Cell* cell(int column) const
-    {
-        const auto at = std::lower_bound(cells.begin(), cells.end(), column,
-                                         [](const Cell& c, int col) { return c.column < col; });
-        return at != cells.end() && at->column == column ? &*at : nullptr;
-    }
+    std::vector<std::uint32_t> byColumn;  // the cells' order by column when the text has another
+    std::map<int, std::string> changed;   // cells of the text by column -> their new markup
+    std::map<int, std::string> added;     // new cells by column -> their markup
+    bool dropSpans = false;               // its hint of the first and last column no longer holds
 };
 
 SheetText::SheetText() = default;
@@ -249,6 +78,10 @@ bool SheetText::load(PartBuffer text, std::string& reason)
 {
     text_ = std::move(text);
     const std::string_view all = text_.view();
+    if (all.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        reason = "лист больше 4 ГБ";
+        return false;
+    }
     Lexer lexer(all, 0, all.size());
     std::vector<std::string_view> open;  // names of the elements around the current tag
     bool rootSeen = false, inSheetData = false;
@@ -256,6 +89,7 @@ bool SheetText::load(PartBuffer text, std::string& reason)
     int lastRow = 0, lastColumn = 0;
     CellRef cell;
     bool inCell = false;
+    size_t openCell = 0;
     const auto broken = [&](const std::string& why, size_t at) {
         reason = why + ", позиция " + std::to_string(at);
         return false;
@@ -282,7 +116,8 @@ bool SheetText::load(PartBuffer text, std::string& reason)
                 row->contentEnd = tag.begin;
                 row->end = tag.end;
                 row = nullptr;
-            } else if (depth == 3) {
+            } else if (depth == 3 && inCell) {
+                cellSpan(openCell).end = std::uint32_t(tag.end);
                 inCell = false;
             }
             continue;
@@ -327,6 +162,7 @@ bool SheetText::load(PartBuffer text, std::string& reason)
             entry->begin = tag.begin;
             entry->startEnd = tag.end;
             entry->emptyTag = tag.kind == Tag::Empty;
+            entry->firstCell = cellCount_;
             if (entry->emptyTag) entry->contentEnd = entry->end = tag.end;
             rowByNumber_[*number] = entry.get();
             if (!entry->emptyTag) row = entry.get();
@@ -338,6 +174,8 @@ bool SheetText::load(PartBuffer text, std::string& reason)
             cell = {row->number, address ? address->column : lastColumn + 1};
             lastColumn = cell.column;
             inCell = tag.kind == Tag::Start;
+            openCell = noteCell({std::uint32_t(tag.begin), std::uint32_t(tag.end), cell.column});
+            ++row->cellCount;
         } else if (depth == 4 && inCell && named(tag.name, "f")) {
             const std::string_view type = attribute(tag.attributes, "t").value_or("");
             if (type == "array" || type == "dataTable") {
@@ -376,41 +214,65 @@ SheetText::Row& SheetText::row(int number)
     return made;
 }
 
-// Where the row's cells lie; read when the row is first written.
+// The row's cells are looked up by column; the text nearly always has them in that order.
 void SheetText::indexCells(Row& row)
 {
     row.cellsIndexed = true;
-    Lexer lexer(text_.view(), row.startEnd, row.contentEnd);
-    Tag tag;
-    int depth = 0, lastColumn = 0;
-    Row::Cell* open = nullptr;
-    while (lexer.next(tag) > 0) {
-        if (tag.kind == Tag::End) {
-            if (--depth == 0 && open) {
-                open->end = tag.end;
-                open = nullptr;
-            }
-            continue;
-        }
-        if (tag.kind == Tag::Other) continue;
-        if (depth == 0 && named(tag.name, "c")) {
-            const auto r = attribute(tag.attributes, "r");
-            const auto address = r ? parseCellAddress(*r) : std::nullopt;
-            lastColumn = address ? address->column : lastColumn + 1;
-            row.cells.push_back({lastColumn, tag.begin, tag.end});
-            if (tag.kind == Tag::Start) open = &row.cells.back();
-        }
-        if (tag.kind == Tag::Start) ++depth;
+    bool sorted = true;
+    for (size_t k = 1; k < row.cellCount && sorted; ++k)
+        sorted = cellSpan(row.firstCell + k - 1).column <= cellSpan(row.firstCell + k).column;
+    if (sorted) return;
+    row.byColumn.resize(row.cellCount);
+    for (size_t k = 0; k < row.cellCount; ++k) row.byColumn[k] = std::uint32_t(k);
+    std::stable_sort(row.byColumn.begin(), row.byColumn.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return cellSpan(row.firstCell + a).column < cellSpan(row.firstCell + b).column;
+    });
+}
+
+// The row's k-th cell by column.
+const SheetText::CellSpan& SheetText::nthCell(const Row& row, size_t k)
+{
+    return cellSpan(row.firstCell + (row.byColumn.empty() ? k : row.byColumn[k]));
+}
+
+// The place (by column) of the row's first cell at or right of the column.
+size_t SheetText::cellAtOrAfter(const Row& row, int column)
+{
+    size_t low = 0, high = row.cellCount;
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (nthCell(row, mid).column < column)
+            low = mid + 1;
+        else
+            high = mid;
     }
-    std::stable_sort(row.cells.begin(), row.cells.end(),
-                     [](const Row::Cell& a, const Row::Cell& b) { return a.column < b.column; });
+    return low;
+}
+
+const SheetText::CellSpan* SheetText::cellOf(const Row& row, int column)
+{
+    const size_t k = cellAtOrAfter(row, column);
+    return k < row.cellCount && nthCell(row, k).column == column ? &nthCell(row, k) : nullptr;
+}
+
+SheetText::CellSpan& SheetText::cellSpan(size_t index)
+{
+    return reinterpret_cast<CellSpan*>(cellBlocks_[index / kBlockCells].data())[index % kBlockCells];
+}
+
+size_t SheetText::noteCell(const CellSpan& span)
+{
+    if (cellCount_ % kBlockCells == 0) cellBlocks_.emplace_back(kBlockCells * sizeof(CellSpan));
+    const size_t index = cellCount_++;
+    cellSpan(index) = span;
+    return index;
 }
 
 // The markup of a cell as it now reads; exists is false for a cell the sheet does not hold yet.
 std::string SheetText::cellText(Row& row, int column, bool* exists)
 {
     if (!row.cellsIndexed) indexCells(row);
-    if (const Row::Cell* c = row.cell(column)) {
+    if (const CellSpan* c = cellOf(row, column)) {
         *exists = true;
         const auto changed = row.changed.find(column);
         return changed != row.changed.end() ? changed->second : std::string(slice(c->begin, c->end));
@@ -455,7 +317,7 @@ unsigned SheetText::newCellStyle(const Row& row, int column)
         if (colsEnd_ > colsBegin_ &&
             cols.load_buffer(text_.data() + colsBegin_, colsEnd_ - colsBegin_, kCellParseFlags))
             for (pugi::xml_node col : cols.first_child().children())
-                if (namedNode(col, "col"))
+                if (named(col, "col"))
                     columnStyles_.push_back({col.attribute("min").as_int(), col.attribute("max").as_int(),
                                              col.attribute("style").as_uint()});
     }
@@ -465,48 +327,111 @@ unsigned SheetText::newCellStyle(const Row& row, int column)
     return style;
 }
 
+// The cell's markup is changed as text: its tag loses the type and metadata attributes, its
+// formula, value and inline string go, and the new value is put before its extensions; any
+// other attribute or content stays as written.
 void SheetText::setValue(CellRef cell, const CellValue& value)
 {
     Row& row = this->row(cell.row);
     bool exists = false;
-    const std::string text = cellText(row, cell.column, &exists);
-    pugi::xml_document doc;
-    doc.load_buffer(text.data(), text.size(), kCellParseFlags, pugi::encoding_utf8);
-    pugi::xml_node c = doc.first_child();
-    if (!c.attribute("r")) c.append_attribute("r") = cellAddress(cell).c_str();
+    const std::string markup = cellText(row, cell.column, &exists);
+    Lexer lexer(markup, 0, markup.size());
+    Tag tag;
+    lexer.next(tag);
+    const std::string name(tag.name);
+    const QString* text = std::get_if<QString>(&value);
 
-    if (pugi::xml_node f = child(c, "f")) {
-        formulaDropped_ = true;
-        if (std::string_view(f.attribute("t").value()) == "shared" && *f.text().get())
-            dropSharedText(cell, f.text().get(), f.attribute("si").value());
-        c.remove_child(f);
-    }
-    for (const char* old : {"v", "is"})
-        while (pugi::xml_node n = child(c, old)) c.remove_child(n);
-    for (const char* attr : {"t", "cm", "vm"}) c.remove_attribute(attr);
-    const pugi::xml_node extLst = child(c, "extLst");
-    const auto add = [&](const char* local) {
-        const std::string name = prefix_ + local;
-        return extLst ? c.insert_child_before(name.c_str(), extLst) : c.append_child(name.c_str());
-    };
-    if (const QString* text = std::get_if<QString>(&value)) {
-        c.append_attribute("t") = "inlineStr";
-        pugi::xml_node t = add("is").append_child((prefix_ + "t").c_str());
-        if (!text->isEmpty() && (text->front().isSpace() || text->back().isSpace()))
-            t.append_attribute("xml:space") = "preserve";
-        t.text() = escapeText(*text).c_str();
+    std::string out;
+    out.reserve(markup.size() + 64);
+    out.append(1, '<').append(name);
+    bool hasAddress = false;
+    forEachAttribute(tag.attributes, [&](std::string_view attr, std::string_view, size_t b, size_t e) {
+        hasAddress = hasAddress || attr == "r";
+        if (attr != "t" && attr != "cm" && attr != "vm") out += tag.attributes.substr(b, e - b);
+    });
+    if (!hasAddress) out.append(" r=\"").append(cellAddress(cell)).append("\"");
+    if (text) out += " t=\"inlineStr\"";
+    out += '>';
+
+    std::string element;  // the new value
+    if (text) {
+        const bool preserve = !text->isEmpty() && (text->front().isSpace() || text->back().isSpace());
+        element.append("<").append(prefix_).append("is><").append(prefix_).append(
+            preserve ? "t xml:space=\"preserve\">" : "t>");
+        for (const char ch : escapeText(*text)) {
+            switch (ch) {
+                case '&':
+                    element += "&amp;";
+                    break;
+                case '<':
+                    element += "&lt;";
+                    break;
+                case '>':
+                    element += "&gt;";
+                    break;
+                default:
+                    element += ch;
+            }
+        }
+        element.append("</").append(prefix_).append("t></").append(prefix_).append("is>");
     } else {
-        add("v").text() = numberText(numberOf(value)).c_str();
+        element.append("<").append(prefix_).append("v>").append(numberText(numberOf(value)));
+        element.append("</").append(prefix_).append("v>");
     }
-    storeCell(row, cell.column, exists, print(c));
+
+    // The cell's children, as they come; text between them is kept.
+    bool placed = false;
+    if (tag.kind == Tag::Start) {
+        const size_t contentEnd = markup.rfind('<');  // of the cell's end tag
+        Lexer children(markup, tag.end, contentEnd);
+        size_t at = tag.end, childBegin = 0;
+        std::string_view childName;
+        bool formulaSeen = false;
+        int depth = 0;
+        while (children.next(tag) > 0) {
+            if (tag.kind == Tag::Other) continue;
+            if (depth == 0) {
+                childBegin = tag.begin;
+                childName = tag.name;
+            }
+            if (tag.kind == Tag::Start) ++depth;
+            if (tag.kind == Tag::End) --depth;
+            if (depth > 0 || tag.kind == Tag::Start) continue;
+            // A whole child: childBegin to tag.end.
+            if (!placed && named(childName, "extLst")) {
+                out.append(markup, at, childBegin - at).append(element);
+                placed = true;
+                at = childBegin;
+            }
+            const bool formula = !formulaSeen && named(childName, "f");
+            if (formula) {
+                formulaSeen = formulaDropped_ = true;
+                dropSharedText(cell, std::string_view(markup).substr(childBegin, tag.end - childBegin));
+            }
+            if (formula || named(childName, "v") || named(childName, "is")) {
+                out.append(markup, at, childBegin - at);
+                at = tag.end;
+            }
+        }
+        out.append(markup, at, contentEnd - at);
+    }
+    if (!placed) out += element;
+    out.append("</").append(name).append(">");
+    storeCell(row, cell.column, exists, std::move(out));
     extendDimension(cell);
 }
 
 // The cell holding the text of a shared formula loses it: the other cells of the group get
 // their own copy of it, moved to their place.
-void SheetText::dropSharedText(CellRef master, const std::string& text, const std::string& group)
+void SheetText::dropSharedText(CellRef master, std::string_view formula)
 {
-    const auto members = sharedFormulas_.find(group);
+    // Rare enough to read with the XML parser, which resolves the formula's entities.
+    pugi::xml_document doc;
+    doc.load_buffer(formula.data(), formula.size(), kCellParseFlags, pugi::encoding_utf8);
+    const pugi::xml_node f = doc.first_child();
+    if (std::string_view(f.attribute("t").value()) != "shared" || !*f.text().get()) return;
+    const std::string text = f.text().get();
+    const auto members = sharedFormulas_.find(f.attribute("si").value());
     if (members == sharedFormulas_.end()) return;
     for (const CellRef member : members->second) {
         if (member == master) continue;
@@ -514,15 +439,15 @@ void SheetText::dropSharedText(CellRef master, const std::string& text, const st
         bool exists = false;
         const std::string markup = cellText(row, member.column, &exists);
         if (!exists) continue;
-        pugi::xml_document doc;
-        doc.load_buffer(markup.data(), markup.size(), kCellParseFlags, pugi::encoding_utf8);
-        pugi::xml_node c = doc.first_child();
-        pugi::xml_node f = child(c, "f");
-        if (!f || std::string_view(f.attribute("t").value()) != "shared") continue;
-        f.remove_attribute("t");
-        f.remove_attribute("si");
-        f.remove_attribute("ref");
-        f.text() = shiftFormula(text, member.row - master.row, member.column - master.column).c_str();
+        pugi::xml_document cellDoc;
+        cellDoc.load_buffer(markup.data(), markup.size(), kCellParseFlags, pugi::encoding_utf8);
+        pugi::xml_node c = cellDoc.first_child();
+        pugi::xml_node mf = child(c, "f");
+        if (!mf || std::string_view(mf.attribute("t").value()) != "shared") continue;
+        mf.remove_attribute("t");
+        mf.remove_attribute("si");
+        mf.remove_attribute("ref");
+        mf.text() = shiftFormula(text, member.row - master.row, member.column - master.column).c_str();
         storeCell(row, member.column, true, print(c));
     }
     sharedFormulas_.erase(members);
@@ -598,13 +523,12 @@ std::vector<std::string_view> SheetText::pieces()
         }
         if (row->emptyTag) continue;
         for (const auto& [column, text] : row->changed) {
-            const Row::Cell* c = row->cell(column);
+            const CellSpan* c = cellOf(*row, column);
             edits.push_back({c->begin, c->end, column, text});
         }
         for (const auto& [column, text] : row->added) {
-            const auto next = std::upper_bound(row->cells.begin(), row->cells.end(), column,
-                                               [](int col, const Row::Cell& c) { return col < c.column; });
-            const size_t at = next != row->cells.end() ? next->begin : row->contentEnd;
+            const size_t next = cellAtOrAfter(*row, column + 1);
+            const size_t at = next < row->cellCount ? nthCell(*row, next).begin : row->contentEnd;
             edits.push_back({at, at, column, text});
         }
     }

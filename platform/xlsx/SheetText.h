@@ -9,6 +9,7 @@
 // everything that was not written stays as it was, byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -60,11 +61,22 @@ private:
 
     std::string_view slice(size_t begin, size_t end) const { return {text_.data() + begin, end - begin}; }
     Row& row(int number);
+    // Where a cell of the text lies (byte offsets), noted while the text is read.
+    struct CellSpan {
+        std::uint32_t begin, end;
+        std::int32_t column;
+    };
+    static constexpr size_t kBlockCells = (size_t(4) << 20) / sizeof(CellSpan);
+    CellSpan& cellSpan(size_t index);
+    size_t noteCell(const CellSpan& span);
     void indexCells(Row& row);
+    const CellSpan& nthCell(const Row& row, size_t k);
+    size_t cellAtOrAfter(const Row& row, int column);
+    const CellSpan* cellOf(const Row& row, int column);
     std::string cellText(Row& row, int column, bool* exists);
     void storeCell(Row& row, int column, bool exists, std::string text);
     unsigned newCellStyle(const Row& row, int column);
-    void dropSharedText(CellRef master, const std::string& text, const std::string& group);
+    void dropSharedText(CellRef master, std::string_view formula);
     void extendDimension(CellRef cell);
 
     PartBuffer text_;
@@ -86,6 +98,10 @@ private:
     };
     std::vector<ColumnStyle> columnStyles_;
 
+    // The cells of all rows in the order of the text, in large blocks: a sheet of a million
+    // cells costs a few allocations.
+    std::vector<PartBuffer> cellBlocks_;
+    size_t cellCount_ = 0;
     std::vector<std::unique_ptr<Row>> rows_;  // the sheet's rows in file order, then new ones
     std::map<int, Row*> rowByNumber_;
     std::vector<Range> multiCellArrays_;

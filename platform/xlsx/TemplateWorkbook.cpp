@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "xlsx/AtomicFile.h"
+#include "xlsx/Markup.h"
 #include "xlsx/Ooxml.h"
 #include "xlsx/PartBuffer.h"
 #include "xlsx/SheetText.h"
@@ -23,7 +24,10 @@ namespace platform::xlsx {
 
 namespace {
 
+using detail::child;
+using detail::named;
 using detail::PartBuffer;
+using detail::StringWriter;
 using detail::parseCellAddress;
 
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata |
@@ -35,21 +39,6 @@ std::string_view localName(const char* name)
 {
     const char* colon = std::strchr(name, ':');
     return colon ? colon + 1 : name;
-}
-
-bool named(pugi::xml_node node, std::string_view local)
-{
-    if (node.type() != pugi::node_element) return false;
-    const std::string_view name = node.name();
-    return name.size() >= local.size() && name.substr(name.size() - local.size()) == local &&
-           (name.size() == local.size() || name[name.size() - local.size() - 1] == ':');
-}
-
-pugi::xml_node child(pugi::xml_node node, std::string_view local)
-{
-    for (pugi::xml_node c : node.children())
-        if (named(c, local)) return c;
-    return {};
 }
 
 // The relationship id attribute ("r:id" under whatever prefix the file uses).
@@ -73,10 +62,6 @@ std::string lower(std::string_view text)
     return out;
 }
 
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
 
 std::string serialize(const pugi::xml_document& doc, size_t expectedSize = 0)
 {
@@ -272,6 +257,9 @@ struct TemplateWorkbook::Impl {
     bool parsed(const std::string& name, const pugi::xml_parse_result& result, QString* error) const;
     std::vector<Relationship> relationships(const std::string& sourcePart, pugi::xml_document& doc) const;
     bool findActiveSheet(QString* error);
+    bool toUtf8(const std::string& name, PartBuffer& text, QString* error) const;
+    template <typename F>
+    bool eachElement(const std::string& name, std::initializer_list<std::string_view> path, F&& f, QString* error);
     bool loadSheet(QString* error);
     bool indexNotes(QString* error);
     bool write(const QString& destination, const std::string& file, QString* error);
@@ -421,6 +409,78 @@ bool TemplateWorkbook::Impl::findActiveSheet(QString* error)
     return loadSheet(error);
 }
 
+// A part in UTF-16 (allowed, though no program writes one) is turned into UTF-8, the form
+// large parts are read in as text.
+bool TemplateWorkbook::Impl::toUtf8(const std::string& name, PartBuffer& text, QString* error) const
+{
+    const std::string_view head = text.view().substr(0, 4);
+    if (head.find('\0') == std::string_view::npos && head.substr(0, 2) != "\xFF\xFE" && head.substr(0, 2) != "\xFE\xFF")
+        return true;
+    pugi::xml_document doc;
+    if (!parsed(name, doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto), error))
+        return false;
+    if (pugi::xml_node declaration = doc.first_child(); declaration.type() == pugi::node_declaration)
+        declaration.remove_attribute("encoding");
+    const std::string utf8 = serialize(doc, text.size());
+    text = PartBuffer(utf8.size());
+    std::memcpy(text.data(), utf8.data(), utf8.size());
+    return true;
+}
+
+// Calls f with each element at the path below the part's root (the root's name first), each
+// parsed alone: a part of many thousands of notes never becomes one large tree.
+template <typename F>
+bool TemplateWorkbook::Impl::eachElement(const std::string& name, std::initializer_list<std::string_view> path,
+                                         F&& f, QString* error)
+{
+    const auto it = parts.find(lower(name));
+    if (it == parts.end()) return damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(name)));
+    if (!toUtf8(name, it->second, error)) return false;
+    const std::string_view text = it->second.view();
+    const auto broken = [&](const char* why, size_t at) {
+        return damaged(error, QStringLiteral("часть %1 не читается (%2, позиция %3)")
+                                  .arg(QString::fromStdString(name), QString::fromUtf8(why))
+                                  .arg(at));
+    };
+    const size_t depth = path.size() - 1;
+    std::vector<std::string_view> open;
+    size_t begin = 0;
+    bool inside = false;
+    pugi::xml_document doc;
+    detail::Lexer lexer(text, 0, text.size());
+    detail::Tag tag;
+    int step;
+    while ((step = lexer.next(tag)) > 0) {
+        if (tag.kind == detail::Tag::Other) continue;
+        if (tag.kind == detail::Tag::End) {
+            if (open.empty() || open.back() != tag.name) return broken("закрывающий тег не на месте", tag.begin);
+            open.pop_back();
+            if (!(inside && open.size() == depth)) continue;
+            inside = false;
+        } else {
+            if (open.size() == depth && !inside) {
+                bool onPath = named(tag.name, path.begin()[depth]);
+                for (size_t i = 0; i < depth && onPath; ++i) onPath = named(open[i], path.begin()[i]);
+                begin = tag.begin;
+                inside = onPath;
+            }
+            if (tag.kind == detail::Tag::Start) {
+                open.push_back(tag.name);
+                continue;
+            }
+            if (!inside || open.size() != depth) continue;
+            inside = false;
+        }
+        // A whole element on the path: begin to tag.end.
+        if (!parsed(name, doc.load_buffer(text.data() + begin, tag.end - begin, kParseFlags, pugi::encoding_utf8), error))
+            return false;
+        f(doc.first_child());
+    }
+    if (step < 0) return broken(lexer.reason, lexer.offset);
+    if (!open.empty()) return broken("не закрыт элемент", text.size());
+    return true;
+}
+
 // The sheet, the largest part by far, is kept as its text; see SheetText.
 bool TemplateWorkbook::Impl::loadSheet(QString* error)
 {
@@ -428,19 +488,7 @@ bool TemplateWorkbook::Impl::loadSheet(QString* error)
     if (it == parts.end()) return damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(sheetPart)));
     PartBuffer text = std::move(it->second);
     parts.erase(it);
-    // A sheet in UTF-16 (allowed, though no program writes one) is read as UTF-8, the form the
-    // text is worked on in; it is then saved so.
-    const std::string_view head = text.view().substr(0, 4);
-    if (head.find('\0') != std::string_view::npos || head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
-        pugi::xml_document doc;
-        if (!parsed(sheetPart, doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto), error))
-            return false;
-        if (pugi::xml_node declaration = doc.first_child(); declaration.type() == pugi::node_declaration)
-            declaration.remove_attribute("encoding");
-        const std::string utf8 = serialize(doc, text.size());
-        text = PartBuffer(utf8.size());
-        std::memcpy(text.data(), utf8.data(), utf8.size());
-    }
+    if (!toUtf8(sheetPart, text, error)) return false;  // saved so
     std::string reason;
     if (!sheet.load(std::move(text), reason))
         return damaged(error, QStringLiteral("часть %1 не читается (%2)")
@@ -464,28 +512,28 @@ bool TemplateWorkbook::Impl::indexNotes(QString* error)
         const bool legacy = endsWith(r.type, "/comments");
         const bool threaded = endsWith(r.type, "/threadedComment");
         if (!legacy && !threaded) continue;
-        // Read only here: parsed in its own buffer.
-        pugi::xml_document doc;
-        const auto it = parts.find(lower(r.target));
-        if (it == parts.end())
-            return damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(r.target)));
-        if (!parsed(r.target, doc.load_buffer_inplace(it->second.data(), it->second.size(), kParseFlags), error))
-            return false;
         if (legacy) {
-            for (pugi::xml_node c : child(child(doc, "comments"), "commentList").children()) {
-                if (!named(c, "comment")) continue;
-                // The text is its plain text or its runs joined; phonetic runs are left out.
-                std::string text;
-                for (pugi::xml_node piece : child(c, "text").children()) {
-                    if (named(piece, "t")) text += piece.text().get();
-                    if (named(piece, "r")) text += child(piece, "t").text().get();
-                }
-                add(c.attribute("ref").value(), detail::unescapeText(text));
-            }
+            const bool ok = eachElement(
+                r.target, {"comments", "commentList", "comment"},
+                [&](pugi::xml_node c) {
+                    // The text is its plain text or its runs joined; phonetic runs are left out.
+                    std::string text;
+                    for (pugi::xml_node piece : child(c, "text").children()) {
+                        if (named(piece, "t")) text += piece.text().get();
+                        if (named(piece, "r")) text += child(piece, "t").text().get();
+                    }
+                    add(c.attribute("ref").value(), detail::unescapeText(text));
+                },
+                error);
+            if (!ok) return false;
         } else {
-            for (pugi::xml_node c : child(doc, "ThreadedComments").children())
-                if (named(c, "threadedComment"))
+            const bool ok = eachElement(
+                r.target, {"ThreadedComments", "threadedComment"},
+                [&](pugi::xml_node c) {
                     add(c.attribute("ref").value(), detail::unescapeText(child(c, "text").text().get()));
+                },
+                error);
+            if (!ok) return false;
         }
     }
     std::vector<std::pair<CellRef, QString>> ordered;

@@ -77,6 +77,17 @@ TEST(SheetText, WritesCellsAndKeepsTheRestAsItWas)
          {{{2, 2}, std::int32_t(1)}},
          R"(<worksheet><dimension ref="A1:B2"/><sheetViews/><sheetData><row r="2"><c r="B2"><v>1</v></c></row>)"
          R"(</sheetData><pageMargins left="1"/></worksheet>)"},
+        {"a cell's own extensions, its metadata, and texts that need escapes",
+         R"(<worksheet><sheetData><row r="1"><c r="A1" s="3" t="str" cm="1"><f>1&amp;2</f><!-- n --><v>x</v>)"
+         R"(<extLst><ext uri="u"/></extLst></c></row></sheetData></worksheet>)",
+         {{{1, 1}, QStringLiteral(" a<b&c> ")}},
+         R"(<worksheet><sheetData><row r="1"><c r="A1" s="3" t="inlineStr"><!-- n -->)"
+         R"(<is><t xml:space="preserve"> a&lt;b&amp;c&gt; </t></is><extLst><ext uri="u"/></extLst></c></row></sheetData></worksheet>)"},
+        {"cells out of column order",
+         R"(<worksheet><sheetData><row r="1"><c r="C1"/><c r="A1"><v>1</v></c></row></sheetData></worksheet>)",
+         {{{1, 2}, std::int32_t(2)}, {{1, 1}, std::int32_t(3)}},
+         R"(<worksheet><sheetData><row r="1"><c r="B1"><v>2</v></c><c r="C1"/><c r="A1"><v>3</v></c></row>)"
+         R"(</sheetData></worksheet>)"},
         {"nothing written",
          R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)",
          {},

@@ -1,0 +1,102 @@
+// Reading workbook markup without building a tree: a tag-by-tag reader for large parts, and
+// the helpers for names that may carry a namespace prefix ("x:c" is a cell as well as "c").
+#pragma once
+
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+namespace platform::xlsx::detail {
+
+inline bool isSpace(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+
+// Whether an element's name is the local name under any namespace prefix.
+inline bool named(std::string_view name, std::string_view local)
+{
+    return name.size() >= local.size() && name.substr(name.size() - local.size()) == local &&
+           (name.size() == local.size() || name[name.size() - local.size() - 1] == ':');
+}
+
+inline bool named(pugi::xml_node node, std::string_view local)
+{
+    return node.type() == pugi::node_element && named(std::string_view(node.name()), local);
+}
+
+// The first child element of that local name.
+inline pugi::xml_node child(pugi::xml_node node, std::string_view local)
+{
+    for (pugi::xml_node c : node.children())
+        if (named(c, local)) return c;
+    return {};
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+// One piece of markup: a start tag, an end tag, an empty-element tag, or anything else that
+// starts with '<' (a comment, CDATA, a processing instruction, a document type).
+struct Tag {
+    enum Kind { Start, End, Empty, Other } kind = Other;
+    std::string_view name;
+    std::string_view attributes;  // between the name and the closing '>' or "/>"
+    size_t begin = 0, end = 0;
+};
+
+// Reads markup tag by tag; the text between tags is passed over. Quoted attribute values may
+// hold '>' and '/', comments and CDATA sections may hold anything.
+class Lexer {
+public:
+    Lexer(std::string_view text, size_t from, size_t to) : text_(text.substr(0, to)), pos_(from) {}
+
+    // 1 with the next tag, 0 at the end, -1 when the markup breaks off (reason and offset set).
+    int next(Tag& tag);
+
+    const char* reason = "";
+    size_t offset = 0;
+
+private:
+    std::string_view text_;
+    size_t pos_;
+};
+
+// Calls f(name, value, begin, end) for each attribute of a tag, begin..end covering it with the
+// blank before it. Stops at anything that is not an attribute.
+template <typename F>
+void forEachAttribute(std::string_view attributes, F&& f)
+{
+    size_t i = 0;
+    const size_t size = attributes.size();
+    while (i < size) {
+        const size_t begin = i;
+        while (i < size && isSpace(attributes[i])) ++i;
+        const size_t nameAt = i;
+        while (i < size && attributes[i] != '=' && !isSpace(attributes[i])) ++i;
+        const std::string_view name = attributes.substr(nameAt, i - nameAt);
+        while (i < size && isSpace(attributes[i])) ++i;
+        if (name.empty() || i >= size || attributes[i] != '=') return;
+        ++i;
+        while (i < size && isSpace(attributes[i])) ++i;
+        if (i >= size || (attributes[i] != '"' && attributes[i] != '\'')) return;
+        const size_t close = attributes.find(attributes[i], i + 1);
+        if (close == std::string_view::npos) return;
+        f(name, attributes.substr(i + 1, close - i - 1), begin, close + 1);
+        i = close + 1;
+    }
+}
+
+inline std::optional<std::string_view> attribute(std::string_view attributes, std::string_view wanted)
+{
+    std::optional<std::string_view> found;
+    forEachAttribute(attributes, [&](std::string_view name, std::string_view value, size_t, size_t) {
+        if (!found && name == wanted) found = value;
+    });
+    return found;
+}
+
+}  // namespace platform::xlsx::detail

@@ -151,6 +151,11 @@ void CalibrationWindow::showResult(const QString& info, bool ok, bool reset, boo
     cmbChannel->setEnabled(channel);
 }
 
+int CalibrationWindow::channelNumber() const
+{
+    return cmbChannel->currentIndex() + 1;
+}
+
 QString CalibrationWindow::sensorText() const
 {
     return txtSensor->text();

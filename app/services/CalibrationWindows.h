@@ -77,11 +77,12 @@ protected:
     void copyCalibration(const Calibration& m)
     {
         const QDateTime now = QDateTime::currentDateTime();
-        PutOnClipboard(m.CopyText(now.date(), now.time(), cmbChannel->currentIndex() + 1, sensorText(), remarkText()));
+        PutOnClipboard(m.CopyText(now.date(), now.time(), channelNumber(), sensorText(), remarkText()));
     }
 
 private:
     void showResult(const QString& info, bool ok, bool reset, bool copy, bool channel);
+    int channelNumber() const;  // the chosen channel, 1-based
     QString sensorText() const;
     QString remarkText() const;
 };

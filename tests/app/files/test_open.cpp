@@ -349,8 +349,12 @@ TEST_F(DataFileTest, HeaderValuesNoViewCanUseAreRefusedOrClearedInEveryLayout)
                 continue;
             }
             EXPECT_TRUE(std::isfinite(g->DateTimeRecord));
-            if (QLatin1String(c.name).startsWith(QLatin1String("date"))) EXPECT_EQ(g->DateTimeRecord, 0.0);
-            if (QLatin1String(c.name) == QLatin1String("poles_zero")) EXPECT_EQ(g->Polus, 0);
+            if (QLatin1String(c.name).startsWith(QLatin1String("date"))) {
+                EXPECT_EQ(g->DateTimeRecord, 0.0);
+            }
+            if (QLatin1String(c.name) == QLatin1String("poles_zero")) {
+                EXPECT_EQ(g->Polus, 0);
+            }
             EXPECT_GT(g->FreqDesc, 0);
             EXPECT_TRUE(std::isfinite(g->FreqNominal));
         }

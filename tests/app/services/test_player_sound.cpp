@@ -254,8 +254,11 @@ TEST_F(PlayerSound, TheEnvelopeSpreadsTheWholeRecordOverThePictureWidth)
     EXPECT_NEAR(middle, W / 2, 1);
     EXPECT_EQ(greenRows(middle).front(), high[0]);
     EXPECT_EQ(greenRows(middle).back(), low[0]);
-    for (int x = 1; x < W; ++x)
-        if (x != middle) EXPECT_EQ(greenRows(x), std::vector<int>{x < middle ? high[0] : low[0]}) << x;
+    for (int x = 1; x < W; ++x) {
+        if (x != middle) {
+            EXPECT_EQ(greenRows(x), std::vector<int>{x < middle ? high[0] : low[0]}) << x;
+        }
+    }
 }
 
 TEST_F(PlayerSound, TheCursorMovesInWholeTicksAndStopsWhenItLeavesThePicture)
@@ -265,7 +268,9 @@ TEST_F(PlayerSound, TheCursorMovesInWholeTicksAndStopsWhenItLeavesThePicture)
     for (int tick = 1; tick <= 7; ++tick) {
         const services::PlayerCursor c = services::CursorAfter(360, 32768, 48000, tick * 100);
         EXPECT_EQ(c.done, tick == 7) << tick;
-        if (tick < 7) EXPECT_EQ(c.x, 53 * tick) << tick;
+        if (tick < 7) {
+            EXPECT_EQ(c.x, 53 * tick) << tick;
+        }
     }
     // A timer tick that comes late does not slow the cursor: it stands where the time says.
     EXPECT_EQ(services::CursorAfter(360, 32768, 48000, 250).x, 106);

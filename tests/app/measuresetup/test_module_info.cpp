@@ -99,7 +99,9 @@ TEST_F(ModuleInfo, ReadDevInfoResultsAndTexts)
             EXPECT_EQ(boxes.shown[0].icon(), 0);
         }
         // A failed open or read leaves nothing of the module for the window to show.
-        if (c.result != 0) EXPECT_TRUE(setup::InfoE502Text(e502).isEmpty());
+        if (c.result != 0) {
+            EXPECT_TRUE(setup::InfoE502Text(e502).isEmpty());
+        }
     }
     // The first of two modules is the one opened.
     e502sim::configure(modules(2));

@@ -251,7 +251,9 @@ TEST_F(Options, TheRateAndPoleBoxesFollowTheirSilentRules)
         EXPECT_DOUBLE_EQ(t.g.StepDesc, c.wantRate ? c.wantRate / 4096.0 : 0.25);
         EXPECT_EQ(t.g.Polus, c.wantPoles ? c.wantPoles : 72);
         EXPECT_DOUBLE_EQ(t.g.FreqNominal, c.wantPoles ? 6000.0 / c.wantPoles : 83.3);
-        if (c.wantPoles) EXPECT_DOUBLE_EQ(t.g.FreqHarmonic1, 100.0 / c.wantPoles);
+        if (c.wantPoles) {
+            EXPECT_DOUBLE_EQ(t.g.FreqHarmonic1, 100.0 / c.wantPoles);
+        }
     }
 
     // Measuring: the boxes are locked and ignored, the reset is locked; the lock follows the run.

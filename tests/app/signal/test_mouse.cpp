@@ -31,14 +31,6 @@ namespace {
 const QString kFree = QStringLiteral("mnuSignalCursor(0)");
 const QString kBound = QStringLiteral("mnuSignalCursor(1)");
 
-QStringList checksWith(std::initializer_list<QString> extra, std::initializer_list<QString> without = {})
-{
-    QStringList c = DefaultChecks();
-    for (const QString& w : without) c.removeAll(w);
-    for (const QString& e : extra) c << e;
-    return c;
-}
-
 }  // namespace
 
 class SignalMouse : public SignalFixture {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "AppTestContext.h"
+#include "PixelColors.h"
 #include "analysis/OrbitPicture.h"
 
 namespace orbittest {
@@ -47,9 +48,8 @@ protected:
     QImage image;
 };
 
-bool IsColor(const QImage& image, int x, int y, int32_t bgr);
-int CountColor(const QImage& image, int32_t bgr);
-// Pixels of this colour within the rectangle.
-int CountColorIn(const QImage& image, const QRect& r, int32_t bgr);
+using apptest::CountColor;
+using apptest::CountColorIn;
+using apptest::IsColor;
 
 }  // namespace orbittest

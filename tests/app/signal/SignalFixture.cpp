@@ -126,15 +126,6 @@ std::optional<QByteArray> RunOracle(const QString& script, const QByteArray& inp
     return p.readAllStandardOutput();
 }
 
-int CountColor(const QImage& image, int32_t bgr)
-{
-    const QRgb want = signalview::ColorFromBgr(bgr).rgb();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == want;
-    return count;
-}
-
 std::vector<int> RowsOf(const QImage& image, int x, int32_t bgr)
 {
     const QRgb want = signalview::ColorFromBgr(bgr).rgb();
@@ -142,11 +133,6 @@ std::vector<int> RowsOf(const QImage& image, int x, int32_t bgr)
     for (int y = 0; y < image.height(); ++y)
         if (image.pixel(x, y) == want) rows.push_back(y);
     return rows;
-}
-
-bool IsColor(const QImage& image, int x, int y, int32_t bgr)
-{
-    return image.pixel(x, y) == signalview::ColorFromBgr(bgr).rgb();
 }
 
 }  // namespace signaltest

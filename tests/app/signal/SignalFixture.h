@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "AppTestContext.h"
+#include "PixelColors.h"
 #include "signal/frmViewSignal.h"
 
 namespace signaltest {
@@ -61,10 +62,9 @@ bool HavePython();
 std::optional<QByteArray> RunOracle(const QString& script, const QByteArray& input,
                                     const QStringList& arguments = {});
 
-// Pixels of the picture with exactly this colour (0x00BBGGRR).
-int CountColor(const QImage& image, int32_t bgr);
+using apptest::CountColor;
+using apptest::IsColor;
 // Rows of column x with exactly this colour.
 std::vector<int> RowsOf(const QImage& image, int x, int32_t bgr);
-bool IsColor(const QImage& image, int x, int y, int32_t bgr);
 
 }  // namespace signaltest

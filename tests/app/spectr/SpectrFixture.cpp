@@ -88,20 +88,6 @@ QImage SpectrFixture::picture() const
     return view->pctSpectr().image();
 }
 
-int CountColor(const QImage& image, int32_t bgr)
-{
-    const QRgb want = signalview::ColorFromBgr(bgr).rgb();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == want;
-    return count;
-}
-
-bool IsColor(const QImage& image, int x, int y, int32_t bgr)
-{
-    return image.pixel(x, y) == signalview::ColorFromBgr(bgr).rgb();
-}
-
 int TopRow(const QImage& image, int x, int32_t bgr)
 {
     for (int y = 0; y < image.height(); ++y)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppTestContext.h"
+#include "PixelColors.h"
 #include "analysis/frmViewSpectr.h"
 
 namespace spectrtest {
@@ -45,9 +46,8 @@ protected:
     std::unique_ptr<spectrview::frmViewSpectr> view;
 };
 
-// Pixels of exactly this colour (0x00BBGGRR).
-int CountColor(const QImage& image, int32_t bgr);
-bool IsColor(const QImage& image, int x, int y, int32_t bgr);
+using apptest::CountColor;
+using apptest::IsColor;
 // The topmost row of column x with this colour, -1 when none.
 int TopRow(const QImage& image, int x, int32_t bgr);
 

@@ -15,11 +15,26 @@ export QUANDRELL_E140=none QT_QPA_PLATFORM=xcb
 pid=\$!
 # Whatever happens below, the program does not outlive the session.
 trap 'kill \$pid 2>/dev/null || true' EXIT
-window=\$(timeout 60 xdotool search --sync --name '^Quandrell v' | head -1)
+# xdotool gives up on an X error, and one comes whenever a window it is looking at closes
+# meanwhile (the start screen, a tooltip): every call is retried on a fresh lookup.
+find_main() { xdotool search --onlyvisible --name '^Quandrell v' 2>/dev/null | head -1; }
+window=
+for _ in \$(seq 1 120); do
+  window=\$(find_main || true)
+  [ -n "\$window" ] && xdotool getwindowname "\$window" >/dev/null 2>&1 && break
+  window=
+  sleep 0.5
+done
 [ -n "\$window" ] || { echo "the main window never showed"; exit 1; }
 sleep 2
-xdotool windowsize "\$window" 1280 800 windowmove "\$window" 0 0
-xdotool windowfocus --sync "\$window" key $keys
+placed=
+for _ in \$(seq 1 10); do
+  window=\$(find_main || true)
+  if [ -n "\$window" ] && xdotool windowsize "\$window" 1280 800 windowmove "\$window" 0 0 2>/dev/null \
+     && xdotool windowfocus --sync "\$window" key $keys 2>/dev/null; then placed=1; break; fi
+  sleep 1
+done
+[ -n "\$placed" ] || { echo "the main window could not be placed and given the keys"; exit 1; }
 # Until the window has drawn: the screen stays the same over three shots a second apart (the
 # record's window layout may give the window the whole workspace, so no empty part of the
 # workspace need stay beside it to compare with).

@@ -104,7 +104,7 @@ bool SheetText::load(PartBuffer text, std::string& reason)
             open.pop_back();
             const size_t depth = open.size();
             if (depth == 1) {
-                if (named(tag.name, "sheetData")) {
+                if (inSheetData) {
                     inSheetData = false;
                     sheetDataContentEnd_ = tag.begin;
                     sheetDataEnd_ = tag.end;
@@ -481,6 +481,7 @@ std::vector<std::string_view> SheetText::pieces()
         edits.push_back({dimensionRefBegin_, dimensionRefEnd_, 0, dimensionRef_});
 
     std::string newRows;  // rows for a sheet without rows of its own
+    auto nextInText = rowByNumber_.begin();
     for (const auto& [number, row] : rowByNumber_) {
         if (row->changed.empty() && row->added.empty()) continue;
         std::string addedCells;
@@ -494,12 +495,11 @@ std::vector<std::string_view> SheetText::pieces()
                 continue;
             }
             // Before the first row of the text that comes after it.
-            size_t at = sheetDataContentEnd_;
-            for (auto next = rowByNumber_.upper_bound(number); next != rowByNumber_.end(); ++next)
-                if (!next->second->isNew) {
-                    at = next->second->begin;
-                    break;
-                }
+            while (nextInText != rowByNumber_.end() &&
+                   (nextInText->first <= number || nextInText->second->isNew))
+                ++nextInText;
+            const size_t at =
+                nextInText != rowByNumber_.end() ? nextInText->second->begin : sheetDataContentEnd_;
             edits.push_back({at, at, number, keep(std::move(text))});
             continue;
         }

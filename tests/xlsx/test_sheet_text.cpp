@@ -88,6 +88,15 @@ TEST(SheetText, WritesCellsAndKeepsTheRestAsItWas)
          {{{1, 2}, std::int32_t(2)}, {{1, 1}, std::int32_t(3)}},
          R"(<worksheet><sheetData><row r="1"><c r="B1"><v>2</v></c><c r="C1"/><c r="A1"><v>3</v></c></row>)"
          R"(</sheetData></worksheet>)"},
+        {"new rows around and between the sheet's rows",
+         R"(<worksheet><sheetData><row r="2"/><row r="4"/></sheetData></worksheet>)",
+         {{{6, 1}, std::int32_t(6)},
+          {{3, 1}, std::int32_t(3)},
+          {{1, 1}, std::int32_t(1)},
+          {{5, 1}, std::int32_t(5)}},
+         R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row><row r="2"/>)"
+         R"(<row r="3"><c r="A3"><v>3</v></c></row><row r="4"/><row r="5"><c r="A5"><v>5</v></c></row>)"
+         R"(<row r="6"><c r="A6"><v>6</v></c></row></sheetData></worksheet>)"},
         {"nothing written",
          R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)",
          {},

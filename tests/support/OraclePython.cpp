@@ -1,5 +1,7 @@
 #include "OraclePython.h"
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <map>
 
@@ -22,6 +24,24 @@ QString pythonWith(const QString& modules)
     }
     found.emplace(modules, python);
     return python;
+}
+
+std::optional<QByteArray> runOracleScript(const QString& python, const QString& script, const QStringList& arguments,
+                                          const QByteArray& input)
+{
+    QProcess p;
+    p.start(python, QStringList{script} + arguments);
+    if (!p.waitForStarted(30000)) {
+        ADD_FAILURE() << "cannot start " << script.toStdString();
+        return std::nullopt;
+    }
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << script.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    return p.readAllStandardOutput();
 }
 
 }  // namespace testsupport

@@ -1,7 +1,10 @@
 // The Python interpreter the independent oracle scripts of the GUI tests run with.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace testsupport {
 
@@ -10,5 +13,11 @@ namespace testsupport {
 // Python). An empty text when neither does, so that the caller can skip. Asked once per
 // module list in a test program.
 QString pythonWith(const QString& modules);
+
+// Runs the oracle script with that Python and the arguments, `input` on its standard input; its
+// standard output. A script that does not start, does not finish within two minutes or ends with
+// an error is a test failure (with the script's error output) and gives nothing.
+std::optional<QByteArray> runOracleScript(const QString& python, const QString& script, const QStringList& arguments,
+                                          const QByteArray& input);
 
 }  // namespace testsupport

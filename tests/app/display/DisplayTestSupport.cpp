@@ -1,10 +1,7 @@
 #include "DisplayTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 
 #include "OraclePython.h"
 #include "TestSupport.h"
@@ -21,17 +18,7 @@ std::optional<QByteArray> runOracle(const QString& script, const QStringList& ar
 {
     const QString python = pythonWithNumpy();
     if (python.isEmpty()) return std::nullopt;
-    QProcess p;
-    p.start(python, QStringList{QStringLiteral(DISPLAY_ORACLE_DIR "/") + script} + arguments);
-    if (!p.waitForStarted(30000)) return std::nullopt;
-    if (!input.isEmpty()) p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "oracle " << script.toStdString()
-                      << " failed: " << p.readAllStandardError().toStdString();
-        return std::nullopt;
-    }
-    return p.readAllStandardOutput();
+    return testsupport::runOracleScript(python, QStringLiteral(DISPLAY_ORACLE_DIR "/") + script, arguments, input);
 }
 
 QString screenshotDir()

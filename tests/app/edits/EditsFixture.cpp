@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QJsonDocument>
-#include <QProcess>
 
 #include "OraclePython.h"
 #include "QtTestApp.h"
@@ -114,16 +113,11 @@ QString python()
 std::optional<QJsonObject> Oracle(const QJsonObject& request)
 {
     if (python().isEmpty()) return std::nullopt;
-    QProcess p;
-    p.start(python(), {QStringLiteral(EDITS_ORACLE_DIR "/edits_oracle.py")});
-    if (!p.waitForStarted(30000)) return std::nullopt;
-    p.write(QJsonDocument(request).toJson(QJsonDocument::Compact));
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "edits_oracle.py failed: " << p.readAllStandardError().toStdString();
-        return QJsonObject();
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const std::optional<QByteArray> out = testsupport::runOracleScript(
+        python(), QStringLiteral(EDITS_ORACLE_DIR "/edits_oracle.py"), {},
+        QJsonDocument(request).toJson(QJsonDocument::Compact));
+    if (!out) return QJsonObject();  // the failure is reported
+    return QJsonDocument::fromJson(*out).object();
 }
 
 }  // namespace editstest

@@ -1,7 +1,6 @@
 #include "SignalFixture.h"
 
 #include <QApplication>
-#include <QProcess>
 
 #include "OraclePython.h"
 #include "QtTestApp.h"
@@ -114,16 +113,7 @@ bool HavePython()
 std::optional<QByteArray> RunOracle(const QString& script, const QByteArray& input, const QStringList& arguments)
 {
     if (!HavePython()) return std::nullopt;
-    QProcess p;
-    p.start(python(), QStringList{QStringLiteral(SIGNAL_ORACLE_DIR "/") + script} + arguments);
-    if (!p.waitForStarted(30000)) return std::nullopt;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << script.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-        return std::nullopt;
-    }
-    return p.readAllStandardOutput();
+    return testsupport::runOracleScript(python(), QStringLiteral(SIGNAL_ORACLE_DIR "/") + script, arguments, input);
 }
 
 std::vector<int> RowsOf(const QImage& image, int x, int32_t bgr)

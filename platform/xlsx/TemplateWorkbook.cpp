@@ -7,22 +7,23 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <ctime>
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "xlsx/AtomicFile.h"
-#include "xlsx/FormulaShift.h"
 #include "xlsx/Ooxml.h"
+#include "xlsx/PartBuffer.h"
+#include "xlsx/SheetText.h"
 
 namespace platform::xlsx {
 
 namespace {
 
-using detail::cellAddress;
+using detail::PartBuffer;
 using detail::parseCellAddress;
 
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata |
@@ -143,22 +144,73 @@ bool searchOrder(CellRef a, CellRef b)
     return a.row != b.row ? a.row < b.row : a.column < b.column;
 }
 
-struct Range {
-    CellRef first, last;
-    bool contains(CellRef c) const
-    {
-        return c.row >= first.row && c.row <= last.row && c.column >= first.column && c.column <= last.column;
-    }
+// An archive entry read from pieces of text one after another, so that a large part is packed
+// without being put together first. The pieces must outlive the archive's closing.
+struct Pieces {
+    std::vector<std::string_view> pieces;
+    size_t piece = 0, offset = 0;
+    zip_uint64_t size = 0;
+    zip_error_t error;
 };
 
-std::optional<Range> parseRange(std::string_view text)
+zip_int64_t readPieces(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    const size_t colon = text.find(':');
-    const auto a = parseCellAddress(text.substr(0, colon));
-    const auto b = colon == std::string_view::npos ? a : parseCellAddress(text.substr(colon + 1));
-    if (!a || !b) return std::nullopt;
-    return Range{{std::min(a->row, b->row), std::min(a->column, b->column)},
-                 {std::max(a->row, b->row), std::max(a->column, b->column)}};
+    auto* s = static_cast<Pieces*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        s->piece = s->offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        char* out = static_cast<char*>(data);
+        zip_uint64_t done = 0;
+        while (done < length && s->piece < s->pieces.size()) {
+            const std::string_view p = s->pieces[s->piece];
+            const size_t take = size_t(std::min<zip_uint64_t>(length - done, p.size() - s->offset));
+            std::memcpy(out + done, p.data() + s->offset, take);
+            done += take;
+            s->offset += take;
+            if (s->offset == p.size()) {
+                ++s->piece;
+                s->offset = 0;
+            }
+        }
+        return zip_int64_t(done);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = s->size;
+        st->mtime = std::time(nullptr);
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+zip_source_t* piecesSource(zip_t* archive, std::vector<std::string_view> pieces)
+{
+    auto* state = new Pieces;
+    state->pieces = std::move(pieces);
+    zip_error_init(&state->error);
+    for (const std::string_view p : state->pieces) state->size += p.size();
+    zip_source_t* source = zip_source_function(archive, readPieces, state);
+    if (!source) {
+        zip_error_fini(&state->error);
+        delete state;
+    }
+    return source;
 }
 
 QString displayPath(const QString& path)
@@ -174,31 +226,18 @@ struct TemplateWorkbook::Impl {
     ino_t inode = 0;
 
     // The template's bytes and the archive read from them.
-    std::string bytes;
+    PartBuffer bytes;
     zip_source_t* source = nullptr;
     zip_t* archive = nullptr;
-    std::vector<std::string> entryNames;      // in archive order
-    std::map<std::string, std::string> parts;  // lower-case part name -> its content
+    std::vector<std::string> entryNames;     // in archive order
+    std::map<std::string, PartBuffer> parts;  // lower-case part name -> its content
 
     std::string workbookPart, workbookRelsPart, sheetPart, contentTypesPart;
-    pugi::xml_document workbook, sheet;
-    std::string sheetText;  // the buffer the sheet is parsed in
+    pugi::xml_document workbook;
+    detail::SheetText sheet;
 
     // Note lines (trimmed, case-folded) -> first cell in search order.
     QHash<QString, CellRef> keys;
-
-    // Writing: built on the first write.
-    bool indexed = false;
-    std::string prefix;  // namespace prefix of the sheet's elements ("" or "x:")
-    pugi::xml_node sheetData;
-    struct Row {
-        pugi::xml_node node;
-        std::vector<std::pair<int, pugi::xml_node>> cells;  // by column
-    };
-    std::map<int, Row> rows;
-    std::vector<Range> multiCellArrays;
-    std::unordered_map<std::string, std::vector<std::pair<CellRef, pugi::xml_node>>> sharedFormulas;
-    bool formulaDropped = false;
 
     ~Impl()
     {
@@ -221,7 +260,7 @@ struct TemplateWorkbook::Impl {
                     QStringLiteral("Файл «%1» не является книгой Excel (.xlsx, .xlsm).").arg(displayPath(path)));
     }
 
-    const std::string* part(const std::string& name) const
+    const PartBuffer* part(const std::string& name) const
     {
         const auto it = parts.find(lower(name));
         return it == parts.end() ? nullptr : &it->second;
@@ -233,11 +272,8 @@ struct TemplateWorkbook::Impl {
     bool parsed(const std::string& name, const pugi::xml_parse_result& result, QString* error) const;
     std::vector<Relationship> relationships(const std::string& sourcePart, pugi::xml_document& doc) const;
     bool findActiveSheet(QString* error);
+    bool loadSheet(QString* error);
     bool indexNotes(QString* error);
-    void indexCells();
-    pugi::xml_node cellNode(CellRef cell);
-    void dropFormula(CellRef cell, pugi::xml_node f);
-    void extendDimension(CellRef cell);
     bool write(const QString& destination, const std::string& file, QString* error);
 };
 
@@ -253,18 +289,19 @@ bool TemplateWorkbook::Impl::readFile(QString* error)
         device = st.st_dev;
         inode = st.st_ino;
     }
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    bytes = PartBuffer(size_t(std::max<qint64>(file.size(), 0)));
+    const qint64 got = file.read(bytes.data(), qint64(bytes.size()));
+    if (got < 0 || file.error() != QFileDevice::NoError)
         return fail(error, QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(displayPath(path), file.errorString()));
-    bytes.assign(all.constData(), size_t(all.size()));
+    bytes.shrink(size_t(got));
 
     // A password-protected workbook is not a zip archive but a compound document holding the
     // encrypted package; so is a workbook of the old binary format.
     static const char compound[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-    if (bytes.compare(0, 8, compound, 8) == 0) {
+    if (bytes.view().substr(0, 8) == std::string_view(compound, 8)) {
         static const char16_t marker[] = u"EncryptedPackage";
         const std::string_view name(reinterpret_cast<const char*>(marker), sizeof marker - 2);
-        if (bytes.find(name) != std::string::npos)
+        if (bytes.view().find(name) != std::string_view::npos)
             return fail(error, QStringLiteral("Книга «%1» защищена паролем (зашифрована). Снимите пароль в Excel "
                                               "и сохраните книгу заново.")
                                    .arg(displayPath(path)));
@@ -287,7 +324,8 @@ bool TemplateWorkbook::Impl::readArchive(QString* error)
     if (!archive) return code == ZIP_ER_NOZIP ? notWorkbook(error) : damaged(error, reason);
 
     // Every entry is read once: this finds damaged data (a wrong checksum) before anything is
-    // written, and keeps the parts that are read or changed.
+    // written, and keeps the parts that are read or changed. The others are only read through.
+    std::vector<char> through(size_t(1) << 18);
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -298,25 +336,35 @@ bool TemplateWorkbook::Impl::readArchive(QString* error)
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return fail(error, QStringLiteral("Книга «%1» зашифрована; её части нельзя прочитать.").arg(displayPath(path)));
         if (!name.empty() && name.back() == '/') continue;
+        const std::string key = lower(name);
+        const bool keep = endsWith(key, ".xml") || endsWith(key, ".rels");
         zip_file_t* f = zip_fopen_index(archive, zip_uint64_t(i), 0);
         if (!f) return damaged(error, QString::fromStdString(name) + ": " + QString::fromUtf8(zip_strerror(archive)));
         // The whole entry, then one more read that must find its end: the checksum is
         // compared there.
-        std::string data(size_t(st.size), '\0');
-        char probe = 0;
-        const bool complete = zip_fread(f, data.data(), st.size) == zip_int64_t(st.size) && zip_fread(f, &probe, 1) == 0;
+        bool complete = true;
+        PartBuffer data;
+        if (keep) {
+            data = PartBuffer(size_t(st.size));
+            char probe = 0;
+            complete = zip_fread(f, data.data(), st.size) == zip_int64_t(st.size) && zip_fread(f, &probe, 1) == 0;
+        } else {
+            zip_uint64_t total = 0;
+            zip_int64_t n;
+            while ((n = zip_fread(f, through.data(), through.size())) > 0) total += zip_uint64_t(n);
+            complete = n == 0 && total == st.size;
+        }
         const QString readError = QString::fromUtf8(zip_file_strerror(f));
         zip_fclose(f);
         if (!complete) return damaged(error, QString::fromStdString(name) + ": " + readError);
-        const std::string key = lower(name);
-        if (endsWith(key, ".xml") || endsWith(key, ".rels")) parts.emplace(key, std::move(data));
+        if (keep) parts.emplace(key, std::move(data));
     }
     return true;
 }
 
 bool TemplateWorkbook::Impl::parse(const std::string& name, pugi::xml_document& doc, QString* error) const
 {
-    const std::string* text = part(name);
+    const PartBuffer* text = part(name);
     if (!text) return damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(name)));
     return parsed(name, doc.load_buffer(text->data(), text->size(), kParseFlags, pugi::encoding_auto), error);
 }
@@ -334,7 +382,7 @@ std::vector<Relationship> TemplateWorkbook::Impl::relationships(const std::strin
 {
     std::vector<Relationship> out;
     const std::string relsName = sourcePart.empty() ? "_rels/.rels" : relsPartOf(sourcePart);
-    const std::string* text = part(relsName);
+    const PartBuffer* text = part(relsName);
     if (!text || !doc.load_buffer(text->data(), text->size(), kParseFlags)) return out;
     for (pugi::xml_node r : child(doc, "Relationships").children()) {
         if (!named(r, "Relationship") || std::string_view(r.attribute("TargetMode").value()) == "External")
@@ -370,11 +418,33 @@ bool TemplateWorkbook::Impl::findActiveSheet(QString* error)
         if (r.id == id && endsWith(r.type, "/worksheet")) sheetPart = r.target;
     if (sheetPart.empty())
         return fail(error, QStringLiteral("Активный лист книги «%1» не является листом с ячейками.").arg(displayPath(path)));
-    // The sheet, the largest part, is parsed in its own buffer instead of a copy.
-    if (const auto it = parts.find(lower(sheetPart)); it != parts.end()) sheetText = std::move(it->second);
-    if (!parsed(sheetPart, sheet.load_buffer_inplace(sheetText.data(), sheetText.size(), kParseFlags), error))
-        return false;
-    if (!child(sheet, "worksheet")) return damaged(error, QString::fromStdString(sheetPart));
+    return loadSheet(error);
+}
+
+// The sheet, the largest part by far, is kept as its text; see SheetText.
+bool TemplateWorkbook::Impl::loadSheet(QString* error)
+{
+    const auto it = parts.find(lower(sheetPart));
+    if (it == parts.end()) return damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(sheetPart)));
+    PartBuffer text = std::move(it->second);
+    parts.erase(it);
+    // A sheet in UTF-16 (allowed, though no program writes one) is read as UTF-8, the form the
+    // text is worked on in; it is then saved so.
+    const std::string_view head = text.view().substr(0, 4);
+    if (head.find('\0') != std::string_view::npos || head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
+        pugi::xml_document doc;
+        if (!parsed(sheetPart, doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto), error))
+            return false;
+        if (pugi::xml_node declaration = doc.first_child(); declaration.type() == pugi::node_declaration)
+            declaration.remove_attribute("encoding");
+        const std::string utf8 = serialize(doc, text.size());
+        text = PartBuffer(utf8.size());
+        std::memcpy(text.data(), utf8.data(), utf8.size());
+    }
+    std::string reason;
+    if (!sheet.load(std::move(text), reason))
+        return damaged(error, QStringLiteral("часть %1 не читается (%2)")
+                                  .arg(QString::fromStdString(sheetPart), QString::fromStdString(reason)));
     return true;
 }
 
@@ -394,8 +464,13 @@ bool TemplateWorkbook::Impl::indexNotes(QString* error)
         const bool legacy = endsWith(r.type, "/comments");
         const bool threaded = endsWith(r.type, "/threadedComment");
         if (!legacy && !threaded) continue;
+        // Read only here: parsed in its own buffer.
         pugi::xml_document doc;
-        if (!parse(r.target, doc, error)) return false;
+        const auto it = parts.find(lower(r.target));
+        if (it == parts.end())
+            return damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(r.target)));
+        if (!parsed(r.target, doc.load_buffer_inplace(it->second.data(), it->second.size(), kParseFlags), error))
+            return false;
         if (legacy) {
             for (pugi::xml_node c : child(child(doc, "comments"), "commentList").children()) {
                 if (!named(c, "comment")) continue;
@@ -448,160 +523,14 @@ std::optional<CellRef> TemplateWorkbook::find(const QString& key) const
 
 // ---- Writing -----------------------------------------------------------------------------------
 
-void TemplateWorkbook::Impl::indexCells()
-{
-    indexed = true;
-    pugi::xml_node root = child(sheet, "worksheet");
-    const std::string_view rootName = root.name();
-    prefix = std::string(rootName.substr(0, rootName.size() - std::string_view("worksheet").size()));
-    sheetData = child(root, "sheetData");
-    if (!sheetData) {
-        // A worksheet always has one; place it after the elements that come before it.
-        pugi::xml_node after;
-        for (pugi::xml_node c : root.children())
-            if (named(c, "sheetPr") || named(c, "dimension") || named(c, "sheetViews") ||
-                named(c, "sheetFormatPr") || named(c, "cols"))
-                after = c;
-        const std::string name = prefix + "sheetData";
-        sheetData = after ? root.insert_child_after(name.c_str(), after) : root.prepend_child(name.c_str());
-    }
-    // Rows and cells without an "r" attribute follow the previous one; they get it written.
-    int rowNumber = 0;
-    for (pugi::xml_node rowNode : sheetData.children()) {
-        if (!named(rowNode, "row")) continue;
-        pugi::xml_attribute r = rowNode.attribute("r");
-        rowNumber = r ? r.as_int() : rowNumber + 1;
-        if (!r) rowNode.append_attribute("r") = rowNumber;
-        Row& row = rows[rowNumber];
-        row.node = rowNode;
-        int column = 0;
-        for (pugi::xml_node c : rowNode.children()) {
-            if (!named(c, "c")) continue;
-            pugi::xml_attribute cr = c.attribute("r");
-            const auto parsed = cr ? parseCellAddress(cr.value()) : std::nullopt;
-            const CellRef cell{rowNumber, parsed ? parsed->column : column + 1};
-            column = cell.column;
-            if (!cr) c.append_attribute("r") = cellAddress(cell).c_str();
-            row.cells.emplace_back(cell.column, c);
-            const pugi::xml_node f = child(c, "f");
-            if (!f) continue;
-            const std::string_view type = f.attribute("t").value();
-            if (type == "array" || type == "dataTable") {
-                const auto range = parseRange(f.attribute("ref").value());
-                if (range && !(range->first == range->last)) multiCellArrays.push_back(*range);
-            } else if (type == "shared") {
-                sharedFormulas[f.attribute("si").value()].emplace_back(cell, c);
-            }
-        }
-        std::stable_sort(row.cells.begin(), row.cells.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
-}
-
-// The cell's element, made (in order, with the style of its row or column) when missing.
-pugi::xml_node TemplateWorkbook::Impl::cellNode(CellRef cell)
-{
-    auto rowAt = rows.find(cell.row);
-    if (rowAt == rows.end()) {
-        const auto next = rows.upper_bound(cell.row);
-        const std::string name = prefix + "row";
-        pugi::xml_node node = next != rows.end() ? sheetData.insert_child_before(name.c_str(), next->second.node)
-                                                 : sheetData.append_child(name.c_str());
-        node.append_attribute("r") = cell.row;
-        rowAt = rows.emplace(cell.row, Row{node, {}}).first;
-    }
-    Row& rowEntry = rowAt->second;
-    pugi::xml_node row = rowEntry.node;
-    const auto at = std::lower_bound(rowEntry.cells.begin(), rowEntry.cells.end(), cell.column,
-                                     [](const auto& entry, int column) { return entry.first < column; });
-    if (at != rowEntry.cells.end() && at->first == cell.column) return at->second;
-    const pugi::xml_node before = at != rowEntry.cells.end() ? at->second : pugi::xml_node();
-    // The row's optional hint of its first and last column would no longer hold.
-    row.remove_attribute("spans");
-    const std::string name = prefix + "c";
-    pugi::xml_node c = before ? row.insert_child_before(name.c_str(), before) : row.append_child(name.c_str());
-    c.append_attribute("r") = cellAddress(cell).c_str();
-    // A new cell takes the style the program would give it: that of its row when the row has
-    // one of its own, else that of its column.
-    unsigned style = 0;
-    if (row.attribute("customFormat").as_bool()) {
-        style = row.attribute("s").as_uint();
-    } else {
-        for (pugi::xml_node col : child(child(sheet, "worksheet"), "cols").children())
-            if (named(col, "col") && col.attribute("min").as_int() <= cell.column &&
-                cell.column <= col.attribute("max").as_int())
-                style = col.attribute("style").as_uint();
-    }
-    if (style) c.append_attribute("s") = style;
-    rowEntry.cells.insert(at, {cell.column, c});
-    return c;
-}
-
-// Removes the cell's formula. When it is the one that holds the text of a shared formula, the
-// other cells of the group get their own copy of it, moved to their place.
-void TemplateWorkbook::Impl::dropFormula(CellRef cell, pugi::xml_node f)
-{
-    formulaDropped = true;
-    if (std::string_view(f.attribute("t").value()) == "shared" && *f.text().get()) {
-        const auto group = sharedFormulas.find(f.attribute("si").value());
-        if (group != sharedFormulas.end()) {
-            const std::string text = f.text().get();
-            for (auto& [member, node] : group->second) {
-                if (member == cell) continue;
-                pugi::xml_node mf = child(node, "f");
-                if (!mf || std::string_view(mf.attribute("t").value()) != "shared") continue;
-                mf.remove_attribute("t");
-                mf.remove_attribute("si");
-                mf.remove_attribute("ref");
-                mf.text() = detail::shiftFormula(text, member.row - cell.row, member.column - cell.column).c_str();
-            }
-            sharedFormulas.erase(group);
-        }
-    }
-    f.parent().remove_child(f);
-}
-
-void TemplateWorkbook::Impl::extendDimension(CellRef cell)
-{
-    pugi::xml_attribute ref = child(child(sheet, "worksheet"), "dimension").attribute("ref");
-    if (!ref) return;
-    auto range = parseRange(ref.value());
-    if (!range) return;
-    if (range->contains(cell)) return;
-    range->first = {std::min(range->first.row, cell.row), std::min(range->first.column, cell.column)};
-    range->last = {std::max(range->last.row, cell.row), std::max(range->last.column, cell.column)};
-    ref = (cellAddress(range->first) + ":" + cellAddress(range->last)).c_str();
-}
-
 bool TemplateWorkbook::setValue(CellRef cell, const CellValue& value, QString* error)
 {
     for (const QString& problem : {cellProblem(cell), valueProblem(value)})
         if (!problem.isEmpty()) return d->fail(error, problem);
-    if (!d->indexed) d->indexCells();
-    for (const Range& r : d->multiCellArrays)
-        if (r.contains(cell))
-            return d->fail(error, QStringLiteral("Ячейка %1 входит в формулу массива и не может быть изменена отдельно.")
-                                      .arg(QString::fromStdString(cellAddress(cell))));
-    pugi::xml_node c = d->cellNode(cell);
-    if (pugi::xml_node f = child(c, "f")) d->dropFormula(cell, f);
-    for (const char* old : {"v", "is"})
-        while (pugi::xml_node n = child(c, old)) c.remove_child(n);
-    for (const char* attr : {"t", "cm", "vm"}) c.remove_attribute(attr);
-    const pugi::xml_node extLst = child(c, "extLst");
-    const auto add = [&](const char* local) {
-        const std::string name = d->prefix + local;
-        return extLst ? c.insert_child_before(name.c_str(), extLst) : c.append_child(name.c_str());
-    };
-    if (const QString* text = std::get_if<QString>(&value)) {
-        c.append_attribute("t") = "inlineStr";
-        pugi::xml_node t = add("is").append_child((d->prefix + "t").c_str());
-        if (!text->isEmpty() && (text->front().isSpace() || text->back().isSpace()))
-            t.append_attribute("xml:space") = "preserve";
-        t.text() = detail::escapeText(*text).c_str();
-    } else {
-        add("v").text() = detail::numberText(detail::numberOf(value)).c_str();
-    }
-    d->extendDimension(cell);
+    if (d->sheet.inMultiCellArray(cell))
+        return d->fail(error, QStringLiteral("Ячейка %1 входит в формулу массива и не может быть изменена отдельно.")
+                                  .arg(QString::fromStdString(detail::cellAddress(cell))));
+    d->sheet.setValue(cell, value);
     return true;
 }
 
@@ -647,7 +576,7 @@ bool TemplateWorkbook::Impl::write(const QString& destination, const std::string
 
     // The calculation chain lists the formula cells; with a formula gone it no longer fits, and
     // the program rebuilds it when it is missing.
-    if (formulaDropped) {
+    if (sheet.formulaDropped()) {
         pugi::xml_document rels;
         for (auto& r : relationships(workbookPart, rels)) {
             if (!endsWith(r.type, "/calcChain")) continue;
@@ -667,7 +596,6 @@ bool TemplateWorkbook::Impl::write(const QString& destination, const std::string
         }
     }
     replaced[lower(workbookPart)] = serialize(workbook);
-    replaced[lower(sheetPart)] = serialize(sheet, sheetText.size());
 
     int code = 0;
     zip_t* out = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -684,15 +612,18 @@ bool TemplateWorkbook::Impl::write(const QString& destination, const std::string
         const std::string key = lower(name);
         if (std::find(dropped.begin(), dropped.end(), key) != dropped.end()) continue;
         const auto changed = replaced.find(key);
-        // Unchanged entries are copied as they are stored, without unpacking them.
-        zip_source_t* src = changed != replaced.end()
+        const bool isSheet = key == lower(sheetPart);
+        // Unchanged entries are copied as they are stored, without unpacking them; the sheet is
+        // packed from its pieces as it is written.
+        zip_source_t* src = isSheet ? piecesSource(out, sheet.pieces())
+                            : changed != replaced.end()
                                 ? zip_source_buffer(out, changed->second.data(), changed->second.size(), 0)
                                 : zip_source_zip(out, archive, i, 0, 0, -1);
         const zip_int64_t index = src ? zip_file_add(out, name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (src) zip_source_free(src);
             ok = false;
-        } else if (changed != replaced.end()) {
+        } else if (isSheet || changed != replaced.end()) {
             ok = zip_set_file_compression(out, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) == 0;
         }
     }

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTest>
 
 #include "Names.h"
 #include "RotorViewsFixture.h"
@@ -86,6 +87,10 @@ TEST_F(RotorDiagramWindowTest, ItDrawsTheSelectedFormAtTheSelectedScaleWithTheMa
     EXPECT_EQ(CountColor(view->picture().image(), kGreen), 0);  // "Монотонная"
     EXPECT_GT(CountColor(view->picture().image(), kCyan), 0);
 
+    // A right click on the picture shows the diagram's popup menu of the main window.
+    QTest::mousePress(&view->picture(), Qt::RightButton, {}, QPoint(30, 30));
+    EXPECT_TRUE(t->host.calls.contains(QStringLiteral("popup mnuFormaRotorDiagrams")));
+
     // The scroll bars: revolution 2 at a full scale of 8 %.
     view->HScroll().setValue(2);
     view->VScroll()->setValue(8);
@@ -131,6 +136,18 @@ TEST_F(RotorDiagramWindowTest, TheDiagramAndTheSpectrumAreRegisteredWithTheirCop
     EXPECT_TRUE(registry.hasWindow(names::frmViewFormaRotorSpectr));
     EXPECT_NE(registry.copy(QStringLiteral("ViewFormaRotorDiagram")), nullptr);
     EXPECT_NE(registry.copy(QStringLiteral("ViewFormaRotorSpectr")), nullptr);
+    // The copy of the open diagram: its picture below the header, on plain white.
+    QImage canvas;
+    (*registry.copy(QStringLiteral("ViewFormaRotorDiagram")))(canvas);
+    EXPECT_TRUE(canvas.isNull());  // no diagram open
+    open();
+    (*registry.copy(QStringLiteral("ViewFormaRotorDiagram")))(canvas);
+    ASSERT_FALSE(canvas.isNull());
+    EXPECT_EQ(canvas.width(), view->pictureWidth());
+    EXPECT_GT(canvas.height(), view->pictureHeight());
+    EXPECT_GT(CountColor(canvas, kGreen), 0);
+    EXPECT_TRUE(IsColor(canvas, 1, canvas.height() - 2, kWhite));
+
     const mainwin::Launcher* diagram = mainwin::LauncherForAction(QStringLiteral("mnuViewFormaRotorDiagram"));
     const mainwin::Launcher* spectr = mainwin::LauncherForAction(QStringLiteral("mnuViewFormaRotorSpectr"));
     ASSERT_TRUE(diagram && spectr);

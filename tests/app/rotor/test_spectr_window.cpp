@@ -1,6 +1,7 @@
 // The harmonic spectrum's window: what it is called, no vertical scroll bar, and the chart of the
 // selected form with the values when its popup menu's mark asks for them.
 #include <QScrollBar>
+#include <QTest>
 
 #include "Names.h"
 #include "RotorViewsFixture.h"
@@ -48,6 +49,9 @@ TEST_F(RotorSpectrWindowTest, ItDrawsTheHarmonicsOfTheSelectedFormWithoutAScaleB
     EXPECT_FALSE(view->options().values);
     EXPECT_TRUE(view->picture().image() == expected(0));
     EXPECT_GT(CountColor(view->picture().image(), kCyan), 0);
+
+    QTest::mousePress(&view->picture(), Qt::RightButton, {}, QPoint(30, 30));
+    EXPECT_TRUE(t->host.calls.contains(QStringLiteral("popup mnuFormaRotorSpectrs")));
 
     t->host.checked << QStringLiteral("mnuSpectrFormsValue");
     EXPECT_TRUE(view->options().values);

@@ -44,4 +44,12 @@ std::optional<QByteArray> runOracleScript(const QString& python, const QString& 
     return p.readAllStandardOutput();
 }
 
+OracleResult runOracleCheck(const QString& python, const QString& script, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(python, QStringList{script} + arguments);
+    if (!p.waitForFinished(120000)) return OracleResult{-1, QStringLiteral("the oracle did not finish")};
+    return OracleResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
 }  // namespace testsupport

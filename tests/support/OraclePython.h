@@ -20,4 +20,12 @@ QString pythonWith(const QString& modules);
 std::optional<QByteArray> runOracleScript(const QString& python, const QString& script, const QStringList& arguments,
                                           const QByteArray& input);
 
+// An oracle that checks: its exit code (-1 when it did not finish within two minutes) and what it
+// printed (standard output, then error output).
+struct OracleResult {
+    int exitCode = -1;
+    QString output;
+};
+OracleResult runOracleCheck(const QString& python, const QString& script, const QStringList& arguments);
+
 }  // namespace testsupport

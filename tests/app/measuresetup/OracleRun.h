@@ -5,14 +5,13 @@
 #include <QStringList>
 #include <optional>
 
+#include "OraclePython.h"
+
 namespace measuresetup {
 
 // The oracle's exit code and what it printed; nothing when python3 (with numpy, when asked
 // for) is not there, so that the caller skips.
-struct OracleResult {
-    int exitCode = -1;
-    QString output;
-};
+using testsupport::OracleResult;
 std::optional<OracleResult> runOracle(const QString& script, const QStringList& args, bool needsNumpy = false);
 
 }  // namespace measuresetup

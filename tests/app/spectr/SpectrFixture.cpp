@@ -1,7 +1,6 @@
 #include "SpectrFixture.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include "OraclePython.h"
 #include "QtTestApp.h"
@@ -100,11 +99,7 @@ std::optional<OracleResult> RunOracle(const QString& script, const QStringList& 
     const QString py =
         testsupport::pythonWith(needsScipy ? QStringLiteral("numpy, scipy.signal") : QStringLiteral("numpy"));
     if (py.isEmpty()) return std::nullopt;
-    QProcess p;
-    p.start(py, QStringList{QStringLiteral(SPECTR_ORACLE_DIR "/") + script} + args);
-    if (!p.waitForFinished(120000)) return OracleResult{-1, QStringLiteral("the oracle did not finish")};
-    return OracleResult{p.exitCode(),
-                        QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    return testsupport::runOracleCheck(py, QStringLiteral(SPECTR_ORACLE_DIR "/") + script, args);
 }
 
 QString WriteChannel(const modMain::GlobalState& g, int32_t channel, const QString& dir)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppTestContext.h"
+#include "OraclePython.h"
 #include "PixelColors.h"
 #include "analysis/frmViewSpectr.h"
 
@@ -53,10 +54,7 @@ int TopRow(const QImage& image, int x, int32_t bgr);
 
 // Runs a Python oracle of this folder; nothing when python3 with numpy (and scipy when asked) is
 // not there, so that the caller skips.
-struct OracleResult {
-    int exitCode = -1;
-    QString output;
-};
+using testsupport::OracleResult;
 std::optional<OracleResult> RunOracle(const QString& script, const QStringList& args,
                                       bool needsScipy = false);
 

@@ -1,7 +1,12 @@
 #include "analysis/OrbitPicture.h"
 
+#include <QLine>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "model/StateProcedures.h"
 #include "model/modDisplayState.h"
@@ -23,24 +28,38 @@ constexpr int32_t kCrossArm = 10;
 // first half of its rows in the start column; other slopes take, at each step of the longer
 // axis, the pixel nearest the line, halves away from zero), without the painter's work per
 // segment. Long sloped segments, which need clipping, go to the painter.
+//
+// Cells are the picture's pixels, or the bytes of a mask of the picture's size: a raster into a
+// mask leaves its long segments in `deferred` for the caller to draw into the picture later,
+// so that it can run off the painter's thread.
+template <class Cell>
 class OrbitRaster {
 public:
-    OrbitRaster(GdiPainter& painter, uint32_t pixel)
+    OrbitRaster(GdiPainter& painter, Cell* cells, qsizetype stride, Cell value, std::vector<QLine>* deferred)
         : p_(painter),
-          bits_(reinterpret_cast<uint32_t*>(painter.image().bits())),
-          stride_(painter.image().bytesPerLine() / 4),
+          bits_(cells),
+          stride_(stride),
           w_(painter.width()),
           h_(painter.height()),
-          pixel_(pixel)
+          pixel_(value),
+          deferred_(deferred)
     {
     }
+
+    Cell pixel() const { return pixel_; }
 
     void segment(int x1, int y1, int x2, int y2)
     {
         if (x1 == x2 && y1 == y2) return;
         if (std::max(x1, x2) < 0 || std::min(x1, x2) >= w_ || std::max(y1, y2) < 0 || std::min(y1, y2) >= h_) return;
         const int dx = x2 - x1, dy = y2 - y1;
-        if (dy == 0) {
+        if (std::max(std::abs(dx), std::abs(dy)) <= kShortStep) {
+            // Rows, columns and steep one-column steps included: their pixels follow the
+            // same rule, and one path for them all keeps the branches predictable.
+            steps(x1, y1, dx, dy);
+        } else if (deferred_ != nullptr) {
+            deferred_->emplace_back(x1, y1, x2, y2);
+        } else if (dy == 0) {
             row(y1, x1, x2 - sign(dx));
         } else if (dx == 0) {
             column(x1, y1, y2 - sign(dy));
@@ -48,9 +67,6 @@ public:
             const int n = std::abs(dy), s = sign(dy), first = (n + 1) / 2;
             column(x1, y1, y1 + s * (first - 1));
             if (n - first > 0) column(x2, y1 + s * first, y2 - s);
-        } else if (std::max(std::abs(dx), std::abs(dy)) <= kShortStep) {
-            const int n = std::max(std::abs(dx), std::abs(dy));
-            for (int i = 0; i < n; ++i) put(x1 + divRound(i * dx, n), y1 + divRound(i * dy, n));
         } else {
             p_.line(x1, y1, x2, y2);
         }
@@ -59,18 +75,49 @@ public:
 private:
     static constexpr int kShortStep = 1024;
     static int sign(int v) { return (v > 0) - (v < 0); }
-    // a / n rounded half away from zero (n > 0), as the painter rounds its steps.
-    static int divRound(int a, int n) { return a >= 0 ? (2 * a + n) / (2 * n) : -((n - 2 * a) / (2 * n)); }
 
+    // The pixels (x1 + i dx / n, y1 + i dy / n) for i = 0..n - 1, n the longer of |dx| and |dy|,
+    // the quotients rounded half away from zero as the painter rounds its steps. Along the
+    // longer axis the step is exactly one pixel; along the other, i d / n so rounded is
+    // sign(d) floor((n + 2 i |d|) / (2 n)). The numerator stays below 2^21 for n <= kShortStep,
+    // so the quotient is exact as a product with the rounded-up reciprocal 2^32 / (2 n) + 1
+    // shifted down by 32: no division per pixel, and no pixel waits for the one before.
+    void steps(int x1, int y1, int dx, int dy)
+    {
+        const int ax = std::abs(dx), ay = std::abs(dy), n = std::max(ax, ay);
+        const bool alongX = ax == n;
+        const int major = alongX ? sign(dx) : sign(dy), minor = alongX ? sign(dy) : sign(dx);
+        const uint64_t twiceMinor = 2 * static_cast<uint64_t>(alongX ? ay : ax);
+        const uint64_t reciprocal = (uint64_t(1) << 32) / (2 * static_cast<uint64_t>(n)) + 1;
+        const bool inside = std::min(x1, x1 + dx) >= 0 && std::max(x1, x1 + dx) < w_ && std::min(y1, y1 + dy) >= 0 &&
+                            std::max(y1, y1 + dy) < h_;
+        uint64_t numerator = static_cast<uint64_t>(n);
+        if (!inside) {
+            for (int i = 0; i < n; ++i, numerator += twiceMinor) {
+                const int q = static_cast<int>((numerator * reciprocal) >> 32);
+                put(alongX ? x1 + major * i : x1 + minor * q, alongX ? y1 + minor * q : y1 + major * i);
+            }
+            return;
+        }
+        const qsizetype majorStep = alongX ? major : major * stride_;
+        const qsizetype minorStep = alongX ? minor * stride_ : minor;
+        Cell* const first = bits_ + static_cast<qsizetype>(y1) * stride_ + x1;
+        for (int i = 0; i < n; ++i, numerator += twiceMinor) {
+            const qsizetype q = static_cast<qsizetype>((numerator * reciprocal) >> 32);
+            store(first + i * majorStep + q * minorStep);
+        }
+    }
+
+    void store(Cell* at) const { *at = pixel_; }
     void put(int x, int y)
     {
-        if (x >= 0 && x < w_ && y >= 0 && y < h_) bits_[static_cast<qsizetype>(y) * stride_ + x] = pixel_;
+        if (x >= 0 && x < w_ && y >= 0 && y < h_) store(bits_ + static_cast<qsizetype>(y) * stride_ + x);
     }
     void row(int y, int xa, int xb)
     {
         if (y < 0 || y >= h_) return;
         const int lo = std::max(std::min(xa, xb), 0), hi = std::min(std::max(xa, xb), w_ - 1);
-        uint32_t* r = bits_ + static_cast<qsizetype>(y) * stride_;
+        Cell* r = bits_ + static_cast<qsizetype>(y) * stride_;
         std::fill(r + lo, r + hi + 1, pixel_);
     }
     void column(int x, int ya, int yb)
@@ -81,11 +128,49 @@ private:
     }
 
     GdiPainter& p_;
-    uint32_t* bits_;
+    Cell* bits_;
     qsizetype stride_;
     int w_, h_;
-    uint32_t pixel_;
+    Cell pixel_;
+    std::vector<QLine>* deferred_;
 };
+
+using PictureRaster = OrbitRaster<uint32_t>;
+
+PictureRaster pictureRaster(GdiPainter& p, int32_t color)
+{
+    QImage& image = p.image();
+    return PictureRaster(p, reinterpret_cast<uint32_t*>(image.bits()), image.bytesPerLine() / 4,
+                         signalview::ColorFromBgr(color).rgb(), nullptr);
+}
+
+// Sets the picture's pixels that any of `parts` masks of its size (one byte a pixel, row after
+// row) marks, eight pixels at a time where no mask marks any.
+void mergeMasks(GdiPainter& p, const uint8_t* masks, int32_t parts, uint32_t pixel)
+{
+    QImage& image = p.image();
+    const qsizetype w = p.width(), h = p.height(), cells = w * h, stride = image.bytesPerLine() / 4;
+    uint32_t* bits = reinterpret_cast<uint32_t*>(image.bits());
+    auto marked = [&](qsizetype i) {
+        uint8_t any = 0;
+        for (int32_t k = 0; k < parts; ++k) any |= masks[cells * k + i];
+        return any != 0;
+    };
+    qsizetype i = 0;
+    for (; i + 8 <= cells; i += 8) {
+        uint64_t any = 0;
+        for (int32_t k = 0; k < parts; ++k) {
+            uint64_t word;
+            std::memcpy(&word, masks + cells * k + i, sizeof word);
+            any |= word;
+        }
+        if (any == 0) continue;
+        for (qsizetype j = i; j < i + 8; ++j)
+            if (marked(j)) bits[(j / w) * stride + j % w] = pixel;
+    }
+    for (; i < cells; ++i)
+        if (marked(i)) bits[(i / w) * stride + i % w] = pixel;
+}
 
 QPoint noticeCorner(const GdiPainter& p, const QString& text, int32_t w, int32_t h)
 {
@@ -270,22 +355,64 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
     const size_t h = modMain::ChannelSlot(s_.OrbitChannelH), v = modMain::ChannelSlot(s_.OrbitChannelV);
     const int32_t color = g_.ChannelColor[modMain::ChannelSlot(s_.OrbitChannelX)];
     p.setPen(color);
-    OrbitRaster raster(p, signalview::ColorFromBgr(color).rgb());
+    PictureRaster raster = pictureRaster(p, color);
     // One segment per frame; a frame on the same pixel as the one before draws nothing.
     QPoint last = rawPoint(s_.TraectoriaBegin);
     if (std::isfinite(map_.kH) && std::isfinite(map_.kV)) {
         // The mapping of every frame, rounded as Nearest rounds (held within the far pixel,
         // halves to even), inline: adding and taking away 1.5 x 2^52 leaves the nearest
         // integer in the default rounding mode.
-        constexpr double kFar = kFarPixel, kRound = 6755399441055744.0;
-        auto pixel = [&](double v) { return static_cast<int32_t>((std::clamp(v, -kFar, kFar) + kRound) - kRound); };
-        for (int32_t f = s_.TraectoriaBegin + 1; f <= s_.TraectoriaEnd; ++f) {
+        static constexpr double kFar = kFarPixel, kRound = 6755399441055744.0;
+        const OrbitMapping m = map_;
+        auto pixel = [](double v) { return static_cast<int32_t>((std::clamp(v, -kFar, kFar) + kRound) - kRound); };
+        auto pointOf = [data, h, v, m, pixel](int32_t f) {
             const int16_t* d = data + modMain::FrameSlot(f, 1);
-            const int32_t x = pixel((d[h] - map_.oH) * map_.kH + map_.cx);
-            const int32_t y = pixel((d[v] - map_.oV) * map_.kV + map_.cy);
-            if (x == last.x() && y == last.y()) continue;
-            raster.segment(last.x(), last.y(), x, y);
-            last = QPoint(x, y);
+            return QPoint(pixel((d[h] - m.oH) * m.kH + m.cx), pixel((d[v] - m.oV) * m.kV + m.cy));
+        };
+        // The segments of frames from..to, each from the frame before it.
+        auto draw = [pointOf](auto& r, int32_t from, int32_t to) {
+            QPoint at = pointOf(from - 1);
+            for (int32_t f = from; f <= to; ++f) {
+                const QPoint next = pointOf(f);
+                if (next == at) continue;
+                r.segment(at.x(), at.y(), next.x(), next.y());
+                at = next;
+            }
+        };
+        const int32_t first = s_.TraectoriaBegin + 1, frames = s_.TraectoriaEnd - s_.TraectoriaBegin;
+        constexpr int32_t kFramesPerPart = 65536;
+        const int32_t parts = std::clamp<int32_t>(frames / kFramesPerPart, 1,
+                                                  static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+        if (parts == 1) {
+            draw(raster, first, s_.TraectoriaEnd);
+        } else {
+            // Every segment is one colour and sets its pixels whatever was drawn before, so the
+            // picture is the union of the segments: the range is drawn in parts on several
+            // cores, each into a mask of its own (the parts trace the same curve, and one
+            // picture written from several cores would pass its lines from core to core), then
+            // the masks set the picture's pixels, and the long segments, which need the
+            // painter, are drawn last on this thread.
+            const qsizetype side = p.width(), cells = side * p.height();
+            std::vector<uint8_t> masks(static_cast<size_t>(cells * parts), 0);
+            std::vector<std::vector<QLine>> deferred(static_cast<size_t>(parts));
+            auto drawPart = [&, draw](int32_t i) {
+                OrbitRaster<uint8_t> own(p, masks.data() + cells * i, side, 1, &deferred[static_cast<size_t>(i)]);
+                draw(own, first + static_cast<int32_t>(int64_t{frames} * i / parts),
+                     first + static_cast<int32_t>(int64_t{frames} * (i + 1) / parts) - 1);
+            };
+            std::vector<std::thread> helpers;
+            for (int32_t i = 1; i < parts; ++i) {
+                try {
+                    helpers.emplace_back(drawPart, i);
+                } catch (const std::system_error&) {
+                    drawPart(i);  // no thread to be had: this part here
+                }
+            }
+            drawPart(0);
+            for (std::thread& t : helpers) t.join();
+            mergeMasks(p, masks.data(), parts, raster.pixel());
+            for (const std::vector<QLine>& lines : deferred)
+                for (const QLine& l : lines) raster.segment(l.x1(), l.y1(), l.x2(), l.y2());
         }
     } else {
         for (int32_t f = s_.TraectoriaBegin + 1; f <= s_.TraectoriaEnd; ++f) {
@@ -304,7 +431,7 @@ void DrawOrbitPolyline(GdiPainter& p, const std::vector<QPoint>& points, int32_t
 {
     if (points.empty()) return;
     p.setPen(color);
-    OrbitRaster raster(p, signalview::ColorFromBgr(color).rgb());
+    PictureRaster raster = pictureRaster(p, color);
     for (size_t i = 1; i < points.size(); ++i)
         raster.segment(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
 }

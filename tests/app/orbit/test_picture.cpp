@@ -1,6 +1,8 @@
 // The orbit's picture, pixel by pixel: where the samples land, the marker lines, the crosses,
 // the arrow, the notices and the guards against pairs that cannot be drawn.
 #include <QRect>
+#include <algorithm>
+#include <vector>
 
 #include "OrbitFixture.h"
 #include "model/StateProcedures.h"
@@ -230,6 +232,48 @@ TEST_F(OrbitPicture, StaleFrameRangeIsHeldWithinAShorterRecord)
     draw(400, 400);
     EXPECT_EQ(s.TraectoriaEnd, 4);
     EXPECT_TRUE(IsColor(image, 225, 200, ChannelColor(1)));
+}
+
+TEST_F(OrbitPicture, LongRecordDrawnAtOnceIsTheFrameByFrameOrbit)
+{
+    // A record long enough to be drawn in parts: a noisy wander over the picture with steps of
+    // every slope, repeated points, and jumps far off the picture and back (segments longer
+    // than a short step). Drawn frame by frame through the painter it must give the same
+    // picture, pixel for pixel.
+    uint32_t seed = 5;
+    auto rnd = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    std::vector<std::pair<int16_t, int16_t>> codes{{0, 0}};
+    for (int32_t f = 2; f <= 200000; ++f) {
+        const auto [x, y] = codes.back();
+        std::pair<int16_t, int16_t> next(static_cast<int16_t>(std::clamp(x + rnd(21) - 10, -250, 250)),
+                                         static_cast<int16_t>(std::clamp(y + rnd(21) - 10, -250, 250)));
+        if (rnd(20000) == 0) next = {static_cast<int16_t>(rnd(2) != 0 ? 20000 : -20000), next.second};
+        if (rnd(10) == 0) next = codes.back();
+        codes.push_back(next);
+    }
+    record(200000, 1000, LB, VB, [&](int32_t f) { return codes[static_cast<size_t>(f - 1)]; });
+    manualScale(500);
+    o.centreRotor = o.beginPoint = false;
+    ASSERT_EQ(draw(600, 600).outcome, OrbitOutcome::Drawn);
+    const QImage atOnce = image;
+
+    QImage byFrames(600, 600, QImage::Format_RGB32);
+    signalview::SetPictureResolution(byFrames);
+    byFrames.fill(Qt::white);
+    {
+        signalview::GdiPainter p(byFrames);
+        orbitview::OrbitBuilder b(g(), s, o);
+        ASSERT_EQ(b.begin(p).outcome, OrbitOutcome::Drawn);
+        b.rawStart(p);
+        b.rawFrames(p, s.TraectoriaEnd);
+        b.finish(p, true);
+    }
+    EXPECT_GT(CountColor(atOnce, ChannelColor(1)), 20000);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 600; ++x) ASSERT_EQ(atOnce.pixel(x, y), byFrames.pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(OrbitPicture, TooSmallAPictureIsLeftAlone)

@@ -23,7 +23,7 @@ void ProgramUnderTest::start(const ProgramOptions& options)
     g = std::make_unique<modMain::GlobalState>();
     modMain::StartProgram(*g, *store);
     w = std::make_unique<frmMain>(*g, *store, nullptr, options.library);
-    modules::RegisterAll(w->registry(), w->context());
+    if (options.registerModules) modules::RegisterAll(w->registry(), w->context());
 }
 
 void ProgramUnderTest::stop()

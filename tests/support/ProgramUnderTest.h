@@ -21,6 +21,8 @@ struct ProgramOptions {
     platform::MessageSink* sink = nullptr;        // answers the boxes; `boxes` when null
     // Settings the program's start is to find (written into the fresh store before the start).
     std::function<void(platform::SettingsStore&)> beforeStart = {};
+    // Every module's windows and commands registered; without, the test registers its own.
+    bool registerModules = true;
 };
 
 class ProgramUnderTest {
@@ -30,7 +32,8 @@ public:
     ProgramUnderTest(const ProgramUnderTest&) = delete;
     ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 
-    // Starts the program: state, settings store, main window, every module registered.
+    // Starts the program: state, settings store, main window, every module registered (unless
+    // the options say otherwise).
     void start(const ProgramOptions& options = {});
     // Deletes the main window (without closing it) and restores the message and data-folder
     // overrides; the destructor does it too.

@@ -5,12 +5,9 @@
 #include <QWidget>
 
 #include "QtTestApp.h"
-#include "TestSupport.h"
 #include "mainwin/Launchers.h"
 #include "mainwin/MenuTable.h"
 #include "model/StateProcedures.h"
-#include "model/modStart.h"
-#include "shell/DataFolder.h"
 
 namespace mainwintest {
 
@@ -21,25 +18,13 @@ QApplication& app()
 
 void MainWindowTest::SetUp()
 {
-    app();
-    // One desktop data folder for every run of the tests, next to the build's binaries: the data
-    // file type is registered there by the first start-up, and the later ones find it in place,
-    // so that no desktop cache refresh is started per test.
-    qputenv("XDG_DATA_HOME", (QString::fromStdString(testsupport::binDir()) + QStringLiteral("/test-xdg")).toUtf8());
-    dir = QString::fromStdString(testsupport::makeTempDir());
-    platform::setDataFolderOverride(dir);
-    platform::setMessageSink(&boxes);
-    store = std::make_unique<platform::SettingsStore>(dir + QStringLiteral("/q.ini"));
-    g = std::make_unique<modMain::GlobalState>();
-    modMain::StartProgram(*g, *store);
-    w = std::make_unique<frmMain>(*g, *store, nullptr, &library);
+    // The other modules' windows and commands are stood in for by the tests that need them.
+    start({.library = &library, .registerModules = false});
 }
 
 void MainWindowTest::TearDown()
 {
-    w.reset();
-    platform::setMessageSink(nullptr);
-    platform::setDataFolderOverride(QString());
+    stop();
 }
 
 void MainWindowTest::registerWindows()

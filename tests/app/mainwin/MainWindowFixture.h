@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "ProgramUnderTest.h"
 #include "frmMain.h"
 #include "model/AnalysisLibrary.h"
 #include "model/GlobalState.h"
@@ -32,7 +33,7 @@ public:
     }
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected testsupport::ProgramUnderTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -44,12 +45,7 @@ protected:
     // Channel n switched on with type t (colour kit of the type left as InitData set it).
     void channel(int n, int type, bool on = true);
 
-    QString dir;
-    std::unique_ptr<platform::SettingsStore> store;
-    std::unique_ptr<modMain::GlobalState> g;
     FixtureLibrary library;
-    std::unique_ptr<frmMain> w;
-    platform::RecordingMessageSink boxes;
     QStringList hooksRun;  // names of the registered commands run, in order
 };
 

@@ -338,7 +338,7 @@ std::vector<MenuRow> buildMenuRows()
     t.check("mnuDiagramaViewScale", "Границы", C::Hook);
     t.check("mnuDiagramaValue", "Значения", C::Hook);
     t.separator();
-    t.item("mnuDiagramaConsole", "Консоль", C::Hook);
+    t.item("mnuFormaRotorDiagramConsole", "Консоль", C::Hook);
     t.item("mnuDiagramaCopy", "Копировать", C::Copy);
     t.end();
 

@@ -230,7 +230,7 @@ void RegisterViewOptions(Registry& registry, modMain::AppContext& ctx)
         if (!o.viewProcedure && !registry.hasCommand(o.item))
             registry.registerCommand(o.item, [&ctx, &o](int index) { ClickViewOption(ctx, o, index); });
     // The rotor-shape text report of the three rotor-shape views.
-    for (const char* console : {"mnuFormaConsole", "mnuDiagramaConsole", "mnuSpectrFormsConsole"})
+    for (const char* console : {"mnuFormaConsole", "mnuFormaRotorDiagramConsole", "mnuSpectrFormsConsole"})
         registry.registerCommand(QLatin1String(console),
                                  [&ctx](int) { modMain::OutConsoleFormaRotor(ctx.g); });
     if (registry.hasWindow(names::frmSetupFormaRotorSpicaView))

@@ -162,7 +162,7 @@ context_menus = [
         *family("mnuDiagramaView", 1, ["Стандартная", "Расширенная"], True), SEP,
         check("mnuDiagramaViewColor", "Монотонная"), check("mnuDiagramaViewScale", "Границы"),
         check("mnuDiagramaValue", "Значения"), SEP,
-        item("mnuDiagramaConsole", "Консоль"), copy("mnuDiagramaCopy"),
+        item("mnuFormaRotorDiagramConsole", "Консоль"), copy("mnuDiagramaCopy"),
     ]),
     menu("mnuFormaRotorSpectrs", "Спектр формы ротора", [
         check("mnuSpectrFormsValue", "Значения"), SEP,

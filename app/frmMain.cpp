@@ -269,6 +269,9 @@ void frmMain::dispatch(const QString& name)
         case Cmd::Style:
             g_.ViewStyle = r->index;
             runHook(names::SetViewStyle);
+            // The layout's fresh windows take their results from a recompute (the rotor shape,
+            // the parameter values), as after the start and an open.
+            modMain::RefreshAll(*ctx_, 1);
             break;
         case Cmd::Hook:
             runHook(name, r->index);

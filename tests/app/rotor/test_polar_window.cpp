@@ -23,6 +23,7 @@
 #include "analysis/frmViewFormaRotor.h"
 #include "frmMain.h"
 #include "mainwin/MainMenus.h"
+#include "mainwin/MenuTable.h"
 #include "model/StateProcedures.h"
 #include "model/modDisplayState.h"
 #include "settings/SettingsStore.h"
@@ -324,4 +325,40 @@ TEST_F(PolarInMainWindow, ThePopupItemsReachTheChart)
     ASSERT_FALSE(copy.isNull());
     EXPECT_EQ(copy.width(), chart()->pictureWidth());
     EXPECT_GT(copy.height(), chart()->pictureHeight());
+}
+
+// A layout chosen from the menu on a loaded record shows the rotor shape computed once for all
+// of its rotor windows, or their error state when the computation fails; the parameter layouts
+// open the program's own parameter windows.
+TEST_F(PolarInMainWindow, ALayoutShowsTheRotorShapeComputedForItsWindows)
+{
+    auto layout = [this](int k) {
+        w->Click(mainwin::IndexedName(QStringLiteral("mnuViewStyle"), k));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto diagram = [this] {
+        return dynamic_cast<rotorview::RotorFrame*>(w->context().views.get(modMain::ViewKind::FormaRotorDiagram));
+    };
+    layout(5);
+    ASSERT_NE(chart(), nullptr);
+    ASSERT_NE(diagram(), nullptr);
+    EXPECT_EQ(library.calls, 1);
+    for (const rotorview::RotorFrame* view : {static_cast<rotorview::RotorFrame*>(chart()), diagram()}) {
+        EXPECT_FALSE(view->errorState());
+        EXPECT_EQ(view->shape().poles(), 8);
+    }
+
+    library.result = 1;
+    layout(4);
+    ASSERT_NE(chart(), nullptr);
+    EXPECT_EQ(library.calls, 2);
+    EXPECT_TRUE(chart()->errorState());
+
+    for (int k : {7, 8, 9}) {
+        layout(k);
+        EXPECT_EQ(chart(), nullptr) << k;
+        EXPECT_EQ(g->ViewParametersOpen, k != 9) << k;
+        EXPECT_EQ(g->ViewTableOpen, k == 9) << k;
+        EXPECT_NE(w->context().views.get(k == 9 ? modMain::ViewKind::Table : modMain::ViewKind::Parameters), nullptr) << k;
+    }
 }

@@ -1,8 +1,17 @@
 // The channel formula's value: rounded down to hundredths, and shown by the signal window of the
-// whole program once the main window has registered its evaluator.
+// whole program once the main window has registered its evaluator, for a formula entered in
+// the channel set-up as well.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "EditsProgram.h"
+#include "Names.h"
+#include "frmMain.h"
+#include "mainwin/Launchers.h"
+#include "setup/frmSetupChannels.h"
 #include "mainwin/ChannelFormula.h"
 #include "signal/PanelBar.h"
 #include "signal/SignalMouse.h"
@@ -52,4 +61,32 @@ TEST(ChannelFormula, TheProgramsSignalWindowShowsTheFormulasValue)
     // A formula that cannot be evaluated leaves the panel as it was.
     p.g->ChannelFormula[0] = QStringLiteral("-x/0");
     EXPECT_EQ(function(), QStringLiteral("f: -0,34 "));
+}
+
+TEST(ChannelFormula, AFormulaEnteredInTheChannelSetUpIsEvaluatedInTheSignalWindow)
+{
+    editstest::EditsProgram p;
+    p.g->DataSignal[modMain::FrameSlot(7, 1)] = 1;
+    p.record(100);
+    signalview::frmViewSignal* view = p.openSignalView();
+    ASSERT_NE(view, nullptr);
+
+    p.w->Click(QStringLiteral("mnuSetupChannels"));
+    auto* d = qobject_cast<setup::frmSetupChannels*>(
+        mainwin::FindWindow(names::frmSetupChannels, p.w.get(), p.w->mdiArea()));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->chkChannel[1]->isChecked());
+    d->cmbChannel[1]->setCurrentIndex(7);
+    d->cmbChannel_Click(1);
+    ASSERT_TRUE(d->txtF[1]->isVisibleTo(d));
+    d->txtKu[1]->setText(QStringLiteral("1"));
+    d->txtF[1]->setText(QStringLiteral(" -X/3 "));
+    d->cmdOK_Click();
+    EXPECT_TRUE(p.boxes.shown.empty());
+    EXPECT_EQ(p.g->ChannelFormula[0], QStringLiteral("-x/3"));
+
+    view->CursorFrame = 7;
+    view->BuildSignal();
+    view->flushBuild();
+    EXPECT_EQ(view->StatusBar1().panel(QStringLiteral("Function"))->text(), QStringLiteral("f: -0,34 "));
 }

@@ -337,7 +337,8 @@ TEST_F(PolarInMainWindow, ALayoutShowsTheRotorShapeComputedForItsWindows)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     auto diagram = [this] {
-        return dynamic_cast<rotorview::RotorFrame*>(w->context().views.get(modMain::ViewKind::FormaRotorDiagram));
+        return dynamic_cast<rotorview::RotorFrame*>(
+            w->context().views.get(modMain::ViewKind::FormaRotorDiagram));
     };
     layout(5);
     ASSERT_NE(chart(), nullptr);
@@ -359,6 +360,7 @@ TEST_F(PolarInMainWindow, ALayoutShowsTheRotorShapeComputedForItsWindows)
         EXPECT_EQ(chart(), nullptr) << k;
         EXPECT_EQ(g->ViewParametersOpen, k != 9) << k;
         EXPECT_EQ(g->ViewTableOpen, k == 9) << k;
-        EXPECT_NE(w->context().views.get(k == 9 ? modMain::ViewKind::Table : modMain::ViewKind::Parameters), nullptr) << k;
+        const modMain::ViewKind kind = k == 9 ? modMain::ViewKind::Table : modMain::ViewKind::Parameters;
+        EXPECT_NE(w->context().views.get(kind), nullptr) << k;
     }
 }

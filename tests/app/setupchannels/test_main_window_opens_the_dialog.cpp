@@ -1,12 +1,16 @@
 // The main window with the program's modules: "Настройка каналов" (F2 and the toolbar button)
 // is available, and a click on a status-bar panel of the active channel opens the dialog with
-// the focus on that field; the dialog follows a measurement started from the main window.
+// the focus on that field; the dialog follows a measurement started from the main window; the
+// colour swatch of a switched-on row opens the program's line dialog for that channel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "Names.h"
 #include "ProgramUnderTest.h"
@@ -64,6 +68,21 @@ TEST(SetupChannelsInTheProgram, StatusBarPanelOpensTheDialogOnItsField)
     EXPECT_TRUE(QTest::qWaitForWindowActive(d));
     EXPECT_EQ(d->focusWidget(), d->txtKu[5]);
     elsewhere.hide();
+
+    // The swatch: the line dialog is part of the program, shown modally for the row's channel.
+    d->chkChannel[2]->setChecked(true);
+    d->EnableElements(2);
+    ASSERT_TRUE(d->pctColor[2]->isEnabled());
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->objectName();
+            modal->close();
+        }
+    });
+    QTest::mouseClick(d->pctColor[2], Qt::LeftButton);
+    EXPECT_EQ(shown, names::frmSetupLine);
+    EXPECT_EQ(g->LineChannel, 2);
 
     w.SetMeasuring(true);
     EXPECT_FALSE(d->cmdReset->isEnabled());

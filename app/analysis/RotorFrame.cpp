@@ -200,13 +200,8 @@ void RotorFrame::layoutControls()
 
 void RotorFrame::paintBackground()
 {
-    const QSize size(std::max(width_, 1), std::max(height_, 1));
-    QImage background;
-    modMain::BuildBackground(g_, background, size, setup_.backgroundMode);
-    picture_->setPictureSize(size);
-    picture_->setBackground(background);
-    picture_->clear();
-    picture_->update();
+    signalview::PaintViewBackground(*picture_, g_, QSize(std::max(width_, 1), std::max(height_, 1)),
+                                    setup_.backgroundMode);
 }
 
 int32_t RotorFrame::form() const

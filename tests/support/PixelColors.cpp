@@ -6,7 +6,7 @@ namespace apptest {
 
 bool IsColor(const QImage& image, int x, int y, int32_t bgr)
 {
-    return image.pixel(x, y) == signalview::ColorFromBgr(bgr).rgb();
+    return image.rect().contains(x, y) && image.pixel(x, y) == signalview::ColorFromBgr(bgr).rgb();
 }
 
 int CountColorIn(const QImage& image, const QRect& r, int32_t bgr)

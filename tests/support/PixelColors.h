@@ -8,7 +8,7 @@
 
 namespace apptest {
 
-// The pixel at (x, y) has exactly this colour.
+// The pixel at (x, y) has exactly this colour (false outside the picture).
 bool IsColor(const QImage& image, int x, int y, int32_t bgr);
 // Pixels of exactly this colour within the rectangle (clipped to the picture).
 int CountColorIn(const QImage& image, const QRect& r, int32_t bgr);

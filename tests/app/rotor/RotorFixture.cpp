@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "signal/GdiPainter.h"
 
 namespace rotortest {
 
@@ -58,27 +57,6 @@ void RotorFixture::colouredBackground()
     g().ColorBackKitSel = 1;
     const int32_t scheme[6] = {20, 40, 60, 30, 30, 30};
     for (int v = 0; v < 6; ++v) g().ColorBackKit[modMain::BackKitSlot(1, v)] = scheme[v];
-}
-
-bool IsColor(const QImage& image, int x, int y, int32_t bgr)
-{
-    if (!image.rect().contains(x, y)) return false;
-    return signalview::BgrFromRgb(image.pixel(x, y)) == bgr;
-}
-
-int CountColorIn(const QImage& image, const QRect& r, int32_t bgr)
-{
-    int n = 0;
-    const QRect in = r.intersected(image.rect());
-    for (int y = in.top(); y <= in.bottom(); ++y)
-        for (int x = in.left(); x <= in.right(); ++x)
-            if (signalview::BgrFromRgb(image.pixel(x, y)) == bgr) ++n;
-    return n;
-}
-
-int CountColor(const QImage& image, int32_t bgr)
-{
-    return CountColorIn(image, image.rect(), bgr);
 }
 
 }  // namespace rotortest

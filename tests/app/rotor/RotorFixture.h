@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "AppTestContext.h"
+#include "PixelColors.h"
 
 namespace rotortest {
 
@@ -38,8 +39,8 @@ protected:
     std::unique_ptr<apptest::AppTestContext> t;
 };
 
-bool IsColor(const QImage& image, int x, int y, int32_t bgr);
-int CountColor(const QImage& image, int32_t bgr);
-int CountColorIn(const QImage& image, const QRect& r, int32_t bgr);
+using apptest::CountColor;
+using apptest::CountColorIn;
+using apptest::IsColor;
 
 }  // namespace rotortest

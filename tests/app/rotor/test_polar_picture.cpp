@@ -97,7 +97,9 @@ TEST(PolarPicture, LimitRingsForRingSteps1238)
         EXPECT_EQ(ring(-3, kYellow), c.minus3) << "s = " << c.s;
         EXPECT_EQ(ring(8, kRed), c.plus8) << "s = " << c.s;
         EXPECT_EQ(ring(-8, kRed), c.minus8) << "s = " << c.s;
-        if (!c.plus8 && !c.minus8) EXPECT_EQ(CountColor(image, kRed), 0) << "s = " << c.s;
+        if (!c.plus8 && !c.minus8) {
+            EXPECT_EQ(CountColor(image, kRed), 0) << "s = " << c.s;
+        }
     }
     // Without "Границы" none.
     QImage image = grey();

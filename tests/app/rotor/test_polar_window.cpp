@@ -12,13 +12,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "Modules.h"
 #include "Names.h"
+#include "ProgramUnderTest.h"
 #include "RotorFixture.h"
-#include "QtTestApp.h"
-#include "TestSupport.h"
-#include "model/modStart.h"
-#include "shell/DataFolder.h"
 #include "analysis/frmSetupFormaRotorSpicaView.h"
 #include "analysis/frmViewFormaRotor.h"
 #include "frmMain.h"
@@ -26,10 +22,8 @@
 #include "mainwin/MenuTable.h"
 #include "model/StateProcedures.h"
 #include "model/modDisplayState.h"
-#include "settings/SettingsStore.h"
 #include "signal/PictureBox.h"
 #include "text/Numbers.h"
-#include "ui/MessageBox.h"
 #include "model/Refresh.h"
 
 using namespace rotortest;
@@ -224,7 +218,7 @@ TEST_F(PolarWindow, SpokeSettingsOutOfTheListsShowTheNearestItem)
 }
 
 // The chart in the program's main window, with the modules registered as at the start.
-class PolarInMainWindow : public ::testing::Test {
+class PolarInMainWindow : public ::testing::Test, protected testsupport::ProgramUnderTest {
 protected:
     class Library : public modMain::AnalysisLibrary {
     public:
@@ -239,15 +233,9 @@ protected:
     };
     void SetUp() override
     {
-        testsupport::qtApp();
-        dir = QString::fromStdString(testsupport::makeTempDir());
-        platform::setDataFolderOverride(dir);
-        platform::setMessageSink(&boxes);
-        store = std::make_unique<platform::SettingsStore>(dir + QStringLiteral("/q.ini"));
-        g = std::make_unique<modMain::GlobalState>();
-        modMain::StartProgram(*g, *store);
-        w = std::make_unique<frmMain>(*g, *store, nullptr, &library);
-        modules::RegisterAll(w->registry(), w->context());
+        testsupport::ProgramOptions options;
+        options.library = &library;
+        start(options);
         w->UpdateAvailability();
         // A coil channel is the active one: the rotor-shape items are enabled for it.
         g->ChannelOn[0] = 1;
@@ -255,23 +243,13 @@ protected:
         g->ActiveChannel = 1;
         w->RefreshToolbarMainMenu();
     }
-    void TearDown() override
-    {
-        w.reset();
-        platform::setMessageSink(nullptr);
-        platform::setDataFolderOverride(QString());
-    }
+    void TearDown() override { stop(); }
     frmViewFormaRotor* chart() const
     {
         return dynamic_cast<frmViewFormaRotor*>(w->context().views.get(modMain::ViewKind::FormaRotor));
     }
 
-    QString dir;
-    platform::RecordingMessageSink boxes;
-    std::unique_ptr<platform::SettingsStore> store;
-    std::unique_ptr<modMain::GlobalState> g;
     Library library;
-    std::unique_ptr<frmMain> w;
 };
 
 TEST_F(PolarInMainWindow, CtrlF5OpensTheChartOnlyAfterASuccessfulComputation)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -19,10 +20,11 @@
 
 namespace viewbench {
 
+// The main window's services: only the check marks a benchmark puts in `checked` are set.
 class BenchHost : public modMain::ProgramHost {
 public:
     QWidget* ownerWindow() override { return nullptr; }
-    bool isChecked(const QString&) const override { return false; }
+    bool isChecked(const QString& item) const override { return checked.contains(item); }
     bool isScanning() const override { return false; }
     void launchWindow(const QString&) override {}
     void unloadWindow(const QString&) override {}
@@ -32,6 +34,8 @@ public:
     bool OpenFile() override { return false; }
     void showWarning(const QString&, const QString&, const QString&) override {}
     void unloadWarning() override {}
+
+    QStringList checked;
 };
 
 inline QApplication& application()
@@ -44,7 +48,8 @@ inline QApplication& application()
     return app;
 }
 
-struct BenchContext {
+// A program context around a fresh state (settings in a temporary folder), without a record.
+struct BenchProgram {
     QTemporaryDir dir;
     platform::SettingsStore store{dir.filePath(QStringLiteral("q.ini"))};
     std::unique_ptr<modMain::GlobalState> g = std::make_unique<modMain::GlobalState>();
@@ -53,7 +58,9 @@ struct BenchContext {
     modMain::ViewSet views;
     BenchHost host;
     modMain::AppContext ctx{*g, store, events, run, views, host, modMain::Library()};
+};
 
+struct BenchContext : BenchProgram {
     // The record: 1,048,576 frames, channel 1 alone, a displacement channel, FFT blocks of the
     // whole record, the spectrum range `scaleSpectr`.
     explicit BenchContext(int32_t scaleSpectr)

@@ -13,20 +13,12 @@
 //                   invert mode and the information bar rewritten, no redraw (checked)
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <cstring>
 #include <memory>
 
-#include "model/AnalysisLibrary.h"
-#include "model/AppContext.h"
-#include "model/OpenViews.h"
-#include "model/ProgramHost.h"
-#include "model/RunState.h"
-#include "model/StateEvents.h"
+#include "ViewBench.h"
 #include "model/StateProcedures.h"
-#include "settings/SettingsStore.h"
 #include "signal/EnvelopePyramid.h"
 #include "signal/frmViewSignal.h"
 
@@ -35,52 +27,18 @@ namespace {
 constexpr int32_t kFrames = modMain::DataNGlobal;
 constexpr int kWidth = 1600, kHeight = 900;
 
-// The main window's services: the check marks of a fresh configuration.
-class BenchHost : public modMain::ProgramHost {
-public:
-    QWidget* ownerWindow() override { return nullptr; }
-    bool isChecked(const QString& item) const override { return checked.contains(item); }
-    bool isScanning() const override { return false; }
-    void launchWindow(const QString&) override {}
-    void unloadWindow(const QString&) override {}
-    void RefreshToolbarMainMenu() override {}
-    void RefreshToolbarChannels() override {}
-    void RefreshStatusBar() override {}
-    bool OpenFile() override { return false; }
-    void showWarning(const QString&, const QString&, const QString&) override {}
-    void unloadWarning() override {}
-
-    QStringList checked = {QStringLiteral("mnuSignalStatusBarParameter"), QStringLiteral("mnuSignalControl"),
-                           QStringLiteral("mnuSignalStatusBar"),          QStringLiteral("mnuSignalScaleX"),
-                           QStringLiteral("mnuSignalScaleY1"),            QStringLiteral("mnuSignalLineZero"),
-                           QStringLiteral("mnuSignalOtmetchickLine"),     QStringLiteral("mnuSignalOtmetchick")};
-};
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_build_signal";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // One program context with a 32 x 1,048,576 record and an open signal window.
-struct Bench {
-    QTemporaryDir dir;
-    platform::SettingsStore store{dir.filePath(QStringLiteral("q.ini"))};
-    std::unique_ptr<modMain::GlobalState> g = std::make_unique<modMain::GlobalState>();
-    modMain::StateEvents events;
-    modMain::RunState run;
-    modMain::ViewSet views;
-    BenchHost host;
-    modMain::AppContext ctx{*g, store, events, run, views, host, modMain::Library()};
+struct Bench : viewbench::BenchProgram {
     std::unique_ptr<signalview::frmViewSignal> view;
 
     Bench()
     {
-        application();
+        viewbench::application();
+        // The check marks of a fresh configuration.
+        host.checked = {QStringLiteral("mnuSignalStatusBarParameter"), QStringLiteral("mnuSignalControl"),
+                        QStringLiteral("mnuSignalStatusBar"),          QStringLiteral("mnuSignalScaleX"),
+                        QStringLiteral("mnuSignalScaleY1"),            QStringLiteral("mnuSignalLineZero"),
+                        QStringLiteral("mnuSignalOtmetchickLine"),     QStringLiteral("mnuSignalOtmetchick")};
         modMain::InitData(*g);
         g->DataN = kFrames;
         g->FreqDesc = g->FreqDescR = 25000;

@@ -5,44 +5,19 @@
 // the library's scratch buffers of one call included).
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
-#include "model/AnalysisLibrary.h"
-#include "model/AppContext.h"
 #include "model/OpenViews.h"
-#include "model/ProgramHost.h"
 #include "model/Refresh.h"
-#include "model/RunState.h"
-#include "model/StateEvents.h"
 #include "model/StateProcedures.h"
-#include "settings/SettingsStore.h"
 #include "CountAllocations.h"
+#include "ViewBench.h"
 
 namespace {
-
-// The main window's services for a measuring tick: the signal parameter line is shown.
-class TickHost : public modMain::ProgramHost {
-public:
-    QWidget* ownerWindow() override { return nullptr; }
-    bool isChecked(const QString& item) const override { return item == line_; }
-    bool isScanning() const override { return false; }
-    void launchWindow(const QString&) override {}
-    void unloadWindow(const QString&) override {}
-    void RefreshToolbarMainMenu() override {}
-    void RefreshToolbarChannels() override {}
-    void RefreshStatusBar() override {}
-    bool OpenFile() override { return false; }
-    void showWarning(const QString&, const QString&, const QString&) override {}
-    void unloadWarning() override {}
-
-private:
-    const QString line_ = QStringLiteral("mnuSignalStatusBarParameter");
-};
 
 // A view that takes nothing: the recompute's own cost is measured.
 class QuietView : public modMain::IRefreshTarget {
@@ -52,9 +27,10 @@ public:
 
 void BM_RefreshAllTick(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    platform::SettingsStore store(dir.filePath(QStringLiteral("q.ini")));
-    auto g = std::make_unique<modMain::GlobalState>();
+    viewbench::BenchProgram p;
+    // The main window's services for a measuring tick: the signal parameter line is shown.
+    p.host.checked = {QStringLiteral("mnuSignalStatusBarParameter")};
+    auto& g = p.g;
     modMain::InitData(*g);
     const int32_t n = 32768;
     g->DataN = n;
@@ -77,23 +53,18 @@ void BM_RefreshAllTick(benchmark::State& state)
             const double v = c == 1 ? (phase < 0.02 ? 4000 : 0) : 1500 * std::sin(2 * M_PI * phase * c) + 30 * c;
             g->DataSignal[modMain::FrameSlot(f, c)] = static_cast<int16_t>(v);
         }
-    modMain::StateEvents events;
-    modMain::RunState run;
-    run.setPhase(modMain::RunState::Phase::Measuring);
-    modMain::ViewSet views;
-    TickHost host;
-    modMain::AppContext ctx{*g, store, events, run, views, host, modMain::Library()};
+    p.run.setPhase(modMain::RunState::Phase::Measuring);
     QuietView signal, spectr;
-    modMain::OpenWindowScope s1(*g, &modMain::WindowOpenFlags::ViewSignalOpen, &views, modMain::ViewKind::Signal,
+    modMain::OpenWindowScope s1(*g, &modMain::WindowOpenFlags::ViewSignalOpen, &p.views, modMain::ViewKind::Signal,
                                 &signal);
-    modMain::OpenWindowScope s2(*g, &modMain::WindowOpenFlags::ViewSpectrOpen, &views, modMain::ViewKind::Spectr,
+    modMain::OpenWindowScope s2(*g, &modMain::WindowOpenFlags::ViewSpectrOpen, &p.views, modMain::ViewKind::Spectr,
                                 &spectr);
-    modMain::RefreshAll(ctx, 1);  // binds the exports and builds the transform tables once
+    modMain::RefreshAll(p.ctx, 1);  // binds the exports and builds the transform tables once
 
     long allocs = 0;
     for (auto _ : state) {
         const long before = benchalloc::count.load();
-        modMain::RefreshAll(ctx, 1);
+        modMain::RefreshAll(p.ctx, 1);
         allocs += benchalloc::count.load() - before;
     }
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);

@@ -21,11 +21,11 @@
 #include "model/AppContext.h"
 #include "model/GlobalState.h"
 #include "model/OpenViews.h"
-#include "model/ProgramHost.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
 #include "settings/SettingsStore.h"
 #include "ui/MessageBox.h"
+#include "ViewBench.h"
 
 namespace {
 
@@ -94,22 +94,6 @@ Files& files()
     return f;
 }
 
-// The main window's services: none are needed by the reads.
-class NoHost : public modMain::ProgramHost {
-public:
-    QWidget* ownerWindow() override { return nullptr; }
-    bool isChecked(const QString&) const override { return false; }
-    bool isScanning() const override { return false; }
-    void launchWindow(const QString&) override {}
-    void unloadWindow(const QString&) override {}
-    void RefreshToolbarMainMenu() override {}
-    void RefreshToolbarChannels() override {}
-    void RefreshStatusBar() override {}
-    bool OpenFile() override { return false; }
-    void showWarning(const QString&, const QString&, const QString&) override {}
-    void unloadWarning() override {}
-};
-
 // A plain read of the file, into a buffer of its own each time or into one kept from read to
 // read (faulted in before the timing, as an open's own store is after its first use).
 void plainRead(benchmark::State& state, const QString& path, bool kept)
@@ -167,7 +151,7 @@ void BM_OpenWave(benchmark::State& state)
     modMain::StateEvents events;
     modMain::RunState run;
     modMain::ViewSet views;
-    NoHost host;
+    viewbench::BenchHost host;  // none of the main window's services are needed by the reads
     modMain::AppContext c{*g, platform::settings(), events, run, views, host, modMain::Library()};
     // The file is longer than the store: the read says so in a box, answered here.
     platform::RecordingMessageSink boxes;

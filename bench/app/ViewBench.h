@@ -44,8 +44,10 @@ inline QApplication& application()
     static char name[] = "bench_view";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: a static application object would be torn down after Qt's own statics at
+    // exit and crash there; the process ends with the benchmarks anyway.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // A program context around a fresh state (settings in a temporary folder), without a record.

@@ -5,6 +5,7 @@
 
 #include "analysis/MergedPath.h"
 #include "analysis/SpectrGeometry.h"
+#include "model/ChannelTypes.h"
 #include "signal/GdiPainter.h"
 #include "signal/SignalGeometry.h"
 #include "text/Numbers.h"
@@ -16,7 +17,6 @@ using signalview::PenStyle;
 
 namespace {
 
-constexpr int32_t kTypeMarker = 3;
 // Rows and columns are held within this distance of the picture before they become integers:
 // new data drawn on a scale found earlier may rise far above it.
 constexpr double kFar = 32768.0;
@@ -44,7 +44,7 @@ CascadeScene SceneOf(const modMain::GlobalState& g, int32_t width, int32_t heigh
     if (a) {
         const size_t c = modMain::ChannelSlot(a);
         s.channelType = g.ChannelType[c];
-        s.stop = s.stop || s.channelType == kTypeMarker;
+        s.stop = s.stop || s.channelType == channeltype::Marker;
         s.gain = g.ChannelGain[c];
         s.color = g.ChannelColor[c];
         s.lineWidth = g.LineWidthSpectr[c];

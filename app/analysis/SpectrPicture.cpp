@@ -5,6 +5,7 @@
 
 #include "analysis/MergedPath.h"
 #include "mainwin/MenuTable.h"
+#include "model/ChannelTypes.h"
 #include "model/DllBinding.h"
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
@@ -23,8 +24,6 @@ using signalview::PenStyle;
 
 namespace {
 
-constexpr int32_t kTypeMarker = 3;
-constexpr int32_t kTypeDisplacement = 1;
 // Rows and columns are limited to this distance around the picture before they become
 // integers: no amplitude or scale, however extreme, converts an out-of-range value.
 constexpr double kMargin = 32768.0;
@@ -189,7 +188,7 @@ SpectrDrawn SpectrPicture::draw(QImage& image, const SpectrScene& s, const Spect
 
     // Limit polylines of supporting structures, for vibration displacement only; placed in the
     // units of the amplitude labels (the channel's range).
-    if (s.evaluation == 1 && s.channelType == kTypeDisplacement) {
+    if (s.evaluation == 1 && s.channelType == channeltype::Displacement) {
         for (const Polyline& line : LimitPolylines(axis, H, upp / range)) {
             p.setPen(line.color, 1, PenStyle::Solid);
             p.moveTo(pixel(line.points.front().x()), pixel(line.points.front().y()));
@@ -202,7 +201,7 @@ SpectrDrawn SpectrPicture::draw(QImage& image, const SpectrScene& s, const Spect
     const int32_t baseline = H - 1;
     const double firstStep = curve.stepDesc * axis.segmentWidth(0) / kSegmentSpanHz[0];
     const int32_t lines = std::min<int32_t>(curve.lineN, static_cast<int32_t>(curve.amplitude.size()));
-    if (s.channelType != kTypeMarker) {
+    if (s.channelType != channeltype::Marker) {
         p.setPen(s.color, std::max(s.lineWidth, 1), PenStyle::Solid);
         const bool histogram = s.viewType == 0;
         if (firstStep < 1.0) {

@@ -8,6 +8,7 @@
 
 #include "Names.h"
 #include "mainwin/MenuTable.h"
+#include "model/ChannelTypes.h"
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
 #include "model/modCopyHeader.h"
@@ -36,8 +37,6 @@ const QString kStatusBarItem = QStringLiteral("mnuSpectrStatusBar");
 // The design size of the window.
 constexpr int kDesignWidth = 530;
 constexpr int kDesignHeight = 400;
-
-constexpr int32_t kTypeMarker = 3;
 
 struct PanelDef {
     const char* key;
@@ -280,7 +279,7 @@ void frmViewSpectr::MouseMoveSpectr(double x, double y)
     const int32_t active = modMain::ActiveChannelOrNone(g_);
     const double W = SpectrWidth, H = SpectrHeight;
     bool on = x > 0 && x <= W && y > 0 && y <= H && active != 0 &&
-              g_.ChannelType[ChannelSlot(active)] != kTypeMarker && g_.BlockSizeFFT != 0 &&
+              g_.ChannelType[ChannelSlot(active)] != channeltype::Marker && g_.BlockSizeFFT != 0 &&
               kind != CursorKind::None;
     // Without a drawn spectrum (no line spacing, no scale) there is nothing to read.
     on = on && usable(curve_.stepDesc) && usable(UnitsPerPixel);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "files/modFile.h"
+#include "model/ChannelTypes.h"
 #include "text/DateTime.h"
 #include "text/Numbers.h"
 
@@ -14,9 +15,6 @@ namespace mainwin {
 using modMain::GlobalState;
 
 namespace {
-
-constexpr int32_t kTypeMeter = 12;
-constexpr int32_t kTypeDerived = 13;
 
 // The texts of one channel's values by code, made on first use: a record holds millions of
 // samples but a channel only 65,536 different codes.
@@ -70,9 +68,9 @@ double ChannelValue(const GlobalState& g, int32_t channel, int32_t code)
 {
     const size_t c = modMain::ChannelSlot(channel);
     const double volts = static_cast<double>(code - g.ChannelZero[c]) * modMain::MillivoltPerCode;
-    if (g.ChannelType[c] == kTypeMeter) return volts;
+    if (g.ChannelType[c] == channeltype::CurrentMeter) return volts;
     double v = (volts / std::pow(4.0, g.ChannelGain[c]) - g.ChannelOffset[c]) / g.ChannelSens[c];
-    if (g.ChannelType[c] == kTypeDerived) {
+    if (g.ChannelType[c] == channeltype::Parameters) {
         const int32_t divisor = g.ParameterDivisor[static_cast<size_t>(channel)];
         if (divisor > 0) v /= divisor;
     }

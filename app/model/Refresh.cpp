@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/AnalysisLibrary.h"
+#include "model/ChannelTypes.h"
 #include "model/OpenViews.h"
 #include "model/ProgramHost.h"
 #include "model/RunState.h"
@@ -18,10 +19,6 @@ namespace {
 const QString kSignalParameterLine = QStringLiteral("mnuSignalStatusBarParameter");
 const QString kSpectrParameterBar = QStringLiteral("mnuSpectrStatusBarParameter");
 
-constexpr int32_t kTypeMarker = 3;
-constexpr int32_t kTypeTemperature = 7;
-constexpr int32_t kTypeCurrentMeter = 12;
-constexpr int32_t kTypeParameters = 13;
 constexpr int32_t kTypeAp2035 = 16;
 
 RefreshPass passFor(AppContext& c, int32_t mode)
@@ -58,12 +55,12 @@ void parameterValues(AppContext& c, int32_t channel, bool full)
 {
     GlobalState& g = c.g;
     switch (g.ChannelType[ChannelSlot(channel)]) {
-    case kTypeMarker:
-    case kTypeTemperature:
-    case kTypeParameters:
+    case channeltype::Marker:
+    case channeltype::Temperature:
+    case channeltype::Parameters:
     case kTypeAp2035:
         return;
-    case kTypeCurrentMeter:
+    case channeltype::CurrentMeter:
         c.lib.Vertuschka(g, levelCodes(g.ImpulseOn), levelCodes(g.ImpulseOff));
         return;
     default:
@@ -169,7 +166,7 @@ void RefreshActiveChannel(AppContext& c)
 {
     GlobalState& g = c.g;
     const int32_t active = ActiveChannelOrNone(g);
-    if (!active || activeType(g) == kTypeMarker) return;
+    if (!active || activeType(g) == channeltype::Marker) return;
     const RefreshPass p = passFor(c, 0);
     AccountSpectrChannel(c, active);
     accountParameters(c, p);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ChannelTypes.h"
 #include "text/Numbers.h"
 
 namespace parameters {
@@ -16,14 +17,6 @@ const QString kFlow = QStringLiteral("0.000");
 const QString kOneDecimal = QStringLiteral("#.0");
 const QString kFiveBlanks = QStringLiteral("     ");
 
-constexpr int32_t kRunout = 0;
-constexpr int32_t kDisplacement = 1;
-constexpr int32_t kMarker = 3;
-constexpr int32_t kCurrentMeter = 12;
-constexpr int32_t kVelocity = 14;
-constexpr int32_t kAcceleration = 15;
-constexpr int32_t kAp2035 = 16;
-
 QString levelText(int32_t v)
 {
     return vb::intText(v);
@@ -34,7 +27,7 @@ QString levelText(int32_t v)
 QString signalValueText(double v, int32_t type, int32_t divisor)
 {
     if (!std::isfinite(v)) return kUnknown;
-    const bool whole = type == kAp2035 ? divisor != 1 : divisor == 1;
+    const bool whole = type == channeltype::Ap2035 ? divisor != 1 : divisor == 1;
     if (!whole) return vb::format(v, kStandard);
     // The sign goes before the digits, not before the pattern's blank.
     const double down = std::floor(v);
@@ -197,7 +190,7 @@ void currentMeter(const ParameterLineInput& in, Builder& b)
 
 void velocityOrAcceleration(const ParameterLineInput& in, Builder& b)
 {
-    const bool velocity = in.type == kVelocity;
+    const bool velocity = in.type == channeltype::Velocity;
     const QString unit = velocity ? QStringLiteral(" мм/с") : QStringLiteral(" м/с2");
     const QString kind = velocity ? QStringLiteral("(СКЗ)") : QStringLiteral("(Пик)");
     const QString maxText = levelText(in.max[0]);
@@ -301,23 +294,23 @@ void ComputeParameterLine(const ParameterLineInput& in, ParameterLine& out)
 {
     Builder b(out);
     switch (in.type) {
-        case kRunout:
+        case channeltype::Runout:
             runout(in, b);
             return b.finish(in.lineWidth, true);
-        case kDisplacement:
+        case channeltype::Displacement:
             displacement(in, b);
             return b.finish(in.lineWidth, true);
-        case kMarker:
+        case channeltype::Marker:
             marker(in, b);
             return b.finish(in.lineWidth, true);
-        case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case kAp2035:
+        case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case channeltype::Ap2035:
             levels(in, b);
             return b.finish(in.lineWidth, false);
-        case kCurrentMeter:
+        case channeltype::CurrentMeter:
             currentMeter(in, b);
             return b.finish(in.lineWidth, true);
-        case kVelocity:
-        case kAcceleration:
+        case channeltype::Velocity:
+        case channeltype::Acceleration:
             velocityOrAcceleration(in, b);
             return b.finish(in.lineWidth, true);
         default:

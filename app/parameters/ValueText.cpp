@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ChannelTypes.h"
 #include "parameters/ParameterLine.h"
 #include "text/DateTime.h"
 #include "text/Numbers.h"
@@ -38,7 +39,7 @@ QString signalValue(const modMain::GlobalState& g, size_t c, int32_t x)
 
 bool isCurrentMeter(const modMain::GlobalState& g, size_t c)
 {
-    return g.ChannelOn[c] == 1 && g.ChannelView[c] == 1 && g.ChannelType[c] == 12;
+    return g.ChannelOn[c] == 1 && g.ChannelView[c] == 1 && g.ChannelType[c] == channeltype::CurrentMeter;
 }
 
 struct MeterTexts {

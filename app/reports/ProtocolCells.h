@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/ChannelTypes.h"
 #include "model/GlobalState.h"
 #include "xlsx/CellValue.h"
 
@@ -28,14 +29,7 @@ public:
 };
 
 // The channel types whose values the reports write.
-namespace channeltype {
-constexpr int32_t Runout = 0;
-constexpr int32_t Displacement = 1;
-constexpr int32_t Marker = 3;
-constexpr int32_t CurrentMeter = 12;
-constexpr int32_t Velocity = 14;
-constexpr int32_t Acceleration = 15;
-}  // namespace channeltype
+namespace channeltype = ::channeltype;
 
 // ---- Values of one channel ------------------------------------------------------------------
 

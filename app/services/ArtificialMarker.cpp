@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/ChannelTypes.h"
 #include "model/StateProcedures.h"
 #include "services/ServiceSamples.h"
 #include "settings/SettingsKeys.h"
@@ -13,8 +14,6 @@ namespace services {
 namespace {
 
 namespace sk = settingskeys;
-
-constexpr int32_t kTypeMarker = 3;
 
 }  // namespace
 
@@ -79,7 +78,7 @@ void ConfigureMarkerChannel(modMain::GlobalState& g, int32_t channel)
     if (!modMain::IsChannelNumber(channel)) return;
     const std::size_t s = modMain::ChannelSlot(channel);
     g.ChannelOn[s] = 1;
-    g.ChannelType[s] = kTypeMarker;
+    g.ChannelType[s] = channeltype::Marker;
     g.ChannelPlace[s].clear();
     g.ChannelDirection[s].clear();
     g.SensorName[s] = QStringLiteral("Искусственный");

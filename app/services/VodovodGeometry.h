@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/ChannelTypes.h"
 #include "model/GlobalState.h"
 
 namespace vodovod {
@@ -66,7 +67,7 @@ struct MeterReadings {
     modMain::PerChannel<float> flow{};
 };
 MeterReadings TakeReadings(const modMain::GlobalState& g);
-inline constexpr int32_t kCurrentMeterType = 12;
+inline constexpr int32_t kCurrentMeterType = channeltype::CurrentMeter;
 
 // Spreads the limits over the whole metres per second around the velocities of every switched-on,
 // shown current meter (placed or not), in single precision: lo = the largest whole number not above

@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "model/ChannelTypes.h"
 #include "signal/SignalGeometry.h"
 
 namespace signalview {
@@ -243,7 +244,7 @@ EnvelopeRowRule EnvelopeRowRuleFor(const modMain::GlobalState& g, int32_t n, int
 {
     const size_t c = modMain::ChannelSlot(n);
     EnvelopeRowRule r;
-    r.currentMeter = g.ChannelType[c] == 12;
+    r.currentMeter = g.ChannelType[c] == channeltype::CurrentMeter;
     r.baseline = zeroLine;
     r.k = scaleK;
     r.height = height;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/ChannelTypes.h"
 #include "model/modDisplay.h"
 #include "text/Numbers.h"
 
@@ -13,8 +14,6 @@ using modMain::ChannelSlot;
 using modMain::GlobalState;
 
 namespace {
-
-constexpr int32_t kTypeCurrentMeter = 12;
 
 // A computed pixel position as an integer: nearest, halves to even, limited far outside any
 // picture so that the conversion is always defined.
@@ -123,7 +122,7 @@ int32_t AutoScale(const GlobalState& g, int32_t n, int32_t shownCount)
     const double max = static_cast<double>(g.ChannelMax[c]) * modMain::MillivoltPerCode;
     const double range = RangeFactor(g.ChannelGain[c]);
     // A zero sensitivity gives an infinite (or undefined) value: no entry lies above it.
-    const double m = g.ChannelType[c] == kTypeCurrentMeter
+    const double m = g.ChannelType[c] == channeltype::CurrentMeter
                          ? vb::roundHalfEven(std::fabs(max) / range)
                          : vb::roundHalfEven(std::fabs(max - g.ChannelOffset[c]) / g.ChannelSens[c] / range);
     int32_t scale = g.ScaleYTable[0];
@@ -194,7 +193,7 @@ CurveRows CurveRowsFor(const GlobalState& g, int32_t n, double scaleK, int32_t z
     CurveRows r;
     r.height = height;
     r.base = zeroLine;
-    if (g.ChannelType[c] == kTypeCurrentMeter) {
+    if (g.ChannelType[c] == channeltype::CurrentMeter) {
         r.k = scaleK;
         return r;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ChannelTypes.h"
 #include "model/modDisplayState.h"
 #include "signal/GdiPainter.h"
 #include "signal/SignalGeometry.h"
@@ -14,9 +15,6 @@ using modMain::ChannelSlot;
 using modMain::GlobalState;
 
 namespace {
-
-constexpr int32_t kTypeRunout = 0;
-constexpr int32_t kTypeCurrentMeter = 12;
 
 double rounded(double x)
 {
@@ -65,7 +63,7 @@ double ChannelValue(const GlobalState& g, int32_t n, int32_t code)
 {
     const size_t c = ChannelSlot(n);
     const double mv = (code - g.ChannelZero[c]) * modMain::MillivoltPerCode;
-    if (g.ChannelType[c] == kTypeCurrentMeter) return mv;
+    if (g.ChannelType[c] == channeltype::CurrentMeter) return mv;
     if (g.ChannelSens[c] == 0) return 0;
     return (mv / RangeFactor(g.ChannelGain[c]) - g.ChannelOffset[c]) / g.ChannelSens[c];
 }
@@ -84,7 +82,7 @@ BoundLevel BoundLevelAt(const GlobalState& g, int32_t a, int32_t frame, double s
     const int32_t q = g.DataSignal[modMain::FrameSlot(frame, a)];
     const double v = ChannelValue(g, a, q);
     // The drawn height: the value at the input before the range's division.
-    const double w = g.ChannelType[c] == kTypeCurrentMeter ? v : v * RangeFactor(g.ChannelGain[c]);
+    const double w = g.ChannelType[c] == channeltype::CurrentMeter ? v : v * RangeFactor(g.ChannelGain[c]);
     BoundLevel r;
     const double y = g.ChannelY[c] - w * scaleKActive;
     r.y = std::isfinite(y) ? static_cast<int32_t>(std::clamp(rounded(y), -kRowMargin, kRowMargin)) : g.ChannelY[c];
@@ -267,7 +265,7 @@ InfoPanels ComposeInfoPanels(GlobalState& g, const InfoInput& in)
         text[PanelY0] = QStringLiteral("Y0: ") +
                         vb::cstr(rounded(static_cast<double>(g.ChannelY[c]) * 100 / in.pictureHeight) - 50) + QStringLiteral("% ");
 
-    out.beginPointShown = a && g.ChannelType[c] == kTypeRunout && !g.AccountOffset && !g.StatusFilterConst &&
+    out.beginPointShown = a && g.ChannelType[c] == channeltype::Runout && !g.AccountOffset && !g.StatusFilterConst &&
                           g.ChannelSens[c] != 0 && std::isfinite(g.ChannelSens[c]);
     text[PanelBeginPoint] = out.beginPointShown
                                 ? QStringLiteral("BP: ") + vb::cstr(rounded(g.ChannelBeginPoint[c] * modMain::MillivoltPerCode / g.ChannelSens[c])) +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ChannelTypes.h"
 #include "model/DllBinding.h"
 #include "model/StateProcedures.h"
 #include "model/modDisplayState.h"
@@ -21,8 +22,6 @@ using modMain::GlobalState;
 
 namespace {
 
-constexpr int32_t kTypeRunout = 0;
-constexpr int32_t kTypeMarker = 3;
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kBlack = 0;
 constexpr int32_t kFirstAxisX = 30;  // x of the first per-channel axis; the next ones 30 apart
@@ -189,7 +188,7 @@ void SignalPicture::draw(GlobalState& g, const SignalSwitches& sw, SignalFrameSt
             axisX += 30;
         }
 
-        if (g.ChannelType[c] == kTypeMarker && marker != 0) {
+        if (g.ChannelType[c] == channeltype::Marker && marker != 0) {
             const int32_t markerY = g.ChannelY[ChannelSlot(marker)];
             auto threshold = [&](int32_t color, double level, const QString& text) {
                 const int y = round32(markerY - level * scaleK);
@@ -217,7 +216,7 @@ void SignalPicture::draw(GlobalState& g, const SignalSwitches& sw, SignalFrameSt
     p.endBatch();
 
     // 12. Begin point of a runout active channel.
-    if (sw.beginPoint && active && g.ChannelType[ChannelSlot(active)] == kTypeRunout && !g.StatusFilterConst &&
+    if (sw.beginPoint && active && g.ChannelType[ChannelSlot(active)] == channeltype::Runout && !g.StatusFilterConst &&
         !g.AccountOffset) {
         const size_t a = ChannelSlot(active);
         const double sens = g.ChannelSens[a];

@@ -193,7 +193,49 @@ void cross(GdiPainter& p, QPoint c, int32_t color)
 
 }  // namespace
 
-OrbitBuilder::OrbitBuilder(modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o) : g_(g), s_(s), o_(o) {}
+OrbitSetup SetUpOrbit(const modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o)
+{
+    OrbitSetup u;
+    // 4, 5. The pair.
+    s.OrbitChannelX = modMain::ActiveChannelOrNone(g);
+    s.OrbitChannelY = s.OrbitChannelX + 1;
+    u.pair = s.OrbitChannelX != 0 && modMain::IsOrbitPair(g, s.OrbitChannelX);
+    if (!u.pair) {
+        u.outcome = OrbitOutcome::NotAPair;
+        return u;
+    }
+    const size_t sx = modMain::ChannelSlot(s.OrbitChannelX), sy = modMain::ChannelSlot(s.OrbitChannelY);
+    u.dirX = g.ChannelDirection[sx];
+    u.dirY = g.ChannelDirection[sy];
+
+    // 7, 8. Amplitudes and the automatic scale. A channel without sensitivity, or no usable
+    // scale, gives no picture: every pixel would be a division by zero.
+    const double upcX = UnitsPerCode(g.ChannelSens[sx], g.ChannelGain[sx]);
+    const double upcY = UnitsPerCode(g.ChannelSens[sy], g.ChannelGain[sy]);
+    if (upcX != 0 && upcY != 0 && o.slider < 0) {
+        const int32_t aX = OrbitAmplitude(g.ChannelMax[sx], g.ChannelBeginPoint[sx], g.AccountOffset, upcX);
+        const int32_t aY = OrbitAmplitude(g.ChannelMax[sy], g.ChannelBeginPoint[sy], g.AccountOffset, upcY);
+        s.ScaleXY = AutoScale(g.ScaleYTable, g.ScaleYTableMax, aX, aY, s.ScaleXY);
+    }
+    if (upcX == 0 || upcY == 0 || s.ScaleXY <= 0) {
+        u.outcome = OrbitOutcome::NotDrawable;
+        return u;
+    }
+    // 9. The unit of the scale.
+    u.unit = modMain::DimensionOf(g, s.ScaleXY);
+    // 10.
+    const OrbitAxes axes = DirectionRule(u.dirX, u.dirY, s.OrbitChannelX, s.OrbitChannelY, s.OrbitChannelH,
+                                         s.OrbitChannelV);
+    s.OrbitChannelH = axes.h;
+    s.OrbitChannelV = axes.v;
+    s.SignH = axes.signH;
+    s.SignV = axes.signV;
+    s.UnitsPerPixel = static_cast<double>(s.ScaleXY) / std::min(s.PictureWidth, s.PictureHeight) * 2;
+    u.outcome = axes.resolved ? OrbitOutcome::Drawn : OrbitOutcome::Unresolved;
+    return u;
+}
+
+OrbitBuilder::OrbitBuilder(const modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o) : g_(g), s_(s), o_(o) {}
 
 OrbitResult OrbitBuilder::begin(GdiPainter& p)
 {
@@ -216,50 +258,22 @@ OrbitResult OrbitBuilder::begin(GdiPainter& p)
     p.line(CX, 0, CX, H);
     p.rectangle(0, 0, W, H);
 
-    // 4, 5. The pair.
-    s_.OrbitChannelX = modMain::ActiveChannelOrNone(g_);
-    s_.OrbitChannelY = s_.OrbitChannelX + 1;
-    r.pair = s_.OrbitChannelX != 0 && modMain::IsOrbitPair(g_, s_.OrbitChannelX);
-    if (!r.pair) {
-        r.outcome = OrbitOutcome::NotAPair;
+    // 4 to 10: the pair, its scale, unit and axes.
+    const OrbitSetup u = SetUpOrbit(g_, s_, o_);
+    r.pair = u.pair;
+    if (u.outcome == OrbitOutcome::NotAPair || u.outcome == OrbitOutcome::NotDrawable) {
+        r.outcome = u.outcome;
         notice(p, kNotAPairText, W, H);
         return r;
     }
-    const size_t sx = modMain::ChannelSlot(s_.OrbitChannelX), sy = modMain::ChannelSlot(s_.OrbitChannelY);
-    const QString dirX = g_.ChannelDirection[sx], dirY = g_.ChannelDirection[sy];
     // 6.
-    r.caption = DirectionsCaption(dirX, dirY);
-
-    // 7, 8. Amplitudes and the automatic scale. A channel without sensitivity, or no usable
-    // scale, gives no picture: every pixel would be a division by zero.
-    const double upcX = UnitsPerCode(g_.ChannelSens[sx], g_.ChannelGain[sx]);
-    const double upcY = UnitsPerCode(g_.ChannelSens[sy], g_.ChannelGain[sy]);
-    if (upcX != 0 && upcY != 0 && o_.slider < 0) {
-        const int32_t aX = OrbitAmplitude(g_.ChannelMax[sx], g_.ChannelBeginPoint[sx], g_.AccountOffset, upcX);
-        const int32_t aY = OrbitAmplitude(g_.ChannelMax[sy], g_.ChannelBeginPoint[sy], g_.AccountOffset, upcY);
-        s_.ScaleXY = AutoScale(g_.ScaleYTable, g_.ScaleYTableMax, aX, aY, s_.ScaleXY);
-    }
-    if (upcX == 0 || upcY == 0 || s_.ScaleXY <= 0) {
-        r.outcome = OrbitOutcome::NotDrawable;
-        notice(p, kNotAPairText, W, H);
-        return r;
-    }
-    // 9.
-    modMain::AccountDimension(g_, s_.ScaleXY);
-    // 10.
-    const OrbitAxes axes = DirectionRule(dirX, dirY, s_.OrbitChannelX, s_.OrbitChannelY, s_.OrbitChannelH,
-                                         s_.OrbitChannelV);
-    s_.OrbitChannelH = axes.h;
-    s_.OrbitChannelV = axes.v;
-    s_.SignH = axes.signH;
-    s_.SignV = axes.signV;
+    r.caption = DirectionsCaption(u.dirX, u.dirY);
 
     // 11. The grid, dotted, labelled on the side of each line that faces the axis.
     const int32_t M = std::min(W, H);
-    s_.UnitsPerPixel = static_cast<double>(s_.ScaleXY) / M * 2;
     p.setPen(g_.ColorGrid, 1, PenStyle::Dot);
     const int32_t sHeight = p.textSize(QStringLiteral("s")).height();
-    const int32_t divisor = g_.DimensionDivisor;
+    const int32_t divisor = u.unit.divisor;
     for (const GridLine& l : GridLines(CY, H, M, s_.ScaleXY, s_.SignV, divisor)) {
         p.line(W, l.at, 0, l.at);
         const QString label = vb::cstr(l.label);
@@ -283,15 +297,15 @@ OrbitResult OrbitBuilder::begin(GdiPainter& p)
     p.setPen(g_.ColorGrid);
 
     // 12.
-    if (!axes.resolved) {
+    if (u.outcome == OrbitOutcome::Unresolved) {
         r.outcome = OrbitOutcome::Unresolved;
-        notice(p, kDirectionsText + dirX + QLatin1Char('-') + dirY, W, H);
+        notice(p, kDirectionsText + u.dirX + QLatin1Char('-') + u.dirY, W, H);
         return r;
     }
     r.outcome = OrbitOutcome::Drawn;
 
     // The raw orbit's mapping, centre and begin point (step 14), prepared here.
-    const size_t sh = modMain::ChannelSlot(axes.h), sv = modMain::ChannelSlot(axes.v);
+    const size_t sh = modMain::ChannelSlot(s_.OrbitChannelH), sv = modMain::ChannelSlot(s_.OrbitChannelV);
     map_.kH = s_.SignH * UnitsPerCode(g_.ChannelSens[sh], g_.ChannelGain[sh]) / s_.UnitsPerPixel;
     map_.kV = s_.SignV * UnitsPerCode(g_.ChannelSens[sv], g_.ChannelGain[sv]) / s_.UnitsPerPixel;
     map_.oH = OrbitOffset(g_.AccountOffset, g_.StatusFilterConst, g_.ChannelBeginPoint[sh], g_.ChannelZero[sh]);
@@ -490,7 +504,7 @@ void DrawDirectionDart(GdiPainter& p, const OrbitState& s)
     p.textOut(Nearest(W / 2.0 - size.width() / 2.0), Nearest(H / 2.0 - size.height() / 2.0), kCentreText);
 }
 
-OrbitResult BuildOrbitPicture(QImage& image, modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o,
+OrbitResult BuildOrbitPicture(QImage& image, const modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o,
                               const HarmonicSource& harmonics)
 {
     GdiPainter p(image);

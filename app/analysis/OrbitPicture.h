@@ -14,6 +14,7 @@
 
 #include "analysis/OrbitGeometry.h"
 #include "model/GlobalState.h"
+#include "model/modDisplay.h"
 
 namespace signalview {
 class GdiPainter;
@@ -64,13 +65,24 @@ struct OrbitResult {
     bool statusUpdated() const { return outcome == OrbitOutcome::Unresolved || outcome == OrbitOutcome::Drawn; }
 };
 
+// Steps 4 to 10 of a build, without drawing: the pair of the active channel, the automatic
+// scale, the unit of the scale and the axes into `s`. The window runs it in its refresh step
+// (the unit is the state's NameValScaleY from there on) and the drawing again on its copy.
+struct OrbitSetup {
+    OrbitOutcome outcome = OrbitOutcome::NotAPair;  // NotAPair, NotDrawable, Unresolved or Drawn
+    bool pair = false;
+    QString dirX, dirY;
+    modMain::Dimension unit;
+};
+OrbitSetup SetUpOrbit(const modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o);
+
 // One build, step by step. begin() clears nothing: the caller clears the picture to its
 // background first. The raw orbit is drawn either at once (drawRaw) or frame by frame
 // (rawStart, then rawFrames for consecutive ranges), then finish() draws the crosses and the
 // arrow.
 class OrbitBuilder {
 public:
-    OrbitBuilder(modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o);
+    OrbitBuilder(const modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o);
 
     // Steps 1 to 12: the frame, the grid and the notices. Returns the outcome so far: Drawn
     // means the orbit itself is to be drawn next.
@@ -97,7 +109,7 @@ public:
 private:
     void markerLine(signalview::GdiPainter& p, int32_t frame);
 
-    modMain::GlobalState& g_;
+    const modMain::GlobalState& g_;
     OrbitState& s_;
     OrbitOptions o_;
     OrbitMapping map_;
@@ -112,7 +124,7 @@ private:
 void DrawOrbitPolyline(signalview::GdiPainter& p, const std::vector<QPoint>& points, int32_t color);
 
 // The whole build (static): clears nothing; the picture shows its background already.
-OrbitResult BuildOrbitPicture(QImage& image, modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o,
+OrbitResult BuildOrbitPicture(QImage& image, const modMain::GlobalState& g, OrbitState& s, const OrbitOptions& o,
                               const HarmonicSource& harmonics);
 
 // The arrow towards the orbit centre and its text, when the centre lies off the picture.

@@ -321,8 +321,8 @@ OrbitOptions frmViewTraectoria::options() const
 void frmViewTraectoria::OutInfoToStatusBar()
 {
     const bool cursor = ctx_.host.isChecked(kCursorItem);
-    statusBar_->panel(QStringLiteral("Dimension"))
-        ->setText(DimensionPanelText(s_.ScaleXY, g_.DimensionDivisor, g_.NameValScaleY));
+    const modMain::Dimension unit = modMain::DimensionOf(g_, s_.ScaleXY);
+    statusBar_->panel(QStringLiteral("Dimension"))->setText(DimensionPanelText(s_.ScaleXY, unit.divisor, unit.name));
     statusBar_->panel(QStringLiteral("Window"))
         ->setText(WindowPanelText(modMain::OutTimeSample(g_, s_.TraectoriaBegin, true),
                                   modMain::OutTimeSample(g_, s_.TraectoriaEnd, true)));
@@ -333,6 +333,20 @@ void frmViewTraectoria::OutInfoToStatusBar()
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------
+
+void frmViewTraectoria::BuildTraectoria()
+{
+    // A picture too small is not drawn and computes nothing.
+    if (s_.PictureWidth >= modMain::MinSizeWindow && s_.PictureHeight >= modMain::MinSizeWindow) {
+        const OrbitOptions o = options();
+        const OrbitSetup u = SetUpOrbit(g_, s_, o);
+        if (u.outcome == OrbitOutcome::Unresolved || u.outcome == OrbitOutcome::Drawn)
+            modMain::AccountDimension(g_, s_.ScaleXY);
+        if (u.outcome == OrbitOutcome::Drawn && o.firstHarmonic)
+            lines_ = harmonics_.lines(ctx_, s_.OrbitChannelH, s_.OrbitChannelV);
+    }
+    requestBuild();
+}
 
 void frmViewTraectoria::build()
 {
@@ -352,7 +366,7 @@ void frmViewTraectoria::build()
         r = b.begin(p);
         if (r.outcome == OrbitOutcome::Drawn) {
             if (o.firstHarmonic) {
-                b.drawFirstHarmonic(p, harmonics_.lines(ctx_, s_.OrbitChannelH, s_.OrbitChannelV));
+                b.drawFirstHarmonic(p, lines_);
             } else if (s_.AnimationOn && s_.TraectoriaBegin < s_.TraectoriaEnd) {
                 animate(b, p);
             } else {

@@ -64,8 +64,10 @@ public:
     ~frmViewTraectoria() override;
 
     // ---- The window's public methods -------------------------------------------------------
-    // Draws the picture: one build at the next turn of the event loop (flushBuild() draws now).
-    void BuildTraectoria() { requestBuild(); }
+    // Draws the picture: what the drawing sets for the other steps (the pair, the scale and its
+    // unit, the rotation lines of the pair) is computed now; the painting is one build at the
+    // next turn of the event loop (flushBuild() paints now).
+    void BuildTraectoria();
     // Composes the window's copy on the canvas: the header and the orbit with a black grid on
     // white paper; the picture on screen stays as it is.
     void CopyPicture(signalview::frmCopy& canvas);
@@ -139,6 +141,7 @@ private:
     OrbitState s_;
     OrbitResult last_;
     OrbitHarmonics harmonics_;
+    FirstHarmonic lines_;  // the pair's rotation lines as the last refresh step computed them
     int32_t dataN_ = 0;  // the record length the range bars were set for
     bool loaded_ = false;
     bool crossDrawn_ = false;

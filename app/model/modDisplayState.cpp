@@ -27,13 +27,17 @@ QString OutTimeSample(const GlobalState& g, int32_t n, bool absolute)
     return OutTimeSample(n, absolute, TimeAxisOf(g));
 }
 
-void AccountDimension(GlobalState& g, int32_t v)
+Dimension DimensionOf(const GlobalState& g, int32_t v)
 {
     const int32_t active = ActiveChannelOrNone(g);
-    Dimension d;
-    if (active != 0)
-        d = DimensionFor(g.ChannelType[ChannelSlot(active)], v, g.ParameterDimension[active],
-                         g.ParameterDivisor[active]);
+    if (active == 0) return {};
+    return DimensionFor(g.ChannelType[ChannelSlot(active)], v, g.ParameterDimension[active],
+                        g.ParameterDivisor[active]);
+}
+
+void AccountDimension(GlobalState& g, int32_t v)
+{
+    const Dimension d = DimensionOf(g, v);
     g.NameValScaleY = d.name;
     g.DimensionDivisor = d.divisor;
 }

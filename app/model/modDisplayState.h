@@ -18,8 +18,10 @@ TimeAxis TimeAxisOf(const GlobalState& g);
 QString OutTimeSignal(const GlobalState& g, double seconds);
 QString OutTimeSample(const GlobalState& g, int32_t n, bool absolute);
 
-// NameValScaleY and DimensionDivisor of the active channel for the Y scale value v; no active
-// channel gives "" and 1.
+// The unit and divisor of the active channel for the Y scale value v; no active channel gives
+// "" and 1.
+Dimension DimensionOf(const GlobalState& g, int32_t v);
+// The same into NameValScaleY and DimensionDivisor.
 void AccountDimension(GlobalState& g, int32_t v);
 
 // Frequency-range text of ScaleSpectr; sets SpectrDivisions for a known range.

@@ -68,7 +68,35 @@ void SignalPicture::samplesAppended(const GlobalState& g, int32_t first, int32_t
     pyramid_.update(g.DataSignal.data(), first, last);
 }
 
-void SignalPicture::draw(GlobalState& g, const SignalSwitches& sw, SignalFrameState& st, QImage& image,
+void PrepareSignalFrame(GlobalState& g, SignalFrameState& st)
+{
+    const int H = st.height;
+    st.pixelsPerFrame = PixelsPerFrame(st.s, st.width, g.DataN);
+    const int32_t active = modMain::ActiveChannelOrNone(g);
+    const std::vector<int32_t> shown = ShownChannels(g);
+    // Zero lines are 16-bit positions; an unplaced one of a shown channel goes to mid height.
+    for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n) g.ChannelY[ChannelSlot(n)] = ClampChannelY(g.ChannelY[ChannelSlot(n)]);
+    for (int32_t n : shown)
+        if (g.ChannelY[ChannelSlot(n)] == modMain::ChannelYUnset) g.ChannelY[ChannelSlot(n)] = round32(H / 2.0);
+
+    st.markerChannel = modMain::DetectChannelOtmetchick(g) != 0;
+    if (st.markerChannel) {
+        if (!(g.FreqRotorBegin >= 0)) g.FreqRotorBegin = 0;
+        if (!(g.FreqRotorEnd >= 0)) g.FreqRotorEnd = 0;
+        g.FreqRotorText = RotationText(g.FreqRotorBegin, g.FreqRotorEnd, g.FreqRotorPercent1, g.FreqRotorPercent2);
+    }
+
+    const int32_t shownCount = static_cast<int32_t>(shown.size());
+    if (active) st.scaleKActive = ScaleKFor(H, g.ChannelGain[ChannelSlot(active)], DrawingScale(g, active, shownCount));
+    // Each shown channel's scale sets the unit in turn: the last one's stays.
+    for (int32_t n : shown) {
+        const int32_t scale = DrawingScale(g, n, shownCount);
+        st.scaleK = ScaleKFor(H, g.ChannelGain[ChannelSlot(n)], scale);
+        modMain::AccountDimension(g, scale);
+    }
+}
+
+void SignalPicture::draw(const GlobalState& g, const SignalSwitches& sw, const SignalFrameState& st, QImage& image,
                          const std::function<void(GdiPainter&, int)>& layer)
 {
     const int W = st.width, H = st.height;
@@ -79,16 +107,10 @@ void SignalPicture::draw(GlobalState& g, const SignalSwitches& sw, SignalFrameSt
     p.setPen(g.ColorGrid);
     p.setTextColor(g.ColorText);
 
-    // 5. Pixels per frame.
-    st.pixelsPerFrame = PixelsPerFrame(st.s, W, g.DataN);
     const double ppf = st.pixelsPerFrame;
     const FrameWindow window{g.WindowBegin, g.WindowEnd};
     const int32_t active = modMain::ActiveChannelOrNone(g);
     const std::vector<int32_t> shown = ShownChannels(g);
-    // Zero lines are 16-bit positions; an unplaced one of a shown channel goes to mid height.
-    for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n) g.ChannelY[ChannelSlot(n)] = ClampChannelY(g.ChannelY[ChannelSlot(n)]);
-    for (int32_t n : shown)
-        if (g.ChannelY[ChannelSlot(n)] == modMain::ChannelYUnset) g.ChannelY[ChannelSlot(n)] = round32(H / 2.0);
     const bool haveData = g.DataN >= 2 && window.begin >= 1 && window.end >= window.begin;
 
     // 6. Centre line.
@@ -97,19 +119,13 @@ void SignalPicture::draw(GlobalState& g, const SignalSwitches& sw, SignalFrameSt
         verticalLine(p, CentreLineX(st.selectCenter, window, W), H);
     }
 
-    // 7. Marker pulse lines and the rotation text.
+    // 7. Marker pulse lines.
     const int32_t marker = modMain::DetectChannelOtmetchick(g);
-    st.markerChannel = marker != 0;
-    if (marker != 0) {
-        if (sw.otmetchickLine && haveData) {
-            p.setPen(g.ColorLineOtmetchick);
-            const int32_t pulses = std::clamp(g.OtmetchickN, 0, modMain::OtmetchickPosMax);
-            for (int32_t i = 0; i < pulses; ++i)
-                verticalLine(p, XOfFrame(g.OtmetchickPos[static_cast<size_t>(i)], window.begin, ppf), H);
-        }
-        if (!(g.FreqRotorBegin >= 0)) g.FreqRotorBegin = 0;
-        if (!(g.FreqRotorEnd >= 0)) g.FreqRotorEnd = 0;
-        g.FreqRotorText = RotationText(g.FreqRotorBegin, g.FreqRotorEnd, g.FreqRotorPercent1, g.FreqRotorPercent2);
+    if (marker != 0 && sw.otmetchickLine && haveData) {
+        p.setPen(g.ColorLineOtmetchick);
+        const int32_t pulses = std::clamp(g.OtmetchickN, 0, modMain::OtmetchickPosMax);
+        for (int32_t i = 0; i < pulses; ++i)
+            verticalLine(p, XOfFrame(g.OtmetchickPos[static_cast<size_t>(i)], window.begin, ppf), H);
     }
 
     // 8. Zero line of the active channel.
@@ -152,10 +168,6 @@ void SignalPicture::draw(GlobalState& g, const SignalSwitches& sw, SignalFrameSt
     // 11. Channels in channel order: scale, value scale, thresholds and curve.
     if (haveData) prepareCurves(g, st);
     const int32_t shownCount = static_cast<int32_t>(shown.size());
-    if (active) {
-        const int32_t scale = DrawingScale(g, active, shownCount);
-        st.scaleKActive = ScaleKFor(H, g.ChannelGain[ChannelSlot(active)], scale);
-    }
     int axisX = kFirstAxisX;
     p.beginBatch(batch_);
     for (int32_t n : shown) {
@@ -163,10 +175,8 @@ void SignalPicture::draw(GlobalState& g, const SignalSwitches& sw, SignalFrameSt
         const int32_t y0 = g.ChannelY[c];
         const int32_t scale = DrawingScale(g, n, shownCount);
         const double scaleK = ScaleKFor(H, g.ChannelGain[c], scale);
-        st.scaleK = scaleK;
-        modMain::AccountDimension(g, scale);
         const int32_t step = TickValue(scale);
-        const int32_t divisor = g.DimensionDivisor;
+        const int32_t divisor = modMain::DimensionOf(g, scale).divisor;
 
         if (n == active && (sw.scaleY1 || sw.scaleYall)) {
             p.setTextColor(sw.scaleY1 ? g.ColorText : g.ChannelColor[c]);

@@ -5,6 +5,10 @@
 // callout layer. No widget is involved: the window, the copy, the render tool and the
 // benchmark draw through it.
 //
+// Two steps: PrepareSignalFrame computes, at once, everything of a drawing that others read
+// (the window variables, the unit of the scales, placed zero lines, the rotation text); draw()
+// then only paints, from the state and the prepared frame, and writes nothing back.
+//
 // A curve is a sample-and-hold staircase while the window holds no more frames than the picture
 // has columns (with a square on every sample from 16 pixels per frame on), else the per-column
 // envelope of the largest and smallest code; the envelope comes from the block pyramid beside
@@ -43,12 +47,19 @@ struct SignalFrameState {
     int32_t width = 0, height = 0;  // PictureWidth, PictureHeight
     int32_t s = 0;                  // the X zoom exponent (SliderH)
     int32_t selectCenter = 0;       // SelectCenter
-    // Set by the drawing:
+    // Set by PrepareSignalFrame:
     double pixelsPerFrame = 0;  // PixelsPerFrame
     double scaleK = 0;          // ScaleK of the last shown channel
     double scaleKActive = 0;    // ScaleK of the active channel
     bool markerChannel = false;  // a switched-on marker channel exists (the "FreqRotor" panel)
 };
+
+// What a drawing sets, computed without drawing: PixelsPerFrame, ScaleK, ScaleKActive and the
+// marker channel into `st`; into g every zero line held to its 16-bit range and an unplaced one
+// of a shown channel at mid height, the rotation speeds held at 0 or above and the rotation text
+// (with a marker channel), and NameValScaleY and DimensionDivisor as the scale of the last shown
+// channel gives them for the active channel's type. The marker detection has run before.
+void PrepareSignalFrame(modMain::GlobalState& g, SignalFrameState& st);
 
 // Layers of items the view adds: drawn after the record position line (the selection) and
 // after the frame (the callouts).
@@ -72,11 +83,10 @@ public:
     void setFont(const QFont& font) { font_ = font; }
     const QFont& font() const { return font_; }
 
-    // Draws the whole picture onto `image` (already cleared to its background by the caller),
-    // steps 4 to 17 of the drawing: `layer` draws the items of a layer at its place. Writes back
-    // into g what the drawing owns (rotation text and speeds, unplaced zero lines, the unit of
-    // the last shown channel's scale) and the window variables into `st`.
-    void draw(modMain::GlobalState& g, const SignalSwitches& sw, SignalFrameState& st, QImage& image,
+    // Paints the whole picture onto `image` (already cleared to its background by the caller)
+    // from the state and the frame as PrepareSignalFrame left them: `layer` draws the items of a
+    // layer at its place.
+    void draw(const modMain::GlobalState& g, const SignalSwitches& sw, const SignalFrameState& st, QImage& image,
               const std::function<void(GdiPainter&, int)>& layer = {});
 
     const EnvelopePyramid& pyramid() const { return pyramid_; }

@@ -655,19 +655,34 @@ void frmViewSignal::detectMarkers()
 
 void frmViewSignal::render(QImage& image, bool withBackground)
 {
-    frame_.s = sliderH();
-    frame_.selectCenter = SelectCenter;
     picture_->clearImage(image, withBackground);
     drawing_.draw(g_, switches(), frame_, image,
                   [this](GdiPainter& p, int layer) { picture_->paintLayer(p, layer); });
 }
 
-void frmViewSignal::build()
+bool frmViewSignal::pictureTooSmall() const
 {
-    if (frame_.width < modMain::MinSizeWindow || frame_.height < modMain::MinSizeWindow) return;
+    return frame_.width < modMain::MinSizeWindow || frame_.height < modMain::MinSizeWindow;
+}
+
+void frmViewSignal::BuildSignal()
+{
+    // A picture too small is not drawn: it keeps what it showed, and nothing is computed.
+    if (pictureTooSmall()) return;
     detectMarkers();
     OutInfoToStatusBar();
     emit drawingStarted();
+    frame_.s = sliderH();
+    frame_.selectCenter = SelectCenter;
+    PrepareSignalFrame(g_, frame_);
+    ctx_.host.SetStatusPanel(QStringLiteral("FreqRotor"), frame_.markerChannel, g_.FreqRotorText);
+    RefreshElementsImposition();
+    requestBuild();
+}
+
+void frmViewSignal::build()
+{
+    if (pictureTooSmall()) return;
     CursorX = CursorY = -1;
     render(picture_->image(), true);
     // During a selection drag the line where it was anchored.
@@ -676,8 +691,6 @@ void frmViewSignal::build()
         p.setInvert(true);
         p.line(static_cast<int>(anchorX_), 0, static_cast<int>(anchorX_), frame_.height);
     }
-    ctx_.host.SetStatusPanel(QStringLiteral("FreqRotor"), frame_.markerChannel, g_.FreqRotorText);
-    RefreshElementsImposition();
     picture_->update();
 }
 

@@ -5,8 +5,10 @@
 //
 // Shape (the later views follow it):
 // - a ViewWindow: the recompute reaches it through refreshAll/refreshActiveChannel, which copy
-//   nothing here (the window draws straight from the sample store, read on the GUI thread) and
-//   ask for a coalesced build; BuildSignal() is that request, build() the drawing;
+//   nothing here (the window draws straight from the sample store, read on the GUI thread);
+//   BuildSignal() computes at once what the drawing sets for others (marker detection, the
+//   window variables, the unit, zero lines, rotation text, the bars' and the menu's state) and
+//   asks for a coalesced build; build() only paints and changes no shared state;
 // - the picture is a PictureBox: a persistent QImage drawn by SignalPicture and only blitted on
 //   paint; later tools (crosshair, selection, callouts) are items in its layers and its tool;
 // - every event of a control (a change, a scroll, a click) is handled through exactly one Qt
@@ -53,9 +55,10 @@ public:
     // Lays the controls out for the three layout switches, spreads the zero lines, applies the
     // X scale, paints the background and redraws.
     void FormResize();
-    // Redraws the whole picture: one build at the next turn of the event loop however often it
-    // is asked for in this turn (flushBuild() draws at once).
-    void BuildSignal() { requestBuild(); }
+    // Redraws the whole picture: what the drawing sets for the other steps (the parameter line
+    // reads the unit) is computed now; the painting is one build at the next turn of the event
+    // loop however often it is asked for in this turn (flushBuild() paints at once).
+    void BuildSignal();
     // Applies the X slider to the scroll bar and the visible window.
     void ConfigSliderH();
     // ConfigSliderH, then the active channel's recompute.
@@ -164,11 +167,13 @@ public:
     // IRefreshTarget
     void refreshAll(const modMain::RefreshPass& pass) override;
     void refreshActiveChannel(const modMain::RefreshPass& pass) override;
+    // A view option or the background scheme changed.
+    void rebuild() override { BuildSignal(); }
     // An option showed or hid the parameter line, the controls or the information bar.
     void relayout() override { FormResize(); }
 
 signals:
-    // A drawing begins (the information bar is rewritten here).
+    // A drawing was prepared (the information bar has just been rewritten).
     void drawingStarted();
     // The parameter line is to be computed and shown again (it is laid out anew, or the
     // recompute asks for it).
@@ -208,6 +213,7 @@ private:
     void runActiveChannelRefresh();
     void detectMarkers();
     void render(QImage& image, bool withBackground);
+    bool pictureTooSmall() const;
     void setCaption(QWidget* control, const QString& text);
 
     // What the marker detection last ran on; the drawing runs it again only when this changed.

@@ -12,6 +12,7 @@
 
 #include "OrbitFixture.h"
 #include "analysis/frmViewTraectoria.h"
+#include "model/Refresh.h"
 #include "model/StateProcedures.h"
 #include "signal/PanelBar.h"
 #include "signal/PictureBox.h"
@@ -243,6 +244,36 @@ TEST_F(OrbitWindow, SliderTextsAndScales)
     view->flushBuild();
     EXPECT_EQ(view->state().ScaleXY, 100);
     EXPECT_EQ(view->StatusBar1().panel(QStringLiteral("Dimension"))->text(), QStringLiteral("D: 100 мкм "));
+}
+
+// The recompute's orbit step sets at once what the drawing sets for the steps after it (the
+// unit of the scale, read by the parameter windows) and computes the pair's rotation lines; the
+// painting in the next turn draws from what the window holds and writes nothing shared.
+TEST_F(OrbitWindow, TheRefreshStepSetsTheUnitAndLinesAndThePaintingWritesNothingShared)
+{
+    recordOf(1000);
+    t->host.checked << QStringLiteral("mnuTraectoriaFirstGarmonic");
+    open();
+    view->SliderV().setValue(8);  // 5 мм
+    view->flushBuild();
+    const int before = view->harmonics().computeCount();
+    g().NameValScaleY = QStringLiteral("?");
+    g().DimensionDivisor = 7;
+    g().WindowBegin = 11;  // another window: other rotation lines
+    modMain::RefreshAll(t->ctx, 0);
+    EXPECT_TRUE(view->buildPending());
+    EXPECT_EQ(g().NameValScaleY, QStringLiteral("мм"));
+    EXPECT_EQ(g().DimensionDivisor, 1000);
+    EXPECT_EQ(view->harmonics().computeCount(), before + 1);
+
+    g().NameValScaleY = QStringLiteral("x");
+    g().ProbeAmplitude[0] = -5;
+    view->flushBuild();
+    EXPECT_EQ(view->lastBuild().outcome, orbitview::OrbitOutcome::Drawn);
+    EXPECT_EQ(g().NameValScaleY, QStringLiteral("x"));
+    EXPECT_EQ(g().ProbeAmplitude[0], -5);
+    EXPECT_EQ(view->harmonics().computeCount(), before + 1);
+    EXPECT_EQ(view->StatusBar1().panel(QStringLiteral("Dimension"))->text(), QStringLiteral("D: 5 мм "));
 }
 
 TEST_F(OrbitWindow, CrosshairReadsDistancesFromTheAxesAndErasesItself)

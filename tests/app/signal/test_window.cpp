@@ -254,6 +254,37 @@ TEST_F(SignalWindow, MarkersAreDetectedAtDrawingOnlyWhenTheirInputsChanged)
     t->run.setPhase(modMain::RunState::Phase::Idle);
 }
 
+// The recompute's signal step computes at once what the drawing sets for the steps after it:
+// the unit of the scale (the parameter line reads it next), the placed zero line and the
+// rotation text; the painting in the next turn writes none of it.
+TEST_F(SignalWindow, TheRefreshStepComputesWhatOthersReadAndThePaintingWritesNothingShared)
+{
+    record(1000, {1}, 1000);
+    open(400, 300);
+    settle();
+    g().ChannelYm[0] = 10000;
+    g().ChannelY[0] = modMain::ChannelYUnset;
+    g().ChannelOn[2] = 1;  // a marker channel, switched on and not shown
+    g().ChannelType[2] = 3;
+    g().FreqRotorText.clear();
+    modMain::RefreshAll(t->ctx, 0);
+    EXPECT_TRUE(view->buildPending());
+    EXPECT_EQ(g().NameValScaleY, QStringLiteral("мм"));
+    EXPECT_EQ(g().DimensionDivisor, 1000);
+    EXPECT_EQ(Y(1), view->PictureHeight() / 2);
+    EXPECT_TRUE(g().FreqRotorText.endsWith(QStringLiteral("% "))) << g().FreqRotorText.toStdString();
+
+    g().NameValScaleY = QStringLiteral("x");
+    g().DimensionDivisor = 7;
+    g().FreqRotorText = QStringLiteral("y");
+    g().ChannelY[1] = modMain::ChannelYUnset;
+    view->flushBuild();
+    EXPECT_EQ(g().NameValScaleY, QStringLiteral("x"));
+    EXPECT_EQ(g().DimensionDivisor, 7);
+    EXPECT_EQ(g().FreqRotorText, QStringLiteral("y"));
+    EXPECT_EQ(g().ChannelY[1], modMain::ChannelYUnset);
+}
+
 TEST_F(SignalWindow, TheEnvelopeFollowsAppendedAndReplacedSamples)
 {
     record(200000, {1, 2}, 1000, [](int32_t f, int32_t n) { return static_cast<int16_t>((f * n) % 500); });

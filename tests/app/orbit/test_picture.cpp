@@ -90,9 +90,15 @@ TEST_F(OrbitPicture, AutomaticScaleOfTheExampleAndItsUnit)
     s.ScaleXY = 10;
     draw(400, 400);
     EXPECT_EQ(s.ScaleXY, 200);
-    EXPECT_EQ(g().NameValScaleY, QStringLiteral("мкм"));
-    EXPECT_EQ(g().DimensionDivisor, 1);
     EXPECT_DOUBLE_EQ(s.UnitsPerPixel, 1.0);
+    // The unit is the set-up's (the window's refresh step puts it into the state; the drawing
+    // writes nothing shared).
+    const orbitview::OrbitSetup u = orbitview::SetUpOrbit(g(), s, o);
+    EXPECT_EQ(u.outcome, orbitview::OrbitOutcome::Drawn);
+    EXPECT_EQ(s.ScaleXY, 200);
+    EXPECT_EQ(u.unit.name, QStringLiteral("мкм"));
+    EXPECT_EQ(u.unit.divisor, 1);
+    EXPECT_EQ(g().DimensionDivisor, 0);
 }
 
 TEST_F(OrbitPicture, MarkerLinesRunFromTheCentreThroughTheMarkerPoint)

@@ -30,7 +30,12 @@ constexpr int32_t kRunout = 0, kVoltage = 5;
 class LineChannelSwitch : public ::testing::Test, protected testsupport::ProgramUnderTest {
 protected:
     void SetUp() override { start(); }
-    void TearDown() override { stop(); }
+    // The main window is closed as the user closes it (its views and the legend go first).
+    void TearDown() override
+    {
+        w->close();
+        stop();
+    }
 
     // A record of 1000 frames at 1000 Hz; `peak` codes at frame 500 of every channel, 0 elsewhere.
     void record(std::initializer_list<std::pair<int32_t, int32_t>> channels, int16_t peak)

@@ -4,6 +4,7 @@
 
 #include "Quandrell.h"
 #include "dsp/FrameAccess.h"
+#include "dsp/StoreResults.h"
 
 namespace {
 
@@ -14,13 +15,11 @@ constexpr int32_t kDisconnectedCode = -8000;
 
 }  // namespace
 
-extern "C" QUANDRELL_API int32_t ControlClearance(int32_t frameCount, const int16_t* frames,
-                                                  const int32_t* channelOn,
-                                                  const int32_t* channelType, int32_t* gapLow,
-                                                  int32_t* gapHigh) noexcept
+namespace dsp {
+
+int32_t clearanceFrom(const SlotStats& all, const int32_t* channelOn, const int32_t* channelType, int32_t* gapLow,
+                      int32_t* gapHigh)
 {
-    if (frameCount < 1 || frameCount > kStoreFrames) return 0;
-    const SlotStats all = slotRanges(frames, 0, frameCount - 1);
     int32_t overload = 0;
     for (int c = 0; c < kChannelsPerFrame; ++c) {
         if (channelOn[c] != 1) continue;
@@ -39,24 +38,40 @@ extern "C" QUANDRELL_API int32_t ControlClearance(int32_t frameCount, const int1
     return overload;
 }
 
+int32_t connectionFrom(const SlotStats* later, const int32_t* channelOn, int32_t* disconnected)
+{
+    // The first frame is not looked at. A record of one frame has nothing to judge by and counts
+    // as connected.
+    int32_t any = 0;
+    for (int c = 0; c < kChannelsPerFrame; ++c) {
+        if (channelOn[c] != 1) continue;
+        int32_t flag = 0;
+        if (later) flag = later->largest[static_cast<size_t>(c)] <= kDisconnectedCode;
+        disconnected[c] = flag;
+        any |= flag;
+    }
+    return any;
+}
+
+}  // namespace dsp
+
+extern "C" QUANDRELL_API int32_t ControlClearance(int32_t frameCount, const int16_t* frames,
+                                                  const int32_t* channelOn,
+                                                  const int32_t* channelType, int32_t* gapLow,
+                                                  int32_t* gapHigh) noexcept
+{
+    if (frameCount < 1 || frameCount > kStoreFrames) return 0;
+    return clearanceFrom(slotRanges(frames, 0, frameCount - 1), channelOn, channelType, gapLow, gapHigh);
+}
+
 extern "C" QUANDRELL_API int32_t AccountChannelConnect(int32_t frameCount, const int16_t* frames,
                                                        const int32_t* channelOn,
                                                        int32_t* disconnected) noexcept
 {
     if (frameCount < 1 || frameCount > kStoreFrames) return 0;
-    // The first frame is not looked at. A record of one frame has nothing to judge by and counts
-    // as connected.
-    SlotStats later;
-    if (frameCount > 1) later = slotRanges(frames, 1, frameCount - 1);
-    int32_t any = 0;
-    for (int c = 0; c < kChannelsPerFrame; ++c) {
-        if (channelOn[c] != 1) continue;
-        int32_t flag = 0;
-        if (frameCount > 1) flag = later.largest[static_cast<size_t>(c)] <= kDisconnectedCode;
-        disconnected[c] = flag;
-        any |= flag;
-    }
-    return any;
+    if (frameCount == 1) return connectionFrom(nullptr, channelOn, disconnected);
+    const SlotStats later = slotRanges(frames, 1, frameCount - 1);
+    return connectionFrom(&later, channelOn, disconnected);
 }
 
 extern "C" QUANDRELL_API int32_t Vertuschka(const int16_t* frames, const int32_t* channelOn,

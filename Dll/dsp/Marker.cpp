@@ -8,6 +8,7 @@
 
 #include "Quandrell.h"
 #include "dsp/FrameAccess.h"
+#include "dsp/StoreResults.h"
 
 namespace {
 
@@ -92,16 +93,13 @@ int32_t percentOfNominal(double rpm, double nominalRpm, bool roundHalfUp)
 
 }  // namespace
 
-extern "C" QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frameCount,
-                                            const int32_t* channelOn, const int32_t* channelType,
-                                            int32_t* pulseCount, int32_t* pulses, double* turnRpm,
-                                            int32_t rate, double nominalRpm, double* rpmBegin,
-                                            double* rpmEnd, int32_t* percentBegin,
-                                            int32_t* percentEnd, int32_t autoLevel, int32_t* level,
-                                            int32_t* direction, int32_t windowBegin,
-                                            int32_t windowEnd, int32_t selectBegin,
-                                            int32_t selectEnd, int32_t deadFrames,
-                                            int32_t minSwing, int32_t scanFrames) noexcept
+namespace dsp {
+
+int32_t markerSearch(MarkerSource& source, int32_t frameCount, const int32_t* channelOn, const int32_t* channelType,
+                     int32_t* pulseCount, int32_t* pulses, double* turnRpm, int32_t rate, double nominalRpm,
+                     double* rpmBegin, double* rpmEnd, int32_t* percentBegin, int32_t* percentEnd, int32_t autoLevel,
+                     int32_t* level, int32_t* direction, int32_t windowBegin, int32_t windowEnd, int32_t selectBegin,
+                     int32_t selectEnd, int32_t deadFrames, int32_t minSwing, int32_t scanFrames)
 {
     if (frameCount < 1 || frameCount > kStoreFrames) return MarkerNoPulse;
     const int64_t scan = (scanFrames <= 0 || scanFrames > frameCount) ? frameCount : scanFrames;
@@ -127,10 +125,9 @@ extern "C" QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frame
         }
     }
     if (slot < 0) return fail(MarkerNoChannel);
-    const ChannelSamples marker(frames, slot);
 
     if (autoLevel == 1) {
-        const CodeStats stats = codeStats(marker, 0, scan - 1);
+        const CodeStats stats = source.stats(slot, scan);
         const int32_t largest = stats.largest;
         const int32_t smallest = stats.smallest;
         if (largest - smallest < minSwing) return fail(MarkerSwingTooSmall);
@@ -144,7 +141,7 @@ extern "C" QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frame
     const int64_t dead = std::max<int32_t>(deadFrames, 0);
 
     bool full = false;
-    const int32_t found = findPulses(marker, scan, *level, dir, dead, pulses, full);
+    const int32_t found = source.find(slot, scan, *level, dir, dead, pulses, full);
     if (full) return fail(MarkerTooManyPulses);
     *pulseCount = found;
     if (found == 0) return fail(MarkerNoPulse);
@@ -187,6 +184,44 @@ extern "C" QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frame
         if (range.contains(pulses[i], pulses[i + 1])) turnRpm[i] = revolutionRpm(rate, pulses[i], pulses[i + 1]);
     }
     return MarkerFound;
+}
+
+}  // namespace dsp
+
+namespace {
+
+// The marker read straight from the frames.
+class FramesMarker final : public MarkerSource {
+public:
+    explicit FramesMarker(const int16_t* frames) : frames_(frames) {}
+    CodeStats stats(int slot, int64_t scan) override { return codeStats(ChannelSamples(frames_, slot), 0, scan - 1); }
+    int32_t find(int slot, int64_t scan, int32_t level, int32_t direction, int64_t dead, int32_t* pulses,
+                 bool& full) override
+    {
+        return findPulses(ChannelSamples(frames_, slot), scan, level, direction, dead, pulses, full);
+    }
+
+private:
+    const int16_t* frames_;
+};
+
+}  // namespace
+
+extern "C" QUANDRELL_API int32_t Otmetchick(const int16_t* frames, int32_t frameCount,
+                                            const int32_t* channelOn, const int32_t* channelType,
+                                            int32_t* pulseCount, int32_t* pulses, double* turnRpm,
+                                            int32_t rate, double nominalRpm, double* rpmBegin,
+                                            double* rpmEnd, int32_t* percentBegin,
+                                            int32_t* percentEnd, int32_t autoLevel, int32_t* level,
+                                            int32_t* direction, int32_t windowBegin,
+                                            int32_t windowEnd, int32_t selectBegin,
+                                            int32_t selectEnd, int32_t deadFrames,
+                                            int32_t minSwing, int32_t scanFrames) noexcept
+{
+    FramesMarker source(frames);
+    return markerSearch(source, frameCount, channelOn, channelType, pulseCount, pulses, turnRpm, rate, nominalRpm,
+                        rpmBegin, rpmEnd, percentBegin, percentEnd, autoLevel, level, direction, windowBegin,
+                        windowEnd, selectBegin, selectEnd, deadFrames, minSwing, scanFrames);
 }
 
 extern "C" QUANDRELL_API int32_t CutSignal(int16_t* frames, int32_t frameCount,

@@ -6,28 +6,19 @@
 
 #include "Quandrell.h"
 #include "dsp/FrameAccess.h"
+#include "dsp/StoreResults.h"
 
 namespace {
 
 using namespace dsp;
 
-bool isFrameRange(int32_t fromFrame, int32_t toFrame)
-{
-    return fromFrame >= 1 && toFrame <= kStoreFrames && fromFrame <= toFrame;
-}
-
 }  // namespace
 
-extern "C" QUANDRELL_API int32_t AccountSignalMax(const int16_t* frames, int32_t fromFrame,
-                                                  int32_t toFrame, int32_t* maxDeviation,
-                                                  const int32_t* channelOn,
-                                                  const int32_t* channelZero, float* channelMean,
-                                                  int32_t* channelLast) noexcept
+namespace dsp {
+
+void signalMaxFrom(const SlotStats& all, const int16_t* frames, int64_t first, int64_t last, int32_t* maxDeviation,
+                   const int32_t* channelOn, const int32_t* channelZero, float* channelMean, int32_t* channelLast)
 {
-    if (!isFrameRange(fromFrame, toFrame)) return 0;
-    const int64_t first = frameIndexOf(fromFrame);
-    const int64_t last = frameIndexOf(toFrame);
-    const SlotStats all = slotStats(frames, first, last);
     for (int c = 0; c < kChannelsPerFrame; ++c) {
         if (channelOn[c] != 1) continue;
         const auto k = static_cast<size_t>(c);
@@ -39,6 +30,21 @@ extern "C" QUANDRELL_API int32_t AccountSignalMax(const int16_t* frames, int32_t
         channelMean[c] = static_cast<float>(static_cast<double>(all.sum[k]) / static_cast<double>(last - first + 1));
         channelLast[c] = static_cast<int32_t>(std::clamp<int64_t>(samples[last] - zero, INT32_MIN, INT32_MAX));
     }
+}
+
+}  // namespace dsp
+
+extern "C" QUANDRELL_API int32_t AccountSignalMax(const int16_t* frames, int32_t fromFrame,
+                                                  int32_t toFrame, int32_t* maxDeviation,
+                                                  const int32_t* channelOn,
+                                                  const int32_t* channelZero, float* channelMean,
+                                                  int32_t* channelLast) noexcept
+{
+    if (!isFrameRange(fromFrame, toFrame)) return 0;
+    const int64_t first = frameIndexOf(fromFrame);
+    const int64_t last = frameIndexOf(toFrame);
+    signalMaxFrom(slotStats(frames, first, last), frames, first, last, maxDeviation, channelOn, channelZero,
+                  channelMean, channelLast);
     return 0;
 }
 

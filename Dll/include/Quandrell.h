@@ -292,6 +292,41 @@ QUANDRELL_API int32_t ConvertSignal(int32_t channel, int32_t frameCount, int16_t
                                     double* re, double* im, int32_t rate,
                                     int32_t conversion) QUANDRELL_NOEXCEPT;
 
+// ---- Running results of a sample store that a measurement keeps scrolling ----------------
+
+// Tells the library how the store `frames` (frameCount frames) changed since the previous call:
+// its contents moved `shift` frames toward the beginning (frame i now holds what frame i + shift
+// held) and frames fromFrame..toFrame (counted from 1) were written anew. A negative shift, or a
+// store or frame count other than the previous call's: every frame is new. frames NULL: the
+// library forgets the store. Returns 0.
+QUANDRELL_API int32_t LiveFramesChanged(const int16_t* frames, int32_t frameCount, int32_t shift,
+                                        int32_t fromFrame, int32_t toFrame) QUANDRELL_NOEXCEPT;
+
+// ControlClearance, AccountChannelConnect, AccountSignalMax (frames fromFrame..toFrame of a store
+// of frameCount frames) and Otmetchick with the same parameters and results, answered from what
+// the library keeps of the store named by LiveFramesChanged in time proportional to the frames
+// changed since; for any other store they make the full pass.
+QUANDRELL_API int32_t LiveControlClearance(int32_t frameCount, const int16_t* frames,
+                                           const int32_t* channelOn, const int32_t* channelType,
+                                           int32_t* gapLow, int32_t* gapHigh) QUANDRELL_NOEXCEPT;
+QUANDRELL_API int32_t LiveAccountChannelConnect(int32_t frameCount, const int16_t* frames,
+                                                const int32_t* channelOn,
+                                                int32_t* disconnected) QUANDRELL_NOEXCEPT;
+QUANDRELL_API int32_t LiveAccountSignalMax(const int16_t* frames, int32_t frameCount,
+                                           int32_t fromFrame, int32_t toFrame,
+                                           int32_t* maxDeviation, const int32_t* channelOn,
+                                           const int32_t* channelZero, float* channelMean,
+                                           int32_t* channelLast) QUANDRELL_NOEXCEPT;
+QUANDRELL_API int32_t LiveOtmetchick(const int16_t* frames, int32_t frameCount,
+                                     const int32_t* channelOn, const int32_t* channelType,
+                                     int32_t* pulseCount, int32_t* pulses, double* turnRpm,
+                                     int32_t rate, double nominalRpm, double* rpmBegin,
+                                     double* rpmEnd, int32_t* percentBegin, int32_t* percentEnd,
+                                     int32_t autoLevel, int32_t* level, int32_t* direction,
+                                     int32_t windowBegin, int32_t windowEnd, int32_t selectBegin,
+                                     int32_t selectEnd, int32_t deadFrames, int32_t minSwing,
+                                     int32_t scanFrames) QUANDRELL_NOEXCEPT;
+
 // ---- Acquisition, module and file exports: 0 or a QuandrellStatus code -------------------
 
 // rate: frames per second per channel, in-out. serial: 16 characters, no terminator.

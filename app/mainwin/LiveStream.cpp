@@ -46,6 +46,12 @@ bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
     if (dll::CopySignalData(nullptr, &filled, &scrolled) != 0) return false;
     if (filled == lastFilled_ && scrolled == lastScrolled_) return false;
     dll::CopySignalData(g.DataSignal.data(), &g.RecordPosition, &g.RecordFrames);
+    const int64_t scroll = static_cast<uint32_t>(g.RecordFrames) - static_cast<uint32_t>(lastScrolled_);
+    if (!copied_ || lastFilled_ == 0 || scroll < 0 || scroll >= std::max(g.DataN, 1))
+        change_ = {-1, 1, std::max(g.DataN, 1)};
+    else
+        change_ = {static_cast<int32_t>(scroll), std::max<int32_t>(1, lastFilled_ - static_cast<int32_t>(scroll) + 1),
+                   g.RecordPosition};
     const bool everything = !copied_ || lastFilled_ == 0 || g.RecordFrames != lastScrolled_;
     first = everything ? 1 : lastFilled_ + 1;
     last = everything ? std::max(g.DataN, 1) : g.RecordPosition;

@@ -37,7 +37,18 @@ public:
     // Whether a copy has been taken since the reset.
     bool copied() const { return copied_; }
 
+    // How the latest copy changed the store: its frames moved `shift` frames toward the
+    // beginning (the scroll since the copy before) and frames first..last are new; a negative
+    // shift: every frame is new.
+    struct Change {
+        int32_t shift = -1;
+        int32_t first = 1;
+        int32_t last = 0;
+    };
+    const Change& change() const { return change_; }
+
 private:
+    Change change_;
     bool copied_ = false;
     int32_t lastFilled_ = 0;
     int32_t lastScrolled_ = 0;

@@ -9,6 +9,7 @@
 #include "files/modFile.h"
 #include "mainwin/LiveStream.h"
 #include "mainwin/MainTimer.h"
+#include "model/AnalysisLibrary.h"
 #include "model/ConfigStore.h"
 #include "model/DllBinding.h"
 #include "model/LiveChecks.h"
@@ -33,6 +34,7 @@ inline DllExport<decltype(::CopySignalDataDllRDTF)> CopySignalDataDllRDTF{"CopyS
 inline DllExport<decltype(::EndRDTF)> EndRDTF{"EndRDTF"};
 inline DllExport<decltype(::StopRDTF)> StopRDTF{"StopRDTF"};
 inline DllExport<decltype(::FilterSensorBienie)> FilterSensorBienie{"FilterSensorBienie"};
+inline DllExport<decltype(::LiveFramesChanged)> LiveFramesChanged{"LiveFramesChanged"};
 }  // namespace dll
 
 namespace mainwin {
@@ -64,6 +66,8 @@ MeasurementRun::~MeasurementRun()
         } else {
             dll::StopRDTF();
         }
+        // The library forgets the store, which may go with the window.
+        dll::LiveFramesChanged(nullptr, 0, 0, 0, 0);
     }
 }
 
@@ -183,6 +187,8 @@ void MeasurementRun::start()
     }
 
     acquiring_ = true;
+    // The checks and the recompute follow the copies from here on (the store is new).
+    ctx_.lib.setLive(true);
     g.FreqDesc = g.FreqDescR;
     g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
     // Counters as a fresh stream or recording starts them: nothing filled, the preview's wrap
@@ -291,6 +297,8 @@ bool MeasurementRun::copyStream()
     int32_t last = 0;
     if (!stream_.copy(g, first, last)) return false;
     counters_.framesDelivered = static_cast<int64_t>(g.RecordPosition) + static_cast<uint32_t>(g.RecordFrames);
+    const StreamCopy::Change& change = stream_.change();
+    ctx_.lib.FramesChanged(g, change.shift, change.first, change.last);
     if (first <= last) ctx_.events.notifySamplesAppended(first, last);
     return true;
 }
@@ -313,6 +321,7 @@ bool MeasurementRun::copyPreview()
     const bool everything = !copied_ || lastFilled_ == 0 || g.SolidBlockN != lastScrolled_;
     const int32_t first = everything ? 1 : lastFilled_ + 1;
     const int32_t last = std::min(everything ? modMain::DataNGlobal : g.RecordPosition, std::max(g.DataN, 1));
+    ctx_.lib.FramesChanged(g, everything ? -1 : 0, first, last);
     copied_ = true;
     lastFilled_ = g.RecordPosition;
     lastScrolled_ = g.SolidBlockN;
@@ -324,6 +333,8 @@ void MeasurementRun::stopSequence()
 {
     modMain::GlobalState& g = ctx_.g;
     window_->setBusy(true);
+    // From here on the store is changed by other hands: every computation makes its full pass.
+    ctx_.lib.setLive(false);
     g.MeasureOn = 0;
     window_->timerRecord().setInterval(0);
     window_->timerIcon().setInterval(0);

@@ -14,13 +14,19 @@ inline DllExport<decltype(::CutSignal)> CutSignal{"CutSignal"};
 inline DllExport<decltype(::AccountSignalValue)> AccountSignalValue{"AccountSignalValue"};
 inline DllExport<decltype(::ControlClearance)> ControlClearance{"ControlClearance"};
 inline DllExport<decltype(::AccountChannelConnect)> AccountChannelConnect{"AccountChannelConnect"};
+inline DllExport<decltype(::LiveFramesChanged)> LiveFramesChanged{"LiveFramesChanged"};
+inline DllExport<decltype(::LiveOtmetchick)> LiveOtmetchick{"LiveOtmetchick"};
+inline DllExport<decltype(::LiveAccountSignalMax)> LiveAccountSignalMax{"LiveAccountSignalMax"};
+inline DllExport<decltype(::LiveControlClearance)> LiveControlClearance{"LiveControlClearance"};
+inline DllExport<decltype(::LiveAccountChannelConnect)> LiveAccountChannelConnect{"LiveAccountChannelConnect"};
 }  // namespace dll
 
 namespace modMain {
 
 int32_t AnalysisLibrary::Otmetchick(GlobalState& g)
 {
-    return dll::Otmetchick(g.DataSignal.data(), g.DataN, g.ChannelOn.data(), g.ChannelType.data(), &g.OtmetchickN,
+    auto& search = live_ ? dll::LiveOtmetchick : dll::Otmetchick;
+    return search(g.DataSignal.data(), g.DataN, g.ChannelOn.data(), g.ChannelType.data(), &g.OtmetchickN,
                            g.OtmetchickPos.data(), g.OtmetchickFreq.data(), g.FreqDesc, g.FreqNominal,
                            &g.FreqRotorBegin, &g.FreqRotorEnd, &g.FreqRotorPercent1, &g.FreqRotorPercent2,
                            g.OtmetchickAuto, &g.OtmetchickLevel, &g.OtmetchickDirect, g.WindowBegin, g.WindowEnd,
@@ -29,7 +35,8 @@ int32_t AnalysisLibrary::Otmetchick(GlobalState& g)
 
 int32_t AnalysisLibrary::OtmetchickScan(GlobalState& g, int32_t scanFrames)
 {
-    return dll::Otmetchick(g.DataSignal.data(), g.DataN, g.ChannelOn.data(), g.ChannelType.data(), &g.OtmetchickN,
+    auto& search = live_ ? dll::LiveOtmetchick : dll::Otmetchick;
+    return search(g.DataSignal.data(), g.DataN, g.ChannelOn.data(), g.ChannelType.data(), &g.OtmetchickN,
                            g.OtmetchickPos.data(), g.OtmetchickFreq.data(), g.FreqDesc, g.FreqNominal,
                            &g.FreqRotorBegin, &g.FreqRotorEnd, &g.FreqRotorPercent1, &g.FreqRotorPercent2,
                            g.OtmetchickAuto, &g.OtmetchickLevel, &g.OtmetchickDirect, g.WindowBegin, g.WindowEnd,
@@ -63,6 +70,10 @@ int32_t AnalysisLibrary::Vertuschka(GlobalState& g, int32_t levelOnCodes, int32_
 
 int32_t AnalysisLibrary::AccountSignalMax(GlobalState& g)
 {
+    if (live_)
+        return dll::LiveAccountSignalMax(g.DataSignal.data(), g.DataN, g.WindowBegin, g.WindowEnd,
+                                         g.ChannelMax.data(), g.ChannelOn.data(), g.ChannelZero.data(),
+                                         g.ChannelMean.data(), g.ChannelLast.data());
     return dll::AccountSignalMax(g.DataSignal.data(), g.WindowBegin, g.WindowEnd, g.ChannelMax.data(),
                                  g.ChannelOn.data(), g.ChannelZero.data(), g.ChannelMean.data(),
                                  g.ChannelLast.data());
@@ -107,13 +118,26 @@ int32_t AnalysisLibrary::CutSignal(GlobalState& g)
 
 int32_t AnalysisLibrary::ControlClearance(GlobalState& g, int32_t* touch, int32_t* range)
 {
-    return dll::ControlClearance(g.DataN, g.DataSignal.data(), g.ChannelOn.data(), g.ChannelType.data(), touch,
+    auto& check = live_ ? dll::LiveControlClearance : dll::ControlClearance;
+    return check(g.DataN, g.DataSignal.data(), g.ChannelOn.data(), g.ChannelType.data(), touch,
                                  range);
 }
 
 int32_t AnalysisLibrary::AccountChannelConnect(GlobalState& g)
 {
-    return dll::AccountChannelConnect(g.DataN, g.DataSignal.data(), g.ChannelOn.data(), g.ChannelDisconnect.data());
+    auto& check = live_ ? dll::LiveAccountChannelConnect : dll::AccountChannelConnect;
+    return check(g.DataN, g.DataSignal.data(), g.ChannelOn.data(), g.ChannelDisconnect.data());
+}
+
+void AnalysisLibrary::FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame)
+{
+    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, shift, fromFrame, toFrame);
+}
+
+void AnalysisLibrary::setLive(bool on)
+{
+    live_ = on;
+    if (!on) dll::LiveFramesChanged(nullptr, 0, 0, 0, 0);
 }
 
 AnalysisLibrary& Library()

@@ -43,6 +43,18 @@ public:
     virtual int32_t ControlClearance(GlobalState& g, int32_t* touch, int32_t* range);
     // Connection flags into ChannelDisconnect; 1 = some channel is not connected.
     virtual int32_t AccountChannelConnect(GlobalState& g);
+
+    // While a measurement runs the library keeps running results of the sample store: after
+    // each copy the run says what changed (the store's contents moved `shift` frames toward
+    // the beginning and frames fromFrame..toFrame are new; a negative shift: all of them), and
+    // the marker search, the channel maxima and the two checks answer from those results. Off
+    // again, the library forgets the store and every call makes the full pass.
+    virtual void FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame);
+    void setLive(bool on);
+    bool live() const { return live_; }
+
+private:
+    bool live_ = false;
 };
 
 // The library itself, through the run-time binding.

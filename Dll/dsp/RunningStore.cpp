@@ -1,0 +1,244 @@
+#include "dsp/RunningStore.h"
+
+#include <algorithm>
+
+namespace dsp {
+
+namespace {
+
+void merge(SlotStats& into, const SlotStats& s)
+{
+    for (size_t c = 0; c < static_cast<size_t>(kChannelsPerFrame); ++c) {
+        into.sum[c] += s.sum[c];
+        into.smallest[c] = std::min(into.smallest[c], s.smallest[c]);
+        into.largest[c] = std::max(into.largest[c], s.largest[c]);
+    }
+}
+
+}  // namespace
+
+void RunningStore::reset()
+{
+    frames_ = nullptr;
+    count_ = 0;
+    blocks_.clear();
+    for (Trail& t : trails_) t = Trail{};
+}
+
+void RunningStore::update(const int16_t* frames, int32_t frameCount, int64_t shift, int64_t first, int64_t last)
+{
+    if (!frames || frameCount < 1 || frameCount > kStoreFrames) return reset();
+    if (!tracks(frames, frameCount) || shift < 0 || shift >= frameCount) {
+        // Every frame anew: block numbers past all those used before, no pulse search kept.
+        origin_ += count_ + kBlock;
+        frames_ = frames;
+        count_ = frameCount;
+        first = 0;
+        last = frameCount - 1;
+        for (Trail& t : trails_) t = Trail{};
+        blocks_.assign(static_cast<size_t>(frameCount / kBlock + 2), Block{});
+    } else {
+        origin_ += shift;
+    }
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, count_ - 1);
+    const auto cap = static_cast<int64_t>(blocks_.size());
+    if (first <= last) {
+        const int64_t from = origin_ + first;
+        const int64_t to = origin_ + last;
+        for (Trail& t : trails_) {
+            t.dirtyFrom = std::min(t.dirtyFrom, from);
+            t.dirtyTo = std::max(t.dirtyTo, to);
+        }
+        for (int64_t b = from / kBlock; b <= to / kBlock; ++b) {
+            Block& block = blocks_[static_cast<size_t>(b % cap)];
+            if (block.number == b) block.number = -1;
+        }
+    }
+    const int64_t firstBlock = (origin_ + kBlock - 1) / kBlock;
+    const int64_t lastBlock = (origin_ + count_) / kBlock - 1;
+    for (int64_t b = firstBlock; b <= lastBlock; ++b)
+        if (blocks_[static_cast<size_t>(b % cap)].number != b) computeBlock(b);
+}
+
+void RunningStore::computeBlock(int64_t number)
+{
+    Block& block = blocks_[static_cast<size_t>(number % static_cast<int64_t>(blocks_.size()))];
+    const int64_t first = number * kBlock - origin_;
+    const SlotStats s = slotStats(frames_, first, first + kBlock - 1);
+    block.number = number;
+    block.smallest = s.smallest;
+    block.largest = s.largest;
+    block.sum = s.sum;
+}
+
+SlotStats RunningStore::blockRange(int64_t firstBlock, int64_t lastBlock) const
+{
+    const auto cap = static_cast<int64_t>(blocks_.size());
+    const Block& head = blocks_[static_cast<size_t>(firstBlock % cap)];
+    SlotStats s;
+    s.smallest = head.smallest;
+    s.largest = head.largest;
+    s.sum = head.sum;
+    for (int64_t b = firstBlock + 1; b <= lastBlock; ++b) {
+        const Block& block = blocks_[static_cast<size_t>(b % cap)];
+        for (size_t c = 0; c < static_cast<size_t>(kChannelsPerFrame); ++c) {
+            s.sum[c] += block.sum[c];
+            s.smallest[c] = std::min(s.smallest[c], block.smallest[c]);
+            s.largest[c] = std::max(s.largest[c], block.largest[c]);
+        }
+    }
+    return s;
+}
+
+SlotStats RunningStore::stats(int64_t first, int64_t last) const
+{
+    const int64_t from = origin_ + first;
+    const int64_t to = origin_ + last;
+    const int64_t firstBlock = (from + kBlock - 1) / kBlock;
+    const int64_t lastBlock = (to + 1) / kBlock - 1;
+    if (firstBlock > lastBlock) return slotStats(frames_, first, last);
+    SlotStats s = blockRange(firstBlock, lastBlock);
+    if (from < firstBlock * kBlock) merge(s, slotStats(frames_, first, firstBlock * kBlock - origin_ - 1));
+    if ((lastBlock + 1) * kBlock <= to) merge(s, slotStats(frames_, (lastBlock + 1) * kBlock - origin_, last));
+    return s;
+}
+
+RunningStore::Trail& RunningStore::trailFor(int slot, int64_t end, int32_t level, int32_t direction, int64_t dead)
+{
+    ++uses_;
+    Trail* best = nullptr;
+    for (Trail& t : trails_) {
+        if (!t.valid || t.slot != slot || t.level != level || t.direction != direction || t.dead != dead) continue;
+        if (!best || t.end == end) best = &t;
+    }
+    if (!best) {
+        best = &trails_[0];
+        for (Trail& t : trails_)
+            if (!t.valid || t.used < best->used) best = &t;
+        *best = Trail{};
+        best->slot = slot;
+        best->level = level;
+        best->direction = direction;
+        best->dead = dead;
+    }
+    best->used = uses_;
+    return *best;
+}
+
+int32_t RunningStore::findPulses(int slot, int64_t scan, int32_t level, int32_t direction, int64_t dead,
+                                 int32_t* pulses, bool& full)
+{
+    const int64_t begin = origin_;
+    const int64_t end = origin_ + scan;
+    Trail& old = trailFor(slot, end, level, direction, dead);
+    const ChannelSamples marker(frames_, slot);
+    auto beyond = [&](int16_t c) { return direction == 1 ? c > level : c < level; };
+    auto back = [&](int16_t c) { return direction == 1 ? c < level : c > level; };
+
+    // Where the previous search still holds: its frames before the first changed one, and
+    // those after the last changed one, within what it scanned.
+    const bool have = old.valid;
+    const int64_t oldLimit = have ? std::min(old.end, end) : begin;
+    auto zoneLimit = [&](int64_t p) -> int64_t {
+        if (!have || p < begin || p < old.begin || p >= oldLimit) return -1;
+        if (p < old.dirtyFrom) return std::min(old.dirtyFrom, oldLimit);
+        if (p > old.dirtyTo) return oldLimit;
+        return -1;
+    };
+
+    std::vector<Run> runs;
+    runs.reserve(old.runs.size() + 8);
+    auto push = [&](Run r) {
+        // Stretches of one phase without a finding that meet are one stretch.
+        if (!runs.empty()) {
+            Run& l = runs.back();
+            if (!l.found && l.seeking == r.seeking && l.to + 1 == r.from) {
+                l.to = r.to;
+                l.found = r.found;
+                return;
+            }
+        }
+        runs.push_back(r);
+    };
+
+    int32_t count = 0;
+    full = false;
+    bool seeking = true;
+    int64_t pos = begin;
+    auto event = [&](int64_t at) {
+        if (seeking) {
+            pulses[count++] = static_cast<int32_t>(at - begin);
+            if (count == kMaxPulses) full = true;
+            pos = at + dead;
+            seeking = false;
+        } else {
+            pos = at;
+            seeking = true;
+        }
+    };
+
+    size_t k = 0;
+    while (!full && pos < end) {
+        const int64_t lim = zoneLimit(pos);
+        int64_t bound = end;  // this stretch tests the frames pos..bound-1 at most
+        if (lim >= 0) {
+            while (k < old.runs.size() && old.runs[k].to < pos) ++k;
+            const Run* same = nullptr;  // the previous search tested pos in this phase
+            int64_t next = INT64_MAX;   // where it next begins a stretch in this phase
+            for (size_t j = k; j < old.runs.size() && old.runs[j].from < lim; ++j) {
+                const Run& r = old.runs[j];
+                if (r.seeking != seeking) continue;
+                if (r.from <= pos && pos <= r.to) {
+                    same = &r;
+                    break;
+                }
+                if (r.from > pos) {
+                    next = r.from;
+                    break;
+                }
+            }
+            if (same) {
+                // From here on both searches test the same frames in the same way.
+                if (same->to < lim) {
+                    push({pos, same->to, seeking, same->found});
+                    if (same->found)
+                        event(same->to);
+                    else
+                        pos = same->to + 1;
+                } else {
+                    push({pos, lim - 1, seeking, false});
+                    pos = lim;
+                }
+                continue;
+            }
+            bound = std::min(next, lim);
+        } else if (have && pos <= old.dirtyTo && old.dirtyTo + 1 < oldLimit) {
+            bound = old.dirtyTo + 1;  // past the changed frames the previous search may hold again
+        }
+        int64_t x = pos;
+        if (seeking) {
+            while (x < bound && !beyond(marker[x - begin])) ++x;
+        } else {
+            while (x < bound && !back(marker[x - begin])) ++x;
+        }
+        if (x < bound) {
+            push({pos, x, seeking, true});
+            event(x);
+        } else {
+            if (bound > pos) push({pos, bound - 1, seeking, false});
+            pos = bound;
+        }
+    }
+
+    old.runs.swap(runs);
+    old.valid = true;
+    old.begin = begin;
+    old.end = end;
+    old.full = full;
+    old.dirtyFrom = INT64_MAX;
+    old.dirtyTo = INT64_MIN;
+    return count;
+}
+
+}  // namespace dsp

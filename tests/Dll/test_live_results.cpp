@@ -1,0 +1,325 @@
+// The running results of a scrolling sample store equal the full pass over the same store after
+// every tick: the checks, the channel maxima and the marker search, through tick sequences that
+// fill the store, scroll it, rewrite part of it, sweep it in place and start anew.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Quandrell.h"
+
+namespace {
+
+constexpr int kSlots = 32;
+constexpr int32_t kMarker = 3;
+
+// A signal source: frame n (of the stream) for every slot. The marker (slot 0) is a square wave
+// of `period` frames (`high` frames of them high) with chatter of `noise` codes around its
+// edges; slot 1 is a runout sensor swinging through its gap; slot 2 drops out (-8000) now and
+// then; the others are noise.
+struct Source {
+    int64_t period = 700;
+    int64_t high = 90;
+    int32_t noise = 0;
+    int32_t markerLow = -2000;
+    int32_t markerHigh = 3000;
+    uint64_t seed = 1;
+
+    int16_t code(int64_t n, int slot) const
+    {
+        uint64_t h = seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(n) * 32 + static_cast<uint64_t>(slot);
+        auto r = [&h] {  // splitmix64: a cheap hash of the frame and slot
+            h += 0x9E3779B97F4A7C15ull;
+            uint64_t z = h;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return z ^ (z >> 31);
+        };
+        const int32_t jitter = static_cast<int32_t>(r() % 200) - 100;
+        switch (slot) {
+            case 0: {
+                const int64_t phase = n % period;
+                int32_t v = phase < high ? markerHigh : markerLow;
+                // chatter near the edges crosses the level back and forth
+                if (noise > 0 && (phase < 3 || (phase >= high && phase < high + 3)))
+                    v = static_cast<int32_t>(r() % 2) ? markerHigh : markerLow;
+                return static_cast<int16_t>(v);
+            }
+            case 1: return static_cast<int16_t>(2000 + static_cast<int32_t>((n / 3000) % 5) * 1500 - 2900 + jitter);
+            case 2: return static_cast<int16_t>((n / 5000) % 3 == 1 ? -8000 - static_cast<int32_t>(r() % 50) : jitter);
+            default: return static_cast<int16_t>(jitter * (slot % 7 + 1));
+        }
+    }
+};
+
+struct Inputs {
+    std::vector<int32_t> on = std::vector<int32_t>(kSlots, 1);
+    std::vector<int32_t> type = std::vector<int32_t>(kSlots, 5);
+    std::vector<int32_t> zero = std::vector<int32_t>(kSlots, 0);
+    int32_t autoLevel = 1;
+    int32_t level = 0;
+    int32_t direction = 1;
+    int32_t dead = 40;
+    int32_t minSwing = 100;
+    Inputs()
+    {
+        type[0] = kMarker;
+        type[1] = 0;
+        type[2] = 1;
+        for (int s = 0; s < kSlots; ++s) zero[static_cast<size_t>(s)] = s * 3 - 20;
+    }
+};
+
+// What the marker search writes.
+struct MarkerOut {
+    int32_t result = 0, count = -1, percentBegin = -1, percentEnd = -1, level = 0, direction = 0;
+    double rpmBegin = -1, rpmEnd = -1;
+    std::vector<int32_t> pulses = std::vector<int32_t>(10000, -7);
+    std::vector<double> turnRpm = std::vector<double>(10000, -3.0);
+};
+
+// The store of a streaming measurement, moved as the library's copy moves it.
+class Store {
+public:
+    Store(int32_t frames, Source source) : n_(frames), source_(source), data_(static_cast<size_t>(frames) * kSlots)
+    {
+        LiveFramesChanged(nullptr, 0, 0, 0, 0);
+    }
+
+    // k new frames of the stream: appended while the store fills, else the store scrolls by k.
+    void append(int64_t k)
+    {
+        if (filled_ + k <= n_) {
+            for (int64_t i = 0; i < k; ++i) put(filled_ + i, next_ + i);
+            const int32_t first = static_cast<int32_t>(filled_ + 1);
+            filled_ += k;
+            next_ += k;
+            tell(0, first, static_cast<int32_t>(filled_));
+            return;
+        }
+        const int64_t shift = std::min<int64_t>(filled_ + k - n_, n_);
+        const int64_t kept = filled_ - shift;
+        if (kept > 0) std::memmove(data_.data(), data_.data() + shift * kSlots, static_cast<size_t>(kept) * kSlots * 2);
+        for (int64_t i = std::max<int64_t>(kept, 0); i < n_; ++i) put(i, next_ + k - (n_ - i));
+        next_ += k;
+        filled_ = n_;
+        tell(static_cast<int32_t>(shift), static_cast<int32_t>(std::max<int64_t>(kept, 0) + 1), n_);
+    }
+    // The frames from..to (numbers from 1) written again with other codes, in place.
+    void rewrite(int32_t from, int32_t to, uint64_t seed)
+    {
+        Source other = source_;
+        other.seed = seed;
+        other.period = source_.period + 37;
+        for (int32_t f = from; f <= to; ++f)
+            for (int s = 0; s < kSlots; ++s) data_[static_cast<size_t>(f - 1) * kSlots + s] = other.code(f * 13, s);
+        tell(0, from, to);
+    }
+    // The library is told that every frame is new (a wrap of a preview, a new start).
+    void everything() { tell(-1, 1, n_); }
+    void setSource(Source s) { source_ = s; }
+
+    const int16_t* data() const { return data_.data(); }
+    int32_t frames() const { return n_; }
+    int32_t filled() const { return static_cast<int32_t>(filled_); }
+
+private:
+    void put(int64_t at, int64_t n)
+    {
+        for (int s = 0; s < kSlots; ++s) data_[static_cast<size_t>(at) * kSlots + s] = source_.code(n, s);
+    }
+    void tell(int32_t shift, int32_t from, int32_t to) { LiveFramesChanged(data_.data(), n_, shift, from, to); }
+
+    int32_t n_;
+    Source source_;
+    std::vector<int16_t> data_;
+    int64_t filled_ = 0;
+    int64_t next_ = 0;
+};
+
+MarkerOut marker(bool running, const Store& s, const Inputs& in, int32_t scan, int32_t windowBegin, int32_t windowEnd)
+{
+    MarkerOut o;
+    o.level = in.level;
+    o.direction = in.direction;
+    auto f = running ? LiveOtmetchick : Otmetchick;
+    o.result = f(s.data(), s.frames(), in.on.data(), in.type.data(), &o.count, o.pulses.data(), o.turnRpm.data(), 6250,
+                 300.0, &o.rpmBegin, &o.rpmEnd, &o.percentBegin, &o.percentEnd, in.autoLevel, &o.level, &o.direction,
+                 windowBegin, windowEnd, 0, 0, in.dead, in.minSwing, scan);
+    return o;
+}
+
+// Every running result against the full pass over the store as it now stands.
+void expectSame(const Store& s, const Inputs& in, const std::string& where)
+{
+    SCOPED_TRACE(where);
+    const int32_t n = s.frames();
+    std::vector<int32_t> lowA(kSlots, 7), highA(kSlots, 7), lowB(kSlots, 7), highB(kSlots, 7);
+    EXPECT_EQ(LiveControlClearance(n, s.data(), in.on.data(), in.type.data(), lowA.data(), highA.data()),
+              ControlClearance(n, s.data(), in.on.data(), in.type.data(), lowB.data(), highB.data()));
+    EXPECT_EQ(lowA, lowB);
+    EXPECT_EQ(highA, highB);
+
+    std::vector<int32_t> offA(kSlots, 7), offB(kSlots, 7);
+    EXPECT_EQ(LiveAccountChannelConnect(n, s.data(), in.on.data(), offA.data()),
+              AccountChannelConnect(n, s.data(), in.on.data(), offB.data()));
+    EXPECT_EQ(offA, offB);
+
+    const int32_t windows[][2] = {{1, n}, {1, 1}, {n, n}, {1000, 1024}, {1023, 3073}, {n / 3, n - n / 5}, {2, n - 1}};
+    for (const auto& w : windows) {
+        std::vector<int32_t> maxA(kSlots, 9), maxB(kSlots, 9), lastA(kSlots, 9), lastB(kSlots, 9);
+        std::vector<float> meanA(kSlots, 9), meanB(kSlots, 9);
+        LiveAccountSignalMax(s.data(), n, w[0], w[1], maxA.data(), in.on.data(), in.zero.data(), meanA.data(),
+                             lastA.data());
+        AccountSignalMax(s.data(), w[0], w[1], maxB.data(), in.on.data(), in.zero.data(), meanB.data(), lastB.data());
+        EXPECT_EQ(maxA, maxB) << w[0] << ".." << w[1];
+        EXPECT_EQ(meanA, meanB) << w[0] << ".." << w[1];
+        EXPECT_EQ(lastA, lastB) << w[0] << ".." << w[1];
+    }
+
+    for (const int32_t scan : {n, std::max(1, s.filled())}) {
+        const MarkerOut a = marker(true, s, in, scan, 1, n);
+        const MarkerOut b = marker(false, s, in, scan, 1, n);
+        EXPECT_EQ(a.result, b.result) << "scan " << scan;
+        EXPECT_EQ(a.count, b.count) << "scan " << scan;
+        EXPECT_EQ(a.pulses, b.pulses) << "scan " << scan;
+        EXPECT_EQ(a.turnRpm, b.turnRpm) << "scan " << scan;
+        EXPECT_EQ(a.rpmBegin, b.rpmBegin);
+        EXPECT_EQ(a.rpmEnd, b.rpmEnd);
+        EXPECT_EQ(a.percentBegin, b.percentBegin);
+        EXPECT_EQ(a.percentEnd, b.percentEnd);
+        EXPECT_EQ(a.level, b.level);
+        EXPECT_EQ(a.direction, b.direction);
+    }
+}
+
+// One tick of a sequence: k new frames, or one of the other changes.
+struct Step {
+    enum Kind { Append, Rewrite, Everything, Marker, Settings } kind = Append;
+    int64_t frames = 0;   // Append: new frames; Rewrite: first frame
+    int64_t to = 0;       // Rewrite: last frame
+    Source source{};      // Marker: the source from now on
+    int32_t dead = 40;    // Settings
+    int32_t autoLevel = 1;
+    int32_t level = 0;
+    int32_t direction = 1;
+};
+
+Step add(int64_t k) { return {Step::Append, k}; }
+Step rewrite(int64_t from, int64_t to) { return {Step::Rewrite, from, to}; }
+Step anew() { return {Step::Everything}; }
+Step source(Source s) { Step t{Step::Marker}; t.source = s; return t; }
+Step settings(int32_t dead, int32_t autoLevel, int32_t level, int32_t direction)
+{
+    Step t{Step::Settings};
+    t.dead = dead;
+    t.autoLevel = autoLevel;
+    t.level = level;
+    t.direction = direction;
+    return t;
+}
+
+struct Sequence {
+    const char* name;
+    int32_t frames;
+    Source source;
+    std::vector<Step> steps;
+    int repeat = 1;  // the steps after the first are taken this many times
+};
+
+Source src(int64_t period, int64_t high, int32_t noise = 0, uint64_t seed = 1)
+{
+    Source s;
+    s.period = period;
+    s.high = high;
+    s.noise = noise;
+    s.seed = seed;
+    return s;
+}
+
+class LiveResults : public ::testing::TestWithParam<Sequence> {};
+
+TEST_P(LiveResults, EqualTheFullPassAfterEveryTick)
+{
+    const Sequence& q = GetParam();
+    Store store(q.frames, q.source);
+    Inputs in;
+    int tick = 0;
+    auto apply = [&](const Step& s) {
+        switch (s.kind) {
+            case Step::Append: store.append(s.frames); break;
+            case Step::Rewrite: store.rewrite(static_cast<int32_t>(s.frames), static_cast<int32_t>(s.to), 99 + tick); break;
+            case Step::Everything: store.everything(); break;
+            case Step::Marker: store.setSource(s.source); return;
+            case Step::Settings:
+                in.dead = s.dead;
+                in.autoLevel = s.autoLevel;
+                in.level = s.level;
+                in.direction = s.direction;
+                break;
+        }
+        expectSame(store, in, std::string(q.name) + " tick " + std::to_string(tick));
+        ++tick;
+    };
+    for (int r = 0; r < q.repeat; ++r)
+        for (const Step& s : q.steps) {
+            apply(s);
+            if (HasFailure()) return;
+        }
+}
+
+const Sequence kSequences[] = {
+    // Fills the store in blocks, then scrolls it tick after tick.
+    {"fill_then_scroll", 8192, src(700, 90), {add(1024), add(1024), add(3000), add(3144), add(1024), add(1000), add(17), add(4096)}, 3},
+    // A store that is no whole number of blocks; ticks of odd sizes.
+    {"odd_store", 5000, src(333, 40), {add(777), add(1), add(2222), add(2000), add(999), add(1500), add(3)}, 4},
+    // Chatter at the pulse edges: the dead time decides which crossings count.
+    {"chatter", 6000, src(500, 60, 1, 5), {add(1200), add(2500), add(2400), add(613), add(1024), add(901)}, 4},
+    // A pulse longer than the dead time and one longer than a scroll: the store's first frame
+    // lands inside a pulse, and pulses leave the store.
+    {"pulse_at_the_edge", 4096, src(1500, 700), {add(4096), add(350), add(350), add(351), add(700), add(2), add(1498)}, 5},
+    // More than 10,000 pulses: the search stops at its limit, and scrolling moves the limit.
+    {"pulse_limit", 65536, src(6, 2), {add(65536), add(100), add(7), add(5000), add(60000)}, 2},
+    // A scroll of a whole store and more.
+    {"whole_store", 4096, src(400, 50), {add(4096), add(4096), add(9000), add(5)}, 2},
+    // Parts rewritten in place (a preview sweeping the store) and the store told it is all new.
+    {"rewrites", 8192, src(900, 100), {add(8192), rewrite(2000, 2600), add(1024), rewrite(1, 5), rewrite(8000, 8192), anew(), add(300), rewrite(1024, 2048)}, 2},
+    // The marker's period and swing change mid-run; the level, edge and dead time are set by
+    // hand, then automatic again.
+    {"settings_change", 8192,
+     src(640, 100),
+     {add(8192), add(512), source(src(1111, 500, 1, 9)), add(2048), settings(0, 0, 500, 1), add(700),
+      settings(150, 0, 500, -1), add(1300), settings(40, 1, 0, 1), add(3000), source(src(64, 8)), add(1024), add(1024)},
+     2},
+    // No pulse at all, then one, then many.
+    {"no_pulse", 4096, src(1 << 30, 0), {add(4096), add(100), source(src(3000, 1)), add(2000), add(1000), source(src(250, 20)), add(4096)}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, LiveResults, ::testing::ValuesIn(kSequences),
+                         [](const ::testing::TestParamInfo<Sequence>& i) { return std::string(i.param.name); });
+
+// A store other than the one the library was told about is passed over in full.
+TEST(LiveResultsStore, AnUnknownStoreGetsTheFullPass)
+{
+    Store told(4096, src(500, 50));
+    told.append(4096);
+    Store other(4096, src(300, 30, 0, 4));
+    other.append(4000);  // tells the library about this one, then the first is written behind its back
+    told.append(1000);   // the library now tracks `told`
+    Inputs in;
+    std::vector<int16_t> copy(told.data(), told.data() + 4096 * kSlots);
+    for (int i = 0; i < 4096; ++i) copy[static_cast<size_t>(i) * kSlots + 1] = static_cast<int16_t>(9000);
+    std::vector<int32_t> lowA(kSlots, 0), highA(kSlots, 0), lowB(kSlots, 0), highB(kSlots, 0);
+    EXPECT_EQ(LiveControlClearance(4096, copy.data(), in.on.data(), in.type.data(), lowA.data(), highA.data()), 1);
+    EXPECT_EQ(ControlClearance(4096, copy.data(), in.on.data(), in.type.data(), lowB.data(), highB.data()), 1);
+    EXPECT_EQ(highA, highB);
+    // A different frame count of the same store is another store too.
+    std::vector<int32_t> offA(kSlots, 5), offB(kSlots, 5);
+    EXPECT_EQ(LiveAccountChannelConnect(2048, told.data(), in.on.data(), offA.data()),
+              AccountChannelConnect(2048, told.data(), in.on.data(), offB.data()));
+    EXPECT_EQ(offA, offB);
+}
+
+}  // namespace

@@ -37,7 +37,7 @@ def wait_for(condition, seconds, what):
 
 def read(path):
     try:
-        with open(path, encoding="utf-8", errors="replace") as f:
+        with open(path, encoding="utf-8", errors="replace", newline="") as f:
             return f.read()
     except OSError:
         return ""
@@ -53,7 +53,7 @@ def good_run(ini):
 def sandbox(bin_dir, work, name):
     d = os.path.join(work, name)
     shutil.rmtree(d, ignore_errors=True)
-    os.makedirs(os.path.join(d, "runtime"))
+    os.makedirs(os.path.join(d, "runtime"), mode=0o700)
     for f in FILES:
         shutil.copy2(os.path.join(bin_dir, f), d)
     with open(os.path.join(d, "q.ini"), "w", encoding="utf-8") as f:

@@ -367,7 +367,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0) {
+    if (!endRequested_ && !g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0) {
         const int answer = platform::MsgBox(
             modText::TextMessage(2), platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5));
         if (answer == platform::MrNo) {

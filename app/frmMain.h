@@ -76,6 +76,10 @@ public:
     void Form_Load(const QString& commandLine = QString());
     // The load has run to its end.
     bool IsLoaded() const { return loaded_; }
+    // The system asked the program to end (mainwin/EndRequests.h): the close asks nothing about
+    // unsaved data.
+    bool EndRequested() const { return endRequested_; }
+    void SetEndRequested() { endRequested_ = true; }
 
     // Runs the command of a menu item or toolbar-only button exactly as a click does (check
     // marks are toggled by the command, never by Qt). Unknown or disabled names do nothing.
@@ -177,6 +181,7 @@ private:
     std::unique_ptr<modMain::AppContext> ctx_;
     bool loaded_ = false;
     bool closing_ = false;  // the close has stopped the timers
+    bool endRequested_ = false;
     // The check mark of "Наложение сигналов" as its commands set it. The item shares its action
     // with the channel toolbar's "Imposition" button, whose pressed state the channel refresh
     // sets from Imposition at any time; the overlay switch and the checks made after a file is

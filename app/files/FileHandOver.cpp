@@ -5,6 +5,7 @@
 #include "Names.h"
 #include "model/ProgramHost.h"
 #include "model/RunState.h"
+#include "model/modStart.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 
@@ -47,6 +48,9 @@ void FileHandOver::Tick()
     c_.store.sync();
     const bool idle = !c_.run.measuring() && !g.WaitOpen && !g.WarningOpen && !(busy_ && busy_());
     if (!idle || !QFileInfo(path).isFile()) return;
+    // The open replaces the data in memory: unsaved data are asked about first, as by every
+    // other open; "Нет" keeps them and drops the hand-over.
+    if (!modMain::UnsavedDataQuestion(g)) return;
     for (const ClosedWindow& w : closedWindows)
         if (g.*w.open) c_.host.unloadWindow(w.name);
     g.PathFileData = path;

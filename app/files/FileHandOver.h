@@ -17,9 +17,10 @@ public:
 
     // One tick. When no measurement runs or stops, nothing else is busy and neither the wait
     // window nor the warning bubble is shown: the key is read afresh from the settings file and,
-    // when it names an existing file, the set-up dialogs and the file properties are closed and
-    // the file is opened. In every case the key is cleared: a path handed over while the program
-    // is busy is dropped, and a path of a missing file is forgotten without a word.
+    // when it names an existing file, unsaved data are asked about ("Нет" keeps them and drops
+    // the file), the set-up dialogs and the file properties are closed and the file is opened.
+    // In every case the key is cleared: a path handed over while the program is busy is
+    // dropped, and a path of a missing file is forgotten without a word.
     void Tick();
 
 private:

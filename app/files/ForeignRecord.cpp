@@ -61,6 +61,8 @@ void commitForeignStage(const ForeignStage& s, modMain::AppContext& c)
     modMain::GlobalState& g = c.g;
     const int32_t previousN = std::clamp(g.DataN, 0, modMain::DataNGlobal);
     commitStage(s, g);
+    // No cut of an earlier record counts for this one; the readers that cut set it afresh.
+    g.CutTurnN = 0;
     g.WindowBegin = s.WindowBegin;
     g.WindowEnd = s.WindowEnd;
     c.store.writeBool(settingskeys::Config, QStringLiteral("ViewScan"), false);
@@ -86,6 +88,12 @@ bool refuseSystemFile(const QString& kind, const QString& why)
 {
     return refuseFile(kind + QStringLiteral(" не загружен: ") + why + QStringLiteral("\nЗагрузка невозможна!"),
                       QStringLiteral("Открытие"));
+}
+
+QString channelTypeProblem(int channel, int code)
+{
+    if (code >= 0 && code < modMain::ChannelTypeN) return {};
+    return QStringLiteral("недопустимый тип канала %1 (%2).").arg(channel).arg(code);
 }
 
 int32_t powerOfTwoAbove(std::int64_t n, int32_t limit)

@@ -51,8 +51,9 @@ struct ForeignStage : HeaderStage {
 // emptied as ClearData empties the state (description, channels, check frequencies, filters).
 void beginForeignStage(ForeignStage& s, const modMain::GlobalState& g, bool clearData);
 
-// Assigns the checked copy to the state: the families, the visible window, Config\ViewScan = "False"
-// (the defaults switch channel scanning off) and, when the copy holds frames, the samples:
+// Assigns the checked copy to the state: the families, the visible window, CutTurnN = 0 (no cut
+// of this record yet), Config\ViewScan = "False" (the defaults switch channel scanning off)
+// and, when the copy holds frames, the samples:
 // frames 1..DataN from the copy, and the frames of the previous record beyond them zeroed, so
 // that no sample of an earlier file shows up in this one.
 void commitForeignStage(const ForeignStage& s, modMain::AppContext& c);
@@ -66,6 +67,10 @@ bool refuseFile(const QString& text, const QString& title);
 // The refusal of a file of another measuring system ("Файл ВИРС-12"): "<kind> не загружен: <why>"
 // and "Загрузка невозможна!", titled "Открытие"; returns false.
 bool refuseSystemFile(const QString& kind, const QString& why);
+
+// Why a channel's type byte is refused: it names no channel type (the codes are 0..16), so
+// neither the type's texts nor its parameters would be the channel's. Empty for a known code.
+QString channelTypeProblem(int channel, int code);
 
 // The smallest power of two above n, at most limit.
 int32_t powerOfTwoAbove(std::int64_t n, int32_t limit);

@@ -310,6 +310,8 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
     if (layout == files::CurrentLayout) std::copy(head.begin(), head.end(), f.FileHeader.begin());
     f.HeaderSize = L.headerSize;
     files::commitStage(*s, g);
+    // The revolution count of a cut belongs to the record that was cut, not to this one.
+    g.CutTurnN = 0;
     saveViewScan(g.ViewScan);
     int16_t* store = g.DataSignal.data();
     if (g.ModeRec != 0) {

@@ -11,6 +11,7 @@
 
 #include "files/ByteIO.h"
 #include "files/ForeignRecord.h"
+#include "model/ChannelTypes.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
 #include "text/Cp1251.h"
@@ -95,6 +96,8 @@ bool ReadFile(modMain::AppContext& c)
             return refuse(QStringLiteral("недопустимый делитель канала %1 (%2).").arg(c).arg(vb::cstr(d)));
         const float sens = r.f32(trailer + 88 + 4 * (c - 1));
         if (!std::isfinite(sens)) return refuse(QStringLiteral("недопустимая чувствительность канала %1.").arg(c));
+        if (const QString why = files::channelTypeProblem(c, r.u8(trailer + 81 + (c - 1))); !why.isEmpty())
+            return refuse(why);
         divisor[static_cast<std::size_t>(c)] = d;
     }
 
@@ -149,7 +152,7 @@ bool ReadFile(modMain::AppContext& c)
         s->ChannelOn[ChannelSlot(MarkerChannel)] = 1;
     }
     s->ChannelSens[ChannelSlot(MarkerChannel)] = 1.25f;
-    s->ChannelType[ChannelSlot(MarkerChannel)] = 3;
+    s->ChannelType[ChannelSlot(MarkerChannel)] = channeltype::Marker;
 
     // The blocks; the record start of the last one stands.
     for (int k = 0; k < blocks; ++k) {
@@ -164,8 +167,11 @@ bool ReadFile(modMain::AppContext& c)
 
     // The trailer.
     s->StationName = zeroEnded(r, trailer, StationWidth).left(StationCharacters);
+    // The type byte of a channel the file does not hold may name no type: that channel keeps
+    // the emptied one.
     for (int c = 1; c <= MaxBlocks; ++c) {
-        s->ChannelType[ChannelSlot(c)] = std::clamp<int>(r.u8(trailer + 81 + (c - 1)), 0, modMain::ChannelTypeN - 1);
+        const int type = r.u8(trailer + 81 + (c - 1));
+        if (files::channelTypeProblem(c, type).isEmpty()) s->ChannelType[ChannelSlot(c)] = type;
         s->ChannelSens[ChannelSlot(c)] = r.f32(trailer + 88 + 4 * (c - 1));
     }
 

@@ -10,6 +10,7 @@
 
 #include "files/ByteIO.h"
 #include "files/ForeignRecord.h"
+#include "model/ChannelTypes.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
 #include "text/Cp1251.h"
@@ -49,6 +50,7 @@ QString countedText(files::ByteReader& r, std::int64_t lengthAt, int width)
 struct Block {
     std::int64_t at = 0;
     int channel = 0;
+    int type = 0;
     float sens = 0;
     float factor = 0;
 };
@@ -80,6 +82,8 @@ bool ReadFile(modMain::AppContext& c)
         b.channel = r.u8(b.at);
         if (!modMain::IsChannelNumber(b.channel))
             return refuse(QStringLiteral("недопустимый номер канала (%1) в блоке %2.").arg(b.channel).arg(k + 1));
+        b.type = r.u8(b.at + 83);
+        if (const QString why = files::channelTypeProblem(b.channel, b.type); !why.isEmpty()) return refuse(why);
         b.sens = r.f32(b.at + 84);
         b.factor = r.f32(b.at + 108);
         if (!std::isfinite(b.sens) || !std::isfinite(b.factor))
@@ -150,7 +154,7 @@ bool ReadFile(modMain::AppContext& c)
         s->ChannelOn[modMain::ChannelSlot(MarkerChannel)] = 1;
     }
     s->ChannelSens[modMain::ChannelSlot(MarkerChannel)] = 1.25f;
-    s->ChannelType[modMain::ChannelSlot(MarkerChannel)] = 3;
+    s->ChannelType[modMain::ChannelSlot(MarkerChannel)] = channeltype::Marker;
 
     // The mode description.
     const auto single = [&r](std::int64_t at) { return vb::cstr(r.f32(at)); };
@@ -171,9 +175,8 @@ bool ReadFile(modMain::AppContext& c)
         const std::size_t slot = modMain::ChannelSlot(b.channel);
         s->ChannelOn[slot] = 1;
         modMain::DetectPlaceDirect(g, *s, countedText(r, b.at + 1, NameWidth), b.channel);
-        const int type = std::clamp<int>(r.u8(b.at + 83), 0, modMain::ChannelTypeN - 1);
-        s->ChannelType[slot] = type;
-        s->ChannelSens[slot] = type == 1 ? 1.0f : b.sens;
+        s->ChannelType[slot] = b.type;
+        s->ChannelSens[slot] = b.type == channeltype::Displacement ? 1.0f : b.sens;
         const double scale = static_cast<double>(b.factor);
         const double sens = static_cast<double>(s->ChannelSens[slot]);
         const std::uint8_t* bytes = r.bytes(b.at + 668, n);

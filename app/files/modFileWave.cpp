@@ -31,6 +31,7 @@ const QString UnknownFormat = QStringLiteral("Файл неизвестного 
 constexpr std::uint16_t FormatPcm = 1;
 constexpr std::uint16_t FormatExtensible = 0xFFFE;
 constexpr int VoltageType = 5;
+constexpr std::int64_t UnfinishedLength = 0xFFFFFFFF;
 
 bool idIs(files::ByteReader& r, std::int64_t at, const char* id)
 {
@@ -49,7 +50,8 @@ bool isExtensiblePcm(files::ByteReader& r, std::int64_t fmtAt, std::int64_t fmtS
 }
 
 // Where the format and data chunks lie: the RIFF chunks from byte 12 on, each body followed by
-// a pad byte when its length is odd.
+// a pad byte when its length is odd. A recorder that never finished its header leaves the data
+// chunk's length at 0 or 0xFFFFFFFF: that chunk runs to the end of the file.
 struct Chunks {
     std::int64_t fmtAt = -1, fmtSize = 0;
     std::int64_t dataAt = -1, dataSize = 0;
@@ -69,6 +71,10 @@ Chunks walkChunks(files::ByteReader& r)
         } else if (c.dataAt < 0 && idIs(r, at, "data")) {
             c.dataAt = body;
             c.dataSize = length;
+            if (length == 0 || length == UnfinishedLength) {
+                c.dataSize = std::max<std::int64_t>(size - body, 0);
+                break;
+            }
         }
         at = body + length + (length & 1);
     }

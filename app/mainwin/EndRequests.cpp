@@ -1,8 +1,12 @@
 #include "mainwin/EndRequests.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include "frmMain.h"
+#include "model/frmWait.h"
 #include "shell/TerminationSignals.h"
 
 namespace mainwin {
@@ -14,28 +18,60 @@ void CloseOnRequest(frmMain& w)
         // The stop itself runs in the measurement's next tick: run that tick now.
         if (w.IsMeasuring()) w.TimerRecord->fire();
     }
+    w.SetEndRequested();
     w.close();
 }
 
 namespace {
 
-// A request that arrives while the load is still running (it lets window events run between
-// its steps) waits until the load has ended: a close in the middle of it would leave the load
-// to go on over a closed window and the program without a window to end with.
-void closeWhenLoaded(frmMain& w)
+// How long a step waits for the code it released to run on (a cancelled box's caller, a
+// stopping report, the rest of the load).
+constexpr int StepMs = 50;
+
+// Closes the innermost modal window as cancelled: a dialog (a message box too) is rejected as
+// Esc rejects it, another window is closed. False when no modal window is open.
+bool cancelModalWindow()
 {
-    if (w.IsLoaded())
-        CloseOnRequest(w);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
     else
-        QTimer::singleShot(50, &w, [&w] { closeWhenLoaded(w); });
+        modal->close();
+    return true;
+}
+
+void endStep(frmMain& w)
+{
+    modMain::GlobalState& g = w.context().g;
+    bool waiting = cancelModalWindow();
+    if (g.WaitOpen && !g.WaitCancel) {
+        if (modMain::frmWait* wait = modMain::frmWait::Instance()) wait->cmdCancel->click();
+        waiting = true;
+    }
+    // A close in the middle of the load would leave the load to go on over a closed window;
+    // a running report refuses the close until it has stopped.
+    waiting = waiting || !w.IsLoaded() || g.ReportRun;
+    if (!waiting) {
+        CloseOnRequest(w);
+        if (!w.isVisible()) return;
+    }
+    QTimer::singleShot(StepMs, &w, [&w] { endStep(w); });
 }
 
 }  // namespace
 
+void EndOnRequest(frmMain& w)
+{
+    if (w.EndRequested()) return;
+    w.SetEndRequested();
+    endStep(w);
+}
+
 void CloseOnTerminationSignals(frmMain& w)
 {
     auto* requests = new platform::TerminationSignals(&w);
-    QObject::connect(requests, &platform::TerminationSignals::requested, &w, [&w](int) { closeWhenLoaded(w); });
+    QObject::connect(requests, &platform::TerminationSignals::requested, &w, [&w](int) { EndOnRequest(w); });
 }
 
 }  // namespace mainwin

@@ -55,6 +55,7 @@ QJsonObject dumpState(const modMain::GlobalState& g, const modFile::DataFileReco
     PUT(Polus);
     PUT(FreqSety);
     PUT(NumberRotorRecord);
+    PUT(CutTurnN);
     PUT(StepDesc);
     PUT(DurationRecord);
     PUT(FreqDesc);

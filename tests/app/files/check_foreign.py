@@ -128,6 +128,18 @@ def check_mmk(dump, work):
     ]
     for label, v, message in refusals:
         check_refused(dump, "mmk " + label, write(work, "refused.mmk", ff.build_mmk(v)), message)
+    # Type bytes of a channel: up to 16 a channel type, above it the file is refused with the
+    # channel and the byte named.
+    for t in (15, 16, 17, 200, 255):
+        v = ff.mmk_values(n=1000, markers=[100 * k for k in range(1, 20)], blocks=[
+            ff.mmk_block(2, "ГП ЛБ", 0, 1.0, 1.0, ff.ramp(1000)), ff.mmk_block(6, "ТП", t, 2.0, 1.0, ff.ramp(1000))])
+        bad = ff.bad_channel_type([(b["channel"], b["type"]) for b in v["blocks"]])
+        path = write(work, "type.mmk", ff.build_mmk(v))
+        if bad:
+            check_refused(dump, "mmk type %d" % t, path, "недопустимый тип канала %d (%d)" % bad)
+        else:
+            e, frames = ff.expected_mmk_read(v)
+            open_and_compare(dump, work, "mmk type %d" % t, path, e, frames)
     data = ff.build_mmk(ff.mmk_values(n=1000, blocks=[ff.mmk_block(1, "x", 0, 1, 1, [1] * 1000)]))
     check_refused(dump, "mmk n past the end", write(work, "short.mmk", data[:2000]), "файл короче")
     check_refused(dump, "mmk short head", write(work, "head.mmk", data[:1400]), "заголовок неполон")
@@ -157,6 +169,20 @@ def check_ddi(dump, work):
         path = write(work, label.replace(" ", "_") + ".ddi", ff.build_ddi(v))
         e, frames = ff.expected_ddi_read(v)
         open_and_compare(dump, work, "ddi " + label, path, e, frames)
+
+    # Type bytes: those of the channels in the file up to 16, or the file is refused; that of a
+    # channel not in the file may be anything.
+    for label, types in (("type 16", [16, 0, 0, 0, 0, 0, 0]), ("type 17", [0, 0, 17, 0, 0, 0, 0]),
+                         ("type 255", [255, 0, 0, 0, 0, 0, 0]), ("absent 255", [0, 0, 0, 0, 0, 0, 255])):
+        blocks = [ff.ddi_block(1, "x", samples, 2.0), ff.ddi_block(3, "y", samples, 1.0)]
+        v = ff.ddi_values(markers=[10, 210, 410, 610, 810] + [0] * 35, blocks=blocks, types=types)
+        bad = ff.bad_channel_type([(b["channel"], types[b["channel"] - 1]) for b in blocks])
+        path = write(work, "type.ddi", ff.build_ddi(v))
+        if bad:
+            check_refused(dump, "ddi " + label, path, "недопустимый тип канала %d (%d)" % bad)
+        else:
+            e, frames = ff.expected_ddi_read(v)
+            open_and_compare(dump, work, "ddi " + label, path, e, frames)
 
     one = [ff.ddi_block(1, "x", samples, 2.0)]
     refusals = [
@@ -319,6 +345,24 @@ def check_sox_wave(dump, work):
     compare_wave(dump, work, "sox 18-byte fmt", write(work, "sox18.wav", eighteen), 1, 8000, samples)
 
 
+def check_unfinished_wave(dump, work):
+    """A data chunk whose length a recorder never wrote (0 or 0xFFFFFFFF) holds the rest of the
+    file, whole frames only; any other length beyond the file is refused."""
+    stereo = [(i * 7 - 3000, 500 - i) for i in range(1000)]
+    for size in (0, 0xFFFFFFFF):
+        for tail in (b"", b"\x05", b"\x05\x06\x07"):
+            label = "unfinished %#x, %d bytes after the last frame" % (size, len(tail))
+            data = ff.wave_bytes(2, 8000, 16, stereo, data_size=size) + tail
+            compare_wave(dump, work, label, write(work, "unfinished.wav", data), 2, 8000, stereo)
+    mono8 = [(i % 256,) for i in range(333)]
+    compare_wave(dump, work, "unfinished 8-bit", write(work, "unfinished8.wav", ff.wave_bytes(
+        1, 11025, 8, mono8, data_size=0)), 1, 11025, mono8)
+    check_refused(dump, "wave data of 0xFFFFFFFE bytes", write(work, "refused.wav", ff.wave_bytes(
+        2, 8000, 16, stereo, data_size=0xFFFFFFFE)), "выходит за конец файла")
+    check_refused(dump, "wave unfinished without a frame", write(work, "refused.wav", ff.wave_bytes(
+        2, 8000, 16, [], data_size=0xFFFFFFFF) + b"\1\2\3"), "ни одного отсчета")
+
+
 def check_wave_refusals(dump, work):
     one = ff.wave_bytes(1, 8000, 16, [(1,), (2,)])
     cases = [
@@ -404,8 +448,8 @@ def check_sound_file(dump, work):
 def main():
     dump, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
-    for check in (check_mmk, check_ddi, check_python_wave, check_sox_wave, check_wave_refusals, check_export,
-                  check_sound_file):
+    for check in (check_mmk, check_ddi, check_python_wave, check_sox_wave, check_unfinished_wave,
+                  check_wave_refusals, check_export, check_sound_file):
         check(dump, work)
     for f in failures:
         print(f)

@@ -195,7 +195,7 @@ def expected_mmk(v):
         nl = min(len(cp(b["name"])) if b["name_len"] is None else b["name_len"], 80)
         place, direction, sensor = detect_place_direct(name[:nl].decode("cp1251"))
         e["ChannelPlace"][c - 1], e["ChannelDirection"][c - 1], e["SensorName"][c - 1] = place, direction, sensor
-        e["ChannelType"][c - 1] = min(b["type"], 16)
+        e["ChannelType"][c - 1] = b["type"]
         sens = 1.0 if b["type"] == 1 else f32(b["sens"])
         e["ChannelSens"][c - 1] = sens
         k = f32(b["k"])
@@ -314,7 +314,10 @@ def expected_ddi(v):
         divisor[c] = np.float32(b["divisor"])
     e["StationName"] = cp(v["station"], 81).split(b"\0")[0].decode("cp1251")[:35]
     for c in range(1, 8):
-        e["ChannelType"][c - 1] = min(v["types"][c - 1], 16)
+        # A type byte above 16 names no type: a file holding such a channel is refused
+        # (bad_channel_type), one of a channel it does not hold leaves the emptied type.
+        if v["types"][c - 1] <= 16:
+            e["ChannelType"][c - 1] = v["types"][c - 1]
         e["ChannelSens"][c - 1] = f32(v["sens"][c - 1])
     for c in range(1, 8):
         if e["ChannelOn"][c - 1] != 1:
@@ -408,6 +411,7 @@ def cut_to_revolutions(e, frames):
     speeds plausible, so the detection's speed checks pass)."""
     data_n = e["DataN"]
     pulses = marker_pulses(e, frames)
+    e["CutTurnN"] = max(len(pulses) - 1, 0)
     if len(pulses) < 2:
         rate = e["FreqDescR"]
         e["StepDesc"] = rate / data_n
@@ -429,6 +433,12 @@ def cut_to_revolutions(e, frames):
     e["FreqHarmonic1"] = (len(pulses) - 1) * e["StepDesc"]
     e["DurationRecord"] = float(data_n // rate)
     return cut
+
+
+def bad_channel_type(channels_and_types):
+    """The first (channel, type byte) of the channels a file holds whose type byte is above 16,
+    the highest channel type code, or None."""
+    return next(((c, t) for c, t in channels_and_types if t > 16), None)
 
 
 def finish(e, frames):
@@ -515,6 +525,10 @@ def fixtures(out):
     write("short_head.mmk", build_mmk(mmk_values(**good))[:1000])
     big = build_mmk(mmk_values(**{**good, "n": 200}))  # n says 200, the block holds 100 + 669 bytes
     write("n_past_end.mmk", big[:1416 + 669 + 100])
+    # Channel type bytes: 16 is the highest type code; above it the file is refused.
+    for t in (16, 17, 255):
+        write("type%d.mmk" % t, build_mmk(mmk_values(**{**good, "blocks": [
+            mmk_block(1, "x", 0, 1.0, 1.25, ramp(100)), mmk_block(4, "y", t, 1.0, 1.25, ramp(100))]})))
     write("long_texts.mmk", build_mmk(mmk_values(**{**good, "station_len": 255, "mode_len": 200, "blocks": [
         mmk_block(1, "x", 0, 1.0, 1.25, ramp(100), name_len=255)]})))
 
@@ -535,6 +549,13 @@ def fixtures(out):
     }
     for name, v in ddi_refusals.items():
         write(name, build_ddi(v))
+    for t in (16, 17, 255):
+        write("type%d.ddi" % t, build_ddi(ddi_values(blocks=[ddi_block(1, "x", samples, 2.0),
+                                                             ddi_block(3, "y", samples, 2.0)],
+                                                     types=[0, 0, t, 0, 0, 0, 0])))
+    # Channel 5 is not in the file: its type byte names no type, and the file is read.
+    write("absent255.ddi", build_ddi(ddi_values(blocks=[ddi_block(1, "x", samples, 2.0)],
+                                                types=[14, 0, 0, 0, 255, 0, 0])))
     write("short_head.ddi", build_ddi(ddi_values(**ddi_good))[:300])
     write("bad_date.ddi", build_ddi(ddi_values(blocks=[ddi_block(1, "x", samples, 2.0, date=(2021, 2, 30, 9, 0, 0))])))
 
@@ -544,6 +565,10 @@ def fixtures(out):
     write("mono8.wav", wave_bytes(1, 11025, 8, [(i % 256,) for i in range(300)]))
     write("two_frames.wav", wave_bytes(1, 1000, 16, [(100,), (200,)]))
     write("pad.wav", wave_bytes(1, 8000, 16, [(5,), (6,)], chunks_before_data=chunk(b"PAD ", b"\0" * 8)))
+    # Headers a recorder never finished: the data chunk's length 0 or 0xFFFFFFFF, the samples to
+    # the end of the file, three bytes of a frame that was cut off after them.
+    for name, size in (("unfinished0.wav", 0), ("unfinishedFFFF.wav", 0xFFFFFFFF)):
+        write(name, wave_bytes(2, 8000, 16, stereo, data_size=size) + b"\x01\x02\x03")
     wave_refusals = {
         "not_riff.wav": b"RIFX" + wave_bytes(1, 8000, 16, [(1,)])[4:],
         "not_wave.wav": wave_bytes(1, 8000, 16, [(1,)]).replace(b"WAVE", b"AVI ", 1),

@@ -137,6 +137,84 @@ TEST_F(ForeignFileTest, RefusedFileGivesOneMessageAndChangesNeitherStateNorSetti
     }
 }
 
+// A type byte names one of the channel types 0..16; above that the file is refused with the
+// channel and the byte named, instead of the channel passing for the last type. In a .ddi file
+// only the channels it holds count.
+TEST_F(ForeignFileTest, ChannelTypeBytesAboveSixteenAreRefused)
+{
+    const struct {
+        const char* file;
+        int channel;
+        int type;             // the channel's type after the read
+        const char* refusal;  // or the message of the refusal
+    } cases[] = {
+        {"type16.mmk", 4, 16, nullptr},
+        {"type17.mmk", 4, 0, "Файл ВИРС-12 не загружен: недопустимый тип канала 4 (17)."},
+        {"type255.mmk", 4, 0, "Файл ВИРС-12 не загружен: недопустимый тип канала 4 (255)."},
+        {"type16.ddi", 3, 16, nullptr},
+        {"type17.ddi", 3, 0, "Файл ГРЕТ-6 не загружен: недопустимый тип канала 3 (17)."},
+        {"type255.ddi", 3, 0, "Файл ГРЕТ-6 не загружен: недопустимый тип канала 3 (255)."},
+        {"absent255.ddi", 5, 0, nullptr},  // not in the file: the emptied type
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+        const QJsonObject before = dumpState(*g, *f);
+        sink.shown.clear();
+        if (c.refusal) {
+            EXPECT_FALSE(read(c.file));
+            ASSERT_EQ(sink.shown.size(), 1u);
+            EXPECT_TRUE(sink.shown[0].text.startsWith(QString::fromUtf8(c.refusal))) << sink.shown[0].text.toStdString();
+            EXPECT_EQ(dumpState(*g, *f), before);
+            continue;
+        }
+        ASSERT_TRUE(read(c.file));
+        EXPECT_TRUE(sink.shown.empty());
+        EXPECT_EQ(g->ChannelType[modMain::ChannelSlot(c.channel)], c.type);
+    }
+    ASSERT_TRUE(read("absent255.ddi"));
+    EXPECT_EQ(g->ChannelType[0], 14);
+}
+
+// A recorder that never finished its header leaves the data length at 0 or 0xFFFFFFFF: the
+// samples run to the end of the file, and the three bytes of a frame cut off there are dropped.
+TEST_F(ForeignFileTest, UnfinishedWaveDataRunToTheEndOfTheFile)
+{
+    for (const char* file : {"unfinished0.wav", "unfinishedFFFF.wav"}) {
+        SCOPED_TRACE(file);
+        sink.shown.clear();
+        ASSERT_TRUE(read(file));
+        EXPECT_TRUE(sink.shown.empty());
+        // 1000 stereo frames (i x 3 - 1500, -i) in a record of 1024.
+        EXPECT_EQ(g->DataN, 1024);
+        EXPECT_EQ(g->ChannelOnN, 2);
+        EXPECT_EQ(g->FreqDesc, 8192);  // 8000 Hz x 1024 / 1000: the frames counted are whole ones
+        EXPECT_EQ(code(1, 1), -1500);
+        EXPECT_EQ(code(2, 2), -1);
+        // The last frame takes file frame round(1023 x 1000 / 1024) = 999, the last whole one.
+        EXPECT_EQ(code(1024, 1), 999 * 3 - 1500);
+        EXPECT_EQ(code(1024, 2), -999);
+    }
+}
+
+// The revolutions of a cut belong to the record that was cut: every open that loads a file
+// forgets them, a refused one keeps them with the rest of the state.
+TEST_F(ForeignFileTest, AnOpenForgetsTheRevolutionCountOfAnEarlierCut)
+{
+    g->CutTurnN = 31;
+    ASSERT_TRUE(openFixture("current_two_channels.qdl"));
+    EXPECT_EQ(g->CutTurnN, 0);
+    for (const char* file : {"mono8.wav", "edge.mmk", "three_blocks.ddi"}) {
+        SCOPED_TRACE(file);
+        g->CutTurnN = 31;
+        ASSERT_TRUE(read(file));
+        EXPECT_EQ(g->CutTurnN, 0);  // the marker level of this suite finds no pulse to cut at
+    }
+    g->CutTurnN = 31;
+    EXPECT_FALSE(read("type17.mmk"));
+    EXPECT_EQ(g->CutTurnN, 31);
+}
+
 TEST_F(ForeignFileTest, FileOfAnotherKindGetsMessage42TitledWithMessage5)
 {
     ASSERT_TRUE(openFixture("current_two_channels.qdl"));

@@ -295,6 +295,51 @@ TEST(FileHandOver, TickOpensOnlyWhenIdleAndAlwaysClearsTheKey)
     EXPECT_EQ(t.host.calls.count(S("OpenFile")), 1);
 }
 
+// A handed-over file replaces the data in memory only after the unsaved-data question, as every
+// open does: "Нет" keeps the record and its windows and drops the file; the key is cleared
+// either way.
+TEST_F(OpenFileTest, AHandOverOverUnsavedDataAsksFirst)
+{
+    w->Form_Load();
+    const QString kept = dir + S("/kept.qdl"), handed = dir + S("/handed.qdl");
+    writeRecord(kept, {1, 3}, 512);
+    writeRecord(handed, {4}, 128);
+    ASSERT_TRUE(open(kept));
+    w->Click(S("mnuSetupChannels"));
+    ASSERT_TRUE(g->SetupChannelsOpen);
+    g->DataSave = false;
+    g->ReminderFileSave = true;
+    g->ModeRec = 2;
+    const auto handOver = [&] {
+        store->writeText(settingskeys::Config, settingskeys::PathFileToOpen, handed);
+        store->sync();
+        boxes.shown.clear();
+        w->TimerFileOpen->fire();
+        store->sync();
+        EXPECT_EQ(store->readText(S("Config"), settingskeys::PathFileToOpen, S("missing")), QString());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, S("Данные не сохранены, продолжить?"));
+        EXPECT_EQ(boxes.shown[0].title, S("Внимание"));
+        EXPECT_EQ(boxes.shown[0].buttons(), platform::MbYesNo);
+    };
+
+    boxes.answers = {platform::MrNo};
+    handOver();
+    EXPECT_EQ(g->PathFileData, kept);
+    EXPECT_EQ(g->DataN, 512);
+    EXPECT_EQ(g->ChannelOnN, 2);
+    EXPECT_EQ(g->DataSignal[modMain::FrameSlot(7, 3)], 300 + 7);
+    EXPECT_FALSE(g->DataSave);
+    EXPECT_TRUE(g->SetupChannelsOpen) << "nothing is closed for a file that is not opened";
+    EXPECT_EQ(recent(1), kept);
+
+    boxes.answers = {platform::MrYes};
+    handOver();
+    EXPECT_EQ(g->PathFileData, handed);
+    EXPECT_EQ(g->DataN, 128);
+    EXPECT_FALSE(g->SetupChannelsOpen);
+}
+
 // A second copy of the program hands a file over; this process, the running copy, opens it with
 // its hand-over timer within two ticks.
 TEST_F(OpenFileTest, AFileHandedOverByASecondCopyIsOpenedWithinTwoTicks)

@@ -241,6 +241,22 @@ TEST_F(ReportRunTest, AWizardGivenUpAfterStepTwoOpensTheFileItRead)
     EXPECT_TRUE(g->PathFileData.isEmpty());
 }
 
+// The row "N" of each file gives that file's revolutions per record (17 and 23), not those of
+// a cut to whole revolutions made on another record before the run (the second file's 32
+// pulses give 31).
+TEST_F(ReportRunTest, TheRevolutionsOfEachFileAreItsOwnAfterACutOfAnotherRecord)
+{
+    g->PathFileData = folder + u'/' + SecondFile;
+    ASSERT_TRUE(w->OpenFile());
+    w->Click(S("mnuSetupReAccount"));
+    ASSERT_EQ(g->CutTurnN, 31);
+    g->DataSave = true;
+
+    const ReportOutcome out = RunFolderProtocol(w->context());
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+    EXPECT_TRUE(oracle({"folder", report.toStdString(), "0"}));
+}
+
 // Data not saved: both reports ask first; "Нет" stops them before anything is replaced.
 TEST_F(ReportRunTest, UnsavedDataAreAskedAbout)
 {

@@ -1,5 +1,6 @@
 // The measurement run through the main window, the real library and the simulated E14-140 on
-// its virtual clock: every count below is exact.
+// its virtual clock: every count below is exact, except where the clock is kept running
+// (RunningClock) so that the module delivers while a recording stops.
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>

@@ -11,6 +11,8 @@ namespace {
 constexpr uint32_t kWaitSliceMs = 20;
 // Extra real time granted to a module beyond a request's own time-out.
 constexpr auto kUnansweredMargin = std::chrono::seconds(10);
+// Words of an earlier conversion that a start discards at the most before it gives up.
+constexpr uint64_t kMostDiscardedWords = uint64_t{1} << 24;
 }  // namespace
 
 ReadRequests::ReadRequests(ILE140& module, LusbHandle handle, int16_t* buffer, uint32_t words,
@@ -24,9 +26,26 @@ ReadRequests::ReadRequests(ILE140& module, LusbHandle handle, int16_t* buffer, u
 int ReadRequests::start()
 {
     if (!module_.STOP_ADC()) return 1;
+    const int drained = discardHeldWords();
+    if (drained != 0) return drained;
     if (!place(0)) return 2;
     if (!module_.START_ADC()) return 6;
     return 0;
+}
+
+int ReadRequests::discardHeldWords()
+{
+    // Request 0, placed and cancelled while the converter stands, takes whatever the module still
+    // holds of an earlier conversion; those words are thrown away. A request that came back full
+    // may have left more behind, so it is placed again. A module that keeps delivering after
+    // its stop is given up as a stop that failed.
+    const uint64_t rounds = 1 + kMostDiscardedWords / words();
+    for (uint64_t round = 0; round < rounds; ++round) {
+        if (!place(0)) return 2;
+        if (!LusbCancelIo(handle_)) return 7;
+        if (wait(0) != WaitResult::Done) return 0;
+    }
+    return 1;
 }
 
 int ReadRequests::finish(int code)

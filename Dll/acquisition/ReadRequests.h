@@ -19,9 +19,11 @@ public:
     // given time-out.
     ReadRequests(ILE140& module, LusbHandle handle, int16_t* buffer, uint32_t words, uint32_t timeoutMs);
 
-    // Starts the conversion: STOP_ADC, request 0 placed, START_ADC. Returns 0, or the thread
-    // code of the step that failed: 1 (STOP_ADC) and 2 (request refused) leave at once, 6
-    // (START_ADC) still goes through finish().
+    // Starts the conversion: STOP_ADC, the words the module still holds from an earlier
+    // conversion discarded, request 0 placed, START_ADC. The first block thus begins with the
+    // first frame of this conversion. Returns 0, or the thread code of the step that failed:
+    // 1 (STOP_ADC, or a module that does not stop delivering) and 2 (request refused) leave at
+    // once, 6 (START_ADC) and 7 (CancelIo) still go through finish().
     int start();
 
     // Ends the conversion: STOP_ADC (code 1) and CancelIo (code 7). These codes replace only
@@ -40,6 +42,9 @@ public:
     uint32_t words() const { return requests_[0].NumberOfWordsToPass; }
 
 private:
+    // Drains what the module holds while the converter stands: 0, or the thread code 1, 2 or 7.
+    int discardHeldWords();
+
     ILE140& module_;
     LusbHandle handle_;
     LusbOverlapped overlapped_[2] = {};

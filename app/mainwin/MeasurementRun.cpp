@@ -364,9 +364,15 @@ void MeasurementRun::stopSequence()
         acquiring_ = false;
         if (g.StatusFileRecordOpen) ctx_.host.unloadWindow(names::frmStatusFileRecord);
         window_->setItemEnabled(kStatusFileItem, false);
-        // The record's blocks from the file as it now stands, then its last block.
+        // The record's blocks from the file as it now stands, then its last block. The views lay
+        // themselves out for the new record as after an open (the signal window shows it whole)
+        // before the block's recompute, which then covers the record and not the window the
+        // views had while measuring.
         window_->continuousRecordWritten(recordPath_);
-        if (modFile::AccountSolidFile(g, modFile::Records())) readBlock(BlockCommand::Last);
+        if (modFile::AccountSolidFile(g, modFile::Records())) {
+            ctx_.events.notifyFileOpened();
+            readBlock(BlockCommand::Last);
+        }
     }
     if (status != 0)
         platform::MsgBox(modText::TextMessage(39) + QString::number(status), platform::MbCritical | platform::MbOkOnly,

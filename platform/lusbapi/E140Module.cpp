@@ -4,6 +4,7 @@
 // read needs (instant), or a clock that moves only when a test says so (virtual). While the
 // ADC runs, words are produced at the ADC rate; they go straight into the oldest pending read
 // request, else into the FIFO, and whatever the full FIFO cannot take is lost (counted).
+// START_ADC and STOP_ADC empty the FIFO.
 // Requests are filled one after the other, and a request's time-out runs from the moment the
 // module starts filling it (a request queued behind another waits for that one first); it
 // fails when its time-out passes before its words are in. All state is guarded by one mutex;
@@ -98,9 +99,7 @@ public:
         inputs = e140::inputsForStart(scenario, 0);
         produced = 0;
         stallCap = UINT64_MAX;
-        fifo.clear();
-        fifoLevel = 0;
-        overflowing = false;
+        emptyFifo();
         overflows = 0;
         wordsLost = 0;
         requests.clear();
@@ -231,6 +230,13 @@ public:
         queue.erase(std::remove(queue.begin(), queue.end(), ticket), queue.end());
         startFilling(t);
         changed.notify_all();
+    }
+
+    void emptyFifo()
+    {
+        fifo.clear();
+        fifoLevel = 0;
+        overflowing = false;
     }
 
     void takeFromFifo(uint64_t ticket, Ns t)
@@ -564,9 +570,7 @@ public:
             m.startTime = m.now();
             m.produced = 0;
             m.stallCap = m.scenario.stallAfterWords;
-            m.fifo.clear();
-            m.fifoLevel = 0;
-            m.overflowing = false;
+            m.emptyFifo();
             m.changed.notify_all();
             return true;
         });
@@ -577,6 +581,8 @@ public:
         return operation(E140StepStop, [&](Module& m) {
             m.update();
             m.running = false;
+            // The stop resets the FIFO: what the conversion left in it is not read later.
+            if (!m.scenario.fifoKeptAtStop) m.emptyFifo();
             m.changed.notify_all();
             return true;
         });

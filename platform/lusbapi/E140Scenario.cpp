@@ -88,6 +88,9 @@ bool applyKey(const std::string& key, const std::string& rawValue, Scenario& s, 
             s.fifoWords = number;
             return true;
         }
+    } else if (key == "fifo_kept_at_stop") {
+        if (value == "yes") { s.fifoKeptAtStop = true; return true; }
+        if (value == "no") { s.fifoKeptAtStop = false; return true; }
     } else if (key == "stall_after_words") {
         if (parseUnsigned(value, number)) { s.stallAfterWords = number; return true; }
     } else if (key == "calibration") {

@@ -54,6 +54,8 @@ struct Scenario {
     double rpm = 150.0;
     int clock = E140ClockRealTime;
     uint64_t fifoWords = 65536;
+    // STOP_ADC leaves the FIFO's words for the next read (only START_ADC empties it).
+    bool fifoKeptAtStop = false;
     uint64_t stallAfterWords = UINT64_MAX;
     bool identityCalibration = false;
     unsigned inactive = 0;

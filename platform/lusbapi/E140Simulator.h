@@ -71,6 +71,8 @@ enum E140SimClock {
 //   rpm = nominal speed of the hydro unit        clock = realtime | instant | virtual
 //   fifo_words = FIFO size in words              stall_after_words = words before the module
 //   calibration = module | identity                            stops delivering
+//   fifo_kept_at_stop = yes | no    yes: STOP_ADC leaves the FIFO's words for the next read
+//          (only START_ADC empties it); no (default): STOP_ADC empties the FIFO
 //   inactive = interface, mcu, adc, dac, dio      (blocks marked not active)
 //   fail = <step>[@<call>]   step: version create open handle name wrong_name speed
 //          description get_pars set_pars start stop read_refused read_timeout cancel release

@@ -5,10 +5,11 @@ A continuous record is the program's header followed by int16 little-endian raw 
 frames of the enabled channels in ascending channel order, frame after frame, written in
 blocks of a fixed number of words.
 
-  record_reader.py record FILE HEADER_COPY CHANNELS BLOCK_WORDS BLOCKS
-      Checks that FILE is HEADER_COPY byte for byte followed by BLOCKS blocks of BLOCK_WORDS
-      words, and that every channel carries the simulator's ramp without a gap: channel index
-      c (0..31, CHANNELS is a comma list) at frame n holds ((n + 512 c) mod 16384) - 8192.
+  record_reader.py record {FILE HEADER_COPY CHANNELS BLOCK_WORDS BLOCKS}...
+      For each group of five arguments, checks that FILE is HEADER_COPY byte for byte followed
+      by BLOCKS blocks of BLOCK_WORDS words, and that every channel carries the simulator's ramp
+      from the file's first frame on without a gap: channel index c (0..31, CHANNELS is a comma
+      list) at frame n holds ((n + 512 c) mod 16384) - 8192.
 
   record_reader.py solid FILE HEADER {OUT FRAMES CHANNELS FIRST_BLOCK DIFFERENTIAL DECIMATION ON}...
       For each group of seven arguments, writes to OUT what a block read of FILE (whose
@@ -33,9 +34,9 @@ def check_record(path, header_copy, channels, block_words, blocks):
     header = np.fromfile(header_copy, dtype=np.uint8)
     expected_length = len(header) + 2 * block_words * blocks
     if len(data) != expected_length:
-        fail("length %d, expected %d" % (len(data), expected_length))
+        fail("%s: length %d, expected %d" % (path, len(data), expected_length))
     if not np.array_equal(data[: len(header)], header):
-        fail("the header differs from the one the program wrote")
+        fail("%s: the header differs from the one the program wrote" % path)
     codes = np.frombuffer(data[len(header):].tobytes(), dtype="<i2")
     frames = len(codes) // len(channels)
     table = codes[: frames * len(channels)].reshape(frames, len(channels))
@@ -44,8 +45,8 @@ def check_record(path, header_copy, channels, block_words, blocks):
         expected = ((n + 512 * channel) % 16384 - 8192).astype(np.int16)
         bad = np.nonzero(table[:, column] != expected)[0]
         if len(bad):
-            fail("channel %d: frame %d holds %d, expected %d"
-                 % (channel, bad[0], table[bad[0], column], expected[bad[0]]))
+            fail("%s: channel %d: frame %d holds %d, expected %d"
+                 % (path, channel, bad[0], table[bad[0], column], expected[bad[0]]))
 
 
 def solid(path, header, out, frames, channels, first_block, differential, decimation, on):
@@ -73,8 +74,9 @@ def solid(path, header, out, frames, channels, first_block, differential, decima
 
 
 def main():
-    if len(sys.argv) == 7 and sys.argv[1] == "record":
-        check_record(*sys.argv[2:])
+    if len(sys.argv) > 2 and sys.argv[1] == "record" and (len(sys.argv) - 2) % 5 == 0:
+        for i in range(2, len(sys.argv), 5):
+            check_record(*sys.argv[i:i + 5])
     elif len(sys.argv) > 4 and sys.argv[1] == "solid" and (len(sys.argv) - 4) % 7 == 0:
         reads = sys.argv[4:]
         for i in range(0, len(reads), 7):

@@ -127,6 +127,87 @@ TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
     EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " 16384 4"), 0);
 }
 
+// Three recordings one after the other on the module's wall clock, as F9 pressed six times:
+// whatever the module still holds of the recording before (the frames that arrived while the
+// last block was written) belongs to no later file. Each file starts with the first frame of its
+// own conversion, every channel's ramp in its own column; a stream after them starts clean too.
+// The module either empties its FIFO at the stop or (as a module whose reset misses it) keeps
+// it, which the library must discard by itself.
+TEST(Recording, EveryRecordingOfASessionHoldsOnlyItsOwnFrames)
+{
+    if (pythonWithNumpy().empty()) GTEST_SKIP() << "no Python 3 with numpy";
+    const Channels c = Channels::of({0, 3, 7});
+    const int blockWords = 3000;  // 1000 frames: 0.1 s at 30 kHz
+    for (const char* module : {"", "fifo_kept_at_stop = yes"}) {
+        SCOPED_TRACE(std::string("module: ") + module);
+        configure(std::string("signal = ramp\n") + module);
+        std::string files;  // the reader's arguments, a group for each file
+        std::vector<RecordFile> records(3);
+        for (const RecordFile& f : records) {
+            ASSERT_EQ(startRecording(f, c, blockWords, 100000, 30.0), 0);
+            ASSERT_TRUE(eventually([] { return InformationFileData() >= kHeaderBytes + 2.0 * 3 * blockWords; }));
+            ASSERT_EQ(StopRDTF(), 0);
+            const auto blocks = (fs::file_size(f.path) - kHeaderBytes) / (2 * blockWords);
+            files += " '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " " + std::to_string(blockWords) +
+                     " " + std::to_string(blocks);
+        }
+        EXPECT_EQ(runReader("record" + files), 0);
+        // Memory mode after them: the stream's buffer holds the ramp from the conversion's start.
+        int32_t rate = 10000;
+        ASSERT_EQ(startStream(c, 16384, &rate, 256), 0);
+        int32_t filled = 0;
+        int32_t scrolled = 0;
+        ASSERT_TRUE(eventually([&] {
+            CopySignalData(nullptr, &filled, &scrolled);
+            return filled >= 1024;
+        }));
+        auto frames = frameArray(16384);
+        CopySignalData(frames.data(), &filled, &scrolled);
+        for (int k : c.enabled)
+            for (int j = 0; j < filled; ++j)
+                ASSERT_EQ(frames[static_cast<size_t>(j) * 32 + k], ramp(k, static_cast<uint64_t>(scrolled) + j))
+                    << "channel " << k << ", frame " << j;
+        EXPECT_EQ(stopStream(), 0);
+        EXPECT_EQ(E140SimOpenInstances(), 0);
+    }
+}
+
+// Words of an earlier conversion, more than two blocks of them and not a whole number of
+// frames, left in a module that does not empty its FIFO at the stop: the recording discards
+// them all before its first block.
+TEST(Recording, WordsTheModuleStillHoldsAreDiscardedBeforeTheFirstBlock)
+{
+    if (pythonWithNumpy().empty()) GTEST_SKIP() << "no Python 3 with numpy";
+    configure("signal = ramp\nclock = virtual\nfifo_kept_at_stop = yes");
+    {
+        auto* module = static_cast<ILE140*>(CreateLInstance("e140"));
+        ASSERT_NE(module, nullptr);
+        ASSERT_TRUE(module->OpenLDevice(0));
+        LusbAdcParameters p{};
+        ASSERT_TRUE(module->GET_ADC_PARS(&p));
+        p.ChannelsQuantity = 1;
+        p.ControlTable[0] = 5 + 32;
+        p.AdcRate = 10.0;
+        ASSERT_TRUE(module->SET_ADC_PARS(&p));
+        ASSERT_TRUE(module->START_ADC());
+        E140SimAdvanceWords(2500);  // nobody reads them: they wait in the FIFO
+        ASSERT_TRUE(module->STOP_ADC());
+        ASSERT_TRUE(module->ReleaseLInstance());
+    }
+    RecordFile f;
+    const Channels c = Channels::of({1, 2, 9});
+    const int blockWords = 999;
+    ASSERT_EQ(startRecording(f, c, blockWords, 100000, 10.0), 0);
+    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    feed(blockWords);
+    feed(blockWords);
+    acquisition::requestRecordStop();
+    E140SimSetClock(E140ClockInstant);
+    EXPECT_EQ(StopRDTF(), 0);
+    EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 4 * blockWords);
+    EXPECT_EQ(runReader("record '" + f.path + "' '" + f.headerCopy + "' " + c.list() + " 999 4"), 0);
+}
+
 TEST(Recording, PreviewWrapsAtABlockBoundaryAndClearsWhenAsked)
 {
     configure("signal = ramp\nclock = virtual");

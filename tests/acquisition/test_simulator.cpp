@@ -346,6 +346,37 @@ TEST(E140Simulator, FifoThatNobodyReadsOverflowsAndTheLostWordsShowAsAGap)
     EXPECT_EQ(E140SimFifoOverflows(), 2u);
 }
 
+TEST(E140Simulator, StopEmptiesTheFifoUnlessTheScenarioKeepsIt)
+{
+    // 1000 words nobody read wait in the FIFO when the conversion stops; a request placed
+    // afterwards, before the next start, receives them only from a module that keeps them.
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "emptied");
+        configure(std::string("signal = ramp\nclock = virtual\nfifo_kept_at_stop = ") + (kept ? "yes" : "no"));
+        Opened module;
+        ASSERT_TRUE(module.open());
+        ASSERT_TRUE(module.startOneChannel(2, 10.0));
+        E140SimAdvanceWords(1000);
+        ASSERT_TRUE(module->STOP_ADC());
+        std::vector<int16_t> buffer(600, 1);
+        LusbOverlapped ov{};
+        LusbReadRequest request{buffer.data(), 600, 0, &ov, 10000};
+        ASSERT_TRUE(module->ReadData(&request));
+        uint32_t passed = 0;
+        EXPECT_EQ(LusbGetOverlappedResult(module->GetModuleHandle(), &ov, &passed, 0),
+                  kept ? LUSB_IO_DONE : LUSB_IO_PENDING);
+        EXPECT_EQ(buffer[599], kept ? ramp(2, 599) : 1);
+        // The next start empties it in any case: the new conversion's words come first.
+        ASSERT_TRUE(LusbCancelIo(module->GetModuleHandle()));
+        ASSERT_TRUE(module->START_ADC());
+        LusbReadRequest fresh{buffer.data(), 10, 0, nullptr, 10000};
+        E140SimSetClock(E140ClockInstant);
+        ASSERT_TRUE(module->ReadData(&fresh));
+        EXPECT_EQ(buffer[0], ramp(2, 0));
+        EXPECT_EQ(buffer[9], ramp(2, 9));
+    }
+}
+
 TEST(E140Simulator, InstantClockCompletesAReadAtOnceUnlessTheModuleStalls)
 {
     configure("signal = ramp\nclock = instant\nstall_after_words = 150");

@@ -1,5 +1,6 @@
 // The measurement run through the main window, the real library and the simulated E14-140 on
-// its virtual clock: every count below is exact.
+// its virtual clock: every count below is exact, except where the clock is kept running
+// (RunningClock) so that the module delivers while a recording stops.
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "E140Simulator.h"
+#include "Names.h"
 #include "QtPrinters.h"
 #include "RunFixture.h"
 #include "files/modFile.h"
@@ -22,7 +24,10 @@
 #include "model/ModuleGate.h"
 #include "model/RunState.h"
 #include "model/StateProcedures.h"
+#include "model/modDisplayState.h"
 #include "model/modStart.h"
+#include "signal/PanelBar.h"
+#include "signal/frmViewSignal.h"
 
 using namespace runtest;
 using Phase = modMain::RunState::Phase;
@@ -45,6 +50,35 @@ QString caption(frmMain& w)
 {
     return w.menus().action(QStringLiteral("mnuFileRecord"))->text();
 }
+
+// The module's virtual clock kept running by a thread of its own, ten times as fast as the wall
+// clock: the module delivers while a recording writes its blocks and while it stops, as a real
+// one does.
+class RunningClock {
+public:
+    RunningClock()
+        : thread_([this] {
+              auto last = std::chrono::steady_clock::now();
+              while (!done_) {
+                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+                  const auto now = std::chrono::steady_clock::now();
+                  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+                  last = now;
+                  E140SimAdvanceMicroseconds(static_cast<uint64_t>(us) * 10);
+              }
+          })
+    {
+    }
+    ~RunningClock()
+    {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -249,10 +283,120 @@ TEST_F(RunTest, RecordingToAFileWritesTheHeaderAndTheFramesAndShowsTheLastBlock)
     EXPECT_EQ(E140SimOpenInstances(), 0);
 }
 
+// F9 pressed six times in one session, then a measurement into memory: every record file
+// holds only its own frames (an independent reader finds each channel's ramp in its own column
+// from the file's first frame), and so does the memory.
+TEST_F(RunTest, ThreeRecordingsInASessionHoldOnlyTheirOwnFramesAndSoDoesTheMemoryAfterThem)
+{
+    module("signal = ramp\nclock = virtual");
+    RunningClock clock;
+    const auto tickUntil = [this](auto done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 10000) {
+            tick();
+            std::this_thread::yield();
+        }
+        return done();
+    };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("recording " + std::to_string(n));
+        const QString name = QStringLiteral("Session%1").arg(n);
+        recording({1, 4, 8}, 4095, name);  // blocks of 4096 words, 4095 in whole frames
+        const int64_t copies = run->counters().copies;
+        pressRecord();
+        ASSERT_EQ(w->run().phase(), Phase::Measuring) << (boxes.shown.empty() ? "" : boxes.shown[0].text.toStdString());
+        ASSERT_TRUE(tickUntil([&] { return run->counters().copies >= copies + 2; }));
+        pressRecord();
+        tick();
+        ASSERT_EQ(w->run().phase(), Phase::Idle);
+        ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+        const Oracle o = oracle({QStringLiteral("record"), dir + QLatin1Char('/') + name + QStringLiteral(".qdl"),
+                                 QStringLiteral("0,3,7"), QStringLiteral("4095"), kSerial, QStringLiteral("4095"), name});
+        EXPECT_EQ(o.code, 0) << o.err;
+    }
+
+    streaming({1, 4, 8}, 65536, 1024);
+    g->FreqDescR = 1365;
+    const int64_t copies = run->counters().copies;
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    ASSERT_TRUE(tickUntil([&] { return run->counters().copies > copies && g->RecordPosition >= 2048; }));
+    for (int c : {1, 4, 8})
+        for (int f = 1; f <= g->RecordPosition; ++f)
+            ASSERT_EQ(sample(*g, f, c), ramp(c - 1, int64_t{g->RecordFrames} + f - 1)) << c << " " << f;
+    pressRecord();
+    tick();
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A record longer than the 32,768 frames the store held before: after the stop the signal
+// window shows the whole new record, its visible window and information bar as after an open
+// of the same file, not the window it had while measuring.
+TEST_F(RunTest, AfterARecordingTheSignalWindowShowsTheWholeRecordAsAnOpenDoes)
+{
+    module("signal = ramp\nclock = virtual");
+    recording({1, 2}, 4000, QStringLiteral("Whole"));  // blocks of 4096 words, 2048 frames
+    g->DataN = 32768;
+    w->launchWindow(names::frmViewSignal);
+    // The signal window on the screen (an open makes it anew): its window and information bar.
+    struct Shown {
+        int32_t begin, end;
+        QString n, window;
+    };
+    const auto shown = [this] {
+        auto* view = dynamic_cast<signalview::frmViewSignal*>(w->context().views.get(modMain::ViewKind::Signal));
+        if (!view) return Shown{};
+        if (view->width() != 600) {
+            view->resize(600, 500);
+            view->FormResize();
+        }
+        view->flushBuild();
+        const auto panel = [view](const char* key) { return view->StatusBar1().panel(QString::fromLatin1(key))->text(); };
+        return Shown{g->WindowBegin, g->WindowEnd, panel("SignalDataN"), panel("Window")};
+    };
+    ASSERT_EQ(shown().n, QStringLiteral("N: 32768 "));
+
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring) << (boxes.shown.empty() ? "" : boxes.shown[0].text.toStdString());
+    for (int b = 0; b < 20; ++b) feed(4096);
+    tick();
+    {
+        // The module goes on delivering until the stop has written the last block.
+        RunningClock clock;
+        pressRecord();
+        tick();
+    }
+    ASSERT_EQ(w->run().phase(), Phase::Idle);
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    const qint64 frames = (QFile(g->PathFileData).size() - modFile::Records().HeaderSize) / 4;
+    ASSERT_GT(frames, 32768);
+    ASSERT_LT(frames, 65536);  // some 22 blocks of 2048 frames: one elementary block
+    ASSERT_EQ(g->DataN, 65536);
+    const Shown afterStop = shown();
+    EXPECT_EQ(afterStop.begin, 1);
+    EXPECT_EQ(afterStop.end, 65536);
+    EXPECT_EQ(afterStop.n, QStringLiteral("N: 65536 "));
+    EXPECT_EQ(afterStop.window, QStringLiteral("W: ") + modMain::OutTimeSample(*g, 1, true) + QStringLiteral(" - ") +
+                                    modMain::OutTimeSample(*g, 65536, true) + QLatin1Char(' '));
+
+    // The same file opened: the same window.
+    ASSERT_TRUE(w->OpenFile());
+    EXPECT_EQ(g->DataN, 65536);
+    const Shown afterOpen = shown();
+    EXPECT_EQ(afterOpen.begin, afterStop.begin);
+    EXPECT_EQ(afterOpen.end, afterStop.end);
+    EXPECT_EQ(afterOpen.n, afterStop.n);
+    EXPECT_EQ(afterOpen.window, afterStop.window);
+}
+
 TEST_F(RunTest, ARecordingThatEndsByItselfStopsInTheTickAndReportsTheThreadCode)
 {
     module("signal = ramp\nclock = virtual");
-    E140SimFailStep(E140StepReadRefused, 3);  // the request after the first block is refused
+    // The start places (and cancels) a request that takes what the module still held, then
+    // the first two; the request after the first block is refused.
+    E140SimFailStep(E140StepReadRefused, 4);
     recording({1, 2}, 2000, QStringLiteral("Short"));  // blocks of 2048 words
     pressRecord();
     ASSERT_EQ(w->run().phase(), Phase::Measuring);

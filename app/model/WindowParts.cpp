@@ -207,9 +207,11 @@ void placeAlong(std::vector<Placed>& items, bool horizontal)
 
 QSize fitWidget(QWidget* w);
 
-// Arranges the children of a container without a layout; the result is how far its contents
-// now reach beyond where they reached before, to the right and down.
-QSize fitChildren(QWidget* parent)
+// Arranges the children of a container without a layout; the result is how much larger the
+// container must become: by how far its contents now reach beyond where they reached before,
+// and, where `sized` (the container's own size is its designed one), also by what its contents
+// stood beyond its edges from the start (then with the margin they keep on the left and top).
+QSize fitChildren(QWidget* parent, bool sized)
 {
     if (parent->layout()) return {};
     std::vector<Placed> items;
@@ -221,14 +223,21 @@ QSize fitChildren(QWidget* parent)
     placeAlong(items, true);
     placeAlong(items, false);
     int right = 0, bottom = 0, newRight = 0, newBottom = 0;
+    int left = parent->width(), top = parent->height();
     for (const Placed& p : items) {
+        left = std::min(left, p.r.x());
+        top = std::min(top, p.r.y());
         right = std::max(right, p.r.x() + p.r.width());
         bottom = std::max(bottom, p.r.y() + p.r.height());
         newRight = std::max(newRight, p.at.x() + p.need.width());
         newBottom = std::max(newBottom, p.at.y() + p.need.height());
         if (p.r != QRect(p.at, p.need)) p.w->setGeometry(QRect(p.at, p.need));
     }
-    return QSize(std::max(0, newRight - right), std::max(0, newBottom - bottom));
+    if (!sized) return QSize(std::max(0, newRight - right), std::max(0, newBottom - bottom));
+    const int w = parent->width(), h = parent->height();
+    const int needW = newRight + (right <= w ? w - right : std::max(0, left));
+    const int needH = newBottom + (bottom <= h ? h - bottom : std::max(0, top));
+    return QSize(std::max(0, needW - w), std::max(0, needH - h));
 }
 
 // The size a child needs: its own text's, or for a container what its contents need.
@@ -237,12 +246,13 @@ QSize fitWidget(QWidget* w)
     const QSize own = w->size();
     if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
         QSize grow;
-        for (int i = 0; i < tabs->count(); ++i) grow = grow.expandedTo(fitChildren(tabs->widget(i)));
+        // A page takes its size from the tabs only when shown: what its contents grew counts.
+        for (int i = 0; i < tabs->count(); ++i) grow = grow.expandedTo(fitChildren(tabs->widget(i), false));
         return own + grow;
     }
     if (w->layout()) return own.expandedTo(w->minimumSizeHint());
     if (isPlainContainer(w) && !placedChildren(w).empty()) {
-        QSize need = own + fitChildren(w);
+        QSize need = own + fitChildren(w, true);
         if (qobject_cast<QGroupBox*>(w)) need.setWidth(std::max(need.width(), w->minimumSizeHint().width()));
         return need;
     }
@@ -255,7 +265,8 @@ void FitToContents(QWidget* window)
 {
     window->ensurePolished();
     const QSize own = window->size();
-    const QSize need = window->layout() ? own.expandedTo(window->minimumSizeHint()) : own + fitChildren(window);
+    const QSize need =
+        window->layout() ? own.expandedTo(window->minimumSizeHint()) : own + fitChildren(window, true);
     if (need == own) return;
     if (window->minimumSize() == window->maximumSize()) {
         window->setFixedSize(need);

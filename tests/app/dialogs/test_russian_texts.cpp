@@ -99,7 +99,7 @@ TEST(RussianTextsChild, ShowsTheStandardDialogs)
 
     apptest::AppTestContext t;
     t.g.DateTimeRecord = vb::toOleDate(QDate(2021, 12, 6), QTime(10, 0, 0));
-    frmEditDateTime editor(t.ctx);
+    modMain::frmEditDateTime editor(t.ctx);
     editor.show();
     auto* month = editor.calDate->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
     say(QStringLiteral("calendar.month"), month ? month->text() : QString());

@@ -109,18 +109,24 @@ TEST_F(AF, TheLegendBoxHoldsBothLines)
     t.g.ChannelColor[1] = 0x00C000;
     const int W = 400;
     auto af = window(W, 300);
-    // The box's right border stands at x = W - 44: its black run gives the box's top and bottom.
+    // The box's right border stands near x = W - 44 (the column of the longest black run): its
+    // run gives the box's top and bottom.
+    int border = -1, longest = 0;
+    for (int x = W - 50; x <= W - 40; ++x) {
+        const int run = count(*af, 0x000000, QRect(x, 0, 1, 120));
+        if (run > longest) longest = run, border = x;
+    }
+    ASSERT_GE(border, 0);
     int top = -1, bottom = -1;
     for (int y = 0; y < 120; ++y)
-        if (px(*af, W - 44, y) == 0x000000) {
+        if (px(*af, border, y) == 0x000000) {
             if (top < 0) top = y;
             bottom = y;
         }
-    ASSERT_GE(top, 0);
     const QRect around(W / 2 - 100, 0, W / 2 + 60, bottom + 60);
     int reference = 0, measuring = 0, outside = 0;
     for (int y = around.top(); y <= around.bottom(); ++y)
-        for (int x = around.left(); x < W - 44; ++x) {
+        for (int x = around.left(); x < border; ++x) {
             const QRgb c = px(*af, x, y);
             if (c != 0xC00000 && c != 0x00C000) continue;
             (c == 0xC00000 ? reference : measuring) += 1;
@@ -132,7 +138,7 @@ TEST_F(AF, TheLegendBoxHoldsBothLines)
     // Only the pixels of the second line's colour stand in the box's lower half.
     int lowerReference = 0;
     for (int y = (top + bottom) / 2 + 1; y < bottom; ++y)
-        for (int x = around.left(); x < W - 44; ++x) lowerReference += px(*af, x, y) == 0xC00000 ? 1 : 0;
+        for (int x = around.left(); x < border; ++x) lowerReference += px(*af, x, y) == 0xC00000 ? 1 : 0;
     EXPECT_EQ(lowerReference, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "setup/StartRules.h"
 #include "setup/frmStart.h"
 #include "shell/SingleInstance.h"
+#include "ui/Language.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quandrell"));
+    // Russian buttons, dialogs and dates whatever the machine's LANG.
+    platform::UseRussianLanguage();
     // Between the start screen and the main window no window is shown for a moment.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -66,6 +66,7 @@ frmSetupFormaRotorSpicaView::frmSetupFormaRotorSpicaView(modMain::AppContext& ct
     modMain::PlaceTwips(cmdCancel, 2520, 1560, 1095, 345);
     const int t = modMain::TwipsPerPixel(this);
     setFixedSize(3750 / t, 2070 / t);
+    modMain::FitToContents(this);
 
     // Load: the settings, held to the lists (what the chart draws with them too).
     g_.SpicaN = std::clamp(g_.SpicaN, 1, kMostSpokes);

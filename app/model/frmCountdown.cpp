@@ -79,6 +79,7 @@ frmWaitAutoRecord::frmWaitAutoRecord(QWidget* owner, GeneralState& g) : Countdow
         accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &frmWaitAutoRecord::reject);
+    FitToContents(this);
 }
 
 bool frmWaitAutoRecord::Run(QWidget* owner, GeneralState& g)
@@ -121,6 +122,9 @@ frmWaitLoadConfig::frmWaitLoadConfig(QWidget* owner, std::function<void()> reset
     PlaceTwips(ProgressBar, 120, 1440, 7215, 375);
     PlaceTwips(cmdOk, 5040, 1920, 1095, 375);
     PlaceTwips(cmdCancel, 6240, 1920, 1095, 375);
+    // The window is sized for the text the count shows from its first step on.
+    lblInfo->setText(label(static_cast<int>(std::ceil(Limit())) - 1));
+    FitToContents(this);
     connect(cmdOk, &QPushButton::clicked, this, &frmWaitLoadConfig::accept);
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         resetChosen_ = true;

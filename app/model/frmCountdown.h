@@ -32,6 +32,7 @@ public:
     double ElapsedSeconds() const { return elapsed_; }
     // Whole seconds still to count, as the label writes them.
     int SecondsLeft() const;
+    double Limit() const { return limit_; }
 
     QLabel* lblInfo = nullptr;
     QProgressBar* ProgressBar = nullptr;

@@ -42,6 +42,7 @@ frmWait::frmWait(QWidget* owner, GlobalState& g) : QWidget(owner, Qt::Dialog | Q
     cmdCancel = new QPushButton(QStringLiteral("Отмена"), this);
     PlaceTwips(cmdCancel, 6480, 480, 1095, 375);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { g_.WaitCancel = true; });
+    FitToContents(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

@@ -97,7 +97,7 @@ QString FilledTemplatePath(const QString& templatePath, const QString& dataFolde
 QString ShowTemplateDialog(QWidget* parent, const QString& startFolder)
 {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть шаблон"), startFolder,
-                                        QStringLiteral("Шаблон протокола (*.xlsx);;Все файлы (*)"));
+                                        QStringLiteral("Шаблон протокола (*.xlsx *.xlsm);;Все файлы (*)"));
 }
 
 ReportOutcome RunReportByTemplate(modMain::AppContext& c, const TemplateChooser& choose)

@@ -113,6 +113,12 @@ frmReportStep::frmReportStep(WizardState& w, int step, const QString& name, QWid
     modMain::CentreOnScreen(this);
 }
 
+void frmReportStep::fitToTexts()
+{
+    modMain::FitToContents(this);
+    modMain::CentreOnScreen(this);
+}
+
 void frmReportStep::leave(bool back)
 {
     w_.ReportNext = true;
@@ -172,7 +178,15 @@ frmReport01Files::frmReport01Files(WizardState& w, QWidget* parent)
             [this](const QModelIndex& index) { setFolder(folders_->filePath(index)); });
     connect(cmbTypeFiles, &QComboBox::currentIndexChanged, this, [this] { fillFiles(); });
     dirListReport->setRootIndex(folders_->index(startVolume));
+    // The folders are read in the background: each level read brings the chosen folder nearer,
+    // and the list keeps it in view.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QString prefix = loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/');
+        if (folder_ == loaded || folder_.startsWith(prefix))
+            dirListReport->scrollTo(folders_->index(folder_), QAbstractItemView::PositionAtCenter);
+    });
     setFolder(start);
+    fitToTexts();
 }
 
 void frmReport01Files::setFolder(const QString& path)
@@ -180,7 +194,7 @@ void frmReport01Files::setFolder(const QString& path)
     folder_ = QDir::cleanPath(path);
     const QModelIndex index = folders_->index(folder_);
     dirListReport->setCurrentIndex(index);
-    dirListReport->scrollTo(index);
+    dirListReport->scrollTo(index, QAbstractItemView::PositionAtCenter);
     fillFiles();
 }
 
@@ -252,6 +266,7 @@ frmReport02SelectFiles::frmReport02SelectFiles(modMain::GlobalState& g, WizardSt
     setWindowTitle(QStringLiteral("Мастер протокола (Шаг 2)"));
     lblInfo->setText(QStringLiteral("Выберите и отсортируйте необходимые файлы для формирования отчета."));
     setList(OrderedList(FileList(w_)));
+    fitToTexts();
 }
 
 void frmReport02SelectFiles::changed()
@@ -281,6 +296,7 @@ frmReport03SelectChannels::frmReport03SelectChannels(WizardState& w, QWidget* pa
     setWindowTitle(QStringLiteral("Мастер протокола (Шаг 3)"));
     lblInfo->setText(QStringLiteral("Выберите и отсортируйте необходимые каналы для формирования отчета."));
     setList(OrderedList(ChannelList(w_)));
+    fitToTexts();
 }
 
 void frmReport03SelectChannels::changed()
@@ -306,6 +322,7 @@ frmReport04SelectParameters::frmReport04SelectParameters(const modMain::GlobalSt
     const int32_t n = CaptionChannel(caption);
     const int32_t type = modMain::IsChannelNumber(n) ? g.ChannelType[modMain::ChannelSlot(n)] : -1;
     setList(OrderedList(OfferedParameters(type), true));
+    fitToTexts();
 }
 
 void frmReport04SelectParameters::next()
@@ -334,6 +351,7 @@ frmReport05OK::frmReport05OK(WizardState& w, QWidget* parent)
     // Enter presses "OK".
     cmdNext->setAutoDefault(true);
     cmdNext->setDefault(true);
+    fitToTexts();
 }
 
 void frmReport05OK::next()

@@ -42,6 +42,9 @@ protected:
     virtual void next() = 0;
     // Leaves the step: ReportNext, with back also ReportBack.
     void leave(bool back);
+    // Once a step's controls are placed and filled: every control fits its text, the window its
+    // controls, and it stands in the middle of the screen.
+    void fitToTexts();
 
     WizardState& w_;
 };

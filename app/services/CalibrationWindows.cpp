@@ -60,8 +60,10 @@ QTableWidget* CalibrationGrid(QWidget* parent, int rows, int columns, bool centr
 
 void FitGridColumns(QTableWidget* grid)
 {
-    const int width = grid->viewport()->width() > 0 ? grid->viewport()->width() : grid->width();
-    for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnWidth(c, width / grid->columnCount());
+    // The columns share the grid's width equally whenever the grid takes its size (its first
+    // showing included), not only at the size it has while the window is being built.
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 void ShowCells(QTableWidget* grid, const std::function<QString(int, int)>& text)

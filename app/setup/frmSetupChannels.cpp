@@ -279,6 +279,9 @@ frmSetupChannels::frmSetupChannels(modMain::AppContext& ctx, QWidget* owner)
     const int set = ctx_.store.readInt32(settingskeys::Config, QStringLiteral("ColorCombo"), 1);
     ImageCombo1->setCurrentIndex(set >= 1 && set <= 8 ? set - 1 : -1);
 
+    const QSize tabDesigned = SSTab1->size();
+    modMain::FitToContents(this);
+    tabGrowth_ = SSTab1->size() - tabDesigned;
     if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -614,6 +617,7 @@ void frmSetupChannels::SSTab1_Click()
                        static_cast<QWidget*>(ImageCombo1), static_cast<QWidget*>(Line1)})
         w->setVisible(channels);
     PlaceTwips(SSTab1, kTabLeft, kTabTop, kTabWidth, channels ? kTabHeightChannels : kTabHeightSynchro);
+    SSTab1->resize(SSTab1->size() + tabGrowth_);  // what the texts made the tabs grow by
     for (int n = 1; n <= ChannelsPerFrame; ++n) {
         cmbPlace[n]->lineEdit()->deselect();
         cmbDirect[n]->lineEdit()->deselect();

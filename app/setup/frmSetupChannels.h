@@ -149,6 +149,7 @@ private:
     modMain::AppContext& ctx_;
     modMain::GlobalState& g_;
     std::unique_ptr<modMain::OpenWindowScope> open_;
+    QSize tabGrowth_{0, 0};  // how much the tabs grew beyond their designed size to fit their texts
     bool activated_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "signal/GdiPainter.h"
 
 #include <QFontMetrics>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -387,8 +388,16 @@ void GdiPainter::textOut(int x, int y, const QString& text)
 
 QSize GdiPainter::textSize(const QString& text) const
 {
+    // A text of several lines (broken by CR LF, LF or CR) is as wide as its widest line and as
+    // high as all its lines.
     const QFontMetrics m(font_, &image_);
-    return QSize(m.horizontalAdvance(text), m.height());
+    const QStringList lines = QString(text)
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                  .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                  .split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString& line : lines) width = std::max(width, m.horizontalAdvance(line));
+    return QSize(width, m.height() * static_cast<int>(lines.size()));
 }
 
 }  // namespace signalview

@@ -9,6 +9,8 @@ PanelBar::PanelBar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(t
 {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(2);
+    // What the panels leave of the bar, until a panel without a key takes it.
+    layout_->addStretch(1);
 }
 
 QLabel* PanelBar::addPanel(const QString& key, const QString& toolTip)
@@ -19,7 +21,16 @@ QLabel* PanelBar::addPanel(const QString& key, const QString& toolTip)
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(8);
     label->installEventFilter(this);
-    layout_->addWidget(label, 1);
+    const bool spring = key.isEmpty();
+    if (spring && hasSpring_ == false) {
+        hasSpring_ = true;
+        delete layout_->takeAt(layout_->count() - 1);
+        layout_->addWidget(label, 1);
+    } else if (hasSpring_) {
+        layout_->addWidget(label, 0);
+    } else {
+        layout_->insertWidget(layout_->count() - 1, label, 0);
+    }
     panels_.push_back(label);
     bevels_.push_back(Inset);
     setBevel(count(), Inset);

@@ -1,6 +1,10 @@
 // A view's status bar: a row of keyed text panels with a bevel each (none, inset, raised) that
 // report clicks with the mouse button and the modifier keys. The signal window has two: its
 // parameter line above the picture and its information bar below it.
+// Each keyed panel is as wide as its text (a minimum width set on it is its least width); a
+// panel without a key takes the rest of the bar, and without one the rest stays empty at the
+// right end. When the bar is too narrow for all texts, the panels shrink towards their least
+// widths.
 #pragma once
 
 #include <QLabel>
@@ -41,6 +45,7 @@ private:
     QHBoxLayout* layout_;
     std::vector<QLabel*> panels_;
     std::vector<int> bevels_;
+    bool hasSpring_ = false;          // a panel without a key takes the rest of the bar
     bool afterDoubleClick_ = false;  // the release that ends a double click is no click
 };
 

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -104,7 +105,11 @@ frmSetupColorType::frmSetupColorType(modMain::AppContext& ctx, QWidget* parent)
         pctSelect[static_cast<std::size_t>(k)] = kit;
     }
     const int t = modMain::TwipsPerPixel(this);
-    setFixedHeight((120 + ColorTypeRows * 360 + 120) / t);
+    // The widths with and without the palette are least widths: both grow with the texts.
+    setFixedSize(ColorTypeWideTwips / t, (120 + ColorTypeRows * 360 + 120) / t);
+    modMain::FitToContents(this);
+    wideWidth_ = width();
+    narrowWidth_ = std::max(ColorTypeNarrowTwips / t, fraSelect->x());
     setNarrow(true);
     ShowKits();
     modMain::CentreOnScreen(this);
@@ -112,9 +117,8 @@ frmSetupColorType::frmSetupColorType(modMain::AppContext& ctx, QWidget* parent)
 
 void frmSetupColorType::setNarrow(bool narrow)
 {
-    const int t = modMain::TwipsPerPixel(this);
     fraSelect->setVisible(!narrow);
-    setFixedWidth((narrow ? ColorTypeNarrowTwips : ColorTypeWideTwips) / t);
+    setFixedWidth(narrow ? narrowWidth_ : wideWidth_);
 }
 
 void frmSetupColorType::showKit(int type, int kit)

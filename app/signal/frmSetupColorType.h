@@ -63,6 +63,7 @@ private:
     void refreshProgram();
 
     modMain::AppContext& ctx_;
+    int narrowWidth_ = 0, wideWidth_ = 0;  // pixels, without and with the palette
     int type_ = -1;  // the type whose palette is open
     std::array<int, ColorTypeRows> shown_{};
 };

@@ -85,6 +85,7 @@ frmSetupLine::frmSetupLine(modMain::AppContext& ctx, QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     const int t = modMain::TwipsPerPixel(this);
     setFixedSize(9480 / t, 4380 / t);
+    modMain::FitToContents(this);
 
     // The channel's colour is the current one; a cell is framed only when it is exactly that
     // colour.

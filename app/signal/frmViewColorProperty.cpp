@@ -81,7 +81,9 @@ void frmViewColorProperty::OutInfoColor()
     }
 
     picture_ = QImage(size(), QImage::Format_RGB32);
-    picture_.fill(ColorFromBgr(LegendStyleOf(applied_).back));
+    const QColor back = ColorFromBgr(LegendStyleOf(applied_).back);
+    picture_.fill(back);
+    imgClose->setColor(modMain::CloseImage::ContrastTo(back));
     QPainter p(&picture_);
     p.setFont(font());
     const int32_t active = modMain::ActiveChannelOrNone(g);

@@ -268,6 +268,32 @@ TEST(Countdown, LoadConfigEndsOnTick3000WithoutReset)
     EXPECT_EQ(resets, 0);
 }
 
+// The first-start countdown shows its whole text and both buttons: the label is as high as its
+// wrapped lines need, the bar below it, the buttons below the bar and inside the window, each
+// as wide as its caption; the designed size stays the least size.
+TEST(Countdown, LoadConfigShowsItsWholeTextAndBothButtonsInsideTheWindow)
+{
+    frmWaitLoadConfig window(nullptr, [] {});
+    window.show();
+    window.Tick();
+    QApplication::processEvents();
+    const double dpi = logicalDpi(&window);
+    EXPECT_GE(window.width(), twipsToPixels(7485, dpi));
+    EXPECT_GE(window.height(), twipsToPixels(2430 - 360, dpi));
+    const QLabel* label = window.lblInfo;
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    const QRect bar = window.ProgressBar->geometry();
+    EXPECT_GT(bar.top(), label->geometry().bottom());
+    for (const QPushButton* b : {window.cmdOk, window.cmdCancel}) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_TRUE(window.rect().contains(b->geometry()));
+        EXPECT_GT(b->geometry().top(), bar.bottom());
+        EXPECT_GE(b->height(), b->fontMetrics().height() + 4);
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8);
+    }
+    EXPECT_LT(window.cmdOk->geometry().right(), window.cmdCancel->geometry().left());
+}
+
 TEST(Countdown, LoadConfigOnlyCancelResets)
 {
     struct Case {

@@ -158,7 +158,9 @@ TEST_F(ColorTools, TheTypeDialogOpensItsPaletteUsesAKitAtOnceAndStoresOnlyOnAppl
     auto* d = new frmSetupColorType(t->ctx);
     EXPECT_EQ(d->windowTitle(), S("Цвета типа канала"));
     EXPECT_FALSE(d->paletteOpen());
-    EXPECT_EQ(d->width(), ColorTypeNarrowTwips / 15);
+    // The designed widths are least widths: the window grows with its texts.
+    const int narrow = d->width();
+    EXPECT_GE(narrow, ColorTypeNarrowTwips / 15);
     EXPECT_EQ(d->lblTypeChannel[2]->text(), S("Вибрация"));
     EXPECT_EQ(d->lblTypeChannel[16]->text(), S("Виброускорение"));
     EXPECT_EQ(d->shownKit(3), g().ColorTypeKitDefault[3]);
@@ -168,12 +170,13 @@ TEST_F(ColorTools, TheTypeDialogOpensItsPaletteUsesAKitAtOnceAndStoresOnlyOnAppl
 
     d->typeClick(2);
     EXPECT_TRUE(d->paletteOpen());
-    EXPECT_EQ(d->width(), ColorTypeWideTwips / 15);
+    EXPECT_GE(d->width(), ColorTypeWideTwips / 15);
+    EXPECT_GT(d->width(), narrow);
     for (int r = 1; r <= ColorTypeRows; ++r) EXPECT_EQ(d->lblTypeChannel[r]->isEnabled(), r == 3) << r;
     for (QPushButton* b : {d->cmdReset, d->cmdApply, d->cmdOK, d->cmdCancel}) EXPECT_FALSE(b->isEnabled());
     d->selectClick(40);
     EXPECT_FALSE(d->paletteOpen());
-    EXPECT_EQ(d->width(), ColorTypeNarrowTwips / 15);
+    EXPECT_EQ(d->width(), narrow);
     for (int r = 1; r <= ColorTypeRows; ++r) EXPECT_TRUE(d->lblTypeChannel[r]->isEnabled());
     EXPECT_TRUE(d->cmdOK->isEnabled());
     EXPECT_EQ(g().ColorTypeKit[2], 40);

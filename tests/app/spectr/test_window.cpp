@@ -409,3 +409,40 @@ TEST_F(SpectrWindow, CopyPrintsTheHeaderAndThePictureForPaper)
     // The channel's colour marks its header line.
     EXPECT_GT(CountColor(canvas.image().copy(0, 0, canvas.image().width(), top), ChannelColor(1)), 0);
 }
+
+// Each panel of the information bar is as wide as its text: maximised on a 1600 x 1000 screen
+// the bound cursor's whole read-out stands in its panel (the frequency and the speed, the point
+// of the cursor, included), and the panel without a key takes the rest of the bar.
+TEST_F(SpectrWindow, TheBarPanelsFitTheirTextsAndTheLastTakesTheRest)
+{
+    twoChannels();
+    g().FreqHarmonic1 = 2;
+    t->host.checked << QStringLiteral("mnuSpectrStatusBar") << QStringLiteral("mnuSpectrCursor(1)");
+    open(1600, 1000);
+    view->show();
+    QApplication::processEvents();
+    const double x20 = *spectrview::FrequencyAxis{view->pctSpectr().width(), 37}.x(20);
+    view->MouseMoveSpectr(x20, 100);
+    QApplication::processEvents();
+    const QString cursor = panelText(*view, "Cursor");
+    ASSERT_TRUE(cursor.startsWith(QStringLiteral("Курсор: привязанный (10 гарм. (")) &&
+                cursor.contains(QStringLiteral(" Гц) - ")))
+        << cursor.toStdString();
+    ASSERT_TRUE(cursor.endsWith(QStringLiteral(" об/мин ) "))) << cursor.toStdString();
+    const signalview::PanelBar& bar = view->StatusBar1();
+    ASSERT_TRUE(bar.isVisible());
+    int right = 0;
+    for (int i = 1; i <= bar.count(); ++i) {
+        const QLabel* p = bar.panel(i);
+        if (p->isHidden()) continue;
+        SCOPED_TRACE(p->objectName().toStdString());
+        EXPECT_GE(p->contentsRect().width(), p->fontMetrics().horizontalAdvance(p->text())) << p->text().toStdString();
+        // The least widths: 529 twips for a keyed panel, 2,540 for the last one.
+        EXPECT_GE(p->width(), p->objectName().isEmpty() ? 169 : 35);
+        right = std::max(right, p->geometry().right());
+    }
+    const QLabel* last = bar.panel(bar.count());
+    EXPECT_TRUE(last->objectName().isEmpty());
+    EXPECT_GE(right, bar.width() - 2);
+    EXPECT_GT(last->width(), last->fontMetrics().horizontalAdvance(last->text()) + 200);
+}

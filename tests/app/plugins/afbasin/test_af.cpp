@@ -99,6 +99,49 @@ TEST_F(AF, TheLowerOfTheTwoShownChannelsIsTheReference)
     EXPECT_GT(count(*af, 0x000000, legend), 40);  // the box's border
 }
 
+// The legend's white box holds both of its lines: every pixel of either channel's colour near
+// the legend lies between the box's top and bottom border.
+TEST_F(AF, TheLegendBoxHoldsBothLines)
+{
+    record(500, 2500);
+    show({1, 2});
+    t.g.ChannelColor[0] = 0x0000C0;
+    t.g.ChannelColor[1] = 0x00C000;
+    const int W = 400;
+    auto af = window(W, 300);
+    // The box's right border stands near x = W - 44 (the column of the longest black run): its
+    // run gives the box's top and bottom.
+    int border = -1, longest = 0;
+    for (int x = W - 50; x <= W - 40; ++x) {
+        const int run = count(*af, 0x000000, QRect(x, 0, 1, 120));
+        if (run > longest) longest = run, border = x;
+    }
+    ASSERT_GE(border, 0);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 120; ++y)
+        if (px(*af, border, y) == 0x000000) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    const QRect around(W / 2 - 100, 0, W / 2 + 60, bottom + 60);
+    int reference = 0, measuring = 0, outside = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x < border; ++x) {
+            const QRgb c = px(*af, x, y);
+            if (c != 0xC00000 && c != 0x00C000) continue;
+            (c == 0xC00000 ? reference : measuring) += 1;
+            if (y <= top || y >= bottom) ++outside;
+        }
+    EXPECT_GT(reference, 10);
+    EXPECT_GT(measuring, 10);
+    EXPECT_EQ(outside, 0);
+    // Only the pixels of the second line's colour stand in the box's lower half.
+    int lowerReference = 0;
+    for (int y = (top + bottom) / 2 + 1; y < bottom; ++y)
+        for (int x = around.left(); x < border; ++x) lowerReference += px(*af, x, y) == 0xC00000 ? 1 : 0;
+    EXPECT_EQ(lowerReference, 0);
+}
+
 TEST_F(AF, OtherThanTwoShownChannelsGiveTheirMessageAndKeepTheLastResults)
 {
     record(500, 2500);

@@ -29,7 +29,6 @@ inline const QString frmViewFileProperty = QStringLiteral("frmViewFileProperty")
 inline const QString frmEditDateTime = QStringLiteral("frmEditDateTime");
 inline const QString frmAdvice = QStringLiteral("frmAdvice");
 inline const QString frmAbout = QStringLiteral("frmAbout");
-inline const QString frmHelp = QStringLiteral("frmHelp");
 inline const QString frmViewMarker = QStringLiteral("frmViewMarker");
 inline const QString frmViewColorProperty = QStringLiteral("frmViewColorProperty");
 inline const QString frmViewConsole = QStringLiteral("frmViewConsole");

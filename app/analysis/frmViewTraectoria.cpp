@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Names.h"
+#include "mainwin/ViewOptions.h"
 #include "model/AnalysisLibrary.h"
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
@@ -53,6 +55,13 @@ int32_t RangeBarMaximum(int32_t end, int32_t scrollStep)
 {
     const double v = static_cast<double>(end) / std::max(scrollStep, 1) - 1;
     return std::clamp(Nearest(v), 1, kBarMax);
+}
+
+int32_t RangeBarBegin(int32_t position, int32_t scrollStep)
+{
+    if (position <= 1) return 1;
+    return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(position) * std::max(scrollStep, 1),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 QString SliderText(modMain::GlobalState& g, int32_t position)
@@ -443,7 +452,7 @@ void frmViewTraectoria::FlatScrollBarVChange(int position)
 void frmViewTraectoria::HScrollLChange(int position)
 {
     if (!loaded_) return;
-    s_.TraectoriaBegin = position * std::max(g_.ScrollStep, 1);
+    s_.TraectoriaBegin = RangeBarBegin(position, g_.ScrollStep);
     rangeR_->setMinimum(position);
     BuildTraectoria();
 }
@@ -559,7 +568,9 @@ void frmViewTraectoria::StatusBarPanelClick(const QString& key)
     if (key == QLatin1String("Cursor"))
         ctx_.host.ClickMenuItem(kCursorItem);
     else if (key == QLatin1String("BeginPoint"))
-        ctx_.host.ClickMenuItem(kBeginPointItem);
+        // Not through the menu item: the signal view disables that item while its own
+        // begin-point panel shows no value, and the panel works regardless.
+        mainwin::TraectoriaBeginPointView(ctx_);
 }
 
 // ---- Recompute -------------------------------------------------------------------------------

@@ -8,8 +8,8 @@
 // through refreshAll/refreshActiveChannel and that draws through OrbitPicture onto the
 // persistent picture of a PictureBox; the geometry is OrbitGeometry, the rotation lines of the
 // once-per-revolution orbit come from the window's own cache (OrbitHarmonics). The orbit menu's
-// check marks are read through the main window; its status-bar clicks run as clicks on the menu
-// items.
+// check marks are read through the main window; a click on the "Cursor" panel runs as a click on
+// its menu item, one on the "BeginPoint" panel runs the option's procedure itself.
 #pragma once
 
 #include <QString>
@@ -53,6 +53,9 @@ double AnimationPace(int32_t freqDesc, double rotation, int32_t frames);
 // The range bars' maximum: nearest(end / step - 1), held within the bar's 16-bit range and not
 // below its minimum 1.
 int32_t RangeBarMaximum(int32_t end, int32_t scrollStep);
+// The first frame of the raw orbit at a position of the left range bar: position x step, except
+// that the lowest position (1) is frame 1, so that a long record's first frames are reached.
+int32_t RangeBarBegin(int32_t position, int32_t scrollStep);
 
 // The text the slider shows at a position: "Авто" or the ladder value with its unit.
 QString SliderText(modMain::GlobalState& g, int32_t position);

@@ -307,14 +307,14 @@ std::vector<MenuRow> buildMenuRows()
 
     t.menu("mnuTraectoria", "Траектория", true);
     t.check("mnuTraectoriaStatusBar", "Информационная строка", C::Hook);
+    t.separator();
     t.check("mnuTraectoriaCursor", "Курсор", C::Hook);
+    t.item("mnuTraectoriaCopy", "Копировать", C::Copy);
     t.separator();
     t.check("mnuTraectoriaFirstGarmonic", "Оборотная траектория", C::Hook);
     t.check("mnuTraectoriaCenterRotor", "Центр вращения", C::Hook);
     t.check("mnuTraectoriaOtmetchick", "Срабатывания отметчика", C::Hook);
     t.check("mnuTraectoriaBeginPoint", "Начальная точка", C::Hook);
-    t.separator();
-    t.item("mnuTraectoriaCopy", "Копировать", C::Copy);
     t.end();
 
     t.menu("mnuFormaRotorS", "Форма ротора", true);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -115,6 +116,24 @@ CalibrationWindow::CalibrationWindow(QWidget* parent, const QString& name, const
     cmdOK = CommandButton(this, "cmdOK", QStringLiteral("ОК"), true);
     cmdClose = CommandButton(this, "cmdClose", QStringLiteral("Закрыть"));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void CalibrationWindow::done(int result)
+{
+    if (reading()) return;
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void CalibrationWindow::closeEvent(QCloseEvent* event)
+{
+    if (reading()) {
+        event->ignore();
+        return;
+    }
+    // A shown window closes through done(); a hidden one unloads here.
+    if (!isVisible()) Form_Unload();
+    QDialog::closeEvent(event);
 }
 
 void CalibrationWindow::layOut(QLayout* own, QWidget* bottom, int widthTwips, int heightTwips)

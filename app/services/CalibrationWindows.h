@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class QCloseEvent;
 class QComboBox;
 class QLayout;
 class QLineEdit;
@@ -59,6 +60,16 @@ public:
 protected:
     CalibrationWindow(QWidget* parent, const QString& name, const QString& title, int rows, int columns,
                       bool centreAll);
+
+    // The window's unload: keeps what the user typed in the settings. It runs on every way of
+    // closing: "Закрыть", the close box and Esc.
+    virtual void Form_Unload() = 0;
+    // A reading of the module is under way: the window stays open until it is done.
+    virtual bool reading() const = 0;
+    // Esc and every other close end here.
+    void done(int result) override;
+    // A close of a window that is not shown does not reach done().
+    void closeEvent(QCloseEvent* event) override;
 
     // Lays the window out from the top: channel and sensor, the grid, the window's own row, the
     // result, the remark, the buttons and `bottom` when given; gives it its size in twips (or

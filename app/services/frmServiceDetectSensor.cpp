@@ -1,6 +1,5 @@
 #include "services/frmServiceDetectSensor.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,17 +118,17 @@ void frmServiceDetectSensor::txtRazbros_Change(const QString& text)
     ctx_.store.writeText(settingskeys::Sensor, QStringLiteral("RazbrosIOP"), vb::intText(*spread));
 }
 
-void frmServiceDetectSensor::closeEvent(QCloseEvent* event)
+bool frmServiceDetectSensor::reading() const
 {
-    // A reading under way holds the window until it is done.
-    if (!cmdClose->isEnabled()) {
-        event->ignore();
-        return;
-    }
+    // The buttons are off while the module is read.
+    return !cmdClose->isEnabled();
+}
+
+void frmServiceDetectSensor::Form_Unload()
+{
     modMain::GlobalState& g = ctx_.g;
     g.DetectSensorName = txtSensor->text();
     g.DetectSensorRem = txtRemark->text();
     ctx_.store.writeText(settingskeys::Sensor, QStringLiteral("SensorName"), g.DetectSensorName);
     ctx_.store.writeText(settingskeys::Sensor, QStringLiteral("SensorRem"), g.DetectSensorRem);
-    CalibrationWindow::closeEvent(event);
 }

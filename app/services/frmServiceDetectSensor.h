@@ -32,7 +32,8 @@ public:
     void cmdOK_Click();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void Form_Unload() override;
+    bool reading() const override;
 
 private:
     void txtRazbros_Change(const QString& text);

@@ -1,6 +1,5 @@
 #include "services/frmServiceDetectSensorVibro.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -144,12 +143,8 @@ bool frmServiceDetectSensorVibro::eventFilter(QObject* watched, QEvent* event)
     return CalibrationWindow::eventFilter(watched, event);
 }
 
-void frmServiceDetectSensorVibro::closeEvent(QCloseEvent* event)
+void frmServiceDetectSensorVibro::Form_Unload()
 {
-    if (reading_) {
-        event->ignore();
-        return;
-    }
     modMain::GlobalState& g = ctx_.g;
     g.DetectSensorVibroName = txtSensor->text();
     g.DetectSensorVibroRem = txtRemark->text();
@@ -158,5 +153,4 @@ void frmServiceDetectSensorVibro::closeEvent(QCloseEvent* event)
     ctx_.store.writeText(s, QStringLiteral("SensorVibroRem"), g.DetectSensorVibroRem);
     ctx_.store.writeText(s, QStringLiteral("SensorVibroN"), vb::intText(cmbChannel->currentIndex()));
     ctx_.store.writeText(s, QStringLiteral("SensorVibroKu"), txtKu->text());
-    CalibrationWindow::closeEvent(event);
 }

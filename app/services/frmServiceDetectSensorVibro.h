@@ -35,7 +35,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void Form_Unload() override;
+    bool reading() const override { return reading_; }
 
 private:
     void showState();

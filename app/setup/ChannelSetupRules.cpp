@@ -217,6 +217,11 @@ void CommitForm(const ChannelSetupForm& f, modMain::GlobalState& g)
     for (int n = 1; n <= ChannelsPerFrame; ++n) {
         const ChannelRowForm& r = f.rows[ChannelSlot(n)];
         const auto s = ChannelSlot(n);
+        // The zero box of a runout row shows the stored begin point as whole micrometres: the
+        // text as shown, under the same type and Ku, stands for the stored value itself.
+        const bool beginPointAsShown = g.ChannelType[s] == 0 && r.type == 0 &&
+                                       r.zero == BeginPointText(g.ChannelBeginPoint[s], g.ChannelSens[s]);
+        const float sensBefore = g.ChannelSens[s];
         g.ChannelOn[s] = r.on ? 1 : 0;
         if (!r.on) g.ChannelView[s] = 0;
         if (r.type >= 0 && r.type < modMain::ChannelTypeN) g.ChannelType[s] = r.type;
@@ -230,7 +235,8 @@ void CommitForm(const ChannelSetupForm& f, modMain::GlobalState& g)
             if (g.ChannelType[s] == 0) {
                 const float bp = static_cast<float>(static_cast<double>(*zero) * g.ChannelSens[s] /
                                                     modMain::MillivoltPerCode);
-                if (std::isfinite(bp)) g.ChannelBeginPoint[s] = bp;
+                const bool untouched = beginPointAsShown && g.ChannelSens[s] == sensBefore;
+                if (!untouched && std::isfinite(bp)) g.ChannelBeginPoint[s] = bp;
             } else {
                 g.ChannelOffset[s] = *zero;
             }

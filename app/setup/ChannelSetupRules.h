@@ -115,7 +115,9 @@ std::optional<float> SingleText(const QString& text);
 
 // Writes the form into the channel and synchronisation globals (Apply's write-back): every
 // row, the differential mode and the synchronisation values. A text that is no number leaves
-// the global it feeds unchanged; free texts are cut to what their data-file fields hold.
+// the global it feeds unchanged; free texts are cut to what their data-file fields hold. A
+// runout row's begin point whose box still reads as it was shown, with type and Ku unchanged,
+// keeps its stored value (the box shows it floored to whole micrometres).
 // Call only when CheckForm passed.
 void CommitForm(const ChannelSetupForm& f, modMain::GlobalState& g);
 

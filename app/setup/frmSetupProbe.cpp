@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <bit>
 
-#include "Names.h"
 #include "model/ConfigStore.h"
 #include "model/DllBinding.h"
 #include "model/ProgramHost.h"
+#include "model/frmHelp.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
@@ -84,7 +84,7 @@ frmSetupFilter::frmSetupFilter(modMain::AppContext& ctx, QWidget* parent)
     cmdHelp->setAutoDefault(false);
     connect(cmdHelp, &QPushButton::clicked, this, [this] {
         ctx_.g.HelpText = setup::FilterHelpText();
-        ctx_.host.launchWindow(names::frmHelp);
+        modMain::frmHelp::ShowModal(ctx_.g, this);
     });
     chkSave->setChecked(ctx_.g.SaveFilter);
     finishLoad(cmdHelp);

@@ -100,9 +100,12 @@ void frmViewColorProperty::OutInfoColor()
         p.setPen(colour);
         const int top = static_cast<int>(vb::roundHalfEven(h - e_ / 2.0));
         p.drawText(QRect(2 * e_ + 100, top, d + 1, e_), Qt::AlignLeft | Qt::AlignTop, LegendRowText(g, n));
-        if (second && signal)
+        if (second && signal) {
+            // Only the row text is underlined, never the value.
+            p.setFont(font());
             p.drawText(QRect(3 * e_ + d + 100, top, c + 1, e_), Qt::AlignLeft | Qt::AlignTop,
                        signal->CursorValueText[s]);
+        }
     }
     p.end();
     imgClose->move(width() - 23, 14);

@@ -250,5 +250,17 @@ TEST_F(RunoutWindowTest, SettingsOfTheWindow)
     EXPECT_EQ(t.store.readText(settingskeys::Sensor, QStringLiteral("SensorRem")), QStringLiteral("новый"));
 }
 
+TEST_F(RunoutWindowTest, EscKeepsTheSensorAndRemark)
+{
+    auto w = open();
+    typeThenEscape(*w, [&] {
+        typeInto(w->txtSensor, QStringLiteral("ДВ-11"));
+        typeInto(w->txtRemark, QStringLiteral("после ремонта"));
+    });
+    EXPECT_EQ(t.g.DetectSensorName, QStringLiteral("ДВ-11"));
+    EXPECT_EQ(t.g.DetectSensorRem, QStringLiteral("после ремонта"));
+    expectSensorKeys({QStringLiteral("SensorName=ДВ-11"), QStringLiteral("SensorRem=после ремонта")});
+}
+
 }  // namespace
 }  // namespace calibrationtest

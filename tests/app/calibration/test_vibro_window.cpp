@@ -239,5 +239,19 @@ TEST_F(VibroWindowTest, SettingsAreWrittenAtUnload)
     EXPECT_EQ(again->cmbChannel->currentIndex(), 6);
 }
 
+TEST_F(VibroWindowTest, EscKeepsTheSensorRemarkChannelAndFactor)
+{
+    auto w = open();
+    typeThenEscape(*w, [&] {
+        w->cmbChannel->setCurrentIndex(4);  // channel 5
+        typeInto(w->txtKu, QStringLiteral("9,5"));
+        typeInto(w->txtSensor, QStringLiteral("ИВП-3"));
+        typeInto(w->txtRemark, QStringLiteral("стенд №2"));
+    });
+    EXPECT_EQ(t.g.DetectSensorVibroName, QStringLiteral("ИВП-3"));
+    expectSensorKeys({QStringLiteral("SensorVibroName=ИВП-3"), QStringLiteral("SensorVibroRem=стенд №2"),
+                      QStringLiteral("SensorVibroN=4"), QStringLiteral("SensorVibroKu=9,5")});
+}
+
 }  // namespace
 }  // namespace calibrationtest

@@ -4,12 +4,15 @@
 // samples compared with an independent numpy version of the line-clearing filter.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 #include "DialogTest.h"
@@ -19,6 +22,7 @@
 #include "model/ConfigStore.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
+#include "model/frmHelp.h"
 #include "settings/SettingsStore.h"
 #include "setup/frmSetupProbe.h"
 #include "ui/MessageBox.h"
@@ -223,8 +227,25 @@ TEST_F(GridDialogs, FilterValuesOfZeroAreStoredAndHelpIsComposed)
     EXPECT_FLOAT_EQ(filter(2, 1), 0.0f);
     EXPECT_FLOAT_EQ(filter(2, 2), -1.0f);
 
+    // "?": the help viewer comes up modally over the dialog and shows the composed text.
+    bool visible = false;
+    QWidget* owner = nullptr;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* help = qobject_cast<modMain::frmHelp*>(modal)) {
+            visible = help->isVisible();
+            owner = help->parentWidget();
+            shown = help->windowTitle() + QLatin1Char('|') + help->txtHelp->toPlainText();
+        }
+        if (modal) modal->close();
+    });
     w.cmdHelp->click();
-    EXPECT_TRUE(t.host.calls.contains(QStringLiteral("launch frmHelp")));
+    QApplication::processEvents();
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(owner, &w);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Помощь|Функция фильтрации сигнала.\n\n"))) << shown.left(80).toStdString();
+    EXPECT_EQ(w.findChild<modMain::frmHelp*>(), nullptr);  // gone once closed
     const QStringList paragraphs = t.g.HelpText.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(paragraphs.size(), 12);
     EXPECT_EQ(paragraphs[0], QStringLiteral("Функция фильтрации сигнала."));

@@ -34,10 +34,9 @@ void OrbitFixture::TearDown()
     t.reset();
 }
 
-void OrbitFixture::record(int32_t frames, int32_t rate, const QString& dirX, const QString& dirY,
-                          const std::function<std::pair<int16_t, int16_t>(int32_t)>& codes)
+void FillOrbitRecord(modMain::GlobalState& st, int32_t frames, int32_t rate, const QString& dirX,
+                     const QString& dirY, const std::function<std::pair<int16_t, int16_t>(int32_t)>& codes)
 {
-    modMain::GlobalState& st = g();
     st.DataN = frames;
     st.FreqDesc = st.FreqDescR = rate;
     st.WindowBegin = 1;
@@ -65,6 +64,12 @@ void OrbitFixture::record(int32_t frames, int32_t rate, const QString& dirX, con
         st.DataSignal[modMain::FrameSlot(f, 2)] = b;
     }
     st.OtmetchickN = 0;
+}
+
+void OrbitFixture::record(int32_t frames, int32_t rate, const QString& dirX, const QString& dirY,
+                          const std::function<std::pair<int16_t, int16_t>(int32_t)>& codes)
+{
+    FillOrbitRecord(g(), frames, rate, dirX, dirY, codes);
     t->events.notifySamplesReplaced();
     maxima();
     s.TraectoriaBegin = 1;

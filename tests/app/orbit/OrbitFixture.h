@@ -24,15 +24,19 @@ constexpr int32_t kMarker = 0x00C0C0;
 constexpr int32_t kBeginPoint = 0xC000C0;
 int32_t ChannelColor(int32_t n);
 
+// `frames` frames at `rate`; channels 1 and 2 switched on, type 0, place "П1", directions dirX
+// and dirY, sensitivity 1.25 mV/µm (one code is 1 µm on range 0), begin points 0; channel 1
+// active. codes(f) gives the codes of channels 1 and 2 of frame f.
+void FillOrbitRecord(modMain::GlobalState& st, int32_t frames, int32_t rate, const QString& dirX,
+                     const QString& dirY, const std::function<std::pair<int16_t, int16_t>(int32_t)>& codes);
+
 class OrbitFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // `frames` frames at `rate`; channels 1 and 2 switched on, type 0, place "П1", directions
-    // dirX and dirY, sensitivity 1.25 mV/µm (one code is 1 µm on range 0); channel 1 active.
-    // codes(f) gives the codes of channels 1 and 2 of frame f. The maxima and means over the
-    // whole record are computed as the recompute does.
+    // The record of FillOrbitRecord; the maxima and means over the whole record are computed
+    // as the recompute does.
     void record(int32_t frames, int32_t rate, const QString& dirX, const QString& dirY,
                 const std::function<std::pair<int16_t, int16_t>(int32_t)>& codes);
     // Recomputes maxima and means over the window (after a change of the codes or offsets).

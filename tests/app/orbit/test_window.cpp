@@ -205,6 +205,32 @@ TEST_F(OrbitWindow, RangeBarsConstrainEachOtherAndReachFrameOne)
     EXPECT_EQ(orbitview::RangeBarMaximum(1, 1), 1);
 }
 
+TEST_F(OrbitWindow, TheLeftRangeBarsLowestPositionIsFrameOneOnLongRecords)
+{
+    struct Case {
+        int32_t frames;
+        int32_t step;  // frames per bar unit
+    };
+    for (const Case c : {Case{65536, 2}, Case{1048576, 32}}) {
+        SCOPED_TRACE(c.frames);
+        recordOf(c.frames);
+        ASSERT_EQ(g().ScrollStep, c.step);
+        open();
+        QScrollBar& left = view->HScrollL();
+        ASSERT_EQ(left.minimum(), 1);
+        left.setValue(100);
+        EXPECT_EQ(view->state().TraectoriaBegin, 100 * c.step);
+        left.setValue(2);
+        EXPECT_EQ(view->state().TraectoriaBegin, 2 * c.step);
+        left.setValue(left.minimum());
+        EXPECT_EQ(view->state().TraectoriaBegin, 1);
+        view->flushBuild();
+        EXPECT_EQ(view->state().TraectoriaBegin, 1);
+        EXPECT_EQ(view->lastBuild().outcome, orbitview::OrbitOutcome::Drawn);
+        view.reset();
+    }
+}
+
 TEST_F(OrbitWindow, AShorterRecordResetsTheRangeBars)
 {
     recordOf(32768);
@@ -324,8 +350,10 @@ TEST_F(OrbitWindow, StatusBarClicksAndRightButton)
     view->StatusBarPanelClick(QStringLiteral("BeginPoint"));
     view->StatusBarPanelClick(QStringLiteral("Window"));
     view->MouseDown(Qt::RightButton, 10, 10);
-    EXPECT_EQ(t->host.calls.filter(QStringLiteral("click ")),
-              QStringList({QStringLiteral("click mnuTraectoriaCursor"), QStringLiteral("click mnuTraectoriaBeginPoint")}));
+    // "Cursor" goes through its menu item; "BeginPoint" runs the option itself: mark and key.
+    EXPECT_EQ(t->host.calls.filter(QStringLiteral("click ")), QStringList({QStringLiteral("click mnuTraectoriaCursor")}));
+    EXPECT_FALSE(t->host.checked.contains(QStringLiteral("mnuTraectoriaBeginPoint")));
+    EXPECT_EQ(t->store.readText(QStringLiteral("Traectoria"), QStringLiteral("BeginPoint")), QStringLiteral("False"));
     EXPECT_TRUE(t->host.calls.contains(QStringLiteral("popup mnuTraectoria")));
     EXPECT_EQ(view->CursorX, -1);
     // The panels of a drawn pair.

@@ -18,6 +18,7 @@
 #include "Names.h"
 #include "QtPrinters.h"
 #include "SetupChannelsFixture.h"
+#include "model/ConfigStore.h"
 #include "model/modDisplay.h"
 #include "settings/SettingsStore.h"
 
@@ -303,6 +304,59 @@ TEST_F(SetupChannelsTest, ApplyWritesTheRowsBackAsTheSettingsFileShows)
     ASSERT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardOutput().toStdString()
                                     << python.readAllStandardError().toStdString();
+}
+
+TEST_F(SetupChannelsTest, OkWithoutEditsLeavesTheSettingsFileByteForByte)
+{
+    // Runout rows whose begin points the micrometre boxes show floored: 1234 codes at Ku 8 show
+    // as 192 µm, which would come back as 1228.8 codes.
+    struct Runout {
+        int n;
+        float ku;
+        float beginPoint;
+    };
+    for (const Runout r : {Runout{1, 8.0f, 1234.0f}, Runout{2, 2.5f, -777.7f}, Runout{3, 1.3f, 0.4f}}) {
+        const auto s = static_cast<std::size_t>(r.n - 1);
+        t.g.ChannelType[s] = 0;
+        t.g.ChannelSens[s] = r.ku;
+        t.g.ChannelBeginPoint[s] = r.beginPoint;
+    }
+    t.g.ChannelOffset[3] = 12.34f;
+    t.g.ChannelSens[4] = 0.124f;
+    // The file as an earlier Apply left it, and the dialog opened and cancelled since.
+    modMain::SaveConfigReg(t.g, t.store);
+    t.store.writeText(QStringLiteral("Config"), QStringLiteral("ColorCombo"), QStringLiteral("1"));
+    open(true)->cmdCancel->click();
+    t.store.sync();
+    auto bytes = [&] {
+        QFile f(t.store.path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_TRUE(before.contains("KS1=1234"));
+
+    auto d = open(true);
+    EXPECT_EQ(d->txtZero[1]->text(), QStringLiteral("192"));
+    d->cmdOK->click();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(t.g.ChannelBeginPoint[0], 1234.0f);
+    EXPECT_EQ(t.g.ChannelBeginPoint[1], -777.7f);
+    EXPECT_EQ(t.g.ChannelBeginPoint[2], 0.4f);
+    t.store.sync();
+    // Byte for byte; a difference is named by its lines.
+    const QList<QByteArray> was = before.split('\n'), now = bytes().split('\n');
+    QStringList changed;
+    for (qsizetype i = 0; i < std::max(was.size(), now.size()); ++i)
+        if (was.value(i) != now.value(i)) changed << QString::fromUtf8(was.value(i) + " -> " + now.value(i));
+    EXPECT_TRUE(changed.isEmpty()) << changed.mid(0, 8).join(QLatin1Char('\n')).toStdString();
+
+    // An edited box still counts in micrometres at the row's Ku.
+    d = open(true);
+    d->txtZero[1]->setText(QStringLiteral("200"));
+    d->cmdOK->click();
+    EXPECT_EQ(t.g.ChannelBeginPoint[0], 1280.0f);
+    EXPECT_EQ(t.g.ChannelBeginPoint[1], -777.7f);
 }
 
 TEST_F(SetupChannelsTest, WhatCancelDoesNotUndo)

@@ -10,12 +10,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "AppTestContext.h"
 #include "Names.h"
 #include "QtPrinters.h"
 #include "QtTestApp.h"
+#include "SignalFixture.h"
 #include "mainwin/Launchers.h"
 #include "model/StateProcedures.h"
 #include "model/WindowParts.h"
@@ -260,6 +263,60 @@ TEST_F(ColorTools, TheLegendListsShownSwitchedOnChannelsAndPicksARowByItsHeight)
     legend.OutInfoColor();
     EXPECT_EQ(legend.size(), QSize(5 * e + 100, 2 * e + 1));
     EXPECT_EQ(legend.imgClose->pos(), QPoint(legend.width() - 23, 14));
+}
+
+namespace {
+
+// The longest horizontal run of pixels other than the background within the rectangle: an
+// underline runs under the whole text, while glyphs and the blanks between words never do.
+int longestInkRun(const QImage& image, const QRect& r, QRgb background)
+{
+    int best = 0;
+    for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), image.height() - 1); ++y) {
+        int run = 0;
+        for (int x = std::max(r.left(), 0); x <= std::min(r.right(), image.width() - 1); ++x) {
+            run = image.pixel(x, y) == background ? 0 : run + 1;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+class LegendOverSignal : public signaltest::SignalFixture {};
+
+}  // namespace
+
+TEST_F(LegendOverSignal, OnlyTheActiveChannelsRowTextIsUnderlinedNotItsValue)
+{
+    record(100, {2, 5});
+    open(400, 300);
+    t->host.checked << S("mnuSignalCursor(1)");  // the bound cursor: the value column is shown
+    const QString values[] = {S("12 мкм"), S("7 мкм")};
+    view->CursorValueText[ChannelSlot(2)] = values[0];
+    view->CursorValueText[ChannelSlot(5)] = values[1];
+    g().ActiveChannel = 2;
+    frmViewColorProperty legend(t->ctx);
+    legend.OutInfoColor();
+    const QImage& picture = legend.picture();
+    const QRgb background = picture.pixel(1, 1);
+    const int e = legend.e();
+    const QFontMetrics fm(legend.font());
+    const int d = std::max(fm.horizontalAdvance(LegendRowText(g(), 2)), fm.horizontalAdvance(LegendRowText(g(), 5)));
+    for (std::size_t i = 0; i < 2; ++i) {
+        const int32_t n = legend.rows()[i];
+        SCOPED_TRACE(n);
+        const int top = static_cast<int>(std::nearbyint(legend.layout().rowY[i] - e / 2.0));
+        const int rowWidth = fm.horizontalAdvance(LegendRowText(g(), n));
+        const int valueWidth = fm.horizontalAdvance(values[i]);
+        const int rowRun = longestInkRun(picture, QRect(2 * e + 100, top, rowWidth, e + 2), background);
+        const int valueRun = longestInkRun(picture, QRect(3 * e + d + 100, top, valueWidth, e + 2), background);
+        ASSERT_GT(valueRun, 0);  // the value is drawn
+        if (n == 2)
+            EXPECT_GE(rowRun, rowWidth * 8 / 10);  // underlined
+        else
+            EXPECT_LT(rowRun, rowWidth * 8 / 10);
+        EXPECT_LT(valueRun, valueWidth * 8 / 10);  // never underlined
+    }
 }
 
 TEST(LegendRows, HitTestTable)

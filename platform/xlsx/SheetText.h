@@ -30,8 +30,9 @@ public:
     SheetText(const SheetText&) = delete;
     SheetText& operator=(const SheetText&) = delete;
 
-    // Takes the part's bytes. False, with the reason, when its markup is not well formed or its
-    // root is no worksheet.
+    // Takes the part's bytes. False, with the reason, when its markup is not well formed (see
+    // Lexer; also characters a document cannot hold, text or markup outside the root), its root
+    // is no worksheet, or its rows are not in ascending order.
     bool load(PartBuffer text, std::string& reason);
 
     // Whether the cell lies in an array formula (or data table) of several cells, which only
@@ -84,6 +85,8 @@ private:
 
     // Where the parts of the sheet lie in the text (byte offsets).
     size_t sheetDataAt_ = 0;  // where a missing sheetData goes
+    bool rootEmptyTag_ = false;  // <worksheet .../>: a missing sheetData opens it
+    size_t rootBegin_ = 0, rootEnd_ = 0;
     bool hasSheetData_ = false, sheetDataEmptyTag_ = false;
     size_t sheetDataBegin_ = 0, sheetDataEnd_ = 0;  // the whole element
     size_t sheetDataContentEnd_ = 0;                // where its end tag starts

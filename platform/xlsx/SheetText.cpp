@@ -1,6 +1,7 @@
 #include "xlsx/SheetText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -280,12 +281,15 @@ const SheetText::CellSpan* SheetText::cellOf(const Row& row, int column)
 
 SheetText::CellSpan& SheetText::cellSpan(size_t index)
 {
-    return reinterpret_cast<CellSpan*>(cellBlocks_[index / kBlockCells].data())[index % kBlockCells];
+    const size_t block = blockOf(index);
+    const size_t first = kFirstBlockCells * ((size_t(1) << block) - 1);
+    return reinterpret_cast<CellSpan*>(cellBlocks_[block].data())[index - first];
 }
 
 size_t SheetText::noteCell(const CellSpan& span)
 {
-    if (cellCount_ % kBlockCells == 0) cellBlocks_.emplace_back(kBlockCells * sizeof(CellSpan));
+    if (blockOf(cellCount_) == cellBlocks_.size())
+        cellBlocks_.emplace_back((kFirstBlockCells << cellBlocks_.size()) * sizeof(CellSpan));
     const size_t index = cellCount_++;
     cellSpan(index) = span;
     return index;
@@ -533,9 +537,10 @@ std::vector<std::string_view> SheetText::pieces()
             Tag tag;
             lexer.next(tag);
             startTag.assign(1, '<').append(tag.name);
+            const bool dropSpans = row->dropSpans;  // a structured binding is not captured by clang 14
             forEachAttribute(tag.attributes,
                              [&](std::string_view name, std::string_view, size_t b, size_t e) {
-                                 if (!(row->dropSpans && name == "spans"))
+                                 if (!(dropSpans && name == "spans"))
                                      startTag += tag.attributes.substr(b, e - b);
                              });
             if (!row->hasNumber) startTag += " r=\"" + std::to_string(number) + "\"";

@@ -9,6 +9,7 @@
 // everything that was not written stays as it was, byte for byte.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -67,7 +68,10 @@ private:
         std::uint32_t begin, end;
         std::int32_t column;
     };
-    static constexpr size_t kBlockCells = (size_t(4) << 20) / sizeof(CellSpan);
+    // Block b holds kFirstBlockCells << b cells: a small sheet costs one small block, a sheet
+    // of a million cells some ten.
+    static constexpr size_t kFirstBlockCells = 4096;
+    static size_t blockOf(size_t index) { return size_t(std::bit_width(index / kFirstBlockCells + 1)) - 1; }
     CellSpan& cellSpan(size_t index);
     size_t noteCell(const CellSpan& span);
     void indexCells(Row& row);
@@ -101,8 +105,7 @@ private:
     };
     std::vector<ColumnStyle> columnStyles_;
 
-    // The cells of all rows in the order of the text, in large blocks: a sheet of a million
-    // cells costs a few allocations.
+    // The cells of all rows in the order of the text, in blocks growing twice over.
     std::vector<PartBuffer> cellBlocks_;
     size_t cellCount_ = 0;
     std::vector<std::unique_ptr<Row>> rows_;  // the sheet's rows in file order, then new ones

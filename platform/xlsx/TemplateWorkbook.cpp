@@ -13,6 +13,7 @@
 #include <new>
 #include <pugixml.hpp>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "xlsx/AtomicFile.h"
@@ -358,15 +359,20 @@ bool TemplateWorkbook::Impl::readArchive(QString* error)
 
     // Every entry is read once: this finds damaged data (a wrong checksum) before anything is
     // written, and keeps the parts that are read or changed. The others are only read through.
-    std::vector<char> through(size_t(1) << 18);
+    std::vector<char> through;  // made when a part is only read through
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     zip_uint64_t unpacked = 0;
+    std::unordered_set<std::string> seen;  // lower-case names
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         constexpr zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || (st.valid & needed) != needed)
             return damaged(error, QString::fromUtf8(zip_strerror(archive)));
         const std::string name = st.name;
+        // Part names do not differ by case; two entries of one name are read differently by
+        // different programs, and cannot be written back.
+        if (!seen.insert(lower(name)).second)
+            return damaged(error, QStringLiteral("часть %1 записана в архиве дважды").arg(QString::fromStdString(name)));
         entryNames.push_back(name);
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return fail(error, QStringLiteral("Книга «%1» зашифрована; её части нельзя прочитать.").arg(displayPath(path)));
@@ -385,6 +391,7 @@ bool TemplateWorkbook::Impl::readArchive(QString* error)
             char probe = 0;
             complete = zip_fread(f, data.data(), st.size) == zip_int64_t(st.size) && zip_fread(f, &probe, 1) == 0;
         } else {
+            through.resize(size_t(1) << 16);
             zip_uint64_t total = 0;
             zip_int64_t n;
             while ((n = zip_fread(f, through.data(), through.size())) > 0) total += zip_uint64_t(n);

@@ -225,6 +225,7 @@ TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
         {"bomb", QStringLiteral("распаковывается в 2048 МБ")},
         {"bomb-small-declared", QStringLiteral("повреждена")},  // read no further than declared
         {"packed-1000", QStringLiteral("сжата в")},
+        {"duplicate-entry", QStringLiteral("записана в архиве дважды")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -468,19 +468,23 @@ HOSTILE = {
     "bomb-small-declared": lambda: (lambda s: (s[0], 10 * 1024, s[2]))(blank_sheet_stream(2048)),
     # 200 MiB, below the largest sheet taken, packed a thousand times.
     "packed-1000": lambda: blank_sheet_stream(200),
+    # The sheet twice, its names differing only by case (part names ignore case).
+    "duplicate-entry": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/></worksheet>' % MAIN_NS),
 }
 
 
 def make_hostile(kind, path):
-    write_hostile(path, HOSTILE[kind]())
+    write_hostile(path, HOSTILE[kind](), twice=kind == "duplicate-entry")
 
 
-def write_hostile(path, sheet):
+def write_hostile(path, sheet, twice=False):
     """The base workbook with its sheet replaced: markup, or (raw deflate stream, size, CRC)."""
     parts = hostile_base()
+    if twice:
+        parts[HOSTILE_SHEET.upper()] = sheet
     entries = []
     for name, data in parts.items():
-        if name == HOSTILE_SHEET:
+        if name in (HOSTILE_SHEET, HOSTILE_SHEET.upper()):
             stream, size, crc = sheet if isinstance(sheet, tuple) else (deflated(sheet), len(sheet), zlib.crc32(sheet))
             entries.append((name, stream, 8, crc, size))
         else:

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::xlsx::detail {
 
@@ -48,8 +49,11 @@ struct Tag {
     size_t begin = 0, end = 0;
 };
 
-// Reads markup tag by tag; the text between tags is passed over. Quoted attribute values may
-// hold '>' and '/', comments and CDATA sections may hold anything.
+// Reads markup tag by tag and checks what it reads: the names, the attributes (each once, with
+// a quoted value without '<'), the entity and character references in values and in the text
+// between tags (which is otherwise passed over), comments without "--". Quoted attribute values
+// may hold '>' and '/', CDATA sections anything. What a reader of the format would refuse breaks
+// the markup off, so that a tag that passes can be taken apart with forEachAttribute.
 class Lexer {
 public:
     Lexer(std::string_view text, size_t from, size_t to) : text_(text.substr(0, to)), pos_(from) {}
@@ -57,13 +61,27 @@ public:
     // 1 with the next tag, 0 at the end, -1 when the markup breaks off (reason and offset set).
     int next(Tag& tag);
 
+    // The text before the tag last read (from the end of the one before it).
+    std::string_view textBefore() const { return textBefore_; }
+
     const char* reason = "";
     size_t offset = 0;
 
 private:
+    int broken(const char* why, size_t at);
+    bool referencesFit(size_t begin, size_t end);
+    bool attributesFit(size_t& i, bool& empty);
+
     std::string_view text_;
     size_t pos_;
+    std::string_view textBefore_;
+    std::vector<std::string_view> names_;  // of the tag's attributes, for the check that each comes once
 };
+
+// Where the first byte lies that is no character of a document: a control character other than
+// tab, line feed and carriage return, or a byte that is not part of a UTF-8 sequence of a
+// character (surrogates and the non-characters U+FFFE and U+FFFF included); npos when none.
+size_t firstBadCharacter(std::string_view text);
 
 // Calls f(name, value, begin, end) for each attribute of a tag, begin..end covering it with the
 // blank before it. Stops at anything that is not an attribute.

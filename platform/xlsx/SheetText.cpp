@@ -1,6 +1,7 @@
 #include "xlsx/SheetText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -82,7 +83,12 @@ bool SheetText::load(PartBuffer text, std::string& reason)
         reason = "лист больше 4 ГБ";
         return false;
     }
-    Lexer lexer(all, 0, all.size());
+    if (const size_t bad = firstBadCharacter(all); bad != size_t(-1)) {
+        reason = "недопустимый символ, позиция " + std::to_string(bad);
+        return false;
+    }
+    const size_t bom = all.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // the byte order mark some writers put first
+    Lexer lexer(all, bom, all.size());
     std::vector<std::string_view> open;  // names of the elements around the current tag
     bool rootSeen = false, inSheetData = false;
     Row* row = nullptr;  // the row being read
@@ -96,7 +102,19 @@ bool SheetText::load(PartBuffer text, std::string& reason)
     };
     Tag tag;
     int step;
+    // Outside the root only blanks, comments, processing instructions and, before it, the
+    // document type.
+    const auto outsideRoot = [&]() {
+        return lexer.textBefore().find_first_not_of(" \t\r\n") == std::string_view::npos;
+    };
     while ((step = lexer.next(tag)) > 0) {
+        if (open.empty()) {
+            if (!outsideRoot()) return broken("текст вне корневого элемента", tag.begin);
+            if (tag.kind == Tag::Other && !all.substr(tag.begin).starts_with("<?") &&
+                !all.substr(tag.begin).starts_with("<!--") &&
+                !(all.substr(tag.begin).starts_with("<!DOCTYPE") && !rootSeen))
+                return broken("разметка вне корневого элемента", tag.begin);
+        }
         if (tag.kind == Tag::Other) continue;
         if (tag.kind == Tag::End) {
             if (open.empty() || open.back() != tag.name)
@@ -129,6 +147,9 @@ bool SheetText::load(PartBuffer text, std::string& reason)
             if (!named(tag.name, "worksheet")) return broken("корневой элемент не лист", tag.begin);
             prefix_ = std::string(tag.name.substr(0, tag.name.size() - std::string_view("worksheet").size()));
             sheetDataAt_ = tag.end;
+            rootEmptyTag_ = tag.kind == Tag::Empty;
+            rootBegin_ = tag.begin;
+            rootEnd_ = tag.end;
         } else if (depth == 1) {
             if (named(tag.name, "sheetData") && !hasSheetData_) {
                 hasSheetData_ = true;
@@ -156,6 +177,7 @@ bool SheetText::load(PartBuffer text, std::string& reason)
             const auto number = r ? parseInt(*r) : std::optional<int>(lastRow + 1);
             if (!number || *number < 1 || *number > kMaxRows)
                 return broken("неверный номер строки", tag.begin);
+            if (*number <= lastRow) return broken("строки не по порядку", tag.begin);
             auto entry = std::make_unique<Row>();
             entry->number = lastRow = *number;
             entry->hasNumber = r.has_value();
@@ -172,6 +194,7 @@ bool SheetText::load(PartBuffer text, std::string& reason)
             const auto r = attribute(tag.attributes, "r");
             const auto address = r ? parseCellAddress(*r) : std::nullopt;
             cell = {row->number, address ? address->column : lastColumn + 1};
+            if (cell.column > kMaxColumns) return broken("ячейка за пределами листа", tag.begin);
             lastColumn = cell.column;
             inCell = tag.kind == Tag::Start;
             openCell = noteCell({std::uint32_t(tag.begin), std::uint32_t(tag.end), cell.column});
@@ -191,6 +214,7 @@ bool SheetText::load(PartBuffer text, std::string& reason)
     if (step < 0) return broken(lexer.reason, lexer.offset);
     if (!rootSeen) return broken("нет корневого элемента", all.size());
     if (!open.empty()) return broken("не закрыт элемент <" + std::string(open.back()) + ">", all.size());
+    if (!outsideRoot()) return broken("текст вне корневого элемента", all.size());
     return true;
 }
 
@@ -257,12 +281,15 @@ const SheetText::CellSpan* SheetText::cellOf(const Row& row, int column)
 
 SheetText::CellSpan& SheetText::cellSpan(size_t index)
 {
-    return reinterpret_cast<CellSpan*>(cellBlocks_[index / kBlockCells].data())[index % kBlockCells];
+    const size_t block = blockOf(index);
+    const size_t first = kFirstBlockCells * ((size_t(1) << block) - 1);
+    return reinterpret_cast<CellSpan*>(cellBlocks_[block].data())[index - first];
 }
 
 size_t SheetText::noteCell(const CellSpan& span)
 {
-    if (cellCount_ % kBlockCells == 0) cellBlocks_.emplace_back(kBlockCells * sizeof(CellSpan));
+    if (blockOf(cellCount_) == cellBlocks_.size())
+        cellBlocks_.emplace_back((kFirstBlockCells << cellBlocks_.size()) * sizeof(CellSpan));
     const size_t index = cellCount_++;
     cellSpan(index) = span;
     return index;
@@ -510,9 +537,10 @@ std::vector<std::string_view> SheetText::pieces()
             Tag tag;
             lexer.next(tag);
             startTag.assign(1, '<').append(tag.name);
+            const bool dropSpans = row->dropSpans;  // a structured binding is not captured by clang 14
             forEachAttribute(tag.attributes,
                              [&](std::string_view name, std::string_view, size_t b, size_t e) {
-                                 if (!(row->dropSpans && name == "spans"))
+                                 if (!(dropSpans && name == "spans"))
                                      startTag += tag.attributes.substr(b, e - b);
                              });
             if (!row->hasNumber) startTag += " r=\"" + std::to_string(number) + "\"";
@@ -535,10 +563,19 @@ std::vector<std::string_view> SheetText::pieces()
     if (!newRows.empty()) {
         const std::string name = prefix_ + "sheetData";
         std::string text = "<" + name + ">" + newRows + "</" + name + ">";
-        if (hasSheetData_)
+        if (hasSheetData_) {
             edits.push_back({sheetDataBegin_, sheetDataEnd_, 0, keep(std::move(text))});
-        else
+        } else if (rootEmptyTag_) {
+            // <worksheet .../> opens to hold it.
+            Lexer lexer(text_.view(), rootBegin_, rootEnd_);
+            Tag root;
+            lexer.next(root);
+            const std::string rootName(root.name);
+            edits.push_back({rootBegin_, rootEnd_, 0,
+                             keep("<" + rootName + std::string(root.attributes) + ">" + text + "</" + rootName + ">")});
+        } else {
             edits.push_back({sheetDataAt_, sheetDataAt_, 0, keep(std::move(text))});
+        }
     }
 
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {

@@ -9,6 +9,7 @@
 // everything that was not written stays as it was, byte for byte.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -30,8 +31,9 @@ public:
     SheetText(const SheetText&) = delete;
     SheetText& operator=(const SheetText&) = delete;
 
-    // Takes the part's bytes. False, with the reason, when its markup is not well formed or its
-    // root is no worksheet.
+    // Takes the part's bytes. False, with the reason, when its markup is not well formed (see
+    // Lexer; also characters a document cannot hold, text or markup outside the root), its root
+    // is no worksheet, or its rows are not in ascending order.
     bool load(PartBuffer text, std::string& reason);
 
     // Whether the cell lies in an array formula (or data table) of several cells, which only
@@ -66,7 +68,10 @@ private:
         std::uint32_t begin, end;
         std::int32_t column;
     };
-    static constexpr size_t kBlockCells = (size_t(4) << 20) / sizeof(CellSpan);
+    // Block b holds kFirstBlockCells << b cells: a small sheet costs one small block, a sheet
+    // of a million cells some ten.
+    static constexpr size_t kFirstBlockCells = 4096;
+    static size_t blockOf(size_t index) { return size_t(std::bit_width(index / kFirstBlockCells + 1)) - 1; }
     CellSpan& cellSpan(size_t index);
     size_t noteCell(const CellSpan& span);
     void indexCells(Row& row);
@@ -84,6 +89,8 @@ private:
 
     // Where the parts of the sheet lie in the text (byte offsets).
     size_t sheetDataAt_ = 0;  // where a missing sheetData goes
+    bool rootEmptyTag_ = false;  // <worksheet .../>: a missing sheetData opens it
+    size_t rootBegin_ = 0, rootEnd_ = 0;
     bool hasSheetData_ = false, sheetDataEmptyTag_ = false;
     size_t sheetDataBegin_ = 0, sheetDataEnd_ = 0;  // the whole element
     size_t sheetDataContentEnd_ = 0;                // where its end tag starts
@@ -98,8 +105,7 @@ private:
     };
     std::vector<ColumnStyle> columnStyles_;
 
-    // The cells of all rows in the order of the text, in large blocks: a sheet of a million
-    // cells costs a few allocations.
+    // The cells of all rows in the order of the text, in blocks growing twice over.
     std::vector<PartBuffer> cellBlocks_;
     size_t cellCount_ = 0;
     std::vector<std::unique_ptr<Row>> rows_;  // the sheet's rows in file order, then new ones

@@ -10,8 +10,10 @@
 #include <ctime>
 #include <cstring>
 #include <map>
+#include <new>
 #include <pugixml.hpp>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "xlsx/AtomicFile.h"
@@ -203,10 +205,22 @@ QString displayPath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// What a template may unpack to. The sizes an archive declares are checked against these before
+// anything is read (a damaged or hostile archive may declare any size), and every read is held
+// to the declared size. No workbook worth filling comes near them: the sheet of a large template
+// is some tens of megabytes, packed some ten to fifty times.
+constexpr zip_uint64_t kMiB = zip_uint64_t(1) << 20;
+constexpr zip_uint64_t kMaxFileSize = 1024 * kMiB;
+constexpr zip_uint64_t kMaxPartSize = 256 * kMiB;
+constexpr zip_uint64_t kMaxUnpackedSize = 1024 * kMiB;  // all parts together
+constexpr zip_uint64_t kRatioFrom = 4 * kMiB;           // parts this large are checked for ...
+constexpr zip_uint64_t kMaxRatio = 500;                 // ... packing beyond this
+
 }  // namespace
 
 struct TemplateWorkbook::Impl {
-    QString path;
+    QString path;      // of the workbook, as messages name it
+    QString readPath;  // the file read, when another (a saved workbook read back)
     dev_t device = 0;
     ino_t inode = 0;
 
@@ -251,7 +265,10 @@ struct TemplateWorkbook::Impl {
         return it == parts.end() ? nullptr : &it->second;
     }
 
+    bool readAll(QString* error);
     bool readFile(QString* error);
+    bool sizeFits(const QString& name, zip_uint64_t size, zip_uint64_t packed, zip_uint64_t& unpacked,
+                  QString* error) const;
     bool readArchive(QString* error);
     bool parse(const std::string& name, pugi::xml_document& doc, QString* error) const;
     bool parsed(const std::string& name, const pugi::xml_parse_result& result, QString* error) const;
@@ -269,7 +286,7 @@ struct TemplateWorkbook::Impl {
 
 bool TemplateWorkbook::Impl::readFile(QString* error)
 {
-    QFile file(path);
+    QFile file(readPath.isEmpty() ? path : readPath);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(displayPath(path), file.errorString()));
     struct stat st {};
@@ -277,6 +294,10 @@ bool TemplateWorkbook::Impl::readFile(QString* error)
         device = st.st_dev;
         inode = st.st_ino;
     }
+    if (zip_uint64_t(std::max<qint64>(file.size(), 0)) > kMaxFileSize)
+        return fail(error, QStringLiteral("Файл «%1» слишком велик для шаблона протокола (больше %2 МБ).")
+                               .arg(displayPath(path))
+                               .arg(kMaxFileSize / kMiB));
     bytes = PartBuffer(size_t(std::max<qint64>(file.size(), 0)));
     const qint64 got = file.read(bytes.data(), qint64(bytes.size()));
     if (got < 0 || file.error() != QFileDevice::NoError)
@@ -300,6 +321,31 @@ bool TemplateWorkbook::Impl::readFile(QString* error)
     return true;
 }
 
+// Whether a part of the declared size can be read, all parts so far unpacking to unpacked bytes.
+bool TemplateWorkbook::Impl::sizeFits(const QString& name, zip_uint64_t size, zip_uint64_t packed,
+                                      zip_uint64_t& unpacked, QString* error) const
+{
+    const auto refuse = [&](const QString& why) {
+        return fail(error, QStringLiteral("Книга «%1» не открыта: %2. Так не бывает в настоящих книгах Excel; "
+                                          "возможно, файл повреждён или подделан.")
+                               .arg(displayPath(path), why));
+    };
+    if (size > kMaxPartSize)
+        return refuse(QStringLiteral("часть %1 распаковывается в %2 МБ, больше допустимых %3 МБ")
+                          .arg(name)
+                          .arg(size / kMiB)
+                          .arg(kMaxPartSize / kMiB));
+    if (size >= kRatioFrom && size / std::max<zip_uint64_t>(packed, 1) > kMaxRatio)
+        return refuse(QStringLiteral("часть %1 сжата в %2 раз, больше допустимых %3")
+                          .arg(name)
+                          .arg(size / std::max<zip_uint64_t>(packed, 1))
+                          .arg(kMaxRatio));
+    unpacked += size;
+    if (unpacked > kMaxUnpackedSize)
+        return refuse(QStringLiteral("части книги распаковываются больше чем в %1 МБ").arg(kMaxUnpackedSize / kMiB));
+    return true;
+}
+
 bool TemplateWorkbook::Impl::readArchive(QString* error)
 {
     zip_error_t ze;
@@ -313,17 +359,25 @@ bool TemplateWorkbook::Impl::readArchive(QString* error)
 
     // Every entry is read once: this finds damaged data (a wrong checksum) before anything is
     // written, and keeps the parts that are read or changed. The others are only read through.
-    std::vector<char> through(size_t(1) << 18);
+    std::vector<char> through;  // made when a part is only read through
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    zip_uint64_t unpacked = 0;
+    std::unordered_set<std::string> seen;  // lower-case names
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        constexpr zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || (st.valid & needed) != needed)
             return damaged(error, QString::fromUtf8(zip_strerror(archive)));
         const std::string name = st.name;
+        // Part names do not differ by case; two entries of one name are read differently by
+        // different programs, and cannot be written back.
+        if (!seen.insert(lower(name)).second)
+            return damaged(error, QStringLiteral("часть %1 записана в архиве дважды").arg(QString::fromStdString(name)));
         entryNames.push_back(name);
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return fail(error, QStringLiteral("Книга «%1» зашифрована; её части нельзя прочитать.").arg(displayPath(path)));
         if (!name.empty() && name.back() == '/') continue;
+        if (!sizeFits(QString::fromStdString(name), st.size, st.comp_size, unpacked, error)) return false;
         const std::string key = lower(name);
         const bool keep = endsWith(key, ".xml") || endsWith(key, ".rels");
         zip_file_t* f = zip_fopen_index(archive, zip_uint64_t(i), 0);
@@ -337,6 +391,7 @@ bool TemplateWorkbook::Impl::readArchive(QString* error)
             char probe = 0;
             complete = zip_fread(f, data.data(), st.size) == zip_int64_t(st.size) && zip_fread(f, &probe, 1) == 0;
         } else {
+            through.resize(size_t(1) << 16);
             zip_uint64_t total = 0;
             zip_int64_t n;
             while ((n = zip_fread(f, through.data(), through.size())) > 0) total += zip_uint64_t(n);
@@ -442,6 +497,7 @@ bool TemplateWorkbook::Impl::eachElement(const std::string& name, std::initializ
                                   .arg(QString::fromStdString(name), QString::fromUtf8(why))
                                   .arg(at));
     };
+    if (const size_t bad = detail::firstBadCharacter(text); bad != size_t(-1)) return broken("недопустимый символ", bad);
     const size_t depth = path.size() - 1;
     std::vector<std::string_view> open;
     size_t begin = 0;
@@ -552,13 +608,20 @@ bool TemplateWorkbook::Impl::indexNotes(QString* error)
 TemplateWorkbook::TemplateWorkbook() : d(std::make_unique<Impl>()) {}
 TemplateWorkbook::~TemplateWorkbook() = default;
 
+bool TemplateWorkbook::Impl::readAll(QString* error)
+{
+    try {
+        return readFile(error) && readArchive(error) && findActiveSheet(error) && indexNotes(error);
+    } catch (const std::bad_alloc&) {
+        return fail(error, QStringLiteral("Недостаточно памяти, чтобы открыть книгу «%1».").arg(displayPath(path)));
+    }
+}
+
 std::unique_ptr<TemplateWorkbook> TemplateWorkbook::open(const QString& path, QString* error)
 {
     std::unique_ptr<TemplateWorkbook> book(new TemplateWorkbook);
-    Impl& d = *book->d;
-    d.path = path;
-    if (!d.readFile(error) || !d.readArchive(error) || !d.findActiveSheet(error) || !d.indexNotes(error))
-        return nullptr;
+    book->d->path = path;
+    if (!book->d->readAll(error)) return nullptr;
     return book;
 }
 
@@ -593,7 +656,21 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
                                   .arg(displayPath(path)));
     detail::AtomicFile file(path);
     if (!file.begin(error)) return false;
-    if (!d->write(path, file.tempPath(), error)) return false;
+    try {
+        if (!d->write(path, file.tempPath(), error)) return false;
+    } catch (const std::bad_alloc&) {
+        return d->fail(error, QStringLiteral("Недостаточно памяти, чтобы записать книгу «%1».").arg(displayPath(path)));
+    }
+    // What was written must open as the template did before it replaces anything.
+    {
+        TemplateWorkbook written;
+        written.d->path = path;
+        written.d->readPath = QFile::decodeName(QByteArray::fromStdString(file.tempPath()));
+        QString why;
+        if (!written.d->readAll(&why))
+            return d->fail(error, QStringLiteral("Книга «%1» не записана: записанный файл не читается. %2")
+                                      .arg(displayPath(path), why));
+    }
     return file.commit(error);
 }
 

@@ -32,7 +32,10 @@ public:
     TemplateWorkbook& operator=(const TemplateWorkbook&) = delete;
 
     // Reads the whole template and checks it; nothing when it is no workbook, is encrypted or
-    // damaged, or its active sheet holds no cells (a chart sheet), with the reason in error.
+    // damaged, its sheet or notes are not well-formed markup, its active sheet holds no cells (a
+    // chart sheet), or it would unpack beyond what a real workbook does (a part over 256 MB, all
+    // parts over 1 GB, a part packed more than 500 times), with the reason in error. Nothing is
+    // read beyond the sizes the archive declares.
     static std::unique_ptr<TemplateWorkbook> open(const QString& path, QString* error = nullptr);
 
     // The first cell whose note holds the key (see above), or nothing.
@@ -44,7 +47,9 @@ public:
     bool setValue(CellRef cell, const CellValue& value, QString* error = nullptr);
 
     // Writes the filled workbook to path, complete or not at all; never over the template
-    // itself, and not over a read-only file. The template file is not changed.
+    // itself, and not over a read-only file. The written file is read back as open() reads a
+    // template before it takes the destination's place; what does not read back is not saved.
+    // The template file is not changed.
     bool saveAs(const QString& path, QString* error = nullptr);
 
 private:

@@ -97,6 +97,18 @@ TEST(SheetText, WritesCellsAndKeepsTheRestAsItWas)
          R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row><row r="2"/>)"
          R"(<row r="3"><c r="A3"><v>3</v></c></row><row r="4"/><row r="5"><c r="A5"><v>5</v></c></row>)"
          R"(<row r="6"><c r="A6"><v>6</v></c></row></sheetData></worksheet>)"},
+        {"a root that closes itself opens for the sheetData",
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<x:worksheet xmlns:x=\"urn:s\" a = 'b'  />\n<!-- end -->\n",
+         {{{2, 2}, std::int32_t(1)}},
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<x:worksheet xmlns:x=\"urn:s\" a = 'b'  ><x:sheetData><x:row r=\"2\">"
+         "<x:c r=\"B2\"><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>\n<!-- end -->\n"},
+        {"references, quotes and blanks a reader takes, kept as they are",
+         "<worksheet><sheetData><row r=\"1\" x='&quot;&#x41;&#65;&lt;&gt;&amp;&apos;' y\t=\n\"'\">"
+         "<c r=\"A1\"><is><t>\xD0\x96 &#x1F600; \xF0\x9F\x98\x80</t></is></c></row></sheetData></worksheet>",
+         {{{1, 2}, std::int32_t(2)}},
+         "<worksheet><sheetData><row r=\"1\" x='&quot;&#x41;&#65;&lt;&gt;&amp;&apos;' y\t=\n\"'\">"
+         "<c r=\"A1\"><is><t>\xD0\x96 &#x1F600; \xF0\x9F\x98\x80</t></is></c><c r=\"B1\"><v>2</v></c></row>"
+         "</sheetData></worksheet>"},
         {"nothing written",
          R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)",
          {},
@@ -122,6 +134,32 @@ TEST(SheetText, RefusesBrokenMarkup)
         R"(<workbook/>)",
         R"(<worksheet/><worksheet/>)",
         "",
+        // Tags a reader of the format refuses: each would be copied or rewritten as it stands.
+        R"(<worksheet <sheetViews/>)",
+        R"(<worksheet><sheetData><row "="""c></row></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="1"s="2"/></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="1" r="1"/></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r=1/></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="1" spans="<"/></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="1" spans="&nbsp;"/></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1 & 2</v></c></row></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="1"><c r="A1"><v>&#0;</v></c></row></sheetData></worksheet>)",
+        R"(<worksheet><sheetData></sheetData ></worksheet x>)",
+        R"(<worksheet><1c/></worksheet>)",
+        R"(<worksheet><!-- a -- b --></worksheet>)",
+        R"(<worksheet><!ELEMENT x></worksheet>)",
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>\x01</v></c></row></sheetData></worksheet>",
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>\xC3\x28</v></c></row></sheetData></worksheet>",
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>\xED\xA0\x80</v></c></row></sheetData></worksheet>",
+        // Outside the root.
+        R"(text<worksheet/>)",
+        R"(<worksheet/>text)",
+        R"(<worksheet/><![CDATA[x]]>)",
+        // Rows out of order, or a cell right of the last column.
+        R"(<worksheet><sheetData><row r="2"/><row r="1"/></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="2"/><row r="2"/></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="2"/><row/><row r="3"/></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="1"><c r="XFD1"/><c/></row></sheetData></worksheet>)",
     };
     for (const char* text : broken) {
         SheetText sheet;

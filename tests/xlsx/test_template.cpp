@@ -1,10 +1,15 @@
 // Filling a template made by openpyxl: keys found as the spreadsheet program's search finds
 // them, values written keeping styles, untouched parts copied byte for byte, the result read
-// back by openpyxl; damaged, encrypted and foreign files and unwritable destinations refused.
+// back by openpyxl; damaged, encrypted and foreign files, markup that is not well formed,
+// archives that would unpack to gigabytes, and unwritable destinations refused.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <fstream>
 #include <optional>
 
 #include "TestSupport.h"
@@ -39,6 +44,44 @@ void writeFile(const QString& file, const std::string& bytes)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes.data(), qint64(bytes.size()));
+}
+
+// The resident size of this process in KiB.
+long residentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct ChildOpen {
+    bool refused = false;   // ended normally, refusing the file with the expected reason
+    long peakGrowthKiB = 0;  // its peak resident size less this process's at the fork
+};
+
+// Opens the file in a child process, so that a crash or a runaway allocation shows as such.
+ChildOpen openInChild(const QString& file, const QString& reason)
+{
+    const long before = residentKiB();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            QString error;
+            const bool refused = !TemplateWorkbook::open(file, &error) && error.contains(reason);
+            if (!refused) std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            ::_exit(refused ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);  // not back into the test
+        }
+    }
+    int status = 0;
+    rusage usage{};
+    ChildOpen out;
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return out;
+    out.refused = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    out.peakGrowthKiB = usage.ru_maxrss - before;
+    return out;
 }
 
 }  // namespace
@@ -161,4 +204,49 @@ TEST(TemplateWorkbook, RefusedSavesChangeNothing)
     }
     EXPECT_EQ(xlsxtest::readBytes(file.toStdString()), templateBytes);
     EXPECT_EQ(xlsxtest::readBytes(readOnly.toStdString()), "old");
+}
+
+// Templates damaged or built to harm (xlsx_oracle.py, HOSTILE), the note with the key on B1.
+// Markup that is not well formed is refused; a sheet whose root closes itself is filled into a
+// workbook openpyxl reads; sizes beyond any real workbook, declared or packed, are refused before
+// the part is read, in a child whose memory stays far below the gigabytes declared.
+TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
+{
+    const QString key = QStringLiteral("Quandrell/Номинал/Биение/Подшипник верхний/X/ОУ");
+    struct Case {
+        const char* kind;
+        QString reason;  // empty: filled
+    };
+    const Case cases[] = {
+        {"root-closed", {}},
+        {"root-unclosed", QStringLiteral("повреждена")},
+        {"row-quote", QStringLiteral("повреждена")},
+        {"huge-declared", QStringLiteral("распаковывается в 1073741824 МБ")},
+        {"bomb", QStringLiteral("распаковывается в 2048 МБ")},
+        {"bomb-small-declared", QStringLiteral("повреждена")},  // read no further than declared
+        {"packed-1000", QStringLiteral("сжата в")},
+        {"duplicate-entry", QStringLiteral("записана в архиве дважды")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string dir = testsupport::makeTempDir();
+        const QString file = inDir(dir, "Шаблон.xlsx");
+        ASSERT_TRUE(xlsxtest::oracle({"hostile", c.kind, file.toStdString()}));
+        if (!c.reason.isEmpty()) {
+            const ChildOpen child = openInChild(file, c.reason);
+            EXPECT_TRUE(child.refused);
+            EXPECT_LT(child.peakGrowthKiB, 256 * 1024);
+            continue;
+        }
+        QString error;
+        auto book = TemplateWorkbook::open(file, &error);
+        ASSERT_TRUE(book) << error.toStdString();
+        const auto cell = book->find(key);
+        ASSERT_EQ(cell, (CellRef{1, 2}));
+        ASSERT_TRUE(book->setValue(*cell, QStringLiteral("новое"), &error)) << error.toStdString();
+        const QString result = inDir(dir, "Отчет.xlsx");
+        ASSERT_TRUE(book->saveAs(result, &error)) << error.toStdString();
+        EXPECT_TRUE(xlsxtest::oracle({"value", result.toStdString(), "B1", "новое"}));
+        EXPECT_TRUE(TemplateWorkbook::open(result, &error)) << error.toStdString();
+    }
 }

@@ -10,15 +10,19 @@ shared formulas, note runs, threaded comments, the calculation chain).
   broken PATH                   write the fixture with one damaged entry
   chartsheet PATH               write a workbook whose active sheet is a chart sheet
   filled TEMPLATE RESULT        check the filled template
+  hostile KIND PATH             write a template that is damaged or hostile in one way (see HOSTILE)
+  value PATH CELL TEXT          check that the active sheet's cell holds the text
 
 Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl is missing.
 """
 import io
 import posixpath
 import re
+import struct
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
+import zlib
 
 try:
     import openpyxl
@@ -342,6 +346,159 @@ def make_chartsheet(path):
     wb.save(path)
 
 
+# ---- Damaged and hostile templates ----------------------------------------------------------
+# A small workbook whose active sheet has a note with HOSTILE_KEY on B1, written with an archive
+# writer of our own so that the declared sizes can be anything; its sheet replaced as each kind
+# says.
+
+HOSTILE_KEY = "Quandrell/Номинал/Биение/Подшипник верхний/X/ОУ"
+HOSTILE_SHEET = "xl/worksheets/sheet1.xml"
+MAIN_NS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+MiB = 1 << 20
+
+
+def _gf2_times(matrix, vector):
+    total, i = 0, 0
+    while vector:
+        if vector & 1:
+            total ^= matrix[i]
+        vector >>= 1
+        i += 1
+    return total
+
+
+def crc32_combine(crc1, crc2, length2):
+    """The CRC-32 of two pieces joined, from their CRCs (zlib's crc32_combine)."""
+    if length2 == 0:
+        return crc1
+    odd = [0xEDB88320] + [1 << n for n in range(31)]
+    even = [_gf2_times(odd, odd[n]) for n in range(32)]
+    odd = [_gf2_times(even, even[n]) for n in range(32)]
+    while True:
+        even = [_gf2_times(odd, odd[n]) for n in range(32)]
+        if length2 & 1:
+            crc1 = _gf2_times(even, crc1)
+        length2 >>= 1
+        if not length2:
+            break
+        odd = [_gf2_times(even, even[n]) for n in range(32)]
+        if length2 & 1:
+            crc1 = _gf2_times(odd, crc1)
+        length2 >>= 1
+        if not length2:
+            break
+    return crc1 ^ crc2
+
+
+def deflated(data):
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return c.compress(data) + c.flush()
+
+
+def blank_sheet_stream(mebibytes):
+    """(raw deflate stream, size, CRC) of a sheet whose sheetData holds that many MiB of blanks.
+    After a full flush the compressor starts afresh, so one packed MiB repeats as it is."""
+    head = ('<worksheet xmlns="%s"><sheetData>' % MAIN_NS).encode()
+    tail = b"</sheetData></worksheet>"
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    first = c.compress(head) + c.flush(zlib.Z_FULL_FLUSH)
+    block = c.compress(b" " * MiB) + c.flush(zlib.Z_FULL_FLUSH)
+    last = c.compress(tail) + c.flush()
+    block_crc = zlib.crc32(b" " * MiB)
+    crc = zlib.crc32(head)
+    for _ in range(mebibytes):
+        crc = crc32_combine(crc, block_crc, MiB)
+    crc = crc32_combine(crc, zlib.crc32(tail), len(tail))
+    return first + block * mebibytes + last, len(head) + mebibytes * MiB + len(tail), crc
+
+
+def raw_zip(entries):
+    """entries: (name, stored bytes, method, CRC, declared size). A size beyond 32 bits goes in a
+    ZIP64 field, in the local header as in the central directory."""
+    out = io.BytesIO()
+    central = []
+    for name, data, method, crc, size in entries:
+        n = name.encode()
+        big = size >= 0xFFFFFFFF
+        extra = struct.pack("<HHQQ", 1, 16, size, len(data)) if big else b""
+        usize, csize = (0xFFFFFFFF, 0xFFFFFFFF) if big else (size, len(data))
+        version = 45 if big else 20
+        offset = out.tell()
+        out.write(struct.pack("<IHHHHHIIIHH", 0x04034B50, version, 0x800, method, 0, 0x21, crc, csize, usize,
+                              len(n), len(extra)) + n + extra + data)
+        central.append(struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, version, version, 0x800, method, 0, 0x21,
+                                   crc, csize, usize, len(n), len(extra), 0, 0, 0, 0, offset) + n + extra)
+    directory = b"".join(central)
+    at = out.tell()
+    out.write(directory)
+    out.write(struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(directory), at, 0))
+    return out.getvalue()
+
+
+def hostile_base():
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws["B1"] = "старое"
+    ws["B1"].comment = Comment(HOSTILE_KEY, "Автор")
+    out = io.BytesIO()
+    wb.save(out)
+    with zipfile.ZipFile(out) as z:
+        return {n: z.read(n) for n in z.namelist()}
+
+
+def sheet_markup(body):
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n' + body).encode()
+
+
+# kind -> the active sheet: its markup, or (raw deflate stream, declared size, CRC).
+HOSTILE = {
+    # A root that closes itself: a sheet without cells, which a filled cell must open.
+    "root-closed": lambda: sheet_markup('<worksheet xmlns="%s"/>' % MAIN_NS),
+    # A root tag that reads as closing itself unless its syntax is checked.
+    "root-unclosed": lambda: sheet_markup('<worksheet <sheetViews/>'),
+    # A row tag with attributes that are none.
+    "row-quote": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData><row "="""c></row></sheetData>'
+                                      '</worksheet>' % MAIN_NS),
+    # The sheet declared as 2^50 bytes in a workbook of a few kilobytes.
+    "huge-declared": lambda: (lambda m: (deflated(m), 1 << 50, zlib.crc32(m)))(
+        sheet_markup('<worksheet xmlns="%s"><sheetData/></worksheet>' % MAIN_NS)),
+    # 2 MB packing a sheet of 2 GiB.
+    "bomb": lambda: blank_sheet_stream(2048),
+    # The same sheet declared as 10 KiB.
+    "bomb-small-declared": lambda: (lambda s: (s[0], 10 * 1024, s[2]))(blank_sheet_stream(2048)),
+    # 200 MiB, below the largest sheet taken, packed a thousand times.
+    "packed-1000": lambda: blank_sheet_stream(200),
+    # The sheet twice, its names differing only by case (part names ignore case).
+    "duplicate-entry": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/></worksheet>' % MAIN_NS),
+}
+
+
+def make_hostile(kind, path):
+    write_hostile(path, HOSTILE[kind](), twice=kind == "duplicate-entry")
+
+
+def write_hostile(path, sheet, twice=False):
+    """The base workbook with its sheet replaced: markup, or (raw deflate stream, size, CRC)."""
+    parts = hostile_base()
+    if twice:
+        parts[HOSTILE_SHEET.upper()] = sheet
+    entries = []
+    for name, data in parts.items():
+        if name in (HOSTILE_SHEET, HOSTILE_SHEET.upper()):
+            stream, size, crc = sheet if isinstance(sheet, tuple) else (deflated(sheet), len(sheet), zlib.crc32(sheet))
+            entries.append((name, stream, 8, crc, size))
+        else:
+            entries.append((name, deflated(data), 8, zlib.crc32(data), len(data)))
+    with open(path, "wb") as f:
+        f.write(raw_zip(entries))
+
+
+def check_value(path, cell, text):
+    ws = openpyxl.load_workbook(path).active
+    if ws[cell].value != text:
+        fail("%s: %r, expected %r" % (cell, ws[cell].value, text))
+
+
 def check_filled(template, result):
     with zipfile.ZipFile(template) as zt, zipfile.ZipFile(result) as zr:
         before = [n for n in zt.namelist() if n != "xl/calcChain.xml"]
@@ -401,6 +558,10 @@ def main(argv):
         make_chartsheet(argv[2])
     elif command == "filled":
         check_filled(argv[2], argv[3])
+    elif command == "hostile":
+        make_hostile(argv[2], argv[3])
+    elif command == "value":
+        check_value(argv[2], argv[3], argv[4])
     else:
         fail("unknown command " + command)
 

@@ -12,7 +12,8 @@ published, not against the program's code.
   partial TEMPLATE RESULT      check the formula template: mode A filled, nothing of mode B
   unchanged TEMPLATE RESULT    every cell of RESULT as in TEMPLATE
   qreport QREPORT DIR          write the fixtures into DIR, run `qreport template` and check the
-                               workbook, and the tool's failure for a broken template
+                               workbook, and the tool's failure for a broken template and for
+                               templates that would unpack to gigabytes
 
 Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl is missing.
 """
@@ -429,6 +430,24 @@ def check_qreport(tool, d):
     check(r.returncode == 1 and r.stdout.strip() == "" and "Отчет не сформирован: " in r.stderr,
           "broken template: %r" % (r,))
     check(not any(n.startswith("Сломанный") for n in os.listdir(folder)), "a file was written for the broken template")
+    # Templates that declare or pack a sheet of 2^50 bytes and of 2 GiB: refused with the reason,
+    # the tool ending normally within a bounded amount of memory, nothing written.
+    sys.path.insert(0, os.path.join(HERE, "..", "..", "xlsx"))
+    import xlsx_oracle
+    for kind in ("huge-declared", "bomb"):
+        hostile = os.path.join(d, "Чужой %s.xlsx" % kind)
+        xlsx_oracle.make_hostile(kind, hostile)
+        with open(os.path.join(d, "out.txt"), "w+") as out, open(os.path.join(d, "err.txt"), "w+") as err:
+            p = subprocess.Popen([tool, "template", hostile, datafile], stdout=out, stderr=err, env=env)
+            _, status, usage = os.wait4(p.pid, 0)
+            p.returncode = os.waitstatus_to_exitcode(status)
+            out.seek(0)
+            err.seek(0)
+            printed, reason = out.read(), err.read()
+        check(p.returncode == 1 and printed.strip() == "" and "Отчет не сформирован: " in reason
+              and "распаковывается в" in reason, "%s template: exit %d, %r %r" % (kind, p.returncode, printed, reason))
+        check(usage.ru_maxrss < 1024 * 1024, "%s template: %d MiB at the peak" % (kind, usage.ru_maxrss // 1024))
+        check(not any(n.startswith("Чужой") for n in os.listdir(folder)), "a file was written for " + kind)
 
 
 def main(argv):

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of fuzz_template into the folder given (tests/xlsx/fuzz/corpus):
+workbooks made by openpyxl, sheet and note markup in the target's text form (see
+fuzz_template.cpp), and the damaged and hostile templates of earlier faults, small enough to keep
+in the tree. Needs openpyxl (Debian python3-openpyxl): run with /usr/bin/python3."""
+import io
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+import xlsx_oracle as x  # noqa: E402  (exits with 3 without openpyxl)
+
+import openpyxl  # noqa: E402
+from openpyxl.comments import Comment  # noqa: E402
+
+NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+
+
+def notes(*cells):
+    """The markup of a notes part: (cell, text) pairs."""
+    body = "".join('<comment ref="%s" authorId="0"><text><t xml:space="preserve">%s</t></text></comment>' % c
+                   for c in cells)
+    return ('<comments %s><authors><author>Автор</author></authors><commentList>%s</commentList></comments>'
+            % (NS, body))
+
+
+def markup(sheet, *cells):
+    return (sheet + "\n--notes--\n" + notes(*cells)).encode()
+
+
+def openpyxl_notes():
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws["A1"] = "Заголовок"
+    ws["B2"] = 1.5
+    ws["B2"].comment = Comment("k1", "Автор")
+    ws["C3"] = "=B2*2"
+    ws["C3"].comment = Comment("Иванов:\nk2", "Иванов")
+    ws["D10"].comment = Comment("k3", "Автор")
+    wb.create_sheet("Второй")["A1"].comment = Comment("k1", "Автор")
+    out = io.BytesIO()
+    wb.save(out)
+    return out.getvalue()
+
+
+SEEDS = {
+    "openpyxl-notes.xlsx": openpyxl_notes,
+    "markup-rows.txt": lambda: markup(
+        '<?xml version="1.0"?>\n<x:worksheet xmlns:x="urn:s"><x:dimension ref="B2:C3"/><x:cols>'
+        '<x:col min="4" max="4" style="7"/></x:cols><x:sheetData><x:row r="2" spans="2:3"><x:c r="B2"><x:v>1</x:v>'
+        '</x:c><x:c r="C2" s="2"><x:f t="shared" ref="C2:C3" si="0">B2*2</x:f><x:v>2</x:v></x:c></x:row><x:row>'
+        '<x:c><x:v><![CDATA[3]]></x:v></x:c><x:c><x:f t="shared" si="0"/></x:c><x:c r="E3"><x:f t="array" ref="E3:E4">'
+        'A1:A2</x:f></x:c></x:row><x:row r="9" s="5" customFormat="1"/></x:sheetData><x:legacyDrawing note="a&gt;b"/>'
+        '</x:worksheet>', ("B2", "k1"), ("C3", "k2"), ("E4", "k3"), ("A9", "Автор:\nQuandrell/Номинал/Биение/"
+                                                                          "Подшипник верхний/X/ОУ")),
+    "markup-no-sheetdata.txt": lambda: markup('<worksheet %s><dimension ref="A1"/><sheetViews/><pageMargins/>'
+                                              '</worksheet>' % NS, ("B2", "k1")),
+    "markup-empty-sheetdata.txt": lambda: markup('<worksheet %s><sheetData/></worksheet>' % NS, ("C5", "k2")),
+    # Earlier faults: a root that closes itself or reads as closing itself, a row tag whose
+    # attributes are none.
+    "markup-root-closed.txt": lambda: markup('<worksheet %s/>' % NS, ("B2", "k1")),
+    "markup-root-unclosed.txt": lambda: markup('<worksheet <sheetViews/>', ("B2", "k1")),
+    "markup-row-quote.txt": lambda: markup('<worksheet %s><sheetData><row "="""c></row></sheetData></worksheet>'
+                                           % NS, ("B1", "k1")),
+}
+
+# Whole templates of the earlier faults, as the tests build them (xlsx_oracle.py, HOSTILE), and
+# small kin of the packed ones.
+HOSTILE = {
+    "hostile-root-closed.xlsx": lambda p: x.make_hostile("root-closed", p),
+    "hostile-root-unclosed.xlsx": lambda p: x.make_hostile("root-unclosed", p),
+    "hostile-row-quote.xlsx": lambda p: x.make_hostile("row-quote", p),
+    "hostile-huge-declared.xlsx": lambda p: x.make_hostile("huge-declared", p),
+    "hostile-packed-5mib.xlsx": lambda p: x.write_hostile(p, x.blank_sheet_stream(5)),
+    "hostile-8mib-declared-10kib.xlsx": lambda p: x.write_hostile(
+        p, (lambda s: (s[0], 10 * 1024, s[2]))(x.blank_sheet_stream(8))),
+}
+
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, make in SEEDS.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(make())
+    for name, make in HOSTILE.items():
+        make(os.path.join(folder, name))
+    x.make_template(os.path.join(folder, "openpyxl-template.xlsx"))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

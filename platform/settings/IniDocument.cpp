@@ -32,7 +32,7 @@ unsigned char traits(char c)
 // line, a ';' outside quotes ends the line. lineStart/lineEnd bound it, equalsPos is its first
 // '=' outside quotes (-1 when none), pos is left at its end. False at the end of the data.
 bool readLine(const QByteArray& data, qsizetype& pos, qsizetype& lineStart, qsizetype& lineEnd,
-              qsizetype& equalsPos)
+              qsizetype& equalsPos, bool& open)
 {
     const qsizetype n = data.size();
     bool inQuotes = false;
@@ -77,6 +77,7 @@ bool readLine(const QByteArray& data, qsizetype& pos, qsizetype& lineStart, qsiz
     }
     pos = i;
     lineEnd = i;
+    open = inQuotes;
     return lineEnd > lineStart;
 }
 
@@ -267,7 +268,8 @@ IniDocument::IniDocument(const QByteArray& data)
     qsizetype gapStart = 0;
     QString group;
     qsizetype lineStart = 0, lineEnd = 0, eq = -1;
-    while (readLine(data, pos, lineStart, lineEnd, eq)) {
+    bool open = false;
+    while (readLine(data, pos, lineStart, lineEnd, eq, open)) {
         qsizetype end = lineEnd;
         if (end < n && data[end] == '\r') {
             ++end;
@@ -277,6 +279,7 @@ IniDocument::IniDocument(const QByteArray& data)
         }
         if (lineStart > gapStart) m_segments.push_back({Segment::Text, data.mid(gapStart, lineStart - gapStart), {}, {}});
         Segment seg{Segment::Text, data.mid(lineStart, end - lineStart), {}, {}};
+        seg.open = open;
         if (data[lineStart] == '[') {
             qsizetype close = data.indexOf(']', lineStart);
             if (close < 0 || close >= lineEnd) close = lineEnd;
@@ -359,6 +362,7 @@ bool IniDocument::setValue(const QString& fullKey, const QString& text)
     if (seg.value == text) return false;
     seg.raw = seg.raw.left(seg.keyPart) + escapedValue(text) + seg.raw.right(seg.eolSize);
     seg.value = text;
+    seg.open = false;
     return true;
 }
 
@@ -370,12 +374,20 @@ void IniDocument::insertEntry(const QString& full, const QString& text)
     const QString key = slash < 0 ? full : full.mid(slash + 1);
     QByteArray line = escapedKey(key) + '=' + escapedValue(text) + '\n';
 
+    // A line whose quote is never closed runs to the end of the file: nothing may follow it.
+    const bool openTail = !m_segments.empty() && m_segments.back().open;
     auto at = m_insertAfter.find(group);
+    if (at != m_insertAfter.end() && (*at)->open) {
+        m_insertAfter.erase(at);
+        at = m_insertAfter.end();
+    }
     if (at == m_insertAfter.end()) {
-        // A new section at the end of the file, after a blank line.
+        // A new section at the end of the file (before such a line), after a blank line.
+        const It before = openTail ? std::prev(m_segments.end()) : m_segments.end();
+        const Segment* last = before == m_segments.begin() ? nullptr : &*std::prev(before);
         QByteArray head;
-        if (!m_segments.empty() && !endsWithEol(m_segments.back().raw)) head += '\n';
-        if (!m_segments.empty()) head += '\n';
+        if (last && !endsWithEol(last->raw)) head += '\n';
+        if (last) head += '\n';
         if (group.isEmpty())
             head += "[General]";
         else if (group.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
@@ -383,8 +395,7 @@ void IniDocument::insertEntry(const QString& full, const QString& text)
         else
             head += '[' + escapedKey(group) + ']';
         head += '\n';
-        m_segments.push_back({Segment::Header, head, group, {}});
-        at = m_insertAfter.insert(group, std::prev(m_segments.end()));
+        at = m_insertAfter.insert(group, m_segments.insert(before, {Segment::Header, head, group, {}}));
     }
     It after = *at;
     if (!endsWithEol(after->raw)) line.prepend('\n');

@@ -65,6 +65,7 @@ private:
         QString value;      // Entry: the text
         int keyPart = 0;    // Entry: bytes of raw up to and including '='
         int eolSize = 0;    // Entry: bytes of the line end at the end of raw
+        bool open = false;  // a quote of the line is never closed: it runs to the end of the file
     };
     using Segments = std::list<Segment>;
     using It = Segments::iterator;

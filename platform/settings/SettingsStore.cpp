@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,10 +129,22 @@ QString megabytes(qint64 bytes)
 
 }  // namespace
 
+namespace {
+// The stores of this process: a store opened on a file sees what the others changed in it.
+std::vector<SettingsStore*>& liveStores()
+{
+    static std::vector<SettingsStore*> stores;
+    return stores;
+}
+}  // namespace
+
 SettingsStore::SettingsStore(const QString& iniPath)
     : m_stamp(std::make_unique<FileStamp>()), m_clock(std::make_unique<FlushClock>())
 {
     m_path = iniPath.isEmpty() ? defaultPath() : iniPath;
+    for (SettingsStore* other : liveStores())
+        if (other->m_path == m_path) other->sync();
+    liveStores().push_back(this);
     m_notRegular = notRegularFile(m_path);
     m_memoryOnly = !m_notRegular.isEmpty();
     if (!m_memoryOnly) load();
@@ -178,6 +191,7 @@ void SettingsStore::load()
 SettingsStore::~SettingsStore()
 {
     sync();
+    std::erase(liveStores(), this);
 }
 
 QString SettingsStore::defaultPath()
@@ -425,8 +439,15 @@ void SettingsStore::commit()
     if (!(current == *m_stamp)) {
         if (!current.exists) {
             m_doc = IniDocument();
-        } else if (current.size <= kLargestFile) {
-            if (const auto bytes = readAll(m_path)) m_doc = IniDocument(*bytes);
+        } else if (current.size > kLargestFile) {
+            // Not ours to read or to overwrite: the run goes on with the values in memory.
+            m_memoryOnly = true;
+            m_notRegular = QStringLiteral("файл настроек %1 слишком велик (%2 МБ)")
+                               .arg(QDir::toNativeSeparators(m_path), megabytes(current.size));
+            checkWrites();
+            return;
+        } else if (const auto bytes = readAll(m_path)) {
+            m_doc = IniDocument(*bytes);
         }
         *m_stamp = current;
         for (const Change& c : m_pending) {

@@ -35,6 +35,8 @@
 //   values for this run only. When the file cannot be written (that case, a full disk, a
 //   missing folder) the reporter set with setWriteFailureReporter is told once, with the
 //   reason; the values stay readable for the run.
+// - A store opened on a file while another store of this process has it open first has that
+//   one write its changes, so that it reads them.
 // - Everything runs on the program's one user-interface thread.
 #pragma once
 

@@ -108,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Values reread = valuesOf(again);
     for (const auto& [full, text] : read) {
         const auto it = reread.find(full);
+        if (it == reread.end()) std::fprintf(stderr, "fuzz_settings: key %s\n", qPrintable(full));
         check(it != reread.end(), "a key was lost in the file");
         check(it->second == text, "a value changed on its way through the file");
     }

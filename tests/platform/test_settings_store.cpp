@@ -638,3 +638,26 @@ TEST(SettingsStore, AFarTooLargeFileThatCannotBeMovedIsLeftAlone)
     EXPECT_EQ(fileText(path), text);
     EXPECT_EQ(fileText(path + QStringLiteral(".too-large-100")), "taken");
 }
+
+// A file that another program made far too large meanwhile is neither read nor overwritten:
+// the run keeps its values in memory and says once that they are not saved.
+TEST(SettingsStore, AFileGrownFarTooLargeMeanwhileIsNeverOverwritten)
+{
+    const QString path = tempIni();
+    SettingsStore s(path);
+    QStringList reports;
+    s.setWriteFailureReporter([&reports](const QString& why) { reports << why; });
+    s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+    s.sync();
+    const QByteArray big = "[Config]\nGoodRun=1\n" + QByteArray(SettingsStore::kLargestFile, ';');
+    QThread::msleep(20);
+    writeFile(path, big);
+    s.writeText(sk::Config, sk::GoodRun, QStringLiteral("1"));
+    s.sync();
+    s.writeText(sk::Config, sk::Record, QStringLiteral("0"));
+    s.sync();
+    EXPECT_EQ(fileText(path), big);
+    EXPECT_EQ(s.readText(sk::Config, sk::Record), QStringLiteral("0"));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("слишком велик"))) << reports[0].toStdString();
+}

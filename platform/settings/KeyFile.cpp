@@ -3,15 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryFile>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "settings/IniDocument.h"
 #include "settings/SettingsStore.h"
 
 namespace platform {
@@ -22,51 +22,18 @@ const QString kSignatureKey = QStringLiteral("QuandrellKeyFile/Key");
 const QString kSignatureVersion = QStringLiteral("QuandrellKeyFile/Version");
 const QString kVersion = QStringLiteral("1");
 
-using Entries = std::vector<std::pair<QString, QVariant>>;
+using Entries = std::vector<std::pair<QString, QString>>;
 
-// Every key below the group ("" = all), as full keys of the store with their texts (a
-// hand-edited text that the INI reader split at its commas is taken as its line stands).
-Entries entriesOf(QSettings& s, const QString& group)
+// The file's bytes when it is a readable regular file no larger than a settings file may be.
+std::optional<QByteArray> keyFileBytes(const QString& path)
 {
-    Entries out;
-    if (!group.isEmpty()) s.beginGroup(group);
-    const QStringList keys = s.allKeys();
-    if (!group.isEmpty()) s.endGroup();
-    for (const QString& k : keys) {
-        const QString full = group.isEmpty() ? k : group + u'/' + k;
-        const qsizetype slash = full.lastIndexOf(u'/');
-        const QString section = slash < 0 ? QString() : full.left(slash).replace(u'/', u'\\');
-        out.emplace_back(full,
-                         SettingsStore::textOf(s.value(full), s.fileName(), section, full.mid(slash + 1)));
-    }
-    return out;
-}
-
-// True when the key file at path carries the signature of section and exactly these entries.
-// The INI reader keeps what this process wrote to a path in memory, so the check reads a copy
-// under another name, which only the disk can answer for.
-bool holdsExactly(const QString& path, const QString& section, const Entries& entries)
-{
-    const QString copy = path + QStringLiteral(".check");
-    QFile::remove(copy);
-    if (!QFile::copy(path, copy)) return false;
-    std::map<QString, QVariant> read;
-    bool signed_ = false;
-    {
-        QSettings in(copy, QSettings::IniFormat);
-        signed_ = in.status() == QSettings::NoError && in.value(kSignatureVersion).toString() == kVersion &&
-                  in.value(kSignatureKey).toString() == section;
-        for (auto& [key, value] : entriesOf(in, QString()))
-            if (!key.startsWith(kSignatureGroup + u'/')) read.emplace(std::move(key), std::move(value));
-    }
-    QFile::remove(copy);
-    if (!signed_) return false;
-    if (read.size() != entries.size()) return false;
-    for (const auto& [key, value] : entries) {
-        const auto it = read.find(key);
-        if (it == read.end() || it->second != value) return false;
-    }
-    return true;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > SettingsStore::kLargestFile) return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = f.read(SettingsStore::kLargestFile + 1);
+    if (bytes.size() > SettingsStore::kLargestFile) return std::nullopt;
+    return bytes;
 }
 
 bool sectionNameOk(const QString& section)
@@ -113,19 +80,23 @@ bool saveKey(SettingsStore& store, const QString& section, const QString& filePa
         if (!reserve.open()) return false;
         tempPath = reserve.fileName();
     }
+    const Entries entries = store.entries(SettingsStore::groupOf(section));
+    IniDocument doc;
+    doc.setValue(kSignatureKey, section);
+    doc.setValue(kSignatureVersion, kVersion);
+    for (const auto& [key, value] : entries) doc.setValue(key, value);
+    const QByteArray bytes = doc.bytes();
     bool ok = false;
-    const Entries entries = entriesOf(store.qsettings(), SettingsStore::groupOf(section));
     {
-        QSettings out(tempPath, QSettings::IniFormat);
-        out.setValue(kSignatureKey, section);
-        out.setValue(kSignatureVersion, kVersion);
-        for (const auto& [key, value] : entries) out.setValue(key, value);
-        out.sync();
-        ok = out.status() == QSettings::NoError;
+        QFile out(tempPath);
+        ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size() &&
+             out.flush();
+        out.close();
+        ok = ok && out.error() == QFileDevice::NoError;
     }
-    // The INI writer does not notice a write cut short (a full disk, a file size limit): the
-    // file is read back and must hold exactly what was written before it replaces the set.
-    if (ok) ok = holdsExactly(tempPath, section, entries);
+    // A write cut short (a full disk, a file size limit) is not always told: the file is read
+    // back and must hold exactly what was written before it replaces the set.
+    if (ok) ok = keyFileBytes(tempPath) == bytes;
     if (ok) {
         giveNormalMode(tempPath);
         ok = std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(filePath).constData()) ==
@@ -155,35 +126,24 @@ bool restoreKey(SettingsStore& store, const QString& section, const QString& fil
     if (!info.isFile() || !info.isReadable()) return false;
 
     // Parse and check the whole file before the store is touched.
+    const auto bytes = keyFileBytes(filePath);
+    if (!bytes) return false;
+    const IniDocument in(*bytes);
+    if (in.value(kSignatureVersion) != kVersion || in.value(kSignatureKey) != section) return false;
+    const QString group = SettingsStore::groupOf(section);
     Entries entries;
-    {
-        QSettings in(filePath, QSettings::IniFormat);
-        if (in.status() != QSettings::NoError) return false;
-        if (in.value(kSignatureVersion).toString() != kVersion) return false;
-        if (!in.contains(kSignatureKey) || in.value(kSignatureKey).toString() != section) return false;
-        const QString group = SettingsStore::groupOf(section);
-        for (auto& [key, value] : entriesOf(in, QString())) {
-            if (key.startsWith(kSignatureGroup + u'/')) continue;
-            if (!group.isEmpty() && !key.startsWith(group + u'/')) return false;  // not this section's
-            if (keepLive && keepLive(key)) continue;
-            entries.emplace_back(std::move(key), std::move(value));
-        }
+    for (auto& [key, value] : in.entries()) {
+        if (key.startsWith(kSignatureGroup + u'/')) continue;
+        if (!group.isEmpty() && !key.startsWith(group + u'/')) return false;  // not this section's
+        if (keepLive && keepLive(key)) continue;
+        entries.emplace_back(std::move(key), std::move(value));
     }
-
     store.sync();
-    QSettings& s = store.qsettings();
     if (keepLive) {
-        for (auto& [key, value] : entriesOf(s, SettingsStore::groupOf(section)))
+        for (auto& [key, value] : store.entries(group))
             if (keepLive(key)) entries.emplace_back(std::move(key), std::move(value));
     }
-    if (section.isEmpty()) {
-        for (const QString& g : s.childGroups()) s.remove(g);
-        for (const QString& k : s.childKeys()) s.remove(k);
-    } else {
-        s.remove(SettingsStore::groupOf(section));
-    }
-    for (const auto& [key, value] : entries) s.setValue(key, value);
-    store.sync();
+    store.replaceGroup(group, entries);
     return !store.hasError();
 }
 

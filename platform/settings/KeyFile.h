@@ -1,9 +1,9 @@
 // Saving the settings store (or one section subtree of it) to a file and restoring it, for the
 // named configurations kept in the "Configs" folder.
 //
-// File form: an INI file of the store's own layout plus a signature group
+// File form: an INI file of the store's own layout (IniDocument.h) plus a signature group
 // [QuandrellKeyFile] with Key=<the saved section, empty for the whole store> and Version=1.
-// A file without that signature, or one QSettings cannot read, is not ours and is refused.
+// A file without that signature, or one larger than a settings file may be, is refused.
 #pragma once
 
 #include <QString>

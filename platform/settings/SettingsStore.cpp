@@ -5,14 +5,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "shell/DataFolder.h"
 #include "text/Numbers.h"
@@ -21,6 +28,33 @@ namespace platform {
 
 struct SettingsStore::FlushClock {
     QElapsedTimer sinceFlush;
+};
+
+// What tells one version of the file from another: a write by another process changes it.
+struct SettingsStore::FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+
+    static FileStamp of(const QString& path)
+    {
+        FileStamp st;
+        struct stat sb {};
+        if (::stat(QFile::encodeName(path).constData(), &sb) != 0) return st;
+        st.exists = true;
+        st.dev = sb.st_dev;
+        st.ino = sb.st_ino;
+        st.size = sb.st_size;
+        st.mtime = sb.st_mtim;
+        return st;
+    }
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
 };
 
 namespace {
@@ -57,23 +91,107 @@ QString writeFailureReason(const QString& path)
 
 }  // namespace
 
-SettingsStore::SettingsStore(const QString& iniPath) : m_clock(std::make_unique<FlushClock>())
+namespace {
+
+// The file's bytes, or nothing when it cannot be read.
+std::optional<QByteArray> readAll(const QString& path)
 {
-    const QString named = iniPath.isEmpty() ? defaultPath() : iniPath;
-    m_notRegular = notRegularFile(named);
-    QString file = named;
-    if (!m_notRegular.isEmpty()) {
-        // The values of this run live in a file of its own that is removed at the end.
-        m_standIn = std::make_unique<QTemporaryDir>();
-        file = m_standIn->filePath(QStringLiteral("Quandrell.ini"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+}
+
+// Renames the file to a free name beside it ("<name>.too-large", "<name>.too-large-2", ...),
+// never over another file. The new name, or an empty text with the reason in *why.
+QString renameAside(const QString& path, QString* why)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n <= 100; ++n) {
+        const QString to = path + QStringLiteral(".too-large") + (n == 1 ? QString() : u'-' + QString::number(n));
+        const QByteArray target = QFile::encodeName(to);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return to;
+        if (errno == EEXIST) continue;
+        if (errno == EINVAL || errno == ENOSYS) {  // a file system that cannot refuse to replace
+            if (QFileInfo::exists(to)) continue;
+            if (std::rename(from.constData(), target.constData()) == 0) return to;
+        }
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
     }
-    m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    *why = QStringLiteral("все запасные имена заняты");
+    return QString();
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + 512 * 1024) / (1024 * 1024));
+}
+
+}  // namespace
+
+namespace {
+// The stores of this process: a store opened on a file sees what the others changed in it.
+std::vector<SettingsStore*>& liveStores()
+{
+    static std::vector<SettingsStore*> stores;
+    return stores;
+}
+}  // namespace
+
+SettingsStore::SettingsStore(const QString& iniPath)
+    : m_stamp(std::make_unique<FileStamp>()), m_clock(std::make_unique<FlushClock>())
+{
+    m_path = iniPath.isEmpty() ? defaultPath() : iniPath;
+    for (SettingsStore* other : liveStores())
+        if (other->m_path == m_path) other->sync();
+    liveStores().push_back(this);
+    m_notRegular = notRegularFile(m_path);
+    m_memoryOnly = !m_notRegular.isEmpty();
+    if (!m_memoryOnly) load();
     m_clock->sinceFlush.start();
+}
+
+void SettingsStore::load()
+{
+    const FileStamp st = FileStamp::of(m_path);
+    if (st.exists && st.size > kLargestFile) {
+        QString why;
+        const QString aside = renameAside(m_path, &why);
+        const QString head = QStringLiteral("Файл настроек %1 слишком велик (%2 МБ) и не загружен")
+                                 .arg(QDir::toNativeSeparators(m_path), megabytes(st.size));
+        if (!aside.isEmpty()) {
+            m_loadFailure = head + QStringLiteral(": он сохранён без изменений под именем %1.\r\n"
+                                                  "Программа работает с настройками по умолчанию.")
+                                       .arg(QDir::toNativeSeparators(aside));
+        } else {
+            // The file stays where it is, untouched: this run keeps its settings in memory.
+            m_memoryOnly = true;
+            m_reported = true;  // the user hears of it once, from the load report
+            m_notRegular = head + QStringLiteral(" (%1)").arg(why);
+            m_loadFailure = head + QStringLiteral(" и не может быть переименован (%1).\r\n"
+                                                  "Программа работает с настройками по умолчанию, "
+                                                  "изменения настроек не сохраняются.")
+                                       .arg(why);
+        }
+        return;
+    }
+    if (!st.exists) {
+        *m_stamp = st;
+        return;
+    }
+    const auto bytes = readAll(m_path);
+    if (!bytes) {
+        m_error = true;
+        return;
+    }
+    m_doc = IniDocument(*bytes);
+    *m_stamp = st;
 }
 
 SettingsStore::~SettingsStore()
 {
     sync();
+    std::erase(liveStores(), this);
 }
 
 QString SettingsStore::defaultPath()
@@ -85,7 +203,7 @@ QString SettingsStore::defaultPath()
 
 QString SettingsStore::path() const
 {
-    return m_settings->fileName();
+    return m_path;
 }
 
 QString SettingsStore::groupOf(const QString& section)
@@ -118,54 +236,14 @@ QString SettingsStore::fullKey(const QString& section, const QString& key) const
 bool SettingsStore::contains(const QString& section, const QString& key) const
 {
     const QString fk = fullKey(section, key);
-    return m_volatile.contains(fk) || m_settings->contains(fk);
+    return m_volatile.contains(fk) || m_doc.contains(fk);
 }
 
 QString SettingsStore::readText(const QString& section, const QString& key, const QString& def) const
 {
     const QString fk = fullKey(section, key);
     if (auto it = m_volatile.constFind(fk); it != m_volatile.cend()) return *it;
-    const QVariant v = m_settings->value(fk);
-    if (!v.isValid()) return def;
-    return textOf(v, path(), section, key);
-}
-
-namespace {
-// What stands after '=' on the key's line of an INI file, blanks at both ends removed; nothing
-// when the file has no such line. QSettings keeps a nested section in the section of its first
-// part: key "K1" of "Plugin\Bassein" is the line "Bassein\K1=" under [Plugin].
-std::optional<QString> lineText(const QString& iniPath, const QString& section, const QString& key)
-{
-    QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QStringList parts = section.split(u'\\');
-    const QString header = u'[' + parts.takeFirst() + u']';
-    parts.append(key);
-    const QString name = parts.join(u'\\');
-    std::optional<QString> found;  // the last line of the key counts, as for the INI reader
-    bool inSection = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inSection = line == header;
-        } else if (inSection) {
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq > 0 && QStringView(line).left(eq).trimmed() == name) found = line.mid(eq + 1).trimmed();
-        }
-    }
-    return found;
-}
-}  // namespace
-
-QString SettingsStore::textOf(const QVariant& value, const QString& iniPath, const QString& section,
-                              const QString& key)
-{
-    if (value.metaType().id() != QMetaType::QStringList) return value.toString();
-    // An unquoted text with commas, written by hand, comes back from the INI reader as a list
-    // whose items have lost the blanks around the commas: the line itself is the text.
-    const auto line = lineText(iniPath, section, key);
-    if (line && !line->startsWith(u'"')) return *line;
-    return value.toStringList().join(u',');
+    return m_doc.value(fk).value_or(def);
 }
 
 bool SettingsStore::writeText(const QString& section, const QString& key, const QString& value)
@@ -173,10 +251,33 @@ bool SettingsStore::writeText(const QString& section, const QString& key, const 
     if (!isValidSection(section) || !isValidKeyName(key)) return false;
     const QString fk = fullKey(section, key);
     m_volatile.remove(fk);
-    m_settings->setValue(fk, value);
-    // The settings may have been written in the background (an event-loop sync) meanwhile.
-    checkWrites();
+    apply({Change::Set, fk, value});
     return true;
+}
+
+void SettingsStore::apply(const Change& change)
+{
+    bool changed = false;
+    switch (change.kind) {
+    case Change::Set: changed = m_doc.setValue(change.key, change.value); break;
+    case Change::Remove: changed = m_doc.remove(change.key); break;
+    case Change::RemoveGroup: changed = m_doc.removeGroup(change.key); break;
+    }
+    if (!changed) return;
+    m_pending.push_back(change);
+    armSync();
+}
+
+void SettingsStore::armSync()
+{
+    // The file follows soon after a change, from the event loop.
+    if (!QCoreApplication::instance()) return;  // no event loop: sync() or the end writes it
+    if (!m_syncTimer) {
+        m_syncTimer = std::make_unique<QTimer>();
+        m_syncTimer->setSingleShot(true);
+        m_syncTimer->callOnTimeout([this] { commit(); });
+    }
+    if (!m_syncTimer->isActive()) m_syncTimer->start(0);
 }
 
 // ---- typed reads ----
@@ -224,24 +325,36 @@ bool SettingsStore::readBool(const QString& section, const QString& key, bool de
 }
 
 // ---- typed writes ----
+// A typed write leaves a key alone whose text already reads as the value written, so that a
+// hand-written form ("83.30", "1" for a flag) stays as the user wrote it.
 
 bool SettingsStore::writeInt(const QString& section, const QString& key, long long value)
 {
+    const auto now = contains(section, key) ? vb::parseDouble(readText(section, key)) : std::nullopt;
+    if (now && *now == static_cast<double>(value)) return isValidSection(section) && isValidKeyName(key);
     return writeText(section, key, vb::intText(value));
 }
 
 bool SettingsStore::writeDouble(const QString& section, const QString& key, double value)
 {
-    return std::isfinite(value) && writeText(section, key, vb::shortest(value));
+    if (!std::isfinite(value)) return false;
+    const auto now = contains(section, key) ? vb::parseDouble(readText(section, key)) : std::nullopt;
+    if (now && *now == value) return isValidSection(section) && isValidKeyName(key);
+    return writeText(section, key, vb::shortest(value));
 }
 
 bool SettingsStore::writeSingle(const QString& section, const QString& key, float value)
 {
-    return std::isfinite(value) && writeText(section, key, vb::shortest(value));
+    if (!std::isfinite(value)) return false;
+    if (contains(section, key) && readSingle(section, key, std::nanf("")) == value)
+        return isValidSection(section) && isValidKeyName(key);
+    return writeText(section, key, vb::shortest(value));
 }
 
 bool SettingsStore::writeBool(const QString& section, const QString& key, bool value)
 {
+    if (contains(section, key) && vb::parseBool(readText(section, key)) == value)
+        return isValidSection(section) && isValidKeyName(key);
     return writeText(section, key, vb::boolText(value));
 }
 
@@ -288,15 +401,76 @@ void SettingsStore::armFlushTimer()
         m_flushTimer->start(std::max<qint64>(0, m_flushIntervalMs - m_clock->sinceFlush.elapsed()));
 }
 
+void SettingsStore::applyVolatile()
+{
+    const QHash<QString, QString> values = std::exchange(m_volatile, {});
+    for (auto it = values.cbegin(); it != values.cend(); ++it) apply({Change::Set, it.key(), it.value()});
+}
+
 void SettingsStore::flushVolatile()
 {
     if (m_flushTimer) m_flushTimer->stop();
     m_clock->sinceFlush.restart();
     if (m_volatile.isEmpty()) return;
-    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it)
-        m_settings->setValue(it.key(), it.value());
-    m_volatile.clear();
-    m_settings->sync();
+    applyVolatile();
+    commit();
+}
+
+void SettingsStore::commit()
+{
+    if (m_syncTimer) m_syncTimer->stop();
+    if (m_memoryOnly) return;
+    if (m_pending.empty() && *m_stamp == FileStamp::of(m_path)) return;
+
+    if (!m_pending.empty() && !QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        m_error = true;
+        checkWrites();
+        return;
+    }
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000) && !m_pending.empty()) {
+        m_error = true;
+        checkWrites();
+        return;
+    }
+    // Another process (a second copy handing over a file) wrote meanwhile: its version is
+    // taken in and the store's own changes are laid over it.
+    const FileStamp current = FileStamp::of(m_path);
+    if (!(current == *m_stamp)) {
+        if (!current.exists) {
+            m_doc = IniDocument();
+        } else if (current.size > kLargestFile) {
+            // Not ours to read or to overwrite: the run goes on with the values in memory.
+            m_memoryOnly = true;
+            m_notRegular = QStringLiteral("файл настроек %1 слишком велик (%2 МБ)")
+                               .arg(QDir::toNativeSeparators(m_path), megabytes(current.size));
+            checkWrites();
+            return;
+        } else if (const auto bytes = readAll(m_path)) {
+            m_doc = IniDocument(*bytes);
+        }
+        *m_stamp = current;
+        for (const Change& c : m_pending) {
+            switch (c.kind) {
+            case Change::Set: m_doc.setValue(c.key, c.value); break;
+            case Change::Remove: m_doc.remove(c.key); break;
+            case Change::RemoveGroup: m_doc.removeGroup(c.key); break;
+            }
+        }
+    }
+    if (m_pending.empty()) return;
+
+    QSaveFile out(m_path);
+    bool ok = out.open(QIODevice::WriteOnly);
+    if (ok) {
+        const QByteArray bytes = m_doc.bytes();
+        ok = out.write(bytes) == bytes.size() && out.commit();
+    }
+    m_error = !ok;
+    if (ok) {
+        m_pending.clear();
+        *m_stamp = FileStamp::of(m_path);
+    }
     checkWrites();
 }
 
@@ -313,7 +487,7 @@ void SettingsStore::deleteKeys(const QString& section, const QStringList& keys)
         if (!isValidKeyName(key)) continue;
         const QString fk = fullKey(section, key);
         m_volatile.remove(fk);
-        m_settings->remove(fk);
+        apply({Change::Remove, fk, QString()});
     }
     sync();
 }
@@ -329,52 +503,83 @@ void SettingsStore::deleteSections(const QStringList& sections)
         if (!isValidSection(section)) continue;
         const QString prefix = groupOf(section) + u'/';
         m_volatile.removeIf([&](const auto& it) { return it.key().startsWith(prefix); });
-        m_settings->remove(groupOf(section));
+        apply({Change::RemoveGroup, groupOf(section), QString()});
     }
     sync();
 }
 
 void SettingsStore::sync()
 {
-    flushVolatile();
-    m_settings->sync();
-    checkWrites();
+    if (m_flushTimer) m_flushTimer->stop();
+    m_clock->sinceFlush.restart();
+    applyVolatile();
+    commit();
 }
 
 QStringList SettingsStore::sections() const
 {
-    QStringList out = m_settings->childGroups();
+    QStringList out = m_doc.childGroups(QString());
     for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it) {
         const QString top = it.key().section(u'/', 0, 0);
         if (!out.contains(top)) out.append(top);
     }
+    out.sort();
     return out;
 }
 
 QStringList SettingsStore::keys(const QString& section) const
 {
     const QString group = groupOf(section);
-    m_settings->beginGroup(group);
-    QStringList out = m_settings->childKeys();
-    m_settings->endGroup();
+    QStringList out = m_doc.childKeys(group);
     const QString prefix = group + u'/';
     for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it) {
         const QString rest = it.key().mid(prefix.size());
         if (it.key().startsWith(prefix) && !rest.contains(u'/') && !out.contains(rest)) out.append(rest);
     }
+    out.sort();
     return out;
+}
+
+std::vector<std::pair<QString, QString>> SettingsStore::entries(const QString& group) const
+{
+    auto out = m_doc.entries(group);
+    const QString prefix = group.isEmpty() ? QString() : group + u'/';
+    for (auto& [key, value] : out)
+        if (auto it = m_volatile.constFind(key); it != m_volatile.cend()) value = *it;
+    for (auto it = m_volatile.cbegin(); it != m_volatile.cend(); ++it)
+        if (it.key().startsWith(prefix) && !m_doc.contains(it.key())) out.emplace_back(it.key(), it.value());
+    return out;
+}
+
+void SettingsStore::replaceGroup(const QString& group, const std::vector<std::pair<QString, QString>>& entries)
+{
+    applyVolatile();
+    QSet<QString> given;
+    for (const auto& [key, value] : entries) given.insert(key);
+    for (const auto& [key, value] : m_doc.entries(group))
+        if (!given.contains(key)) apply({Change::Remove, key, QString()});
+    for (const auto& [key, value] : entries) apply({Change::Set, key, value});
+    sync();
 }
 
 bool SettingsStore::hasError() const
 {
-    return m_settings->status() != QSettings::NoError;
+    return m_error;
 }
 
 QString SettingsStore::writeFailure() const
 {
     if (!m_notRegular.isEmpty()) return m_notRegular;
-    if (m_settings->status() != QSettings::NoError) return writeFailureReason(path());
+    if (m_error) return writeFailureReason(path());
     return QString();
+}
+
+void SettingsStore::setLoadFailureReporter(std::function<void(const QString&)> reporter)
+{
+    m_loadReporter = std::move(reporter);
+    if (m_loadReported || !m_loadReporter || m_loadFailure.isEmpty()) return;
+    m_loadReported = true;
+    m_loadReporter(m_loadFailure);
 }
 
 void SettingsStore::setWriteFailureReporter(std::function<void(const QString&)> reporter)
@@ -386,7 +591,7 @@ void SettingsStore::setWriteFailureReporter(std::function<void(const QString&)> 
 void SettingsStore::checkWrites()
 {
     if (m_reported || !m_reporter) return;
-    if (m_notRegular.isEmpty() && m_settings->status() == QSettings::NoError) return;
+    if (m_notRegular.isEmpty() && !m_error) return;
     m_reported = true;  // before the report: a message box runs events that write settings
     m_reporter(writeFailure());
 }

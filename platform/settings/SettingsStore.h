@@ -1,5 +1,5 @@
-// The program's per-user settings store: an INI file read and written through QSettings, in
-// place of the registry tree "application -> section -> key -> text value".
+// The program's per-user settings store: an INI file (the dialect of QSettings, IniDocument.h)
+// in place of the registry tree "application -> section -> key -> text value".
 //
 // - Location: the file named by the environment variable QUANDRELL_SETTINGS when it is set
 //   (tests point it at a temporary file), else $XDG_CONFIG_HOME/Quandrell/Quandrell.ini
@@ -12,8 +12,18 @@
 //   digits, doubles and singles as their shortest round-trip text. Reading is tolerant: blanks
 //   around the text are ignored, ',' or '.' both work as decimal separator, flags read from
 //   "True"/"False" in any case or from a number (non-zero = true); a missing key or a text that
-//   does not convert gives the caller's default. A hand-edited line "Key=83,3" (no quotes),
-//   which QSettings reads as a list, is joined back into "83,3".
+//   does not convert gives the caller's default. A hand-edited line "Key=83,3" (no quotes)
+//   reads as "83,3".
+// - The file is read once; a write changes the store in memory, and the file is rewritten (in
+//   one step, through a temporary file beside it) at sync(), from the event loop soon after a
+//   change, and at the end; only when something changed. A write of the text a key already
+//   holds, or of a number or flag its text already reads as, changes nothing. Lines of keys
+//   nobody changed are written back byte for byte as they were read, hand-written forms,
+//   comments and bytes that are no valid UTF-8 included.
+// - A file larger than kLargestFile (no real one comes near it) is not read: it is renamed
+//   aside (never over another file) and the program runs on the defaults; the reporter set
+//   with setLoadFailureReporter is told once. When it cannot be renamed, the store keeps the
+//   run's values in memory and never writes that file.
 // - Volatile keys (the live parameter values and the measuring flag, written many times a
 //   second) go through writeVolatile: they are cached and reach the file at most every
 //   ~250 ms (flushVolatile, a timer when an event loop runs, sync() and the destructor), so a
@@ -25,11 +35,12 @@
 //   values for this run only. When the file cannot be written (that case, a full disk, a
 //   missing folder) the reporter set with setWriteFailureReporter is told once, with the
 //   reason; the values stay readable for the run.
+// - A store opened on a file while another store of this process has it open first has that
+//   one write its changes, so that it reads them.
 // - Everything runs on the program's one user-interface thread.
 #pragma once
 
 #include <QHash>
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -37,8 +48,10 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
-class QTemporaryDir;
+#include "settings/IniDocument.h"
+
 class QTimer;
 
 namespace platform {
@@ -50,6 +63,9 @@ public:
     ~SettingsStore();  // flushes cached volatile values and syncs
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The largest settings (or named configuration) file that is read: 4 MiB.
+    static constexpr qint64 kLargestFile = 4 * 1024 * 1024;
 
     // QUANDRELL_SETTINGS, else $XDG_CONFIG_HOME/Quandrell/Quandrell.ini.
     static QString defaultPath();
@@ -106,10 +122,17 @@ public:
     // before reading a key another process writes.
     void sync();
 
-    // The section names at the top level and the keys directly in a section (for tests and
-    // the key-file operations).
+    // The section names at the top level and the keys directly in a section, sorted (for tests
+    // and the key-file operations).
     QStringList sections() const;
     QStringList keys(const QString& section) const;
+
+    // Every key below a group ("Plugin/Bassein"; "" = the whole store) as full keys
+    // ("Config/Station") with their texts, pending volatile values included.
+    std::vector<std::pair<QString, QString>> entries(const QString& group) const;
+    // Makes the group's keys ("" = the whole store) exactly the given full keys and texts, then
+    // syncs: keys not given are deleted, keys that keep their text keep their lines.
+    void replaceGroup(const QString& group, const std::vector<std::pair<QString, QString>>& entries);
 
     // True when the last file access went wrong (unwritable folder, broken file).
     bool hasError() const;
@@ -120,16 +143,14 @@ public:
     // at once when that is already known.
     void setWriteFailureReporter(std::function<void(const QString&)> reporter);
 
-    // The QSettings object underneath, for the key-file operations.
-    QSettings& qsettings() { return *m_settings; }
+    // Why the settings file was not read (a file far too large, renamed aside), as the user is
+    // told it; empty when it was read or did not exist.
+    QString loadFailure() const { return m_loadFailure; }
+    // Called once with loadFailure() when there is one; at once when it is already known.
+    void setLoadFailureReporter(std::function<void(const QString&)> reporter);
 
     // The group path of a section name ("Plugin\Bassein" -> "Plugin/Bassein").
     static QString groupOf(const QString& section);
-    // The text of a value that QSettings read from the INI file at iniPath: a text as it is,
-    // and a list (an unquoted text with commas in a hand-edited file) as its line in the file
-    // holds it, blanks after the commas included ("ГЭС, агрегат 2", "83,3").
-    static QString textOf(const QVariant& value, const QString& iniPath, const QString& section,
-                          const QString& key);
     // True when a section name may be stored (not empty, no '/', no empty part between '\').
     static bool isValidSection(const QString& section);
     // True when a key name may be stored (not empty, no '/' or '\').
@@ -140,18 +161,40 @@ private:
     void armFlushTimer();
     // Reports a failed save once (the file's status is checked after every write to it).
     void checkWrites();
+    // The store's own changes, kept until they are in the file (to be laid over what another
+    // process wrote meanwhile).
+    struct Change {
+        enum Kind { Set, Remove, RemoveGroup } kind;
+        QString key;
+        QString value;
+    };
+    void apply(const Change& change);  // to the document; remembered when it changed anything
+    void applyVolatile();
+    // Writes the pending changes into the file, first taking in what another process wrote.
+    void commit();
+    void armSync();
+    void load();  // the first read of the file
 
+    struct FileStamp;
     struct FlushClock;
 
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    IniDocument m_doc;
+    std::vector<Change> m_pending;
+    std::unique_ptr<FileStamp> m_stamp;   // the file as last read or written
+    bool m_error = false;                 // the last write failed
+    bool m_memoryOnly = false;            // the file is never written (see m_notRegular)
     QHash<QString, QString> m_volatile;   // full key -> pending text
     std::unique_ptr<FlushClock> m_clock;  // time since the last flush of volatile values
     std::unique_ptr<QTimer> m_flushTimer;
+    std::unique_ptr<QTimer> m_syncTimer;
     int m_flushIntervalMs = 250;
-    QString m_notRegular;                         // why the named file is not used, if so
-    std::unique_ptr<QTemporaryDir> m_standIn;     // holds the run's file in that case
+    QString m_notRegular;                 // why the named file is not used, if so
+    QString m_loadFailure;
     std::function<void(const QString&)> m_reporter;
+    std::function<void(const QString&)> m_loadReporter;
     bool m_reported = false;
+    bool m_loadReported = false;
 };
 
 // The store of the running program: created at first use at defaultPath(). Tests that want a

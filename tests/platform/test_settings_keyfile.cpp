@@ -229,3 +229,28 @@ TEST_F(KeyFileTest, LeftoversOfInterruptedSavesAreRemoved)
     for (const QString& name : kept) EXPECT_TRUE(QFile::exists(configs + u'/' + name)) << name.toStdString();
     EXPECT_EQ(removeStaleSaveFiles(dir + QStringLiteral("/no such folder")), 0);
 }
+
+// A set of 20,000 keys whose values hold a comma (as a hand edit writes "83,3") loads whole:
+// every text as it stands, numbers with a decimal comma read as numbers. (Its speed is measured
+// by BM_RestoreCommaKeys.)
+TEST_F(KeyFileTest, ASetOfManyKeysWithCommasLoadsWhole)
+{
+    QByteArray text = "[QuandrellKeyFile]\nKey=\nVersion=1\n\n[Channel]\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "Comma" + QByteArray::number(i) + '=' + QByteArray::number(i) + ',' + QByteArray::number(i % 10) + '\n';
+    text += "[Config]\nStation=ГЭС, агрегат 2\n";
+    const QString set = dir + QStringLiteral("/set");
+    writeFile(set, text);
+    fill(QStringLiteral("before"));
+    ASSERT_TRUE(restoreKey(store, QString(), set));
+    EXPECT_EQ(store.keys(sk::Channel).size(), 20000);
+    for (int i : {0, 1, 9999, 19999}) {
+        const QString key = QStringLiteral("Comma%1").arg(i);
+        EXPECT_EQ(store.readText(sk::Channel, key), QStringLiteral("%1,%2").arg(i).arg(i % 10));
+        EXPECT_DOUBLE_EQ(store.readDouble(sk::Channel, key, -1), i + (i % 10) / 10.0);
+    }
+    EXPECT_EQ(station(), QStringLiteral("ГЭС, агрегат 2"));
+    EXPECT_FALSE(store.contains(sk::Recent, QStringLiteral("1")));  // what the set lacks is gone
+    SettingsStore reread(store.path());
+    EXPECT_EQ(reread.readText(sk::Channel, QStringLiteral("Comma12345")), QStringLiteral("12345,5"));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -472,4 +473,191 @@ TEST(SettingsStore, APipeInPlaceOfTheFileDoesNotBlock)
     const auto [goodRun, failure] = opened.get();
     EXPECT_EQ(goodRun, QStringLiteral("0"));
     EXPECT_TRUE(failure.contains(QStringLiteral("не является обычным файлом"))) << failure.toStdString();
+}
+
+// Lines the program did not change are written back byte for byte: a hand-written
+// "Station=83,3" stays so (it read as 83.3 and must not turn into "83, 3"), and so do bytes that
+// are no valid UTF-8, comments, blank lines and hand-written number and flag forms written back
+// with the same value.
+TEST(SettingsStore, HandWrittenLinesSurviveWritesOfOtherKeysByteForByte)
+{
+    const QString path = tempIni();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray original =
+        "; written by hand\r\n"
+        "[Config]\r\n"
+        "Station=83,3\r\n"
+        "Mode = \xD0\xA0\xD0\xB5\xD0\xB6\xD0\xB8\xD0\xBC \xFF\xFE bad\r\n"  // "Режим", then invalid UTF-8
+        "FreqRotorN = 83.30\r\n"
+        "SaveProbe=1\r\n"
+        "\r\n"
+        "[Channel]\r\n"
+        "Place1=\xC2\xC8\xCF\r\n";  // cp1251 "ВНП": no UTF-8
+    writeFile(path, original);
+    {
+        SettingsStore s(path);
+        EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station")), QStringLiteral("83,3"));
+        EXPECT_EQ(s.readDouble(sk::Config, QStringLiteral("Station"), 0), 83.3);
+        // Writes of the values the keys already hold leave their lines alone...
+        s.writeText(sk::Config, QStringLiteral("Station"), s.readText(sk::Config, QStringLiteral("Station")));
+        s.writeText(sk::Config, QStringLiteral("Mode"), s.readText(sk::Config, QStringLiteral("Mode")));
+        s.writeText(sk::Channel, QStringLiteral("Place1"), s.readText(sk::Channel, QStringLiteral("Place1")));
+        s.writeSingle(sk::Config, QStringLiteral("FreqRotorN"), 83.3f);
+        s.writeBool(sk::Config, QStringLiteral("SaveProbe"), true);
+        s.sync();
+        EXPECT_EQ(fileText(path), original) << "a write of an unchanged value rewrote the file";
+        // ...and a write of another key changes only its own line.
+        s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+        s.writeInt(sk::Channel, QStringLiteral("Type1"), 3);
+        s.sync();
+    }
+    const QByteArray after = fileText(path);
+    for (const QByteArray& line : original.split('\n'))
+        EXPECT_TRUE(after.contains(line + (line.isEmpty() ? "" : "\n"))) << line.toStdString();
+    EXPECT_EQ(after.size(), original.size() + QByteArray("GoodRun=0\nType1=3\n").size());
+    SettingsStore s(path);
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station")), QStringLiteral("83,3"));
+    EXPECT_EQ(s.readText(sk::Config, sk::GoodRun), QStringLiteral("0"));
+    EXPECT_EQ(s.readInt32(sk::Channel, QStringLiteral("Type1"), 0), 3);
+
+    // A changed value replaces its own line only; the rest stays.
+    s.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("Волжская ГЭС, агрегат 2"));
+    s.sync();
+    const QByteArray changed = fileText(path);
+    EXPECT_TRUE(changed.contains("Station=\"\xD0\x92\xD0\xBE\xD0\xBB\xD0\xB6"));
+    EXPECT_TRUE(changed.contains("Place1=\xC2\xC8\xCF\r\n"));
+    EXPECT_TRUE(changed.contains("Mode = \xD0\xA0\xD0\xB5\xD0\xB6\xD0\xB8\xD0\xBC \xFF\xFE bad\r\n"));
+    EXPECT_EQ(SettingsStore(path).readText(sk::Config, QStringLiteral("Station")),
+              QStringLiteral("Волжская ГЭС, агрегат 2"));
+}
+
+// Nothing changed, nothing written: a sync, a save of the same values, a delete of missing
+// keys leave the file as it is (its time stamp too).
+TEST(SettingsStore, TheFileIsWrittenOnlyWhenSomethingChanged)
+{
+    const QString path = tempIni();
+    {
+        SettingsStore s(path);
+        s.writeText(sk::Config, sk::GoodRun, QStringLiteral("1"));
+        s.writeDouble(sk::Config, QStringLiteral("FreqRotorN"), 83.3);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &before), 0);
+    QThread::msleep(20);
+    {
+        SettingsStore s(path);
+        s.writeText(sk::Config, sk::GoodRun, QStringLiteral("1"));
+        s.writeDouble(sk::Config, QStringLiteral("FreqRotorN"), 83.3);
+        s.deleteKey(sk::Config, QStringLiteral("Missing"));
+        s.deleteSection(QStringLiteral("NoSuchSection"));
+        s.sync();
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
+// A settings file far beyond any real one is not read: it is renamed aside unchanged (never
+// over another file), the user is told once, and the program runs on the defaults.
+TEST(SettingsStore, AFarTooLargeFileIsSetAsideUntouchedAndTheDefaultsApply)
+{
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    const QString path = dir + QStringLiteral("/Quandrell.ini");
+    // 200 MB of plausible keys.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Config]\nGoodRun=1\nStation=Big\n[Channel]\n");
+        QByteArray block;
+        for (int i = 0; i < 20000; ++i) block += "Filler" + QByteArray::number(i) + "=0123456789,abcdefghij\n";
+        while (f.size() < 200LL * 1024 * 1024) ASSERT_EQ(f.write(block), block.size());
+    }
+    const qint64 size = QFileInfo(path).size();
+    writeFile(path + QStringLiteral(".too-large"), "an earlier one");  // never overwritten
+    QFile big(path);
+    ASSERT_TRUE(big.open(QIODevice::ReadOnly));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    ASSERT_TRUE(hash.addData(&big));
+    const QByteArray digest = hash.result();
+    big.close();
+
+    QStringList reports;
+    {
+        SettingsStore s(path);
+        s.setLoadFailureReporter([&reports](const QString& why) { reports << why; });
+        s.setLoadFailureReporter([&reports](const QString& why) { reports << why; });
+        EXPECT_FALSE(s.contains(sk::Config, sk::GoodRun));  // the defaults apply
+        EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station"), QStringLiteral("-")), QStringLiteral("-"));
+        s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+        s.sync();
+        EXPECT_FALSE(s.hasError());
+    }
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("слишком велик"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("Quandrell.ini.too-large-2"))) << reports[0].toStdString();
+    EXPECT_EQ(fileText(path + QStringLiteral(".too-large")), "an earlier one");
+    const QString aside = path + QStringLiteral(".too-large-2");
+    EXPECT_EQ(QFileInfo(aside).size(), size);
+    QFile moved(aside);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    QCryptographicHash again(QCryptographicHash::Sha1);
+    ASSERT_TRUE(again.addData(&moved));
+    EXPECT_EQ(again.result(), digest);
+    moved.close();
+    // The new file holds the run's settings only.
+    EXPECT_LT(QFileInfo(path).size(), 100);
+    EXPECT_EQ(SettingsStore(path).readText(sk::Config, sk::GoodRun), QStringLiteral("0"));
+    QFile::remove(aside);
+}
+
+// A large file that cannot be renamed (every name beside it taken) stays where it is, untouched;
+// the run keeps its settings in memory and says so once.
+TEST(SettingsStore, AFarTooLargeFileThatCannotBeMovedIsLeftAlone)
+{
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    const QString path = dir + QStringLiteral("/Quandrell.ini");
+    const QByteArray text = "[Config]\nGoodRun=1\n" + QByteArray(SettingsStore::kLargestFile, ';');
+    writeFile(path, text);
+    writeFile(path + QStringLiteral(".too-large"), "taken");
+    for (int n = 2; n <= 100; ++n) writeFile(path + QStringLiteral(".too-large-%1").arg(n), "taken");
+    QStringList loads, writes;
+    {
+        SettingsStore s(path);
+        s.setLoadFailureReporter([&loads](const QString& why) { loads << why; });
+        s.setWriteFailureReporter([&writes](const QString& why) { writes << why; });
+        EXPECT_FALSE(s.contains(sk::Config, sk::GoodRun));
+        s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+        s.sync();
+        EXPECT_EQ(s.readText(sk::Config, sk::GoodRun), QStringLiteral("0"));
+    }
+    ASSERT_EQ(loads.size(), 1);
+    EXPECT_TRUE(loads[0].contains(QStringLiteral("не может быть переименован"))) << loads[0].toStdString();
+    EXPECT_TRUE(writes.isEmpty());
+    EXPECT_EQ(fileText(path), text);
+    EXPECT_EQ(fileText(path + QStringLiteral(".too-large-100")), "taken");
+}
+
+// A file that another program made far too large meanwhile is neither read nor overwritten:
+// the run keeps its values in memory and says once that they are not saved.
+TEST(SettingsStore, AFileGrownFarTooLargeMeanwhileIsNeverOverwritten)
+{
+    const QString path = tempIni();
+    SettingsStore s(path);
+    QStringList reports;
+    s.setWriteFailureReporter([&reports](const QString& why) { reports << why; });
+    s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+    s.sync();
+    const QByteArray big = "[Config]\nGoodRun=1\n" + QByteArray(SettingsStore::kLargestFile, ';');
+    QThread::msleep(20);
+    writeFile(path, big);
+    s.writeText(sk::Config, sk::GoodRun, QStringLiteral("1"));
+    s.sync();
+    s.writeText(sk::Config, sk::Record, QStringLiteral("0"));
+    s.sync();
+    EXPECT_EQ(fileText(path), big);
+    EXPECT_EQ(s.readText(sk::Config, sk::Record), QStringLiteral("0"));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("слишком велик"))) << reports[0].toStdString();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -229,4 +230,55 @@ TEST(ProgramStart, ATerminationRequestDuringTheLoadWaitsForItsEnd)
         EXPECT_FALSE(window.isVisible());
     }
     EXPECT_EQ(QSettings(store.path(), QSettings::IniFormat).value("Config/GoodRun").toString(), "1");
+}
+
+namespace {
+QByteArray sha1Of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&f);
+    return hash.result();
+}
+}  // namespace
+
+// A settings file of 200 MB (none real comes near a few MB) is not read: the program starts
+// on the defaults at once, tells the user once, and the file is kept unchanged beside the new
+// one. Its data-file opens no longer rewrite it either.
+TEST(ProgramStart, AFarTooLargeSettingsFileIsSetAsideAndTheProgramStartsOnTheDefaults)
+{
+    const ProgramFolder folder;
+    const QString ini = folder.dir + QStringLiteral("/q.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Config]\nGoodRun=1\nPolus=12\nStation=Big\n[Channel]\n");
+        QByteArray block;
+        for (int i = 0; i < 20000; ++i) block += "Ku" + QByteArray::number(i + 100) + "=10,5\n";
+        while (f.size() < 200LL * 1024 * 1024) ASSERT_EQ(f.write(block), block.size());
+    }
+    const QByteArray digest = sha1Of(ini);
+    platform::RecordingMessageSink boxes;
+    platform::setMessageSink(&boxes);
+    {
+        platform::SettingsStore store(ini);
+        auto g = startProgram(store);
+        frmMain window(*g, store);
+        window.show();
+        window.Form_Load();
+        EXPECT_EQ(g->Polus, 72);
+        EXPECT_TRUE(g->StationName.isEmpty());
+        window.close();
+    }
+    platform::setMessageSink(nullptr);
+    int told = 0;
+    for (const auto& box : boxes.shown) told += box.text.contains(QStringLiteral("слишком велик")) ? 1 : 0;
+    EXPECT_EQ(told, 1);
+    const QString aside = ini + QStringLiteral(".too-large");
+    EXPECT_EQ(sha1Of(aside), digest);
+    QFile::remove(aside);
+    EXPECT_LT(QFileInfo(ini).size(), 1024 * 1024);
+    EXPECT_EQ(platform::SettingsStore(ini).readText(QStringLiteral("Config"), QStringLiteral("GoodRun")),
+              QStringLiteral("1"));
 }

@@ -107,9 +107,14 @@ SlotStats RunningStore::stats(int64_t first, int64_t last) const
 RunningStore::Trail& RunningStore::trailFor(int slot, int64_t end, int32_t level, int32_t direction, int64_t dead)
 {
     ++uses_;
+    // A search over the whole store and one over its filled frames (while the store fills) each
+    // keep their own: taking the other's would cost a pass over the frames not yet filled.
+    const bool whole = end - origin_ == count_;
     Trail* best = nullptr;
     for (Trail& t : trails_) {
-        if (!t.valid || t.slot != slot || t.level != level || t.direction != direction || t.dead != dead) continue;
+        if (!t.valid || t.slot != slot || t.level != level || t.direction != direction || t.dead != dead ||
+            t.whole != whole)
+            continue;
         if (!best || t.end == end) best = &t;
     }
     if (!best) {
@@ -121,6 +126,7 @@ RunningStore::Trail& RunningStore::trailFor(int slot, int64_t end, int32_t level
         best->level = level;
         best->direction = direction;
         best->dead = dead;
+        best->whole = whole;
     }
     best->used = uses_;
     return *best;

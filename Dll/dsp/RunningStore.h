@@ -72,6 +72,7 @@ private:
         int32_t level = 0;
         int32_t direction = 0;
         int64_t dead = 0;
+        bool whole = false;  // the search spans the whole store
         int64_t begin = 0;  // absolute frame the search started at
         int64_t end = 0;
         bool full = false;

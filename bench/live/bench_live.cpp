@@ -5,7 +5,10 @@
 // number of seconds. Meanwhile another thread posts a probe event to the main window's thread
 // every 10 ms; the time from posting to handling is the event-dispatch latency a user feels.
 //
-//   bench_live [--seconds N] [--channels N] [--rate HZ] [--frames N]
+//   bench_live [--seconds N] [--channels N] [--rate HZ] [--frames N] [--load N]
+//
+// --load N keeps N - 2 further processor cores busy for the whole run (threads that only
+// spin), so that the figures show what a loaded machine gives.
 //
 // Prints one JSON object: the latency's p50, p95 and maximum (ms), timer ticks, copies,
 // recomputes and view redraws per second, the frames the module produced, delivered and lost,
@@ -126,6 +129,7 @@ int main(int argc, char** argv)
     const int channelCount = std::clamp(argument(argc, argv, "--channels", 32), 1, 32);
     const int rate = std::max(1000, argument(argc, argv, "--rate", 200000));
     const int frames = std::clamp(argument(argc, argv, "--frames", modMain::DataNGlobal), 1024, modMain::DataNGlobal);
+    const int busyCores = std::clamp(argument(argc, argv, "--load", 0) - 2, 0, 256);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QTemporaryDir home;
@@ -190,6 +194,15 @@ int main(int argc, char** argv)
     }
     const int buildsBefore = views(w);
 
+    // The parallel load: each thread spins until the run ends.
+    std::atomic<bool> loading{true};
+    std::vector<std::thread> load;
+    for (int i = 0; i < busyCores; ++i)
+        load.emplace_back([&loading] {
+            volatile uint64_t spins = 0;
+            while (loading.load(std::memory_order_relaxed)) spins = spins + 1;
+        });
+
     ProbeReceiver receiver;
     std::atomic<bool> probing{true};
     std::thread prober([&] {
@@ -224,6 +237,8 @@ int main(int argc, char** argv)
     const int64_t produced = static_cast<int64_t>(E140SimWordsProduced() / static_cast<uint64_t>(channelCount));
     const int64_t lost = static_cast<int64_t>(E140SimWordsLost() / static_cast<uint64_t>(channelCount));
     const int64_t delivered = run->counters().framesDelivered;
+    loading = false;
+    for (std::thread& t : load) t.join();
 
     const double p50 = percentile(receiver.latenciesMs, 50);
     const double p95 = percentile(receiver.latenciesMs, 95);

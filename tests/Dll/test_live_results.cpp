@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LiveComparison.h"
 #include "Quandrell.h"
 
 namespace {
@@ -54,30 +55,16 @@ struct Source {
     }
 };
 
-struct Inputs {
-    std::vector<int32_t> on = std::vector<int32_t>(kSlots, 1);
-    std::vector<int32_t> type = std::vector<int32_t>(kSlots, 5);
-    std::vector<int32_t> zero = std::vector<int32_t>(kSlots, 0);
-    int32_t autoLevel = 1;
-    int32_t level = 0;
-    int32_t direction = 1;
-    int32_t dead = 40;
-    int32_t minSwing = 100;
+// Every slot on; the marker, a runout sensor and a coil among them; a zero line of each slot.
+struct Inputs : livetest::LiveInputs {
     Inputs()
     {
+        on.assign(kSlots, 1);
         type[0] = kMarker;
         type[1] = 0;
         type[2] = 1;
         for (int s = 0; s < kSlots; ++s) zero[static_cast<size_t>(s)] = s * 3 - 20;
     }
-};
-
-// What the marker search writes.
-struct MarkerOut {
-    int32_t result = 0, count = -1, percentBegin = -1, percentEnd = -1, level = 0, direction = 0;
-    double rpmBegin = -1, rpmEnd = -1;
-    std::vector<int32_t> pulses = std::vector<int32_t>(10000, -7);
-    std::vector<double> turnRpm = std::vector<double>(10000, -3.0);
 };
 
 // The store of a streaming measurement, moved as the library's copy moves it.
@@ -139,60 +126,14 @@ private:
     int64_t next_ = 0;
 };
 
-MarkerOut marker(bool running, const Store& s, const Inputs& in, int32_t scan, int32_t windowBegin, int32_t windowEnd)
-{
-    MarkerOut o;
-    o.level = in.level;
-    o.direction = in.direction;
-    auto f = running ? LiveOtmetchick : Otmetchick;
-    o.result = f(s.data(), s.frames(), in.on.data(), in.type.data(), &o.count, o.pulses.data(), o.turnRpm.data(), 6250,
-                 300.0, &o.rpmBegin, &o.rpmEnd, &o.percentBegin, &o.percentEnd, in.autoLevel, &o.level, &o.direction,
-                 windowBegin, windowEnd, 0, 0, in.dead, in.minSwing, scan);
-    return o;
-}
-
 // Every running result against the full pass over the store as it now stands.
 void expectSame(const Store& s, const Inputs& in, const std::string& where)
 {
     SCOPED_TRACE(where);
     const int32_t n = s.frames();
-    std::vector<int32_t> lowA(kSlots, 7), highA(kSlots, 7), lowB(kSlots, 7), highB(kSlots, 7);
-    EXPECT_EQ(LiveControlClearance(n, s.data(), in.on.data(), in.type.data(), lowA.data(), highA.data()),
-              ControlClearance(n, s.data(), in.on.data(), in.type.data(), lowB.data(), highB.data()));
-    EXPECT_EQ(lowA, lowB);
-    EXPECT_EQ(highA, highB);
-
-    std::vector<int32_t> offA(kSlots, 7), offB(kSlots, 7);
-    EXPECT_EQ(LiveAccountChannelConnect(n, s.data(), in.on.data(), offA.data()),
-              AccountChannelConnect(n, s.data(), in.on.data(), offB.data()));
-    EXPECT_EQ(offA, offB);
-
-    const int32_t windows[][2] = {{1, n}, {1, 1}, {n, n}, {1000, 1024}, {1023, 3073}, {n / 3, n - n / 5}, {2, n - 1}};
-    for (const auto& w : windows) {
-        std::vector<int32_t> maxA(kSlots, 9), maxB(kSlots, 9), lastA(kSlots, 9), lastB(kSlots, 9);
-        std::vector<float> meanA(kSlots, 9), meanB(kSlots, 9);
-        LiveAccountSignalMax(s.data(), n, w[0], w[1], maxA.data(), in.on.data(), in.zero.data(), meanA.data(),
-                             lastA.data());
-        AccountSignalMax(s.data(), w[0], w[1], maxB.data(), in.on.data(), in.zero.data(), meanB.data(), lastB.data());
-        EXPECT_EQ(maxA, maxB) << w[0] << ".." << w[1];
-        EXPECT_EQ(meanA, meanB) << w[0] << ".." << w[1];
-        EXPECT_EQ(lastA, lastB) << w[0] << ".." << w[1];
-    }
-
-    for (const int32_t scan : {n, std::max(1, s.filled())}) {
-        const MarkerOut a = marker(true, s, in, scan, 1, n);
-        const MarkerOut b = marker(false, s, in, scan, 1, n);
-        EXPECT_EQ(a.result, b.result) << "scan " << scan;
-        EXPECT_EQ(a.count, b.count) << "scan " << scan;
-        EXPECT_EQ(a.pulses, b.pulses) << "scan " << scan;
-        EXPECT_EQ(a.turnRpm, b.turnRpm) << "scan " << scan;
-        EXPECT_EQ(a.rpmBegin, b.rpmBegin);
-        EXPECT_EQ(a.rpmEnd, b.rpmEnd);
-        EXPECT_EQ(a.percentBegin, b.percentBegin);
-        EXPECT_EQ(a.percentEnd, b.percentEnd);
-        EXPECT_EQ(a.level, b.level);
-        EXPECT_EQ(a.direction, b.direction);
-    }
+    livetest::expectRunningEqualsFull(
+        s.data(), n, s.filled(), in,
+        {{1, n}, {1, 1}, {n, n}, {1000, 1024}, {1023, 3073}, {n / 3, n - n / 5}, {2, n - 1}});
 }
 
 // One tick of a sequence: k new frames, or one of the other changes.

@@ -4,6 +4,8 @@
 // runs with other channels and rates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "RunFixture.h"
@@ -90,6 +92,7 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
         ASSERT_EQ(w->run().phase(), Phase::Measuring);
         ASSERT_TRUE(w->context().lib.live());
         const auto onChannels = static_cast<uint64_t>(g->ChannelOnN);
+        int32_t mostPulses = 0;
         for (int b = 0; b < c.blocks; ++b) {
             feed(static_cast<uint64_t>(c.block) * onChannels);
             tick();
@@ -97,6 +100,11 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
             const Results whole = resultsOf(full, *g);
             ASSERT_TRUE(running == whole) << "block " << b << ", pulses " << running.pulseCount << " / "
                                           << whole.pulseCount;
+            if (whole.marker == 0) mostPulses = std::max(mostPulses, whole.pulseCount);
+        }
+        // The hydro unit's marker turns at 150 rpm: its pulses must be there to compare.
+        if (std::string(c.scenario) == "signal = hydro") {
+            EXPECT_GT(mostPulses, 2) << "no marker pulses found";
         }
         instantClock();
         pressRecord();

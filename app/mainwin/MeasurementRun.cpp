@@ -190,6 +190,8 @@ void MeasurementRun::start()
     // The checks and the recompute follow the copies from here on (the store is new).
     ctx_.lib.setLive(true);
     g.FreqDesc = g.FreqDescR;
+    // The new record has not been cut to whole revolutions.
+    g.CutTurnN = 0;
     g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
     // Counters as a fresh stream or recording starts them: nothing filled, the preview's wrap
     // counter at 1.

@@ -106,9 +106,11 @@ TEST_F(RunTest, StreamingStartsCopiesAndStopsInTheNextTick)
     g->FreqDescR = 1000;
     store->writeText(QStringLiteral("Channel"), QStringLiteral("Ch1Parameter1"), QStringLiteral("12,5"));
     store->writeText(QStringLiteral("Channel"), QStringLiteral("Ch32Parameter4"), QStringLiteral("1"));
+    g->CutTurnN = 31;  // a cut of the record in memory before
 
     pressRecord();
     ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(g->CutTurnN, 0);  // the new record is not cut: its protocols take NumberRotorRecord
     EXPECT_EQ(w->run().phase(), Phase::Measuring);
     EXPECT_TRUE(w->IsMeasuring());
     EXPECT_TRUE(checked("mnuFileRecord"));

@@ -1,7 +1,6 @@
 #include "Spectrum.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -15,12 +14,12 @@
 namespace dsp {
 
 namespace {
-std::atomic<int64_t> spectrumLength{0};
+thread_local int64_t spectrumLength = 0;
 }  // namespace
 
 int64_t lastSpectrumLength() noexcept
 {
-    return spectrumLength.load(std::memory_order_relaxed);
+    return spectrumLength;
 }
 
 TurnWindow accountTurnWindow(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin,
@@ -135,7 +134,7 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
 {
     if (!validChannel(channel))
         return;
-    spectrumLength.store(0, std::memory_order_relaxed);
+    spectrumLength = 0;
     clear(fftRe, frameCount);
     clear(fftIm, frameCount);
     clear(spectrRe, frameCount);
@@ -203,7 +202,7 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
         return;
     if (!realForward(fftRe, fftIm, static_cast<std::size_t>(transformLength)))
         return;
-    spectrumLength.store(transformLength, std::memory_order_relaxed);
+    spectrumLength = transformLength;
     const int32_t lines = *lineCount;
     std::memcpy(spectrRe, fftRe, static_cast<std::size_t>(lines) * sizeof(double));
     std::memcpy(spectrIm, fftIm, static_cast<std::size_t>(lines) * sizeof(double));

@@ -15,9 +15,11 @@ struct TurnWindow {
     int32_t lastPulse = 0;   // from pulses; both 0 when the plain window is used
 };
 
-// Length of the transform behind the spectrum that accountSpectrFull computed last (the
-// window resampled to a power of two, or the block taken under a limit); 0 when the last call
-// computed no spectrum. The band levels scale the spectrum's lines back by it.
+// Length of the transform behind the spectrum that accountSpectrFull computed last on the
+// calling thread (the window resampled to a power of two, or the block taken under a limit); 0
+// when that call computed no spectrum. The band levels scale the spectrum's lines back by it.
+// Kept per thread, so that channels analysed on several threads at once, each into arrays of
+// its own, pair each spectrum with its own length.
 int64_t lastSpectrumLength() noexcept;
 
 // Starts from the window windowBegin..windowEnd, narrowed by the selection (a selection bound

@@ -119,7 +119,8 @@ QUANDRELL_API int32_t CopyData(double* values, const int16_t* frames, int32_t fr
 
 // Band levels of one channel by type, over the analysis window narrowed to whole revolutions.
 // The bands come from the spectrum that AccountSpectrFull left for the same channel and are
-// scaled by the length of the transform it used; when it computed none, the band levels are 0.
+// scaled by the length of the transform it used (its last call on the same thread); when it
+// computed none, the band levels are 0.
 // levelWindow, levelTurns: four int32 each.
 // nominalRpm is not read. A bad channel or a window outside the record's frameCount frames
 // writes nothing.

@@ -1,5 +1,10 @@
 #include "model/AnalysisLibrary.h"
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
 #include "model/DllBinding.h"
 
 namespace dll {
@@ -43,21 +48,114 @@ int32_t AnalysisLibrary::OtmetchickScan(GlobalState& g, int32_t scanFrames)
                            g.SelectBegin, g.SelectEnd, g.OtmetchickDrebezg, g.OtmetchickNoise, scanFrames);
 }
 
+namespace {
+
+// Where one channel's spectrum, band levels and check lines go besides its own level records:
+// the state's shared arrays, or a thread's own.
+struct ChannelOutputs {
+    double* fftRe;
+    double* fftIm;
+    double* spectrRe;
+    double* spectrIm;
+    double* spectrum;
+    int32_t* channelZero;
+    double* stepDesc;
+    int32_t* lineCount;
+    int32_t* spectrMax;
+    float* probeAmplitude;
+    int32_t* probePhase;
+    float* probeFreqFound;
+};
+
+ChannelOutputs sharedOutputs(GlobalState& g)
+{
+    return {g.FFTRe.data(),      g.FFTIm.data(),         g.SpectrRe.data(),       g.SpectrIm.data(),
+            g.SpectrData.data(), g.ChannelZero.data(),   &g.StepDesc,             &g.SpectrLineN,
+            &g.SpectrMax,        g.ProbeAmplitude.data(), g.ProbePhase.data(), g.ProbeFreqFound.data()};
+}
+
+// The three exports of one channel's analysis, called through `call` (the bound export, or its
+// address for a call from another thread).
+template <class Call>
+int32_t spectrFull(Call&& call, const GlobalState& g, const ChannelOutputs& o, int32_t channel, bool computeSpectrum)
+{
+    return call(o.fftRe, o.fftIm, o.spectrRe, o.spectrIm, o.spectrum, g.SelectBegin, g.SelectEnd, g.WindowBegin,
+                g.WindowEnd, DataNGlobal, g.DataN, g.DataSignal.data(), channel, o.channelZero, g.ChannelType.data(),
+                g.StatusFilterConst ? -1 : 0, g.BlockSizeFFT, o.stepDesc, g.FreqDesc, o.lineCount, o.spectrMax,
+                g.ChannelSens.data(), g.OtmetchickN, g.OtmetchickPos.data(), computeSpectrum ? -1 : 0);
+}
+
+// The export writes the four levels of the one channel it analyses into that channel's records.
+template <class Call>
+int32_t volumeField(Call&& call, GlobalState& g, const ChannelOutputs& o, int32_t channel)
+{
+    if (!IsChannelNumber(channel)) return 0;
+    const std::size_t c = ChannelSlot(channel);
+    return call(channel, g.ChannelSens.data(), g.ChannelGain.data(), g.ChannelType.data(), g.WindowBegin, g.WindowEnd,
+                g.SelectBegin, g.SelectEnd, g.DataSignal.data(), g.ParameterMax[c].data(), g.ParameterMean[c].data(),
+                g.DataN, o.fftRe, o.fftIm, o.spectrRe, o.spectrIm, *o.stepDesc, *o.lineCount, g.FreqNominal,
+                g.BlockSizeFFT, g.OtmetchickN, g.OtmetchickPos.data());
+}
+
+template <class Call>
+int32_t probe(Call&& call, const GlobalState& g, const ChannelOutputs& o, int32_t channel, int32_t lineLimit)
+{
+    return call(channel, lineLimit, o.probeAmplitude, o.probePhase, g.ProbeFreq.data(), o.probeFreqFound,
+                g.ChannelType.data(), g.ChannelGain.data(), g.FreqHarmonic1, *o.stepDesc, o.spectrum, o.spectrRe,
+                o.spectrIm);
+}
+
+}  // namespace
+
+// One thread's work arrays and the values the exports write besides the channel's own level
+// records, started from the state's values before the channels run: each channel's analysis
+// clears the arrays it reads before it writes them, and writes the other values alike for every
+// channel of one type.
+struct AnalysisLibrary::ChannelWorks {
+    struct Work {
+        std::vector<double> fftRe, fftIm, spectrRe, spectrIm, spectrum;
+        PerChannel<int32_t> channelZero{};
+        double stepDesc = 0;
+        int32_t lineCount = 0, spectrMax = 0;
+        std::array<float, ProbeFreqPerChannel + 1> probeAmplitude{};
+        std::array<int32_t, ProbeFreqPerChannel + 1> probePhase{};
+        std::array<float, ProbeTableN> probeFreqFound{};
+
+        void startFrom(const GlobalState& g)
+        {
+            // The exports touch the first DataN elements of the arrays (the spectrum half of them).
+            const std::size_t n = static_cast<std::size_t>(std::max(g.DataN, 2));
+            for (std::vector<double>* a : {&fftRe, &fftIm, &spectrRe, &spectrIm, &spectrum}) a->resize(n);
+            channelZero = g.ChannelZero;
+            stepDesc = g.StepDesc;
+            lineCount = g.SpectrLineN;
+            spectrMax = g.SpectrMax;
+            probeAmplitude = g.ProbeAmplitude;
+            probePhase = g.ProbePhase;
+            probeFreqFound = g.ProbeFreqFound;
+        }
+        ChannelOutputs outputs()
+        {
+            return {fftRe.data(),         fftIm.data(),      spectrRe.data(),    spectrIm.data(),
+                    spectrum.data(),      channelZero.data(), &stepDesc,         &lineCount,
+                    &spectrMax,           probeAmplitude.data(), probePhase.data(), probeFreqFound.data()};
+        }
+    };
+    std::vector<std::unique_ptr<Work>> works;
+};
+
+AnalysisLibrary::AnalysisLibrary() : works_(std::make_unique<ChannelWorks>()) {}
+
+AnalysisLibrary::~AnalysisLibrary() = default;
+
 int32_t AnalysisLibrary::AccountSpectrFull(GlobalState& g, int32_t channel, bool computeSpectrum)
 {
-    return dll::AccountSpectrFull(g.FFTRe.data(), g.FFTIm.data(), g.SpectrRe.data(), g.SpectrIm.data(),
-                                  g.SpectrData.data(), g.SelectBegin, g.SelectEnd, g.WindowBegin, g.WindowEnd,
-                                  DataNGlobal, g.DataN, g.DataSignal.data(), channel, g.ChannelZero.data(),
-                                  g.ChannelType.data(), g.StatusFilterConst ? -1 : 0, g.BlockSizeFFT, &g.StepDesc,
-                                  g.FreqDesc, &g.SpectrLineN, &g.SpectrMax, g.ChannelSens.data(), g.OtmetchickN,
-                                  g.OtmetchickPos.data(), computeSpectrum ? -1 : 0);
+    return spectrFull(dll::AccountSpectrFull, g, sharedOutputs(g), channel, computeSpectrum);
 }
 
 int32_t AnalysisLibrary::AccountProbe(GlobalState& g, int32_t channel, int32_t lineLimit)
 {
-    return dll::AccountProbe(channel, lineLimit, g.ProbeAmplitude.data(), g.ProbePhase.data(), g.ProbeFreq.data(),
-                             g.ProbeFreqFound.data(), g.ChannelType.data(), g.ChannelGain.data(), g.FreqHarmonic1,
-                             g.StepDesc, g.SpectrData.data(), g.SpectrRe.data(), g.SpectrIm.data());
+    return probe(dll::AccountProbe, g, sharedOutputs(g), channel, lineLimit);
 }
 
 int32_t AnalysisLibrary::Vertuschka(GlobalState& g, int32_t levelOnCodes, int32_t levelOffCodes)
@@ -91,15 +189,89 @@ int32_t AnalysisLibrary::FormaRotorAccount(GlobalState& g)
 
 int32_t AnalysisLibrary::AccountVolumeField(GlobalState& g, int32_t channel)
 {
-    // The export writes the four levels of the one channel it analyses.
-    if (!IsChannelNumber(channel)) return 0;
-    const std::size_t c = ChannelSlot(channel);
-    return dll::AccountVolumeField(channel, g.ChannelSens.data(), g.ChannelGain.data(), g.ChannelType.data(),
-                                   g.WindowBegin, g.WindowEnd, g.SelectBegin, g.SelectEnd, g.DataSignal.data(),
-                                   g.ParameterMax[c].data(), g.ParameterMean[c].data(), g.DataN, g.FFTRe.data(),
-                                   g.FFTIm.data(), g.SpectrRe.data(), g.SpectrIm.data(), g.StepDesc,
-                                   g.SpectrLineN, g.FreqNominal, g.BlockSizeFFT, g.OtmetchickN,
-                                   g.OtmetchickPos.data());
+    return volumeField(dll::AccountVolumeField, g, sharedOutputs(g), channel);
+}
+
+void AnalysisLibrary::accountChannelsInTurn(GlobalState& g, const std::vector<int32_t>& channels, bool computeSpectrum,
+                                            int32_t lineLimit, std::vector<FirstHarmonicValue>& harmonics)
+{
+    harmonics.clear();
+    for (int32_t channel : channels) {
+        AccountSpectrFull(g, channel, computeSpectrum);
+        AccountVolumeField(g, channel);
+        AccountProbe(g, channel, lineLimit);
+        harmonics.push_back({g.ProbeAmplitude[0], g.ProbePhase[0]});
+    }
+}
+
+void AnalysisLibrary::AccountChannels(GlobalState& g, const std::vector<int32_t>& channels, bool computeSpectrum,
+                                      int32_t lineLimit, std::vector<FirstHarmonicValue>& harmonics)
+{
+    // The exports bound here, on the calling thread: the helpers call their addresses.
+    const auto spectrFn = dll::AccountSpectrFull.bound();
+    const auto volumeFn = dll::AccountVolumeField.bound();
+    const auto probeFn = dll::AccountProbe.bound();
+    const bool oneType = std::all_of(channels.begin(), channels.end(), [&](int32_t ch) {
+        return IsChannelNumber(ch) && g.ChannelType[ChannelSlot(ch)] == g.ChannelType[ChannelSlot(channels.front())];
+    });
+    const std::size_t n = channels.size();
+    const std::size_t threads =
+        std::min<std::size_t>(n, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (threads < 2 || !oneType || !spectrFn || !volumeFn || !probeFn) {
+        accountChannelsInTurn(g, channels, computeSpectrum, lineLimit, harmonics);
+        return;
+    }
+
+    // Every work starts from the state as it is before any channel runs.
+    std::vector<std::unique_ptr<ChannelWorks::Work>>& works = works_->works;
+    while (works.size() < threads) works.push_back(std::make_unique<ChannelWorks::Work>());
+    for (std::size_t t = 0; t < threads; ++t) works[t]->startFrom(g);
+
+    // What each channel but the last leaves besides its level records, gathered from the works.
+    struct Left {
+        const ChannelWorks::Work* work = nullptr;  // holds the channel's row of found check frequencies
+        int32_t zero = 0;
+        FirstHarmonicValue harmonic;
+    };
+    std::vector<Left> left(n - 1);
+    std::atomic<std::size_t> next{0};
+    auto runQueue = [&, spectrFn, volumeFn, probeFn](ChannelWorks::Work& w) {
+        const ChannelOutputs o = w.outputs();
+        for (std::size_t i = next++; i < n - 1; i = next++) {
+            const int32_t channel = channels[i];
+            spectrFull(spectrFn, g, o, channel, computeSpectrum);
+            volumeField(volumeFn, g, o, channel);
+            probe(probeFn, g, o, channel, lineLimit);
+            left[i] = {&w, w.channelZero[ChannelSlot(channel)], {w.probeAmplitude[0], w.probePhase[0]}};
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(runQueue, std::ref(*works[t]));
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the others take its channels
+        }
+    }
+    // The last listed channel here, into the shared arrays: they end on it, as in turn.
+    const int32_t last = channels.back();
+    const ChannelOutputs shared = sharedOutputs(g);
+    spectrFull(spectrFn, g, shared, last, computeSpectrum);
+    volumeField(volumeFn, g, shared, last);
+    probe(probeFn, g, shared, last, lineLimit);
+    harmonics.assign(n, {});
+    harmonics[n - 1] = {g.ProbeAmplitude[0], g.ProbePhase[0]};
+    runQueue(*works[0]);
+    for (std::thread& t : helpers) t.join();
+
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const std::size_t c = ChannelSlot(channels[i]);
+        g.ChannelZero[c] = left[i].zero;
+        harmonics[i] = left[i].harmonic;
+        const std::size_t row = static_cast<std::size_t>(ProbeSlot(channels[i], 1));
+        std::copy_n(left[i].work->probeFreqFound.begin() + static_cast<std::ptrdiff_t>(row), ProbeFreqPerChannel,
+                    g.ProbeFreqFound.begin() + static_cast<std::ptrdiff_t>(row));
+    }
 }
 
 int32_t AnalysisLibrary::AccountSignalValue(GlobalState& g, int32_t channel)

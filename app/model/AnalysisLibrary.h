@@ -6,14 +6,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "model/GlobalState.h"
 
 namespace modMain {
 
+// The first harmonic that one channel's check-line search leaves: ProbeAmplitude(0) and
+// ProbePhase(0).
+struct FirstHarmonicValue {
+    float amplitude = 0;
+    int32_t phase = 0;
+};
+
 class AnalysisLibrary {
 public:
-    virtual ~AnalysisLibrary() = default;
+    AnalysisLibrary();
+    virtual ~AnalysisLibrary();
+    AnalysisLibrary(const AnalysisLibrary&) = delete;
+    AnalysisLibrary& operator=(const AnalysisLibrary&) = delete;
 
     // Marker pulses and rotation speed over the record (pulses, the four speed results and, in
     // automatic mode, the level and edge are written back). Returns the export's result code.
@@ -34,6 +46,14 @@ public:
     virtual int32_t FormaRotorAccount(GlobalState& g);
     // Band levels of a channel.
     virtual int32_t AccountVolumeField(GlobalState& g, int32_t channel);
+    // Spectrum, band levels and check-frequency lines of each of `channels` (channel numbers,
+    // all of one type), leaving the state as AccountSpectrFull, AccountVolumeField and
+    // AccountProbe of one channel after the other in the listed order leave it; harmonics[i]
+    // becomes the first harmonic that the run of channels[i] left. The channels' analyses are
+    // independent: they run on several threads, each into work arrays of its own, the last
+    // listed channel on the calling thread into the shared arrays.
+    virtual void AccountChannels(GlobalState& g, const std::vector<int32_t>& channels, bool computeSpectrum,
+                                 int32_t lineLimit, std::vector<FirstHarmonicValue>& harmonics);
     // Largest, smallest and mean value of a channel in its physical unit over the analysis range
     // (SignalValueMax, SignalValueMin, SignalValueMean).
     virtual int32_t AccountSignalValue(GlobalState& g, int32_t channel);
@@ -53,8 +73,15 @@ public:
     void setLive(bool on);
     bool live() const { return live_; }
 
+protected:
+    // AccountChannels one channel after the other through the single-channel calls above.
+    void accountChannelsInTurn(GlobalState& g, const std::vector<int32_t>& channels, bool computeSpectrum,
+                               int32_t lineLimit, std::vector<FirstHarmonicValue>& harmonics);
+
 private:
+    struct ChannelWorks;
     bool live_ = false;
+    std::unique_ptr<ChannelWorks> works_;  // the threads' work arrays, kept from call to call
 };
 
 // The library itself, through the run-time binding.

@@ -104,6 +104,9 @@ public:
 
     // True when the export can be called.
     bool available() { return m_symbol.address() != nullptr; }
+    // The export's address (nullptr when missing), bound now: a call through it needs no
+    // binding, so that other threads can make it.
+    Fn bound() { return reinterpret_cast<Fn>(m_symbol.address()); }
 
     R operator()(A... args)
     {

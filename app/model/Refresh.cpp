@@ -1,6 +1,7 @@
 #include "model/Refresh.h"
 
 #include <QString>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -240,6 +241,23 @@ void AccountSpectrPair(AppContext& c)
 void AccountVolumeAndProbe(AppContext& c, int32_t channel)
 {
     volumeAndProbe(c, channel, c.g.ViewSpectrOpen || c.host.isChecked(kSignalParameterLine));
+}
+
+std::vector<FirstHarmonicValue> AccountVolumeAndProbeChannels(AppContext& c, const std::vector<int32_t>& channels)
+{
+    GlobalState& g = c.g;
+    const bool full = g.ViewSpectrOpen || c.host.isChecked(kSignalParameterLine);
+    std::vector<FirstHarmonicValue> harmonics;
+    // Each channel's run starts with its spectrum: then no run reads what the one before left.
+    if (usableBlockSize(g.BlockSizeFFT) && std::all_of(channels.begin(), channels.end(), IsChannelNumber)) {
+        c.lib.AccountChannels(g, channels, full, ProbeLineLimit(g), harmonics);
+        return harmonics;
+    }
+    for (int32_t channel : channels) {
+        volumeAndProbe(c, channel, full);
+        harmonics.push_back({g.ProbeAmplitude[0], g.ProbePhase[0]});
+    }
+    return harmonics;
 }
 
 void AccountVolumeAndProbeFull(AppContext& c, int32_t channel)

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "model/AnalysisLibrary.h"
 #include "model/AppContext.h"
 
 namespace modMain {
@@ -30,6 +32,10 @@ void AccountSpectrChannel(AppContext& c, int32_t channel);
 void AccountSpectrPair(AppContext& c);
 // Band levels and check-frequency lines of one channel.
 void AccountVolumeAndProbe(AppContext& c, int32_t channel);
+// AccountVolumeAndProbe of each of `channels` (all of one type), leaving the state as the runs one
+// after the other in the listed order leave it; the result holds, per listed channel, the first
+// harmonic its run left. The channels are analysed at once on several threads where they can be.
+std::vector<FirstHarmonicValue> AccountVolumeAndProbeChannels(AppContext& c, const std::vector<int32_t>& channels);
 // The same from the channel's full spectrum, whatever windows are open: the band levels and the
 // lines are read from the spectrum, so without one they would be 0 or another channel's. The
 // reports take their values from it.

@@ -149,7 +149,8 @@ void ParameterTable::TableConfig(int32_t typeChannel, const modMain::GlobalState
     }
 }
 
-void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMain::GlobalState& g)
+void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMain::GlobalState& g,
+                              const modMain::FirstHarmonicValue& harmonic)
 {
     const size_t c = modMain::ChannelSlot(n);
     const auto set = [&](int32_t col, const QString& text) {
@@ -173,7 +174,7 @@ void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMai
     set(1, g.ChannelPlace[c]);
     set(2, g.ChannelDirection[c]);
     set(3, g.SensorName[c]);
-    const float a = g.ProbeAmplitude[0];
+    const float a = harmonic.amplitude;
     switch (type) {
         case 0:
             set(4, vb::intText(g.ParameterMax[c][1]));
@@ -181,7 +182,7 @@ void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMai
             set(5, NumberText(ShaftOffset(g.ChannelZero[c], g.ChannelGain[c], g.ChannelSens[c], g.ChannelBeginPoint[c],
                                           g.AccountOffset)));
             set(6, RoundedAmplitudeText(a));
-            set(7, vb::intText(g.ProbePhase[0]));
+            set(7, vb::intText(harmonic.phase));
             return;
         case 1:
         case 14:
@@ -194,7 +195,7 @@ void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMai
                 set(8, RoundedAmplitudeText(a));
             else
                 set(8, FormatNumber(a, type == 14 ? QStringLiteral("#.0") : QStringLiteral("Standard")));
-            set(9, vb::intText(g.ProbePhase[0]));
+            set(9, vb::intText(harmonic.phase));
             return;
         default:
             set(4, QString());  // no level is computed for the sensor type 16
@@ -205,6 +206,19 @@ void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMai
 void ParameterTable::BuildData(modMain::GlobalState& g, double innerWidth, ColumnMenu& menu,
                                const std::function<void(int32_t)>& computeChannel)
 {
+    BuildData(g, innerWidth, menu, ChannelsComputation([&g, &computeChannel](const std::vector<int32_t>& channels) {
+                  std::vector<modMain::FirstHarmonicValue> harmonics;
+                  for (int32_t n : channels) {
+                      if (computeChannel) computeChannel(n);
+                      harmonics.push_back({g.ProbeAmplitude[0], g.ProbePhase[0]});
+                  }
+                  return harmonics;
+              }));
+}
+
+void ParameterTable::BuildData(modMain::GlobalState& g, double innerWidth, ColumnMenu& menu,
+                               const ChannelsComputation& computeChannels)
+{
     const int32_t active = modMain::ActiveChannelOrNone(g);
     const int32_t t = active ? g.ChannelType[modMain::ChannelSlot(active)] : -1;
     if (!HasColumnSet(t)) {
@@ -214,12 +228,17 @@ void ParameterTable::BuildData(modMain::GlobalState& g, double innerWidth, Colum
     ColumnSet(t, TableCaptions, TableWidths);
     TableLastCol = static_cast<int32_t>(TableCaptions.size()) - 1;
     TableConfig(t, g, innerWidth, menu);
+    std::vector<int32_t> listed;
+    for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n)
+        if (qualifies(g, n, t)) listed.push_back(n);
+    // The rows' channels are computed first (independent of one another), then written.
+    std::vector<modMain::FirstHarmonicValue> harmonics;
+    if (t != 12 && computeChannels && !listed.empty()) harmonics = computeChannels(listed);
     int32_t r = 1;
-    for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n) {
-        if (!qualifies(g, n, t)) continue;
-        if (t != 12 && computeChannel) computeChannel(n);
-        if (r < grid.rows) writeRow(r, t, n, g);
-        ++r;
+    for (size_t i = 0; i < listed.size(); ++i, ++r) {
+        const modMain::FirstHarmonicValue harmonic =
+            i < harmonics.size() ? harmonics[i] : modMain::FirstHarmonicValue{g.ProbeAmplitude[0], g.ProbePhase[0]};
+        if (r < grid.rows) writeRow(r, t, listed[i], g, harmonic);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/AnalysisLibrary.h"
 #include "model/GlobalState.h"
 
 namespace parameters {
@@ -52,9 +53,19 @@ public:
 
     TableGrid grid;
 
+    // Computes the band levels and check lines of the listed channels, in their order as far as
+    // the state shows, and returns the first harmonic each channel's computation left.
+    using ChannelsComputation =
+        std::function<std::vector<modMain::FirstHarmonicValue>(const std::vector<int32_t>& channels)>;
+
     // Chooses the set by the active channel's type and fills one row per switched-on, shown
-    // channel of that type (computeChannel(n) runs first for every set but the current meter's),
-    // or empties the grid for a type without a set. innerWidth: the window's inner width in twips.
+    // channel of that type (computeChannels runs first on those channels for every set but the
+    // current meter's), or empties the grid for a type without a set. innerWidth: the window's
+    // inner width in twips.
+    void BuildData(modMain::GlobalState& g, double innerWidth, ColumnMenu& menu,
+                   const ChannelsComputation& computeChannels);
+    // The same with one channel computed at a time: computeChannel(n) leaves the channel's first
+    // harmonic in ProbeAmplitude(0) and ProbePhase(0).
     void BuildData(modMain::GlobalState& g, double innerWidth, ColumnMenu& menu,
                    const std::function<void(int32_t channel)>& computeChannel);
     // Sizes the grid for the channels of the type, stretches the widths to the window when it is
@@ -68,7 +79,8 @@ public:
     QString CopyText() const;
 
 private:
-    void writeRow(int32_t row, int32_t type, int32_t n, const modMain::GlobalState& g);
+    void writeRow(int32_t row, int32_t type, int32_t n, const modMain::GlobalState& g,
+                  const modMain::FirstHarmonicValue& harmonic);
 };
 
 }  // namespace parameters

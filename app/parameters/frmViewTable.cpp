@@ -64,7 +64,9 @@ double frmViewTable::innerWidthTwips() const
 void frmViewTable::BuildData()
 {
     HostColumnMenu menu(ctx_.host);
-    table_.BuildData(g_, innerWidthTwips(), menu, [this](int32_t n) { modMain::AccountVolumeAndProbe(ctx_, n); });
+    table_.BuildData(g_, innerWidthTwips(), menu, [this](const std::vector<int32_t>& channels) {
+        return modMain::AccountVolumeAndProbeChannels(ctx_, channels);
+    });
     showGrid();
 }
 

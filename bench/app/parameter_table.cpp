@@ -1,6 +1,8 @@
 // The parameter views while measuring, on 32 displacement channels x 32,768 frames:
 // - BM_ParameterTable: one build of the parameter table with 32 rows, each channel's spectrum,
-//   levels and check lines computed first, as every measuring refresh does. Goal: at most 10 ms.
+//   levels and check lines computed first (on several threads, as the window does), as every
+//   measuring refresh does. Goal: at most 10 ms. BM_ParameterTableOneChannelAtATime: the same
+//   build with the channels computed one after the other on one thread.
 // - BM_ParameterLine: one run of the signal window's parameter line computation (snapshot and
 //   panels, without the library calls). The counter "allocs" counts every operator new per run.
 #include <benchmark/benchmark.h>
@@ -70,14 +72,30 @@ void BM_ParameterTable(benchmark::State& state)
     Record r;
     parameters::ParameterTable table;
     AllColumns menu;
-    const auto compute = [&](int32_t n) { modMain::AccountVolumeAndProbe(r.ctx, n); };
+    const auto compute = [&](const std::vector<int32_t>& channels) {
+        return modMain::AccountVolumeAndProbeChannels(r.ctx, channels);
+    };
     for (auto _ : state) {
         table.BuildData(*r.g, 12000, menu, compute);
         benchmark::DoNotOptimize(table.grid.cells.data());
     }
     state.counters["rows"] = table.grid.rows - 1;
 }
-BENCHMARK(BM_ParameterTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParameterTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick: the same build with one channel computed after the other on this thread.
+void BM_ParameterTableOneChannelAtATime(benchmark::State& state)
+{
+    Record r;
+    parameters::ParameterTable table;
+    AllColumns menu;
+    const auto compute = [&](int32_t n) { modMain::AccountVolumeAndProbe(r.ctx, n); };
+    for (auto _ : state) {
+        table.BuildData(*r.g, 12000, menu, compute);
+        benchmark::DoNotOptimize(table.grid.cells.data());
+    }
+}
+BENCHMARK(BM_ParameterTableOneChannelAtATime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ParameterLine(benchmark::State& state)
 {

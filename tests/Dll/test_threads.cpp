@@ -1,8 +1,12 @@
 // Transforms from several threads at once, each on its own arrays, while the twiddle tables
-// of their lengths are being built for the first time in this process.
+// of their lengths are being built for the first time in this process; channel analyses (spectrum
+// and band levels) from several threads at once.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -42,4 +46,72 @@ TEST(FftThreads, ConcurrentFirstUseOfEveryLengthGivesCorrectResults)
     for (const Job& job : jobs)
         EXPECT_LT(dsptest::relativeError(job.re, job.im, job.expectedRe, job.expectedIm), 1e-9)
             << "n = " << job.re.size();
+}
+
+// Channel analyses on several threads at once, each into arrays of its own, with records of
+// different lengths: the band levels scale each spectrum back by the length of its own transform,
+// whatever the other threads transform meanwhile, and equal those of the analyses run in turn.
+TEST(AnalysisThreads, BandLevelsOfChannelsAnalysedAtOnceEqualThoseAnalysedInTurn)
+{
+    constexpr int kChannel = 3;
+    constexpr int32_t kRate = 2000;
+    constexpr int32_t kBlock = 1048576;
+    struct Analysis {
+        int32_t frames;
+        std::vector<int16_t> samples;
+        std::vector<double> fftRe, fftIm, spectrRe, spectrIm, spectrum;
+        std::array<int32_t, 32> zero{}, type{}, gain{};
+        std::array<float, 32> sens{};
+        std::array<int32_t, 4> window{}, turns{};
+
+        explicit Analysis(int32_t n) : frames(n), samples(static_cast<size_t>(n) * 32)
+        {
+            type.fill(1);
+            sens.fill(1.0f);
+            for (int32_t f = 0; f < n; ++f) {
+                const double t = f / static_cast<double>(kRate);
+                const double v = 800 * std::sin(2 * M_PI * 0.7 * t) + 300 * std::sin(2 * M_PI * 12 * t) +
+                                 120 * std::sin(2 * M_PI * 90 * t) + (f % 7);
+                samples[static_cast<size_t>(f) * 32 + kChannel - 1] = static_cast<int16_t>(std::lround(v));
+            }
+        }
+        void run()
+        {
+            for (std::vector<double>* a : {&fftRe, &fftIm, &spectrRe, &spectrIm, &spectrum})
+                a->assign(static_cast<size_t>(frames) + 1, 0.0);
+            double lineStep = 0;
+            int32_t lineCount = 0, spectrMax = 0;
+            AccountSpectrFull(fftRe.data(), fftIm.data(), spectrRe.data(), spectrIm.data(), spectrum.data(), 0, 0, 1,
+                              frames, kBlock, frames, samples.data(), kChannel, zero.data(), type.data(), -1, kBlock,
+                              &lineStep, kRate, &lineCount, &spectrMax, sens.data(), 0, nullptr, -1);
+            AccountVolumeField(kChannel, sens.data(), gain.data(), type.data(), 1, frames, 0, 0, samples.data(),
+                               window.data(), turns.data(), frames, fftRe.data(), fftIm.data(), spectrRe.data(),
+                               spectrIm.data(), lineStep, lineCount, 0.0, kBlock, 0, nullptr);
+        }
+    };
+    const std::vector<int32_t> lengths = {4096, 16384, 8192, 65536, 32768, 4096, 16384, 65536};
+    std::vector<std::array<int32_t, 4>> expected;
+    for (int32_t n : lengths) {
+        Analysis a(n);
+        a.run();
+        ASSERT_NE(a.window[2], 0) << "n = " << n;  // the 1-30 Hz band carries the 12 Hz line
+        expected.push_back(a.window);
+    }
+    for (int round = 0; round < 10; ++round) {
+        std::vector<std::unique_ptr<Analysis>> jobs;
+        for (int32_t n : lengths) jobs.push_back(std::make_unique<Analysis>(n));
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (auto& job : jobs) {
+            threads.emplace_back([&ready, j = job.get(), count = static_cast<int>(jobs.size())] {
+                ready.fetch_add(1);
+                while (ready.load() < count) {
+                }
+                for (int k = 0; k < 3; ++k) j->run();
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        for (size_t i = 0; i < jobs.size(); ++i)
+            EXPECT_EQ(jobs[i]->window, expected[i]) << "round " << round << ", n = " << lengths[i];
+    }
 }

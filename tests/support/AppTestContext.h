@@ -129,6 +129,12 @@ public:
     int32_t AccountSignalMax(modMain::GlobalState& g) override;
     int32_t FormaRotorAccount(modMain::GlobalState& g) override;
     int32_t AccountVolumeField(modMain::GlobalState& g, int32_t channel) override;
+    // One channel after the other through the recorded calls above.
+    void AccountChannels(modMain::GlobalState& g, const std::vector<int32_t>& channels, bool computeSpectrum,
+                         int32_t lineLimit, std::vector<modMain::FirstHarmonicValue>& harmonics) override
+    {
+        accountChannelsInTurn(g, channels, computeSpectrum, lineLimit, harmonics);
+    }
     int32_t AccountSignalValue(modMain::GlobalState& g, int32_t channel) override;
     int32_t CutSignal(modMain::GlobalState& g) override;
     int32_t ControlClearance(modMain::GlobalState& g, int32_t* touch, int32_t* range) override;

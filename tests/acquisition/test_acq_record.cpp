@@ -140,7 +140,9 @@ TEST(Recording, EveryRecordingOfASessionHoldsOnlyItsOwnFrames)
     const int blockWords = 3000;  // 1000 frames: 0.1 s at 30 kHz
     for (const char* module : {"", "fifo_kept_at_stop = yes"}) {
         SCOPED_TRACE(std::string("module: ") + module);
-        configure(std::string("signal = ramp\n") + module);
+        // A FIFO with room for any pause of a starved reader: the files are judged on what the
+        // start and stop do, not on the machine's speed.
+        configure(std::string("signal = ramp\nfifo_words = 268435456\n") + module);
         std::string files;  // the reader's arguments, a group for each file
         std::vector<RecordFile> records(3);
         for (const RecordFile& f : records) {

@@ -80,6 +80,11 @@ private:
     std::thread thread_;
 };
 
+// With the clock running, a reader the machine starves for a moment would let the module's
+// FIFO run over and the record lose words; these tests are about what a recording holds, not
+// about the machine's speed, so their module has room for any such pause.
+constexpr const char* kRunningRamp = "signal = ramp\nclock = virtual\nfifo_words = 268435456";
+
 }  // namespace
 
 TEST_F(RunTest, WithoutAModuleMessageOneAndTheButtonStaysReleased)
@@ -290,7 +295,7 @@ TEST_F(RunTest, RecordingToAFileWritesTheHeaderAndTheFramesAndShowsTheLastBlock)
 // from the file's first frame), and so does the memory.
 TEST_F(RunTest, ThreeRecordingsInASessionHoldOnlyTheirOwnFramesAndSoDoesTheMemoryAfterThem)
 {
-    module("signal = ramp\nclock = virtual");
+    module(kRunningRamp);
     RunningClock clock;
     const auto tickUntil = [this](auto done) {
         QElapsedTimer waited;
@@ -316,6 +321,7 @@ TEST_F(RunTest, ThreeRecordingsInASessionHoldOnlyTheirOwnFramesAndSoDoesTheMemor
         const Oracle o = oracle({QStringLiteral("record"), dir + QLatin1Char('/') + name + QStringLiteral(".qdl"),
                                  QStringLiteral("0,3,7"), QStringLiteral("4095"), kSerial, QStringLiteral("4095"), name});
         EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(E140SimFifoOverflows(), 0u);
     }
 
     streaming({1, 4, 8}, 65536, 1024);
@@ -338,7 +344,7 @@ TEST_F(RunTest, ThreeRecordingsInASessionHoldOnlyTheirOwnFramesAndSoDoesTheMemor
 // of the same file, not the window it had while measuring.
 TEST_F(RunTest, AfterARecordingTheSignalWindowShowsTheWholeRecordAsAnOpenDoes)
 {
-    module("signal = ramp\nclock = virtual");
+    module(kRunningRamp);
     recording({1, 2}, 4000, QStringLiteral("Whole"));  // blocks of 4096 words, 2048 frames
     g->DataN = 32768;
     w->launchWindow(names::frmViewSignal);

@@ -111,8 +111,9 @@ void RegisterMainWindow(mainwin::Registry& registry, modMain::AppContext& ctx)
         {"mnuViewBlockMin", BlockCommand::Min},     {"mnuViewBlockMinus", BlockCommand::Minus},
         {"mnuViewBlockPlus", BlockCommand::Plus},   {"mnuViewBlockMax", BlockCommand::Max},
     };
-    for (const auto& [item, command] : blocks)
-        registry.registerCommand(QString::fromLatin1(item), [run, command](int) { run->Block(command); });
+    for (const auto& block : blocks)
+        registry.registerCommand(QString::fromLatin1(block.first),
+                                 [run, command = block.second](int) { run->Block(command); });
 
     mainwin::RegisterViewOptions(registry, ctx);
     mainwin::RegisterWindowLayouts(registry, ctx, w, w->mdiArea(), w->menus());

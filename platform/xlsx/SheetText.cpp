@@ -510,9 +510,10 @@ std::vector<std::string_view> SheetText::pieces()
             Tag tag;
             lexer.next(tag);
             startTag.assign(1, '<').append(tag.name);
+            const bool dropSpans = row->dropSpans;
             forEachAttribute(tag.attributes,
                              [&](std::string_view name, std::string_view, size_t b, size_t e) {
-                                 if (!(row->dropSpans && name == "spans"))
+                                 if (!(dropSpans && name == "spans"))
                                      startTag += tag.attributes.substr(b, e - b);
                              });
             if (!row->hasNumber) startTag += " r=\"" + std::to_string(number) + "\"";

@@ -7,13 +7,15 @@
 # name the programs. For each one:
 #   - fuzzing: the program fuzzes for SECONDS (default 20) on a copy of its corpus in a scratch
 #     folder (the checked-in corpus is never changed), with -max_len=MAX_LEN when given;
-#     libFuzzer's own figures are printed: executed inputs and inputs per second;
+#     libFuzzer's own figures are printed: executed inputs and inputs per second, and the
+#     inputs per second of processor time the run used (what one core gives on a busy machine);
 #   - replay: every corpus file is run RUNS times (default 50) without mutation (libFuzzer's
 #     "-runs=N file..." mode): inputs per second over the whole corpus and the slowest file.
 # A program's corpus is found through the build's test list (the regression test that runs
 # "<program>_corpus" over its folders) or given as -c TARGET=DIR; without one it fuzzes from
-# nothing and has no replay figure. The machine load is printed with the figures: they only
-# compare between runs on a similarly loaded machine.
+# nothing and has no replay figure. A run that ends with a finding keeps its scratch folder
+# (the input and the log). The machine load is printed with the figures: they only compare
+# between runs on a similarly loaded machine.
 set -euo pipefail
 
 seconds=20
@@ -26,7 +28,7 @@ while getopts "t:m:r:c:h" opt; do
     m) max_len=$OPTARG ;;
     r) runs=$OPTARG ;;
     c) corpus_of[${OPTARG%%=*}]=${OPTARG#*=} ;;
-    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -71,10 +73,12 @@ for path in sys.argv[2:]:
 }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/fuzz-rate.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+findings=0
+# The scratch folder goes, unless a run ended with a finding: its input and log stay there.
+trap '[ $findings -gt 0 ] && echo "findings kept in $scratch" >&2 || rm -rf "$scratch"' EXIT
 
 echo "load: $(cat /proc/loadavg)   fuzzing ${seconds}s each${max_len:+, max_len $max_len}   replay ${runs} runs per file"
-printf '%-24s %12s %12s %14s %10s  %s\n' target inputs "fuzz in/s" "replay in/s" "slowest" "slowest file (ms per input)"
+printf '%-24s %10s %10s %10s %12s %9s  %s\n' target inputs "fuzz in/s" "in/cpu-s" "replay in/s" "slowest" "slowest file (ms per input)"
 for bin in "${targets[@]}"; do
   name=$(basename "$bin")
   mapfile -t dirs < <(corpus_dirs "$name")
@@ -84,11 +88,18 @@ for bin in "${targets[@]}"; do
 
   # Fuzzing: libFuzzer's own count and rate.
   log=$work/fuzz.log
-  "$bin" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/" ${max_len:+-max_len=$max_len} \
-    "$work/corpus" > "$log" 2>&1 || echo "$name: the fuzzing run ended with a finding, see the log below" >&2
+  timer=()
+  [ -x /usr/bin/time ] && timer=(/usr/bin/time -f "%U %S" -o "$work/cpu")
+  "${timer[@]}" "$bin" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/" ${max_len:+-max_len=$max_len} \
+    "$work/corpus" > "$log" 2>&1 || { findings=$((findings + 1)); echo "$name: the fuzzing run ended with a finding: $log" >&2; }
   units=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   if [ -z "$rate" ]; then tail -20 "$log" >&2; units=-; rate=-; fi
+  # Per second of processor time: what one core gives when the machine is busy with others.
+  cpu_rate=-
+  if [ -s "$work/cpu" ] && [ "$units" != - ]; then
+    cpu_rate=$(awk -v u="$units" 'NR == 1 && $1 + $2 > 0 { printf "%.0f", u / ($1 + $2) }' "$work/cpu")
+  fi
 
   # Replay: every corpus file RUNS times.
   replay=- slowest=- slowest_file=
@@ -102,6 +113,6 @@ for bin in "${targets[@]}"; do
             printf "%.0f %.2f %s\n", (total > 0 ? n * runs * 1000 / total : 0), worst / runs, file }' "$work/replay.log")
     slowest_file=$(basename "$slowest_file")
   fi
-  printf '%-24s %12s %12s %14s %10s  %s\n' "$name" "$units" "$rate" "$replay" "$slowest" "$slowest_file"
+  printf '%-24s %10s %10s %10s %12s %9s  %s\n' "$name" "$units" "$rate" "${cpu_rate:--}" "$replay" "$slowest" "$slowest_file"
 done
 echo "load: $(cat /proc/loadavg)"

@@ -13,6 +13,11 @@
 
 namespace files {
 
+namespace {
+// The smallest file that is mapped rather than read.
+constexpr std::int64_t SmallestMappedFile = std::int64_t{1} << 20;
+}  // namespace
+
 FileBytes::~FileBytes()
 {
     if (map_) file_.unmap(map_);
@@ -27,12 +32,14 @@ bool FileBytes::open(const QString& path)
     }
     size_ = file_.size();
     if (size_ == 0) return true;
-    map_ = file_.map(0, size_);
+    // A small file is read: mapping it would cost more (the map, and the unmap's flush of the
+    // address caches of every processor the program ran on) than the copy it saves.
+    map_ = size_ >= SmallestMappedFile ? file_.map(0, size_) : nullptr;
     if (map_) {
         data_ = map_;
         return true;
     }
-    // Not mappable (a special file): read it whole.
+    // Small, or not mappable (a special file): read it whole.
     copy_.resize(static_cast<std::size_t>(size_));
     std::int64_t done = 0;
     while (done < size_) {

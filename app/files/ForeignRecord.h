@@ -17,7 +17,8 @@
 
 namespace files {
 
-// The bytes of a whole file, mapped read-only (or read, when the file cannot be mapped).
+// The bytes of a whole file: mapped read-only from 1 MiB on, read when smaller (or when the
+// file cannot be mapped).
 class FileBytes {
 public:
     FileBytes() = default;

@@ -26,6 +26,8 @@ constexpr std::int64_t TileFrames = 2048;
 // Frames per tile of a read: the runs of a tile (16 KiB per channel) stay in the cache while
 // they are transposed into the store.
 constexpr std::int64_t ReadTileFrames = 8192;
+// The smallest sample part of a record that is mapped rather than read.
+constexpr std::int64_t SmallestMappedRuns = std::int64_t{1} << 20;
 alignas(16) const std::uint8_t zeroRun[2 * ReadTileFrames] = {};
 constexpr std::int32_t BlockFrames = 1048576;
 
@@ -146,14 +148,15 @@ bool mappedRunsToFrames(int fd, std::int64_t offset, std::int32_t dataN, const s
     int on = 0;
     for (int c = 0; c < Channels; ++c) on += channelOn[c] == 1 ? 1 : 0;
     const std::int64_t length = offset + 2 * n * on;
+    const auto reader = [fd](std::int64_t at, std::uint8_t* dest, std::int64_t bytes) {
+        return preadExactly(fd, at, dest, bytes);
+    };
+    // A small record is read a stretch at a time: mapping it would cost more (the map, and the
+    // unmap's flush of the address caches of every processor the program ran on) than the
+    // copy it saves. So is a file that cannot be mapped.
+    if (2 * n * on < SmallestMappedRuns) return streamRunsToFrames(reader, offset, dataN, channelOn, frames);
     void* map = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (map == MAP_FAILED) {
-        // A file that cannot be mapped is read a stretch at a time.
-        const auto reader = [fd](std::int64_t at, std::uint8_t* dest, std::int64_t bytes) {
-            return preadExactly(fd, at, dest, bytes);
-        };
-        return streamRunsToFrames(reader, offset, dataN, channelOn, frames);
-    }
+    if (map == MAP_FAILED) return streamRunsToFrames(reader, offset, dataN, channelOn, frames);
     const auto* bytes = static_cast<const std::uint8_t*>(map);
     const std::uint8_t* run[Channels];
     int k = 0;
@@ -169,7 +172,8 @@ bool streamRunsToFrames(const RunReader& read, std::int64_t offset, std::int32_t
     const std::int64_t n = dataN;
     int on = 0;
     for (int c = 0; c < Channels; ++c) on += channelOn[c] == 1 ? 1 : 0;
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(2 * ReadTileFrames * on));
+    const std::int64_t tile = std::min(n, ReadTileFrames);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(2 * tile * on));
     for (std::int64_t t0 = 0; t0 < n; t0 += ReadTileFrames) {
         const std::int64_t len = std::min(n, t0 + ReadTileFrames) - t0;
         TileSources s;
@@ -179,7 +183,7 @@ bool streamRunsToFrames(const RunReader& read, std::int64_t offset, std::int32_t
                 s.at[c] = zeroRun;
                 continue;
             }
-            std::uint8_t* dest = buffer.data() + 2 * ReadTileFrames * k;
+            std::uint8_t* dest = buffer.data() + 2 * tile * k;
             if (!read(offset + 2 * (n * k + t0), dest, 2 * len)) return false;
             s.at[c] = dest;
             ++k;

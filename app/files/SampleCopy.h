@@ -21,9 +21,10 @@ using RunReader = std::function<bool(std::int64_t offset, std::uint8_t* dest, st
 bool streamRunsToFrames(const RunReader& read, std::int64_t offset, std::int32_t dataN, const std::int32_t* channelOn,
                         std::int16_t* frames);
 
-// The same from the file open as fd, mapped into memory and transposed from the page cache
-// straight into the store (a file that cannot be mapped is read as above). False when the file
-// could not be read to the end of its runs (it was cut short meanwhile).
+// The same from the file open as fd: runs of 1 MiB and more are mapped into memory and
+// transposed from the page cache straight into the store; smaller ones (and a file that cannot
+// be mapped) are read as above. False when the file could not be read to the end of its runs
+// (it was cut short meanwhile).
 bool mappedRunsToFrames(int fd, std::int64_t offset, std::int32_t dataN, const std::int32_t* channelOn,
                         std::int16_t* frames);
 

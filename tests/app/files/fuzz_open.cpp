@@ -5,8 +5,6 @@
 //
 // With clang the build links it against libFuzzer (target fuzz_open); with any compiler the same
 // entry point runs the checked-in corpus as a regression test (fuzz_open_corpus).
-#include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -18,7 +16,6 @@
 #include "files/FileHooks.h"
 #include "files/modFile.h"
 #include "model/GlobalState.h"
-#include "settings/SettingsStore.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -26,20 +23,12 @@ namespace {
 struct Session {
     Session()
     {
-        const QString stem = testfiles::fuzzScratchStem(QStringLiteral("fuzz"));
-        input = stem + ".qdl";
-        saved = stem + "-saved.qdl";
-        qputenv("QUANDRELL_SETTINGS", (stem + ".ini").toLocal8Bit());
-        platform::resetSettings();
         platform::setMessageSink(&sink);
         files::setSolidBlockReader(testfiles::readSolidBlockStandIn);
     }
-    ~Session()
-    {
-        QFile::remove(input);
-        QFile::remove(saved);
-    }
-    QString input, saved;
+    testfiles::FuzzScratch scratch{QStringLiteral("fuzz")};  // first made, last removed
+    const QString input = scratch.path(QStringLiteral(".qdl"));
+    const QString saved = scratch.path(QStringLiteral("-saved.qdl"));
     platform::RecordingMessageSink sink;
     std::unique_ptr<modMain::GlobalState> g = std::make_unique<modMain::GlobalState>();
     modFile::DataFileRecords f;
@@ -51,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Session s;
     s.sink.shown.clear();
-    if (!testfiles::writeFuzzInput(s.input, data, size)) return 0;
+    if (!s.scratch.write(QStringLiteral(".qdl"), data, size)) return 0;
     s.g->PathFileData = s.input;
     if (!modFile::OpenDataFile(*s.g, s.f)) return 0;
     if (s.g->ModeRec == 0) {

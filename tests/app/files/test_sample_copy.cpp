@@ -34,7 +34,8 @@ TEST(SampleCopy, EverySlotOfEveryFrameForAnyFrameCount)
     std::int32_t channelOn[32] = {};
     for (int c : on) channelOn[c - 1] = 1;
     const QString path = QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/runs.bin");
-    for (std::int32_t n : {1, 7, 8, 9, 63, 8191, 8192, 8193, 20000}) {
+    // Small records are read a stretch at a time, large ones (from 1 MiB of runs) mapped.
+    for (std::int32_t n : {1, 7, 8, 9, 63, 8191, 8192, 8193, 20000, 65537}) {
         SCOPED_TRACE(n);
         const std::vector<std::uint8_t> bytes = runsFile(on, n, 123);
         QFile file(path);
@@ -58,20 +59,25 @@ TEST(SampleCopy, AFileCutShortWhileItIsReadEndsTheReadNotTheProgram)
 {
     std::int32_t channelOn[32] = {};
     channelOn[0] = channelOn[4] = 1;
-    const std::int32_t n = 100000;
-    const std::vector<std::uint8_t> bytes = runsFile({1, 5}, n, 100);
-    const QString path = QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/cut.bin");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    file.close();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    // Another program cuts the file after its length was checked.
-    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 100 + 20000), 0);
-    std::vector<std::int16_t> frames(static_cast<std::size_t>(n) * 32);
-    EXPECT_FALSE(files::mappedRunsToFrames(file.handle(), 100, n, channelOn, frames.data()));
+    // A small record (read) and a large one (mapped: the cut shows as a bus error).
+    for (const std::int32_t n : {10000, 300000}) {
+        SCOPED_TRACE(n);
+        const std::vector<std::uint8_t> bytes = runsFile({1, 5}, n, 100);
+        const QString path = QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/cut.bin");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        // Another program cuts the file after its length was checked.
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 100 + 20000), 0);
+        std::vector<std::int16_t> frames(static_cast<std::size_t>(n) * 32);
+        EXPECT_FALSE(files::mappedRunsToFrames(file.handle(), 100, n, channelOn, frames.data()));
+    }
 
     // The same through reads a stretch at a time.
+    const std::int32_t n = 100000;
+    std::vector<std::int16_t> frames(static_cast<std::size_t>(n) * 32);
     int reads = 0;
     const auto failing = [&reads](std::int64_t, std::uint8_t*, std::int64_t) { return ++reads < 3; };
     EXPECT_FALSE(files::streamRunsToFrames(failing, 100, n, channelOn, frames.data()));

@@ -49,8 +49,7 @@ bool isLive(const QString& fullKey)
 struct Session {
     Session()
     {
-        stem = testfiles::fuzzScratchStem(QStringLiteral("fuzz-configs"));
-        store = std::make_unique<platform::SettingsStore>(stem + QStringLiteral(".ini"));
+        store = std::make_unique<platform::SettingsStore>(scratch.path(QStringLiteral(".ini")));
         store->writeText(QStringLiteral("Config"), QStringLiteral("Station"), QStringLiteral("Саяно-Шушенская ГЭС"));
         store->writeText(QStringLiteral("Config"), QStringLiteral("Record"), QStringLiteral("0"));
         store->sync();
@@ -58,12 +57,9 @@ struct Session {
     }
     ~Session()
     {
-        store.reset();
-        QFile::remove(stem + QStringLiteral(".ini"));
-        QFile::remove(stem + QStringLiteral(".set"));
-        QFile::remove(stem + QStringLiteral(".saved"));
+        store.reset();  // written before the scratch files go
     }
-    QString stem;
+    testfiles::FuzzScratch scratch{QStringLiteral("fuzz-configs")};
     std::unique_ptr<platform::SettingsStore> store;
     modMain::GlobalState g;
     modMain::ConfigLoadHost host;
@@ -75,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Session session;
     platform::SettingsStore& store = *session.store;
-    const QString set = session.stem + QStringLiteral(".set");
-    if (!testfiles::writeFuzzInput(set, data, size)) return 0;
+    const QString set = session.scratch.path(QStringLiteral(".set"));
+    if (!session.scratch.write(QStringLiteral(".set"), data, size)) return 0;
 
     const Values before = valuesOf(store);
     if (!platform::restoreKey(store, QString(), set, isLive)) {
@@ -94,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     modMain::LoadConfigReg(session.g, store, session.host);
 
-    const QString saved = session.stem + QStringLiteral(".saved");
+    const QString saved = session.scratch.path(QStringLiteral(".saved"));
     check(platform::saveKey(store, QString(), saved), "the restored configuration cannot be saved");
     const Values restored = valuesOf(store);
     check(platform::restoreKey(store, QString(), saved, isLive), "a saved set is refused");

@@ -55,9 +55,11 @@ Values valuesOf(const platform::SettingsStore& store)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QString path = testfiles::fuzzScratchStem(QStringLiteral("fuzz-settings")) + QStringLiteral(".ini");
+    static testfiles::FuzzScratch scratch(QStringLiteral("fuzz-settings"));
+    static const QString ending = QStringLiteral("-input.ini");
+    static const QString path = scratch.path(ending);
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (!testfiles::writeFuzzInput(path, data, size)) return 0;
+    if (!scratch.write(ending, data, size)) return 0;
 
     Values read;
     {

@@ -186,18 +186,9 @@ CellValue valueFor(size_t n)
 }
 
 struct Session {
-    Session()
-    {
-        const QString stem = testfiles::fuzzScratchStem(QStringLiteral("template"));
-        input = stem + ".xlsx";
-        saved = stem + "-saved.xlsx";
-    }
-    ~Session()
-    {
-        QFile::remove(input);
-        QFile::remove(saved);
-    }
-    QString input, saved;
+    testfiles::FuzzScratch scratch{QStringLiteral("template")};
+    const QString input = scratch.path(QStringLiteral(".xlsx"));
+    const QString saved = scratch.path(QStringLiteral("-saved.xlsx"));
 };
 
 }  // namespace
@@ -207,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Session s;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string file = bytes.substr(0, 2) == "PK" ? std::string(bytes) : workbookOf(bytes);
-    if (!testfiles::writeFuzzInput(s.input, reinterpret_cast<const uint8_t*>(file.data()), file.size())) return 0;
+    if (!s.scratch.write(QStringLiteral(".xlsx"), reinterpret_cast<const uint8_t*>(file.data()), file.size())) return 0;
     QString error;
     auto book = TemplateWorkbook::open(s.input, &error);
     if (!book) return 0;

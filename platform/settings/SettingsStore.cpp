@@ -131,10 +131,12 @@ QString megabytes(qint64 bytes)
 
 namespace {
 // The stores of this process: a store opened on a file sees what the others changed in it.
+// Never destroyed, so that a store that outlives the statics (the program's own, closed at
+// exit) can still take itself off the list.
 std::vector<SettingsStore*>& liveStores()
 {
-    static std::vector<SettingsStore*> stores;
-    return stores;
+    static auto* stores = new std::vector<SettingsStore*>;
+    return *stores;
 }
 }  // namespace
 

@@ -270,6 +270,8 @@ struct TemplateWorkbook::Impl {
     bool sizeFits(const QString& name, zip_uint64_t size, zip_uint64_t packed, zip_uint64_t& unpacked,
                   QString* error) const;
     bool readArchive(QString* error);
+    bool readEntry(zip_uint64_t index, const zip_stat_t& st, PartBuffer* data, std::vector<char>& through,
+                   QString* error) const;
     bool parse(const std::string& name, pugi::xml_document& doc, QString* error) const;
     bool parsed(const std::string& name, const pugi::xml_parse_result& result, QString* error) const;
     std::vector<Relationship> relationships(const std::string& sourcePart, pugi::xml_document& doc) const;
@@ -346,6 +348,58 @@ bool TemplateWorkbook::Impl::sizeFits(const QString& name, zip_uint64_t size, zi
     return true;
 }
 
+// Reads one entry to its end twice: unpacked, which checks its size and checksum (into data when
+// given, else through the scratch buffer and dropped), and as it is stored, which is how the save
+// copies an unchanged part; so a stored stream that ends before its declared length is found when
+// the template opens, not when the filled workbook is written.
+bool TemplateWorkbook::Impl::readEntry(zip_uint64_t index, const zip_stat_t& st, PartBuffer* data,
+                                       std::vector<char>& through, QString* error) const
+{
+    // The count of bytes up to the end, or -1 on an error.
+    const auto readThrough = [&](zip_file_t* f) -> zip_int64_t {
+        through.resize(size_t(1) << 16);
+        zip_int64_t total = 0, n;
+        while ((n = zip_fread(f, through.data(), through.size())) > 0) total += n;
+        return n == 0 ? total : -1;
+    };
+    for (const bool stored : {false, true}) {
+        zip_file_t* f = zip_fopen_index(archive, index, stored ? ZIP_FL_COMPRESSED : 0);
+        if (!f)
+            return damaged(error, QStringLiteral("часть %1 не читается (%2)")
+                                      .arg(QString::fromUtf8(st.name), QString::fromUtf8(zip_strerror(archive))));
+        const zip_uint64_t declared = stored ? st.comp_size : st.size;
+        bool complete;
+        if (data && !stored) {
+            // The whole entry, then one more read that must find its end, where the checksum is
+            // compared.
+            *data = PartBuffer(size_t(st.size));
+            char probe = 0;
+            complete = zip_fread(f, data->data(), st.size) == zip_int64_t(st.size) && zip_fread(f, &probe, 1) == 0;
+        } else {
+            complete = readThrough(f) == zip_int64_t(declared);
+        }
+        QString why;
+        if (!complete) {
+            switch (zip_error_code_zip(zip_file_get_error(f))) {
+            case ZIP_ER_OK:
+            case ZIP_ER_EOF:
+                why = QStringLiteral("размер %1 данных не равен указанному в архиве, %2 байт")
+                          .arg(stored ? QStringLiteral("сжатых") : QStringLiteral("распакованных"))
+                          .arg(declared);
+                break;
+            case ZIP_ER_CRC: why = QStringLiteral("контрольная сумма не сходится"); break;
+            case ZIP_ER_COMPRESSED_DATA:
+            case ZIP_ER_ZLIB: why = QStringLiteral("сжатые данные испорчены"); break;
+            default: why = QString::fromUtf8(zip_file_strerror(f));
+            }
+        }
+        zip_fclose(f);
+        if (!complete)
+            return damaged(error, QStringLiteral("часть %1 не читается (%2)").arg(QString::fromUtf8(st.name), why));
+    }
+    return true;
+}
+
 bool TemplateWorkbook::Impl::readArchive(QString* error)
 {
     zip_error_t ze;
@@ -357,8 +411,9 @@ bool TemplateWorkbook::Impl::readArchive(QString* error)
     zip_error_fini(&ze);
     if (!archive) return code == ZIP_ER_NOZIP ? notWorkbook(error) : damaged(error, reason);
 
-    // Every entry is read once: this finds damaged data (a wrong checksum) before anything is
-    // written, and keeps the parts that are read or changed. The others are only read through.
+    // Every entry is read whole when the template opens: this finds damaged data (a wrong
+    // checksum, a stream shorter than declared) before anything is written, and keeps the parts
+    // that are read or changed. The others are only read through.
     std::vector<char> through;  // made when a part is only read through
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     zip_uint64_t unpacked = 0;
@@ -380,26 +435,8 @@ bool TemplateWorkbook::Impl::readArchive(QString* error)
         if (!sizeFits(QString::fromStdString(name), st.size, st.comp_size, unpacked, error)) return false;
         const std::string key = lower(name);
         const bool keep = endsWith(key, ".xml") || endsWith(key, ".rels");
-        zip_file_t* f = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        if (!f) return damaged(error, QString::fromStdString(name) + ": " + QString::fromUtf8(zip_strerror(archive)));
-        // The whole entry, then one more read that must find its end: the checksum is
-        // compared there.
-        bool complete = true;
         PartBuffer data;
-        if (keep) {
-            data = PartBuffer(size_t(st.size));
-            char probe = 0;
-            complete = zip_fread(f, data.data(), st.size) == zip_int64_t(st.size) && zip_fread(f, &probe, 1) == 0;
-        } else {
-            through.resize(size_t(1) << 16);
-            zip_uint64_t total = 0;
-            zip_int64_t n;
-            while ((n = zip_fread(f, through.data(), through.size())) > 0) total += zip_uint64_t(n);
-            complete = n == 0 && total == st.size;
-        }
-        const QString readError = QString::fromUtf8(zip_file_strerror(f));
-        zip_fclose(f);
-        if (!complete) return damaged(error, QString::fromStdString(name) + ": " + readError);
+        if (!readEntry(zip_uint64_t(i), st, keep ? &data : nullptr, through, error)) return false;
         if (keep) parts.emplace(key, std::move(data));
     }
     return true;

@@ -209,7 +209,9 @@ TEST(TemplateWorkbook, RefusedSavesChangeNothing)
 // Templates damaged or built to harm (xlsx_oracle.py, HOSTILE), the note with the key on B1.
 // Markup that is not well formed is refused; a sheet whose root closes itself is filled into a
 // workbook openpyxl reads; sizes beyond any real workbook, declared or packed, are refused before
-// the part is read, in a child whose memory stays far below the gigabytes declared.
+// the part is read, in a child whose memory stays far below the gigabytes declared; a part that
+// cannot be read whole, as it unpacks or as it is stored, is refused by name when the template
+// opens, not when the filled workbook is saved.
 TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
 {
     const QString key = QStringLiteral("Quandrell/Номинал/Биение/Подшипник верхний/X/ОУ");
@@ -226,6 +228,13 @@ TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
         {"bomb-small-declared", QStringLiteral("повреждена")},  // read no further than declared
         {"packed-1000", QStringLiteral("сжата в")},
         {"duplicate-entry", QStringLiteral("записана в архиве дважды")},
+        // A part that is only copied, or one read as markup, that cannot be read whole.
+        {"vml-crc", QStringLiteral("часть xl/drawings/commentsDrawing1.vml не читается (контрольная сумма")},
+        {"vml-stream", QStringLiteral("часть xl/drawings/commentsDrawing1.vml не читается (сжатые данные испорчены")},
+        {"vml-size-less", QStringLiteral("часть xl/drawings/commentsDrawing1.vml не читается (размер распакованных")},
+        {"vml-size-more", QStringLiteral("часть xl/drawings/commentsDrawing1.vml не читается (размер распакованных")},
+        {"vml-stored-short", QStringLiteral("часть xl/drawings/commentsDrawing1.vml не читается (размер сжатых")},
+        {"core-stored-short", QStringLiteral("часть docProps/core.xml не читается (размер сжатых")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

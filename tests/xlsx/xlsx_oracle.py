@@ -413,15 +413,16 @@ def blank_sheet_stream(mebibytes):
 
 
 def raw_zip(entries):
-    """entries: (name, stored bytes, method, CRC, declared size). A size beyond 32 bits goes in a
-    ZIP64 field, in the local header as in the central directory."""
+    """entries: (name, stored bytes, method, CRC, declared size[, declared stored size]). A size
+    beyond 32 bits goes in a ZIP64 field, in the local header as in the central directory."""
     out = io.BytesIO()
     central = []
-    for name, data, method, crc, size in entries:
+    for name, data, method, crc, size, *stored in entries:
         n = name.encode()
+        packed = stored[0] if stored else len(data)
         big = size >= 0xFFFFFFFF
-        extra = struct.pack("<HHQQ", 1, 16, size, len(data)) if big else b""
-        usize, csize = (0xFFFFFFFF, 0xFFFFFFFF) if big else (size, len(data))
+        extra = struct.pack("<HHQQ", 1, 16, size, packed) if big else b""
+        usize, csize = (0xFFFFFFFF, 0xFFFFFFFF) if big else (size, packed)
         version = 45 if big else 20
         offset = out.tell()
         out.write(struct.pack("<IHHHHHIIIHH", 0x04034B50, version, 0x800, method, 0, 0x21, crc, csize, usize,
@@ -473,18 +474,48 @@ HOSTILE = {
 }
 
 
+# A part other than the sheet, damaged; the sheet as it is. The VML drawing of the notes is a part
+# that is only copied to the filled workbook; the document properties are read as markup.
+HOSTILE_VML = "xl/drawings/commentsDrawing1.vml"
+HOSTILE_CORE = "docProps/core.xml"
+GiB = 1 << 30
+
+# kind -> (part, data -> (stored bytes, CRC, declared size, declared stored size)).
+HOSTILE_PART = {
+    # The checksum of other data.
+    "vml-crc": (HOSTILE_VML, lambda d: (deflated(d), zlib.crc32(d) ^ 1, len(d), None)),
+    # A packed stream whose first block has the reserved block type.
+    "vml-stream": (HOSTILE_VML, lambda d: (b"\x07" + deflated(d)[1:], zlib.crc32(d), len(d), None)),
+    # Declared a byte shorter or longer than it unpacks to.
+    "vml-size-less": (HOSTILE_VML, lambda d: (deflated(d), zlib.crc32(d), len(d) - 1, None)),
+    "vml-size-more": (HOSTILE_VML, lambda d: (deflated(d), zlib.crc32(d), len(d) + 1, None)),
+    # The stored stream declared a GiB longer than the archive: the packed stream is whole, so it
+    # unpacks, but it cannot be copied as it is stored.
+    "vml-stored-short": (HOSTILE_VML, lambda d: (deflated(d), zlib.crc32(d), len(d), len(deflated(d)) + GiB)),
+    "core-stored-short": (HOSTILE_CORE, lambda d: (deflated(d), zlib.crc32(d), len(d), len(deflated(d)) + GiB)),
+}
+
+
 def make_hostile(kind, path):
-    write_hostile(path, HOSTILE[kind](), twice=kind == "duplicate-entry")
+    if kind in HOSTILE_PART:
+        part, damage = HOSTILE_PART[kind]
+        write_hostile(path, None, damaged=(part, damage))
+    else:
+        write_hostile(path, HOSTILE[kind](), twice=kind == "duplicate-entry")
 
 
-def write_hostile(path, sheet, twice=False):
-    """The base workbook with its sheet replaced: markup, or (raw deflate stream, size, CRC)."""
+def write_hostile(path, sheet, twice=False, damaged=None):
+    """The base workbook with its sheet replaced (markup, or (raw deflate stream, size, CRC)) or,
+    with damaged (part, damage), that part damaged."""
     parts = hostile_base()
     if twice:
         parts[HOSTILE_SHEET.upper()] = sheet
     entries = []
     for name, data in parts.items():
-        if name in (HOSTILE_SHEET, HOSTILE_SHEET.upper()):
+        if damaged and name == damaged[0]:
+            stream, crc, size, packed = damaged[1](data)
+            entries.append((name, stream, 8, crc, size) + ((packed,) if packed is not None else ()))
+        elif sheet is not None and name in (HOSTILE_SHEET, HOSTILE_SHEET.upper()):
             stream, size, crc = sheet if isinstance(sheet, tuple) else (deflated(sheet), len(sheet), zlib.crc32(sheet))
             entries.append((name, stream, 8, crc, size))
         else:

@@ -75,6 +75,9 @@ HOSTILE = {
     "hostile-packed-5mib.xlsx": lambda p: x.write_hostile(p, x.blank_sheet_stream(5)),
     "hostile-8mib-declared-10kib.xlsx": lambda p: x.write_hostile(
         p, (lambda s: (s[0], 10 * 1024, s[2]))(x.blank_sheet_stream(8))),
+    "hostile-vml-stored-short.xlsx": lambda p: x.make_hostile("vml-stored-short", p),
+    "hostile-core-stored-short.xlsx": lambda p: x.make_hostile("core-stored-short", p),
+    "hostile-vml-crc.xlsx": lambda p: x.make_hostile("vml-crc", p),
 }
 
 

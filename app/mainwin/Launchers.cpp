@@ -87,6 +87,13 @@ const WindowFactory* Registry::window(const QString& name) const
     return it == windows_.constEnd() ? nullptr : &*it;
 }
 
+QStringList Registry::windowNames() const
+{
+    QStringList out = windows_.keys();
+    out.sort();
+    return out;
+}
+
 const CommandHook* Registry::command(const QString& name) const
 {
     auto it = commands_.constFind(name);

@@ -65,7 +65,9 @@ QSize labelTextSize(const QLabel* l)
     // A buddy's mnemonic marker is not drawn.
     QString shown = l->text();
     if (l->buddy()) shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    return l->fontMetrics().size(0, shown);
+    // The leading under the last line is no part of the text.
+    const QFontMetrics fm = l->fontMetrics();
+    return fm.size(0, shown) - QSize(0, std::max(0, fm.leading()));
 }
 
 // The sections of a header: each visible section's text within the section, its margins off.

@@ -157,8 +157,11 @@ frmMain::~frmMain()
     // The child windows go first, while the context, the view set and the run state they hold
     // on to still exist (the members are destroyed only after this body, the QWidget children
     // only after the members).
-    delete mdi_;
+    // A view that unloads itself on its way out asks for the windows of the area: it finds
+    // none, not the area half destroyed.
+    QMdiArea* area = mdi_;
     mdi_ = nullptr;
+    delete area;
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child->isWindow()) delete child;
 }

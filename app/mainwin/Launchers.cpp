@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 namespace mainwin {
 
@@ -87,6 +88,13 @@ const WindowFactory* Registry::window(const QString& name) const
     return it == windows_.constEnd() ? nullptr : &*it;
 }
 
+QStringList Registry::windowNames() const
+{
+    QStringList out = windows_.keys();
+    out.sort();
+    return out;
+}
+
 const CommandHook* Registry::command(const QString& name) const
 {
     auto it = commands_.constFind(name);
@@ -149,13 +157,25 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
             if (!w) return nullptr;
             w->setObjectName(l.window);
             // The window's own first size: a window without a layout gives its frame no size
-            // hint, and the frame would shrink it to its title bar.
-            const QSize first = w->size();
+            // hint, and the frame would shrink it to its title bar. Its bars of panels (laid
+            // out, across the window) get the width their texts need.
+            QSize first = w->size();
+            for (QObject* o : w->children())
+                if (auto* bar = qobject_cast<QWidget*>(o); bar && bar->layout() && !bar->isHidden() && !bar->isWindow())
+                    first.setWidth(std::max(first.width(), bar->sizeHint().width() + w->width() - bar->width()));
             QMdiSubWindow* s = mdi->addSubWindow(w);
             s->setAttribute(Qt::WA_DeleteOnClose);
             s->setProperty("Tag", l.tag);
             s->show();
-            if (!s->isMaximized()) s->resize(s->size() - w->size() + first);
+            if (!s->isMaximized()) {
+                s->resize(s->size() - w->size() + first);
+            } else {
+                // Opened maximised beside a maximised window: its first size is the one it
+                // returns to when restored, not the frame's least size.
+                s->showNormal();
+                s->resize(s->size() - w->size() + first);
+                s->showMaximized();
+            }
             mdi->setActiveSubWindow(s);
             return w;
         }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
     void registerCopy(const QString& tag, CopyComposer composer) { copies_.insert(tag, std::move(composer)); }
 
     bool hasWindow(const QString& window) const { return windows_.contains(window); }
+    // The names of every registered window, sorted.
+    QStringList windowNames() const;
     bool hasCommand(const QString& name) const { return commands_.contains(name); }
     const WindowFactory* window(const QString& name) const;
     const CommandHook* command(const QString& name) const;

@@ -1,6 +1,8 @@
 #include "parameters/ParameterLineView.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <algorithm>
 
 #include "model/AnalysisLibrary.h"
 #include "settings/SettingsKeys.h"
@@ -69,6 +71,11 @@ void AccountParameterLine(modMain::AppContext& ctx, int32_t ch, int32_t lineWidt
 void ParameterLineView::show()
 {
     signalview::PanelBar& bar = view_.StatusBarParameter();
+    // The line's width shared out, less the gaps between the panels: the last panel ends
+    // within the bar.
+    int width = line_.width;
+    if (line_.shown > 1 && bar.layout())
+        width = std::min(width, (bar.width() - bar.layout()->spacing() * (line_.shown - 1)) / line_.shown);
     for (int i = 1; i <= kLinePanels && i <= bar.count(); ++i) {
         QLabel* p = bar.panel(i);
         const bool shown = i <= line_.shown;
@@ -77,8 +84,7 @@ void ParameterLineView::show()
             const LinePanel& lp = line_.panels[static_cast<size_t>(i - 1)];
             if (p->text() != lp.text) p->setText(lp.text);
             if (p->toolTip() != lp.toolTip) p->setToolTip(lp.toolTip);
-            if (line_.sized && (p->minimumWidth() != line_.width || p->maximumWidth() != line_.width))
-                p->setFixedWidth(line_.width);
+            if (line_.sized && (p->minimumWidth() != width || p->maximumWidth() != width)) p->setFixedWidth(width);
         }
         if (p->isVisibleTo(&bar) != shown) p->setVisible(shown);
     }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "Names.h"
 #include "model/modDisplay.h"
@@ -72,24 +73,31 @@ void frmPluginVodovod::createControls()
 {
     // The settings face, under the picture.
     int y = 8;
-    const auto boxRow = [this, &y](const QString& name, const QString& label, const QString& tip) {
+    // The captions' column is as wide as its longest caption at this platform's font (260 at
+    // the least), the boxes beside it.
+    const QStringList captions = {QStringLiteral("Диаметр водовода, мм"), QStringLiteral("Количество лучей рамы"),
+                                  QStringLiteral("Градус установки первого луча"),
+                                  QStringLiteral("Количество радиусов установки вертушек")};
+    int captionW = 260;
+    for (const QString& c : captions) captionW = std::max(captionW, fontMetrics().size(0, c).width());
+    const auto boxRow = [this, &y, captionW](const QString& name, const QString& label, const QString& tip) {
         auto* l = new QLabel(label, this);
-        l->setGeometry(8, y, 260, 21);
+        l->setGeometry(8, y, captionW, 21);
         auto* b = new QLineEdit(this);
         b->setObjectName(name);
-        b->setGeometry(272, y, 80, 21);
+        b->setGeometry(8 + captionW + 4, y, 80, 21);
         if (!tip.isEmpty()) b->setToolTip(tip);
         modMain::InstallNumberValidator(b);
         setup::SelectAllOnFocus(b);
         y += 25;
         return b;
     };
-    txtDiameterVodovod = boxRow(QStringLiteral("txtDiameterVodovod"), QStringLiteral("Диаметр водовода, мм"),
+    txtDiameterVodovod = boxRow(QStringLiteral("txtDiameterVodovod"), captions[0],
                                 QStringLiteral("Диаметр водовода, мм"));
-    txtRayN = boxRow(QStringLiteral("txtRayN"), QStringLiteral("Количество лучей рамы"),
+    txtRayN = boxRow(QStringLiteral("txtRayN"), captions[1],
                      QStringLiteral("Количество лучей рамы"));
-    txtRayU = boxRow(QStringLiteral("txtRayU"), QStringLiteral("Градус установки первого луча"), QString());
-    txtRadiusN = boxRow(QStringLiteral("txtRadiusN"), QStringLiteral("Количество радиусов установки вертушек"),
+    txtRayU = boxRow(QStringLiteral("txtRayU"), captions[2], QString());
+    txtRadiusN = boxRow(QStringLiteral("txtRadiusN"), captions[3],
                         QStringLiteral("Количество радиусов установки вертушек"));
     for (Box b : {Box::Diameter, Box::RayN, Box::RayU, Box::RadiusN})
         connect(box(b), &QLineEdit::textChanged, this, [this, b] { BoxChange(b); });

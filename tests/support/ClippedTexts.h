@@ -1,8 +1,13 @@
-// Which controls of a window cut their own text: labels (all their wrapped lines), push
-// buttons, check boxes and radio buttons, lists that do not open wide enough for their longest
-// entry, and group box titles. Only controls the user can see when the window is shown count.
+// Which controls of a window cut their own text: labels (all their wrapped lines, status-bar and
+// panel-bar panels among them), push buttons, check boxes and radio buttons, lists that do not
+// open wide enough for their longest entry, group box titles, tabs and the sections of table
+// headers. Only controls the user can see when the window is shown count.
+// LayoutFaults adds the children that stand outside their parent and names each fault by the
+// window and the widget's path, for the check over every window of the program.
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 class QWidget;
@@ -12,5 +17,19 @@ namespace testsupport {
 // One line per cut control: its class, name and text, and the size it has against the size
 // its text needs. Empty when every text is whole.
 QStringList ClippedTexts(const QWidget* window);
+
+// A widget that cuts or elides its text on purpose (a file path fitted to its room), by its
+// objectName (its parts, such as a table's header, included), with the reason it may.
+struct LayoutException {
+    QString widget;
+    QString reason;
+};
+
+// Every cut text and every child outside its parent's rectangle, each as
+// "window: path/of/the/widget (class) "text": has WxH, needs WxH" or
+// "window: path/of/the/widget (class) at x,y WxH lies outside its parent's WxH".
+// Widgets the exceptions name are left out; so are the inner parts of Qt's own composite
+// controls and what a scroll area scrolls. Empty when the window is whole.
+QStringList LayoutFaults(const QWidget* window, const QList<LayoutException>& exceptions = {});
 
 }  // namespace testsupport

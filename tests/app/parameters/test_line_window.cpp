@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLayout>
 #include <QSettings>
+#include <algorithm>
 #include <memory>
 
 #include "AppTestContext.h"
@@ -81,7 +83,12 @@ TEST_F(LineWindow, ARunCallsTheLibraryShowsThePanelsAndPublishesOnlyWhileMeasuri
     EXPECT_EQ(panel(5)->text(), S("Конечное: -10 мВ"));
     EXPECT_EQ(panel(5)->toolTip(), S("Конечное"));
     const int width = panel(1)->maximumWidth();
-    EXPECT_EQ(width, vb::clngOr(view->StatusBarParameter().width() / 5.0, 0));
+    // The bar's width shared out among the five, less the four gaps between them: the last
+    // panel ends within the bar.
+    const int gaps = 4 * view->StatusBarParameter().layout()->spacing();
+    EXPECT_EQ(width, std::min(vb::clngOr(view->StatusBarParameter().width() / 5.0, 0),
+                              (view->StatusBarParameter().width() - gaps) / 5));
+    EXPECT_LE(5 * width + gaps, view->StatusBarParameter().width());
     EXPECT_EQ(view->ParameterLineText[0], QString());  // the level types keep no copy text
     EXPECT_EQ(stored(1, 1), S("-"));                     // not measuring: nothing written
 

@@ -1,0 +1,568 @@
+// The layout check over the whole program, which needs nobody to look: every registered window
+// and every dialog is opened on a 32-channel record, each at its opening size and the views also
+// maximised in a 1600 x 1000 main window, and none may cut a text of a label, button, check box,
+// list, header section, tab or status panel, nor place a child outside its parent. The table of
+// windows is kept in step with the registrations and with the window classes of the program.
+// Every window is saved as a picture for review (build/screenshots/layout; "-xvfb" when taken on
+// a virtual X server by run_layout_on_xvfb.sh).
+// First the checker itself: a narrowed control of each kind is reported by window, widget and
+// text.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "AppTestContext.h"
+#include "ClippedTexts.h"
+#include "OraclePython.h"
+#include "ProgramUnderTest.h"
+#include "QtTestApp.h"
+#include "analysis/frmSetupFormaRotorSpicaView.h"
+#include "frmMain.h"
+#include "mainwin/Launchers.h"
+#include "model/frmCountdown.h"
+#include "model/frmHelp.h"
+#include "model/frmWait.h"
+#include "model/frmWarning.h"
+#include "reports/ReportWizard.h"
+#include "reports/frmReportWizard.h"
+#include "setup/frmStart.h"
+#include "signal/frmSetupRemarks.h"
+#include "signal/frmViewSignalRemarkPaste.h"
+#include "ui/Language.h"
+
+namespace {
+
+using testsupport::LayoutException;
+using testsupport::LayoutFaults;
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString joined(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool onScreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Lets the window system show and paint what was opened.
+void settle()
+{
+    QApplication::processEvents();
+    if (onScreen()) QTest::qWait(300);
+    QApplication::processEvents();
+}
+
+// The window as it is drawn, saved for review: from the screen with its frame on a virtual X
+// server, else as the window draws itself.
+void saveShot(QWidget* w, const QString& name)
+{
+    const QString dir = QStringLiteral(LAYOUT_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    QImage shot;
+    if (onScreen() && w->isWindow()) {
+        const QRect r = w->frameGeometry();
+        shot = w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    } else {
+        shot = w->grab().toImage();
+    }
+    ASSERT_FALSE(shot.isNull()) << name.toStdString();
+    EXPECT_TRUE(shot.save(dir + u'/' + name + (onScreen() ? S("-xvfb.png") : S(".png")))) << name.toStdString();
+}
+
+// ---- The checker ------------------------------------------------------------------------
+
+// One control of each kind in a window of its own, first given all the room it needs, then
+// narrowed (or moved out of its parent): the check is silent, then names it.
+struct CheckerCase {
+    const char* what;
+    const char* text;  // what the fault line shows of the control's text
+    std::function<QWidget*(QWidget* window)> make;          // the control, whole
+    std::function<void(QWidget* control)> narrow;           // the fault
+};
+
+TEST(LayoutChecker, NamesTheWindowWidgetAndTextOfEachKindOfCut)
+{
+    testsupport::qtApp();
+    const auto width = [](int w) { return [w](QWidget* c) { c->resize(w, c->height()); }; };
+    const CheckerCase cases[] = {
+        {"label", "Частота вращения ротора",
+         [](QWidget* p) {
+             auto* l = new QLabel(S("Частота вращения ротора"), p);
+             l->adjustSize();
+             return l;
+         },
+         width(60)},
+        {"button", "Применить",
+         [](QWidget* p) {
+             auto* b = new QPushButton(S("Применить"), p);
+             b->resize(b->sizeHint());
+             return b;
+         },
+         width(30)},
+        {"check box", "Запись по отметчику",
+         [](QWidget* p) {
+             auto* b = new QCheckBox(S("Запись по отметчику"), p);
+             b->resize(b->sizeHint());
+             return b;
+         },
+         width(50)},
+        {"combo", "Виброперемещение",
+         [](QWidget* p) {
+             auto* c = new QComboBox(p);
+             c->addItems({S("Ось"), S("Виброперемещение")});
+             c->resize(c->sizeHint());
+             return c;
+         },
+         width(50)},
+        {"group title", "Синхронизация записи",
+         [](QWidget* p) {
+             auto* g = new QGroupBox(S("Синхронизация записи"), p);
+             g->resize(g->fontMetrics().horizontalAdvance(g->title()) + 40, 60);
+             return g;
+         },
+         width(40)},
+        {"header section", "Чувствительность",
+         [](QWidget* p) {
+             auto* t = new QTableWidget(2, 2, p);
+             t->setHorizontalHeaderLabels({S("Канал"), S("Чувствительность")});
+             t->resizeColumnsToContents();
+             t->resize(400, 120);
+             return t;
+         },
+         [](QWidget* c) { static_cast<QTableWidget*>(c)->setColumnWidth(1, 30); }},
+        {"tab", "Синхронизация",
+         [](QWidget* p) {
+             auto* t = new QTabWidget(p);
+             t->addTab(new QWidget, S("Синхронизация"));
+             t->resize(400, 120);
+             return t;
+         },
+         [](QWidget* c) { static_cast<QTabWidget*>(c)->setStyleSheet(S("QTabBar::tab { width: 30px; }")); }},
+        {"status panel", "Частота дискретизации 2000 Гц",
+         [](QWidget* p) {
+             auto* bar = new QStatusBar(p);
+             auto* panel = new QLabel(S("Частота дискретизации 2000 Гц"));
+             panel->setObjectName(S("panel"));
+             bar->addWidget(panel);
+             bar->setGeometry(0, 0, 500, 24);
+             return bar;
+         },
+         [](QWidget* c) { c->findChild<QLabel*>(S("panel"))->setMaximumWidth(60); }},
+        {"child outside its parent", "at ",
+         [](QWidget* p) {
+             auto* b = new QPushButton(S("ОК"), p);
+             b->setGeometry(10, 10, 80, 28);
+             return b;
+         },
+         [](QWidget* c) { c->move(c->parentWidget()->width() - 20, 10); }},
+    };
+    for (const CheckerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(S("frmProbe"));
+        window.resize(600, 200);
+        QWidget* control = c.make(&window);
+        control->setObjectName(S("ctlProbe"));
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(joined(LayoutFaults(&window)), QString()) << "whole";
+        c.narrow(control);
+        QApplication::processEvents();
+        const QStringList faults = LayoutFaults(&window);
+        ASSERT_EQ(faults.size(), 1) << joined(faults).toStdString();
+        EXPECT_TRUE(faults[0].startsWith(S("frmProbe: ctlProbe"))) << faults[0].toStdString();
+        EXPECT_TRUE(faults[0].contains(S(c.text))) << faults[0].toStdString();
+        // The one listed as cutting its text on purpose is let through.
+        EXPECT_EQ(joined(LayoutFaults(&window, {{S("ctlProbe"), S("elides on purpose")},
+                                                {S("panel"), S("elides on purpose")}})),
+                  QString());
+    }
+}
+
+// One of the program's cut texts before its dialogs grew to their texts: the spokes dialog's
+// caption column at its designed 1500 twips, as it stood.
+TEST(LayoutChecker, FindsTheSpokesDialogsCaptionAtItsDesignedWidth)
+{
+    testsupport::qtApp();
+    platform::UseRussianLanguage();
+    apptest::AppTestContext t;
+    rotorview::frmSetupFormaRotorSpicaView d(t.ctx);
+    d.setObjectName(S("frmSetupFormaRotorSpicaView"));
+    d.show();
+    QApplication::processEvents();
+    EXPECT_EQ(joined(LayoutFaults(&d)), QString());
+    QLabel* caption = nullptr;
+    for (QLabel* l : d.findChildren<QLabel*>())
+        if (l->text().startsWith(S("Первая спица"))) caption = l;
+    ASSERT_NE(caption, nullptr);
+    caption->resize(1500 / 15, caption->height());
+    const QString faults = joined(LayoutFaults(&d));
+    EXPECT_TRUE(faults.startsWith(S("frmSetupFormaRotorSpicaView: "))) << faults.toStdString();
+    EXPECT_TRUE(faults.contains(caption->text())) << faults.toStdString();
+}
+
+// ---- The program's windows --------------------------------------------------------------
+
+// The exceptions of a window: the widgets that fit their texts to their room on purpose.
+using Exceptions = QList<LayoutException>;
+
+// Every registered window, by its name, with what it may cut on purpose.
+const std::map<QString, Exceptions>& RegisteredRows()
+{
+    static const std::map<QString, Exceptions> rows = {
+        {S("frmAbout"), {}},
+        {S("frmAdvice"), {}},
+        {S("frmConfig"), {}},
+        {S("frmDigitalLines"), {}},
+        {S("frmEditDateTime"), {}},
+        {S("frmGenerator"), {}},
+        {S("frmImport"), {}},
+        {S("frmPlayerSound"), {}},
+        {S("frmPluginAF"), {}},
+        {S("frmPluginBasein"), {}},
+        {S("frmPluginVodovod"), {}},
+        {S("frmServiceDetectSensor"), {}},
+        {S("frmServiceDetectSensorVibro"), {}},
+        {S("frmServiceEvaluation"), {}},
+        {S("frmServiceLineka"), {}},
+        {S("frmServiceOtmetchick"), {}},
+        {S("frmServiceStationaryMode"), {}},
+        {S("frmSetupChannels"), {}},
+        {S("frmSetupColorType"), {}},
+        {S("frmSetupFilter"), {}},
+        {S("frmSetupFormaRotorSpicaView"), {}},
+        {S("frmSetupLine"), {}},
+        {S("frmSetupObject"), {}},
+        {S("frmSetupOtmetchick"), {}},
+        {S("frmSetupParameters"), {}},
+        {S("frmSetupProbe"), {}},
+        {S("frmSetupRec"), {}},
+        {S("frmSetupSpectrumAnalyser"), {}},
+        {S("frmSetupVertuschka"), {}},
+        {S("frmStatusFileRecord"), {}},
+        {S("frmViewColorProperty"), {}},
+        {S("frmViewConsole"), {}},
+        {S("frmViewFileProperty"), {}},
+        {S("frmViewFiles"), {}},
+        {S("frmViewFormaRotor"), {}},
+        {S("frmViewFormaRotorDiagram"), {}},
+        {S("frmViewFormaRotorSpectr"), {}},
+        {S("frmViewInfoADC"), {}},
+        {S("frmViewMarker"), {}},
+        {S("frmViewParameters"), {}},
+        // Open: the information bar's texts arrive with the first refresh, after the window
+        // took its opening size, which is narrower than they need; maximised they are whole.
+        {S("frmViewSignal"), {{S("StatusBar1"), S("texts set after the opening size is taken (open item)")}}},
+        {S("frmViewSpectr"),
+         {{S("StatusBarParameter"), S("the harmonics' panels run on past the bar's right end; \"<\" and \">\" scroll them")}}},
+        {S("frmViewSpectrum"), {}},
+        {S("frmViewTable"), {}},
+        {S("frmViewTraectoria"), {}},
+        {S("frmViewValue"), {}},
+    };
+    return rows;
+}
+
+// The main window's own exceptions.
+Exceptions MainWindowExceptions()
+{
+    return {{S("FileData"), S("the data file's path is fitted to its panel, the rest elided")},
+            {S("MDIArea"), S("the views are checked on their own, each at its opening size and maximised")}};
+}
+
+// The windows the program opens itself, outside the registry, each made as the program makes
+// it; and the classes that are no window of their own.
+struct DirectRow {
+    const char* window;
+    std::function<QWidget*(frmMain& w, reports::WizardState& wizard)> open;
+    Exceptions exceptions = {};
+};
+
+const std::vector<DirectRow>& DirectRows()
+{
+    static const std::vector<DirectRow> rows = {
+        {"frmStart",
+         [](frmMain& w, reports::WizardState&) -> QWidget* {
+             auto* s = new setup::frmStart(w.context().g, w.context().store, {[] {}, [] {}});
+             s->Form_Load();
+             s->Timer1->stop();
+             return s;
+         }},
+        {"frmWaitLoadConfig",
+         [](frmMain& w, reports::WizardState&) -> QWidget* { return new modMain::frmWaitLoadConfig(&w, [] {}); }},
+        {"frmWaitAutoRecord",
+         [](frmMain& w, reports::WizardState&) -> QWidget* {
+             return new modMain::frmWaitAutoRecord(&w, w.context().g);
+         }},
+        {"frmWait",
+         [](frmMain& w, reports::WizardState&) -> QWidget* {
+             w.context().g.WaitText = S("Загрузка файла данных...");
+             return modMain::frmWait::Load(&w, w.context().g);
+         }},
+        {"frmWarning",
+         [](frmMain& w, reports::WizardState&) -> QWidget* {
+             modMain::frmWarning* b = modMain::frmWarning::Load(&w, w.context().g);
+             b->TextWarning(S("Внимание!"), S("Превышен диапазон входного сигнала"), S("Канал 12: ВГП, ВБ"));
+             return b;
+         }},
+        {"frmHelp", [](frmMain& w, reports::WizardState&) -> QWidget* { return new modMain::frmHelp(w.context().g); }},
+        {"frmSetupRemarks",
+         [](frmMain& w, reports::WizardState&) -> QWidget* { return new signalview::frmSetupRemarks(w.context()); }},
+        {"frmViewSignalRemarkPaste",
+         [](frmMain&, reports::WizardState&) -> QWidget* { return new signalview::frmViewSignalRemarkPaste; }},
+        {"frmReport01Files",
+         [](frmMain&, reports::WizardState& s) -> QWidget* { return new reports::frmReport01Files(s); }},
+        {"frmReport02SelectFiles",
+         [](frmMain& w, reports::WizardState& s) -> QWidget* {
+             return new reports::frmReport02SelectFiles(w.context().g, s);
+         }},
+        {"frmReport03SelectChannels",
+         [](frmMain&, reports::WizardState& s) -> QWidget* { return new reports::frmReport03SelectChannels(s); }},
+        {"frmReport04SelectParameters",
+         [](frmMain& w, reports::WizardState& s) -> QWidget* {
+             return new reports::frmReport04SelectParameters(w.context().g, s);
+         }},
+        {"frmReport05OK", [](frmMain&, reports::WizardState& s) -> QWidget* { return new reports::frmReport05OK(s); }},
+    };
+    return rows;
+}
+
+// Window classes that are shown only as one of the windows above.
+const QStringList& BaseClasses()
+{
+    static const QStringList bases = {S("frmReportStep"), S("frmReportListStep"), S("frmSetupGrid")};
+    return bases;
+}
+
+// The program on the 32-channel record, its main window at 1600 x 1000: started once for all
+// the tests of the suite (the record's load takes a while under the sanitizers).
+class ProgramLayout : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::qtApp();
+        platform::UseRussianLanguage();
+        const QString python = testsupport::pythonWith(QString());
+        if (python.isEmpty()) return;
+        program = new testsupport::ProgramUnderTest;
+        program->start();
+        const QString record = program->dir + S("/32channels.qdl");
+        if (!testsupport::runOracleScript(python, S(LAYOUT_RECORD_SCRIPT), {S(LAYOUT_QDLFORMAT_DIR), record}, {}))
+            return;
+        // As the program does once every module is registered.
+        program->w->UpdateAvailability();
+        program->w->Form_Load(record);
+        program->w->showNormal();
+        program->w->resize(1600, 1000);
+        settle();
+        // A window that asks for a file as it opens (the import) is answered "Отмена": the
+        // standard file dialog is Qt's, not the program's.
+        fileDialogs = new QTimer;
+        QObject::connect(fileDialogs, &QTimer::timeout, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) d->reject();
+        });
+        fileDialogs->start(100);
+        loaded = program->g->PathFileData == record;
+    }
+    static void TearDownTestSuite()
+    {
+        delete fileDialogs;
+        fileDialogs = nullptr;
+        delete program;
+        program = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!program) GTEST_SKIP() << "no Python for the record";
+        ASSERT_TRUE(loaded) << "the record did not load: " << boxes().toStdString();
+    }
+
+    static frmMain& w() { return *program->w; }
+
+    // The faults of the window; its picture saved.
+    static void check(QWidget* window, const QString& name, const QString& shot, const Exceptions& exceptions)
+    {
+        SCOPED_TRACE(name.toStdString());
+        if (window->objectName().isEmpty()) window->setObjectName(name);
+        const QStringList faults = LayoutFaults(window, exceptions);
+        EXPECT_TRUE(faults.isEmpty()) << joined(faults).toStdString();
+        saveShot(window, shot);
+    }
+
+    // The messages the program showed (they tell why a window did not open).
+    static QString boxes()
+    {
+        QStringList out;
+        for (const platform::MessageRequest& r : program->boxes.shown) out << r.title + S(": ") + r.text;
+        return joined(out);
+    }
+
+    static inline testsupport::ProgramUnderTest* program = nullptr;
+    static inline bool loaded = false;
+    static inline QTimer* fileDialogs = nullptr;
+};
+
+// The registry and the table name the same windows: a window registered without a row (or a
+// row left behind by a window no longer registered) fails here.
+TEST_F(ProgramLayout, TheTableOfWindowsIsInStepWithTheRegistrations)
+{
+    QStringList rows;
+    for (const auto& [name, exceptions] : RegisteredRows()) rows << name;
+    EXPECT_EQ(joined(w().registry().windowNames()), joined(rows));
+}
+
+// Every window class of the program is checked: each is registered, opened directly below, or
+// a base of such windows.
+TEST_F(ProgramLayout, EveryWindowClassOfTheProgramHasARow)
+{
+    QStringList known = BaseClasses();
+    for (const auto& [name, exceptions] : RegisteredRows()) known << name;
+    for (const DirectRow& r : DirectRows()) known << S(r.window);
+    known << S("frmMain");
+    const QRegularExpression classLine(S("^class (frm\\w+)\\s*:\\s*public"), QRegularExpression::MultilineOption);
+    QStringList missing;
+    QDirIterator it(S(LAYOUT_APP_DIR), {S("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    int classes = 0;
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = classLine.globalMatch(text); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            ++classes;
+            if (!known.contains(name)) missing << name;
+        }
+    }
+    EXPECT_GT(classes, 50);
+    EXPECT_EQ(joined(missing), QString());
+}
+
+// Every registered window opened as the user opens it (its menu item, or its factory for the
+// windows another window opens), at its opening size; the views again maximised in the
+// 1600 x 1000 main window.
+TEST_F(ProgramLayout, EveryRegisteredWindowKeepsItsTextsWholeAndItsChildrenInside)
+{
+    std::map<QString, const mainwin::Launcher*> launchers;
+    for (const mainwin::Launcher& l : mainwin::Launchers()) launchers[l.window] = &l;
+    // The main window with the record loaded first, as it stands behind them all; then the
+    // views of the record's window layout are closed, so that each view opens afresh.
+    check(&w(), S("frmMain"), S("frmMain"), MainWindowExceptions());
+    w().mdiArea()->closeAllSubWindows();
+    settle();
+
+    for (const auto& [name, exceptions] : RegisteredRows()) {
+        SCOPED_TRACE(name.toStdString());
+        program->boxes.shown.clear();
+        const auto l = launchers.find(name);
+        const bool byMenu = l != launchers.end() && !l->second->action.isEmpty() &&
+                            l->second->kind != mainwin::LaunchKind::Modal;
+        const bool child = l != launchers.end() && l->second->kind == mainwin::LaunchKind::Child;
+        QWidget* window = nullptr;
+        std::unique_ptr<QWidget> own;  // a window the test made through the factory
+        if (byMenu) {
+            w().RefreshToolbarMainMenu();
+            w().Click(l->second->action);
+            settle();
+            window = mainwin::FindWindow(name, &w(), w().mdiArea());
+            if (!window)
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->objectName() == name && top->isVisible()) window = top;
+            // A window the record gives no data for (the rotor shape without a coil, the
+            // recording status while nothing records) is opened as its item would open it.
+            if (!window) window = mainwin::Launch(*l->second, w().registry(), &w(), w().mdiArea());
+        } else if (child) {
+            window = mainwin::Launch(*l->second, w().registry(), &w(), w().mdiArea());
+        } else {
+            own.reset((*w().registry().window(name))(&w()));
+            window = own.get();
+            if (window) {
+                window->setObjectName(name);
+                if (!window->isWindow()) window->setWindowFlag(Qt::Window);
+                window->show();
+            }
+        }
+        settle();
+        if (!window) {
+            ADD_FAILURE() << "did not open; the program said: " << boxes().toStdString();
+            continue;
+        }
+        QMdiSubWindow* sub = nullptr;
+        for (QMdiSubWindow* s : w().mdiArea()->subWindowList())
+            if (s->widget() == window) sub = s;
+        if (sub) {
+            // At its opening size, then maximised in the 1600 x 1000 main window.
+            sub->showNormal();
+            settle();
+            check(window, name, name, exceptions);
+            sub->showMaximized();
+            settle();
+            check(window, name, name + S("-1600x1000"), exceptions);
+            check(&w(), S("frmMain"), S("frmMain-") + name, MainWindowExceptions());
+            sub->close();
+        } else {
+            check(window, name, name, exceptions);
+            if (own) {
+                own->hide();
+                own.reset();
+            } else {
+                window->close();
+            }
+        }
+        settle();
+    }
+}
+
+// The windows the program opens outside the registry: the start screen, the countdowns, the
+// wait window, the warning bubble, the help viewer, the callout dialogs and the report wizard.
+TEST_F(ProgramLayout, EveryOtherDialogKeepsItsTextsWholeAndItsChildrenInside)
+{
+    reports::WizardState wizard;
+    {
+        auto& g = w().context().g;
+        reports::SetChannelList(wizard, {reports::ChannelCaption(g, 1), reports::ChannelCaption(g, 12)});
+        wizard.ReportChannelIndex = 2;
+        wizard.ReportPath = program->dir;
+    }
+    for (const DirectRow& r : DirectRows()) {
+        SCOPED_TRACE(r.window);
+        QPointer<QWidget> window = r.open(w(), wizard);
+        ASSERT_NE(window.data(), nullptr);
+        window->show();
+        settle();
+        check(window, S(r.window), S(r.window), r.exceptions);
+        window->hide();
+        delete window.data();
+        settle();
+    }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "settings/IniDocument.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace platform {
@@ -32,7 +34,7 @@ unsigned char traits(char c)
 // line, a ';' outside quotes ends the line. lineStart/lineEnd bound it, equalsPos is its first
 // '=' outside quotes (-1 when none), pos is left at its end. False at the end of the data.
 bool readLine(const QByteArray& data, qsizetype& pos, qsizetype& lineStart, qsizetype& lineEnd,
-              qsizetype& equalsPos, bool& open)
+              qsizetype& equalsPos)
 {
     const qsizetype n = data.size();
     bool inQuotes = false;
@@ -77,8 +79,17 @@ bool readLine(const QByteArray& data, qsizetype& pos, qsizetype& lineStart, qsiz
     }
     pos = i;
     lineEnd = i;
-    open = inQuotes;
     return lineEnd > lineStart;
+}
+
+// UTF-8 bytes as text, invalid bytes as U+FFFD. A U+FEFF at the start is a character like any
+// other: QString::fromUtf8 drops it as a byte order mark, and a text that holds one after an
+// escape would lose it.
+QString utf8Text(const char* bytes, qsizetype size)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder.decode(QByteArrayView(bytes, size));
 }
 
 int hexValue(char c)
@@ -95,7 +106,7 @@ QString unescapedKey(const QByteArray& data, qsizetype from, qsizetype to)
     QString out;
     qsizetype run = from;  // start of the plain bytes not yet taken
     auto flush = [&](qsizetype end) {
-        if (end > run) out += QString::fromUtf8(data.constData() + run, end - run);
+        if (end > run) out += utf8Text(data.constData() + run, end - run);
     };
     qsizetype i = from;
     while (i < to) {
@@ -229,14 +240,14 @@ QString unescapedValue(const QByteArray& data, qsizetype from, qsizetype to)
         } else {
             qsizetype j = i + 1;
             while (j < to && data[j] != '\\' && data[j] != '"' && data[j] != ',') ++j;
-            cur += QString::fromUtf8(data.constData() + i, j - i);
+            cur += utf8Text(data.constData() + i, j - i);
             i = j;
         }
     }
     if (chopAtEnd && !quoted) chopTrailingBlanks(cur, chopLimit);
     if (!isList) return cur;
     items << cur;
-    const QString line = QString::fromUtf8(data.constData() + from, to - from).trimmed();
+    const QString line = utf8Text(data.constData() + from, to - from).trimmed();
     if (line.startsWith(u'"')) return items.join(u',');
     return line;
 }
@@ -268,8 +279,13 @@ IniDocument::IniDocument(const QByteArray& data)
     qsizetype gapStart = 0;
     QString group;
     qsizetype lineStart = 0, lineEnd = 0, eq = -1;
-    bool open = false;
-    while (readLine(data, pos, lineStart, lineEnd, eq, open)) {
+    // Blanks, blank lines and comments between lines (a comment takes in no line end).
+    auto pushGap = [this](const QByteArray& raw) {
+        Segment gap{Segment::Text, raw, {}, {}};
+        gap.lineEnded = endsWithEol(raw);
+        m_segments.push_back(std::move(gap));
+    };
+    while (readLine(data, pos, lineStart, lineEnd, eq)) {
         qsizetype end = lineEnd;
         if (end < n && data[end] == '\r') {
             ++end;
@@ -277,9 +293,11 @@ IniDocument::IniDocument(const QByteArray& data)
         } else if (end < n && data[end] == '\n') {
             ++end;
         }
-        if (lineStart > gapStart) m_segments.push_back({Segment::Text, data.mid(gapStart, lineStart - gapStart), {}, {}});
+        if (lineStart > gapStart) pushGap(data.mid(gapStart, lineStart - gapStart));
         Segment seg{Segment::Text, data.mid(lineStart, end - lineStart), {}, {}};
-        seg.open = open;
+        // A line at the end of the file may have no line end, or one that a '\' takes in.
+        seg.lineEnded = end > lineEnd;
+        seg.runsOn = lineEnd == n && !lineEndsBeforeEol(seg.raw);
         if (data[lineStart] == '[') {
             qsizetype close = data.indexOf(']', lineStart);
             if (close < 0 || close >= lineEnd) close = lineEnd;
@@ -310,7 +328,7 @@ IniDocument::IniDocument(const QByteArray& data)
         m_segments.push_back(std::move(seg));
         pos = gapStart = end;
     }
-    if (gapStart < n) m_segments.push_back({Segment::Text, data.mid(gapStart), {}, {}});
+    if (gapStart < n) pushGap(data.mid(gapStart));
     reindex();
 }
 
@@ -342,6 +360,16 @@ QByteArray IniDocument::bytes() const
     return out;
 }
 
+bool IniDocument::readsBackFrom(const QByteArray& bytes) const
+{
+    auto mine = entries();
+    auto read = IniDocument(bytes).entries();
+    if (mine.size() != read.size()) return false;
+    std::sort(mine.begin(), mine.end());
+    std::sort(read.begin(), read.end());
+    return mine == read;
+}
+
 std::optional<QString> IniDocument::value(const QString& fullKey) const
 {
     const auto it = m_entries.constFind(fullKey);
@@ -362,8 +390,32 @@ bool IniDocument::setValue(const QString& fullKey, const QString& text)
     if (seg.value == text) return false;
     seg.raw = seg.raw.left(seg.keyPart) + escapedValue(text) + seg.raw.right(seg.eolSize);
     seg.value = text;
-    seg.open = false;
+    seg.runsOn = false;  // the new value has no open quote and ends in no escape
     return true;
+}
+
+QString IniDocument::groupAt(It it) const
+{
+    while (it != m_segments.begin()) {
+        --it;
+        if (it->kind == Segment::Header) return it->name;
+    }
+    return QString();
+}
+
+QByteArray IniDocument::headerLine(const QString& group)
+{
+    if (group.isEmpty()) return "[General]\n";
+    if (group.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0) return "[%" + group.toLatin1() + "]\n";
+    return '[' + escapedKey(group) + "]\n";
+}
+
+bool IniDocument::lineEndsBeforeEol(const QByteArray& raw)
+{
+    const QByteArray probe = raw + '\n';
+    qsizetype pos = 0, lineStart = 0, lineEnd = 0, eq = -1;
+    readLine(probe, pos, lineStart, lineEnd, eq);
+    return lineEnd == raw.size();
 }
 
 void IniDocument::insertEntry(const QString& full, const QString& text)
@@ -373,36 +425,52 @@ void IniDocument::insertEntry(const QString& full, const QString& text)
     const QString group = slash < 0 ? QString() : full.left(slash);
     const QString key = slash < 0 ? full : full.mid(slash + 1);
     QByteArray line = escapedKey(key) + '=' + escapedValue(text) + '\n';
+    auto entryOf = [&](const QByteArray& raw) {
+        Segment seg{Segment::Entry, raw, full, text};
+        seg.keyPart = int(raw.indexOf('=') + 1);
+        seg.eolSize = 1;
+        return seg;
+    };
 
-    // A line whose quote is never closed runs to the end of the file: nothing may follow it.
-    const bool openTail = !m_segments.empty() && m_segments.back().open;
+    // A last line that runs on to the end of the file stays last: new lines go before it, and
+    // a new section before it is followed by the header of its own section, so that its key
+    // stays where it was.
+    const bool hasTail = !m_segments.empty() && m_segments.back().runsOn;
+    const It tail = hasTail ? std::prev(m_segments.end()) : m_segments.end();
+    const bool tailIsEntry = hasTail && tail->kind == Segment::Entry;
+    const QString tailGroup = tailIsEntry ? groupAt(tail) : QString();
+    if (tailIsEntry && tailGroup == group) {
+        const It it = m_segments.insert(tail, entryOf(line));
+        m_entries[full].push_back(it);
+        if (auto at = m_insertAfter.find(group); at != m_insertAfter.end() && *at == tail) *at = it;
+        return;
+    }
     auto at = m_insertAfter.find(group);
-    if (at != m_insertAfter.end() && (*at)->open) {
+    if (at != m_insertAfter.end() && *at == tail) {  // the header of the section runs on
         m_insertAfter.erase(at);
         at = m_insertAfter.end();
     }
     if (at == m_insertAfter.end()) {
         // A new section at the end of the file (before such a line), after a blank line.
-        const It before = openTail ? std::prev(m_segments.end()) : m_segments.end();
-        const Segment* last = before == m_segments.begin() ? nullptr : &*std::prev(before);
+        const Segment* last = tail == m_segments.begin() ? nullptr : &*std::prev(tail);
         QByteArray head;
-        if (last && !endsWithEol(last->raw)) head += '\n';
+        if (last && !last->lineEnded) head += '\n';
         if (last) head += '\n';
-        if (group.isEmpty())
-            head += "[General]";
-        else if (group.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
-            head += "[%" + group.toLatin1() + ']';
-        else
-            head += '[' + escapedKey(group) + ']';
-        head += '\n';
-        at = m_insertAfter.insert(group, m_segments.insert(before, {Segment::Header, head, group, {}}));
+        head += headerLine(group);
+        m_segments.insert(tail, {Segment::Header, head, group, {}});
+        const It it = m_segments.insert(tail, entryOf(line));
+        if (tailIsEntry) {
+            m_segments.insert(tail, {Segment::Header, '\n' + headerLine(tailGroup), tailGroup, {}});
+            reindex();
+            return;
+        }
+        m_insertAfter.insert(group, it);
+        m_entries[full].push_back(it);
+        return;
     }
     It after = *at;
-    if (!endsWithEol(after->raw)) line.prepend('\n');
-    Segment seg{Segment::Entry, line, full, text};
-    seg.keyPart = int(line.indexOf('=') + 1);
-    seg.eolSize = 1;
-    const It it = m_segments.insert(std::next(after), std::move(seg));
+    if (!after->lineEnded) line.prepend('\n');
+    const It it = m_segments.insert(std::next(after), entryOf(line));
     m_entries[full].push_back(it);
     *at = it;
 }

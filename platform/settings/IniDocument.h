@@ -35,6 +35,8 @@ public:
 
     // The file's bytes: unchanged since the parse, exactly the bytes parsed.
     QByteArray bytes() const;
+    // True when bytes, read as a file, give exactly the keys of this document with their texts.
+    bool readsBackFrom(const QByteArray& bytes) const;
 
     bool contains(const QString& fullKey) const { return m_entries.contains(fullKey); }
     // The text of a key, or nothing when the file has no such key.
@@ -65,7 +67,11 @@ private:
         QString value;      // Entry: the text
         int keyPart = 0;    // Entry: bytes of raw up to and including '='
         int eolSize = 0;    // Entry: bytes of the line end at the end of raw
-        bool open = false;  // a quote of the line is never closed: it runs to the end of the file
+        // The last line of the file has no end of its own (a quote never closed, a '\' before
+        // the end of the file): a line end put after it would not end it, so nothing may follow.
+        bool runsOn = false;
+        // The bytes end with the line end of their last line: what follows them starts a line.
+        bool lineEnded = true;
     };
     using Segments = std::list<Segment>;
     using It = Segments::iterator;
@@ -74,7 +80,12 @@ private:
     // The keys below a group, each without the group's name in front.
     QStringList keysBelow(const QString& group) const;
     void insertEntry(const QString& fullKey, const QString& text);
+    // The group whose keys the line at `it` belongs to: that of the last section header before it.
+    QString groupAt(It it) const;
+    static QByteArray headerLine(const QString& group);
     static bool endsWithEol(const QByteArray& raw);
+    // True when a line end put after the line `raw` ends it.
+    static bool lineEndsBeforeEol(const QByteArray& raw);
 
     Segments m_segments;
     QHash<QString, std::vector<It>> m_entries;  // full key -> its lines, in file order

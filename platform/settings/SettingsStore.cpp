@@ -462,12 +462,21 @@ void SettingsStore::commit()
     }
     if (m_pending.empty()) return;
 
+    const QByteArray bytes = m_doc.bytes();
+    if (!m_doc.readsBackFrom(bytes)) {
+        // The new file would not read back as the settings it is to hold (a line of the file
+        // that the changes cannot be put beside without altering it): the file stays as it
+        // is, the run keeps its values in memory.
+        m_memoryOnly = true;
+        m_notRegular = QStringLiteral("файл настроек %1 содержит строки, рядом с которыми нельзя записать "
+                                      "изменения, не исказив другие настройки; файл оставлен без изменений")
+                           .arg(QDir::toNativeSeparators(m_path));
+        checkWrites();
+        return;
+    }
     QSaveFile out(m_path);
     bool ok = out.open(QIODevice::WriteOnly);
-    if (ok) {
-        const QByteArray bytes = m_doc.bytes();
-        ok = out.write(bytes) == bytes.size() && out.commit();
-    }
+    if (ok) ok = out.write(bytes) == bytes.size() && out.commit();
     m_error = !ok;
     if (ok) {
         m_pending.clear();

@@ -105,6 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         store.writeText(QStringLiteral("Config"), QStringLiteral("FuzzNew"), QStringLiteral("83,3"));
         read[QStringLiteral("Config/FuzzNew")] = QStringLiteral("83,3");
+        store.sync();
+        // A file the store will not save is left exactly as it was; but every file it read is
+        // one it can save.
+        if (!store.writeFailure().isEmpty()) {
+            check(fileBytes(path) == input, "a file the store refused to save was changed");
+            check(false, "the store refused to save a file it had read");
+        }
     }
     platform::SettingsStore again(path);
     const Values reread = valuesOf(again);

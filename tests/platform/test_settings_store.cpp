@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <map>
 #include <vector>
 
 #include <fcntl.h>
@@ -357,6 +358,8 @@ TEST(SettingsStore, AnyTextSurvivesTheFileUnchanged)
         QStringLiteral("tab\there"),
         QStringLiteral("[Section]"),
         QStringLiteral("Метка                                             "),
+        QStringLiteral("\uFEFFbegins with U+FEFF"),
+        QString::fromUtf16(u"nul\0\uFEFFafter an escape", 20),
     };
     const QString path = tempIni();
     {
@@ -529,6 +532,69 @@ TEST(SettingsStore, HandWrittenLinesSurviveWritesOfOtherKeysByteForByte)
     EXPECT_TRUE(changed.contains("Mode = \xD0\xA0\xD0\xB5\xD0\xB6\xD0\xB8\xD0\xBC \xFF\xFE bad\r\n"));
     EXPECT_EQ(SettingsStore(path).readText(sk::Config, QStringLiteral("Station")),
               QStringLiteral("Волжская ГЭС, агрегат 2"));
+}
+
+// A last line that has no end of its own (a quote never closed, a '\' before the end of the
+// file) runs on to the end of the file: a key written after it would become part of its text,
+// and a new section put before it would move its key into that section. Whatever the last line,
+// a write of another key leaves every key as it was, the last line byte for byte, and the file
+// is saved.
+TEST(SettingsStore, AWriteBesideALastLineThatRunsOnLosesNoKey)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QByteArray kept;  // bytes that stay as they are
+        QString section;      // of the key written
+    };
+    const Case cases[] = {
+        {"unclosed quote, key name no UTF-8, no section (fuzz finding)",
+         "nf[CiOg]\nPos7,24\x8cl=u Bige=1e400\nH\x92x=``R7,5\"\n\xff\xff\xffZero1=0\nN10\xff\n",
+         "H\x92x=``R7,5\"\n\xff\xff\xffZero1=0\nN10\xff\n", QStringLiteral("Config")},
+        {"unclosed quote, key of the section written", "[Config]\nA=1\nK=\"open\nB=2",
+         "K=\"open\nB=2", QStringLiteral("Config")},
+        {"unclosed quote, key of another section", "[Channel]\nA=1\nK=\"open\nB=2", "K=\"open\nB=2",
+         QStringLiteral("Config")},
+        {"unclosed quote, nested section", "[Plugin]\nBassein\\K=\"open", "Bassein\\K=\"open",
+         QStringLiteral("Plugin\\Bassein")},
+        {"'\\' at the end, no section", "K=abc\\", "K=abc\\", QStringLiteral("Config")},
+        {"'\\' at the end, key of the section written", "[Config]\nK=abc\\", "K=abc\\", QStringLiteral("Config")},
+        {"'\\' and CR at the end", "[Config]\nK=abc\\\r", "K=abc\\\r", QStringLiteral("Config")},
+        {"'\\' and LF at the end", "[Config]\nK=abc\\\n", "K=abc\\\n", QStringLiteral("Config")},
+        {"'\\' at the end of a line that is no key", "[Config]\nK=1\nno key\\", "no key\\", QStringLiteral("Config")},
+        {"section header with an unclosed quote", "[Channel]\nA=1\n[Con\"fig]\nB=2", "[Con\"fig]\nB=2",
+         QStringLiteral("Con\"fig")},
+        {"section header ending in '\\'", "[Config]\nA=1\n[Config]\\", "[Config]\\", QStringLiteral("Config")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = tempIni();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, c.file);
+        std::vector<std::pair<QString, QString>> before;
+        {
+            SettingsStore s(path);
+            before = s.entries(QString());
+            s.writeText(c.section, QStringLiteral("New"), QStringLiteral("83,3"));
+            s.writeText(c.section, QStringLiteral("Next"), QStringLiteral("x"));
+            s.writeText(QStringLiteral("Other"), QStringLiteral("New"), QStringLiteral("y"));
+            s.sync();
+            EXPECT_EQ(s.writeFailure(), QString());
+        }
+        const QByteArray after = fileText(path);
+        EXPECT_TRUE(after.contains(c.kept)) << after.toStdString();
+        SettingsStore again(path);
+        std::map<QString, QString> now;
+        for (const auto& [key, text] : again.entries(QString())) now[key] = text;
+        for (const auto& [key, text] : before) {
+            const auto it = now.find(key);
+            EXPECT_EQ(it == now.end() ? QStringLiteral("<missing>") : it->second, text) << key.toStdString();
+        }
+        EXPECT_EQ(now.size(), before.size() + 3);
+        EXPECT_EQ(again.readText(c.section, QStringLiteral("New")), QStringLiteral("83,3"));
+        EXPECT_EQ(again.readText(c.section, QStringLiteral("Next")), QStringLiteral("x"));
+        EXPECT_EQ(again.readText(QStringLiteral("Other"), QStringLiteral("New")), QStringLiteral("y"));
+    }
 }
 
 // Nothing changed, nothing written: a sync, a save of the same values, a delete of missing

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
+#include <cstddef>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -34,6 +36,18 @@ struct KeyFileTest : ::testing::Test {
     }
     QString station() { return store.readText(sk::Config, QStringLiteral("Station")); }
 };
+
+// Literals that hold NULs, whole.
+template <std::size_t N>
+QByteArray bytesOf(const char (&s)[N])
+{
+    return QByteArray(s, N - 1);
+}
+template <std::size_t N>
+QString textOf(const char16_t (&s)[N])
+{
+    return QString::fromUtf16(s, N - 1);
+}
 
 void writeFile(const QString& path, const QByteArray& text)
 {
@@ -253,4 +267,51 @@ TEST_F(KeyFileTest, ASetOfManyKeysWithCommasLoadsWhole)
     EXPECT_FALSE(store.contains(sk::Recent, QStringLiteral("1")));  // what the set lacks is gone
     SettingsStore reread(store.path());
     EXPECT_EQ(reread.readText(sk::Channel, QStringLiteral("Comma12345")), QStringLiteral("12345,5"));
+}
+
+// A set a hand or a damaged disk wrote: whatever texts it holds once restored, saving them and
+// restoring that set gives back exactly the same keys with the same texts, also in the store's
+// own file.
+TEST_F(KeyFileTest, ASavedSetRestoresExactlyTheValuesItWasSavedFrom)
+{
+    struct Case {
+        const char* what;
+        QByteArray set;
+        QString key;       // a key whose text the case is about
+        QString expected;  // its text after the first restore
+    };
+    const QByteArray head = "[QuandrellKeyFile]\nKey=\nVersion=1\n\n";
+    const Case cases[] = {
+        {"U+FEFF right after a line break (the file holds it after the \\n escape)",
+         head + "[Config]\nStation=\"a\n\xEF\xBB\xBF\xEF\xBB\xBF" "b\"\n", QStringLiteral("Config/Station"),
+         QStringLiteral("a\n\uFEFF\uFEFFb")},
+        {"U+FEFF after a NUL and after a tab", head + "[Config]\nK=x\\0\xEF\xBB\xBFy\\t\xEF\xBB\xBFz\n",
+         QStringLiteral("Config/K"), textOf(u"x\0\uFEFFy\t\uFEFFz")},
+        {"U+FEFF at the start of a text", head + "[Config]\nK=\xEF\xBB\xBF" "1\n", QStringLiteral("Config/K"),
+         QStringLiteral("\uFEFF1")},
+        {"section name with control bytes and NULs, key name no UTF-8",
+         head + bytesOf("[Co\x03\0\0\0]\nLan\x86guage=0\n"), textOf(u"Co\u0003\0\0\0/Lan\uFFFDguage"), QStringLiteral("0")},
+        {"quoted text over several lines with NULs and commas (fuzz finding)",
+         head + bytesOf("[Co\x03\0\0\0]\nStation=\"\xD0\x93\xD0\xAD\xD0\xA1, \0\0re=\n*Key=\n"
+                         "\xEF\xBB\xBF" "aP\0re\xFF\"32,5\"\n\n[P]\nProbe, thr\"\nV\\D=4500\n"),
+         textOf(u"Co\u0003\0\0\0/Station"), textOf(u"ГЭС, \0\0re=\n*Key=\n\uFEFFaP\0re\uFFFD32,5\n\n[P]\nProbe, thr")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString set = dir + QStringLiteral("/hand");
+        writeFile(set, c.set);
+        ASSERT_TRUE(restoreKey(store, QString(), set));
+        const auto restored = store.entries(QString());
+        const auto found = std::find_if(restored.begin(), restored.end(),
+                                        [&](const auto& entry) { return entry.first == c.key; });
+        ASSERT_NE(found, restored.end());
+        EXPECT_EQ(found->second, c.expected);
+
+        const QString saved = configFilePath(configs, QStringLiteral("Сохранённый"));
+        ASSERT_TRUE(saveKey(store, QString(), saved));
+        store.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("другое"));
+        ASSERT_TRUE(restoreKey(store, QString(), saved));
+        EXPECT_EQ(store.entries(QString()), restored);
+        EXPECT_EQ(SettingsStore(store.path()).entries(QString()), restored);
+    }
 }

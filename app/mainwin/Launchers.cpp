@@ -158,15 +158,21 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
             w->setObjectName(l.window);
             // The window's own first size: a window without a layout gives its frame no size
             // hint, and the frame would shrink it to its title bar. Its bars of panels (laid
-            // out, across the window) get the width their texts need.
+            // out, across the window) get the width their texts need: the texts it has when
+            // made, and again those its first refresh writes as it is shown (before it is
+            // painted, so the window does not jump).
             QSize first = w->size();
-            for (QObject* o : w->children())
-                if (auto* bar = qobject_cast<QWidget*>(o); bar && bar->layout() && !bar->isHidden() && !bar->isWindow())
-                    first.setWidth(std::max(first.width(), bar->sizeHint().width() + w->width() - bar->width()));
+            auto fitBars = [w, &first] {
+                for (QObject* o : w->children())
+                    if (auto* bar = qobject_cast<QWidget*>(o); bar && bar->layout() && !bar->isHidden() && !bar->isWindow())
+                        first.setWidth(std::max(first.width(), bar->sizeHint().width() + w->width() - bar->width()));
+            };
+            fitBars();
             QMdiSubWindow* s = mdi->addSubWindow(w);
             s->setAttribute(Qt::WA_DeleteOnClose);
             s->setProperty("Tag", l.tag);
             s->show();
+            fitBars();
             if (!s->isMaximized()) {
                 s->resize(s->size() - w->size() + first);
             } else {

@@ -278,9 +278,7 @@ const std::map<QString, Exceptions>& RegisteredRows()
         {S("frmViewInfoADC"), {}},
         {S("frmViewMarker"), {}},
         {S("frmViewParameters"), {}},
-        // Open: the information bar's texts arrive with the first refresh, after the window
-        // took its opening size, which is narrower than they need; maximised they are whole.
-        {S("frmViewSignal"), {{S("StatusBar1"), S("texts set after the opening size is taken (open item)")}}},
+        {S("frmViewSignal"), {}},
         {S("frmViewSpectr"),
          {{S("StatusBarParameter"), S("the harmonics' panels run on past the bar's right end; \"<\" and \">\" scroll them")}}},
         {S("frmViewSpectrum"), {}},

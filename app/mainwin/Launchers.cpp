@@ -161,7 +161,8 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
             // out, across the window) get the width their texts need: the texts it has when
             // made, and again those its first refresh writes as it is shown (before it is
             // painted, so the window does not jump).
-            QSize first = w->size();
+            const QSize designed = w->size();
+            QSize first = designed;
             auto fitBars = [w, &first] {
                 for (QObject* o : w->children())
                     if (auto* bar = qobject_cast<QWidget*>(o); bar && bar->layout() && !bar->isHidden() && !bar->isWindow())
@@ -173,6 +174,10 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
             s->setProperty("Tag", l.tag);
             s->show();
             fitBars();
+            // Never wider than the window area (a bar that scrolls its panels asks for all of
+            // them), nor narrower than the window's own size.
+            const int room = mdi->viewport()->width() - (s->width() - w->width());
+            if (first.width() > room) first.setWidth(std::max(designed.width(), room));
             if (!s->isMaximized()) {
                 s->resize(s->size() - w->size() + first);
             } else {

@@ -521,6 +521,8 @@ TEST_F(ProgramLayout, EveryRegisteredWindowKeepsItsTextsWholeAndItsChildrenInsid
             sub->showNormal();
             settle();
             check(window, name, name, exceptions);
+            // It opens within the window area (a bar that scrolls its panels asks for them all).
+            EXPECT_LE(sub->width(), w().mdiArea()->viewport()->width()) << name.toStdString();
             sub->showMaximized();
             settle();
             check(window, name, name + S("-1600x1000"), exceptions);

@@ -158,15 +158,26 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
             w->setObjectName(l.window);
             // The window's own first size: a window without a layout gives its frame no size
             // hint, and the frame would shrink it to its title bar. Its bars of panels (laid
-            // out, across the window) get the width their texts need.
-            QSize first = w->size();
-            for (QObject* o : w->children())
-                if (auto* bar = qobject_cast<QWidget*>(o); bar && bar->layout() && !bar->isHidden() && !bar->isWindow())
-                    first.setWidth(std::max(first.width(), bar->sizeHint().width() + w->width() - bar->width()));
+            // out, across the window) get the width their texts need: the texts it has when
+            // made, and again those its first refresh writes as it is shown (before it is
+            // painted, so the window does not jump).
+            const QSize designed = w->size();
+            QSize first = designed;
+            auto fitBars = [w, &first] {
+                for (QObject* o : w->children())
+                    if (auto* bar = qobject_cast<QWidget*>(o); bar && bar->layout() && !bar->isHidden() && !bar->isWindow())
+                        first.setWidth(std::max(first.width(), bar->sizeHint().width() + w->width() - bar->width()));
+            };
+            fitBars();
             QMdiSubWindow* s = mdi->addSubWindow(w);
             s->setAttribute(Qt::WA_DeleteOnClose);
             s->setProperty("Tag", l.tag);
             s->show();
+            fitBars();
+            // Never wider than the window area (a bar that scrolls its panels asks for all of
+            // them), nor narrower than the window's own size.
+            const int room = mdi->viewport()->width() - (s->width() - w->width());
+            if (first.width() > room) first.setWidth(std::max(designed.width(), room));
             if (!s->isMaximized()) {
                 s->resize(s->size() - w->size() + first);
             } else {

@@ -278,9 +278,7 @@ const std::map<QString, Exceptions>& RegisteredRows()
         {S("frmViewInfoADC"), {}},
         {S("frmViewMarker"), {}},
         {S("frmViewParameters"), {}},
-        // Open: the information bar's texts arrive with the first refresh, after the window
-        // took its opening size, which is narrower than they need; maximised they are whole.
-        {S("frmViewSignal"), {{S("StatusBar1"), S("texts set after the opening size is taken (open item)")}}},
+        {S("frmViewSignal"), {}},
         {S("frmViewSpectr"),
          {{S("StatusBarParameter"), S("the harmonics' panels run on past the bar's right end; \"<\" and \">\" scroll them")}}},
         {S("frmViewSpectrum"), {}},
@@ -523,6 +521,8 @@ TEST_F(ProgramLayout, EveryRegisteredWindowKeepsItsTextsWholeAndItsChildrenInsid
             sub->showNormal();
             settle();
             check(window, name, name, exceptions);
+            // It opens within the window area (a bar that scrolls its panels asks for them all).
+            EXPECT_LE(sub->width(), w().mdiArea()->viewport()->width()) << name.toStdString();
             sub->showMaximized();
             settle();
             check(window, name, name + S("-1600x1000"), exceptions);

@@ -4,6 +4,9 @@
 // channel, marker detection at drawing, and the envelope following appended samples.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSlider>
@@ -12,7 +15,10 @@
 
 #include <cmath>
 
+#include "ClippedTexts.h"
+#include "Names.h"
 #include "SignalFixture.h"
+#include "mainwin/Launchers.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
@@ -342,4 +348,39 @@ TEST_F(SignalWindow, TheBarsHaveTheirPanels)
     EXPECT_EQ(view->PictureWidth(), view->width());
     EXPECT_EQ(view->PictureHeight(), view->height());
     EXPECT_FALSE(view->StatusBar1().isVisibleTo(view.get()));
+}
+
+// Opened by its View command, the window is as wide as the texts its first refresh writes into
+// the information bar as it is shown (none of them cut), and never smaller than its own size of
+// 7950 x 8010 twips.
+TEST_F(SignalWindow, ItsViewCommandOpensItWideEnoughForItsInformationBar)
+{
+    record(65536, {1, 2}, 2000);
+    g().ChannelYm[modMain::ChannelSlot(1)] = 32000;
+    mainwin::Registry registry;
+    registry.registerWindow(names::frmViewSignal,
+                            [this](QWidget* owner) { return new signalview::frmViewSignal(t->ctx, owner); });
+    QMdiArea mdi;
+    mdi.resize(1400, 900);
+    mdi.show();
+    auto* opened = qobject_cast<signalview::frmViewSignal*>(
+        mainwin::Launch(*mainwin::LauncherForAction(QStringLiteral("mnuViewSignal")), registry, nullptr, &mdi));
+    ASSERT_NE(opened, nullptr);
+    settle();
+    EXPECT_TRUE(opened->StatusBar1().panel(QStringLiteral("Window"))->text().startsWith(QStringLiteral("W: ")));
+    const QStringList cut = testsupport::ClippedTexts(opened);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(opened->width(), 530);
+    EXPECT_EQ(opened->height(), 534);
+    // Narrowed by the user, it keeps the user's size through the next refreshes.
+    QMdiSubWindow* frame = mdi.subWindowList().at(0);
+    frame->resize(frame->width() - 300, frame->height());
+    settle();
+    const QSize narrowed = opened->size();
+    opened->BuildSignal();
+    opened->flushBuild();
+    settle();
+    EXPECT_EQ(opened->size(), narrowed);
+    mdi.closeAllSubWindows();
+    settle();
 }

@@ -14,7 +14,9 @@
 namespace dsp {
 
 namespace {
-thread_local int64_t spectrumLength = 0;
+// Per thread: spectra of several channels are computed at once. In the static TLS block (the
+// library is loaded at run time): a dynamically allocated one is what LeakSanitizer misreads.
+thread_local int64_t spectrumLength __attribute__((tls_model("initial-exec"))) = 0;
 }  // namespace
 
 int64_t lastSpectrumLength() noexcept

@@ -228,6 +228,20 @@ void frmViewSpectr::takeSpectrum()
         curve_ = SpectrCurve{};
 }
 
+void frmViewSpectr::BuildSpectr()
+{
+    // The amplitude scale's unit is the display unit the other windows read (the parameter
+    // window among them): chosen now, from the spectrum just taken; the painting only uses it.
+    const int32_t W = SpectrWidth, H = SpectrHeight;
+    if (W >= modMain::MinSizeWindow && H >= modMain::MinSizeWindow) {
+        const SpectrScene s = SceneOf(g_, ctx_.host, W, H);
+        if (s.fftBlock)
+            if (const std::optional<int32_t> fullScale = FullScale(s.scaleTable, curve_.max, s.gain))
+                modMain::AccountDimension(g_, *fullScale);
+    }
+    requestBuild();
+}
+
 void frmViewSpectr::refreshAll(const modMain::RefreshPass& pass)
 {
     takeSpectrum();

@@ -43,7 +43,7 @@ public:
     // Lays the bars and the picture out, paints the background and redraws.
     void FormResize() override;
     // Redraws the picture: one build at the next turn of the event loop (flushBuild() draws now).
-    void BuildSpectr() { requestBuild(); }
+    void BuildSpectr();
     // Composes the window's copy on the canvas: header, the parameter bar's text per shown
     // channel, and the picture drawn for paper (white, black grid, guide lines by AND).
     void CopyPicture(signalview::frmCopy& canvas);

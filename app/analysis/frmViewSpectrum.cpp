@@ -9,11 +9,13 @@
 
 #include "Names.h"
 #include "analysis/CascadePicture.h"
+#include "analysis/SpectrGeometry.h"
 #include "mainwin/MenuTable.h"
 #include "model/ProgramHost.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
 #include "model/modCopyHeader.h"
+#include "model/modDisplayState.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
 #include "signal/GdiPainter.h"
@@ -239,6 +241,19 @@ void frmViewSpectrum::StatusBarPanelClick(const QString& key)
 }
 
 // ---- Recompute and drawing -------------------------------------------------------------------
+
+void frmViewSpectrum::BuildCascadeSpectrum()
+{
+    // The unit of the amplitude scale the picture will carry is the display unit the other
+    // windows read: chosen now; the painting only uses it.
+    if (width_ >= modMain::MinSizeWindow && height_ >= modMain::MinSizeWindow) {
+        const CascadeScene s = SceneOf(g_, width_, height_, xd_, yd_);
+        if (s.fftBlock && !s.stop)
+            if (const std::optional<int32_t> fullScale = spectrview::FullScale(s.scaleTable, M_, s.gain))
+                modMain::AccountDimension(g_, *fullScale);
+    }
+    requestBuild();
+}
 
 void frmViewSpectrum::refreshAll(const modMain::RefreshPass&)
 {

@@ -37,7 +37,7 @@ public:
 
     // ---- The window's public methods -------------------------------------------------------
     // Draws the cascade: one build at the next turn of the event loop (flushBuild() draws now).
-    void BuildCascadeSpectrum() { requestBuild(); }
+    void BuildCascadeSpectrum();
     // Composes the window's copy on the canvas: the header and the cascade on white paper.
     void CopyPicture(signalview::frmCopy& canvas);
     void OutCaption();

@@ -10,7 +10,9 @@
 #include "SpectrFixture.h"
 #include "analysis/CascadeGeometry.h"
 #include "analysis/CascadePicture.h"
+#include "analysis/SpectrGeometry.h"
 #include "analysis/frmViewSpectrum.h"
+#include "model/modDisplayState.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
 #include "model/modDisplayState.h"
@@ -329,7 +331,7 @@ TEST_F(CascadeWindow, TheFrontPanelShowsTheLastBlock)
         if (i == line) u20 = u;
     });
     const int32_t x = static_cast<int32_t>(std::nearbyint(f.blockLeft(3) + u20));
-    const int32_t full = *spectrview::FullScale(g().ScaleYTable, cascade->M(), 0);
+    const int32_t full = *spectrview::FullScale(g().ScaleYTable, cascade->M(), g().ChannelGain[0]);
     const double k = static_cast<double>(full) / 150;
     const int32_t y = static_cast<int32_t>(std::nearbyint(150 - s.amplitude(3)[line - 1] / k + f.blockTop(3)));
     const QImage image = cascadePicture();
@@ -371,6 +373,31 @@ TEST_F(CascadeWindow, Guards)
     cascade->flushBuild();
     EXPECT_TRUE(IsColor(cascadePicture(), 0, 100, kGrid));
     EXPECT_EQ(CountColor(cascadePicture(), kHarmonic), 0);
+}
+
+TEST_F(CascadeWindow, TheRefreshSetsTheDisplayUnitOfItsScaleAndThePaintingWritesNothingShared)
+{
+    // A runout channel whose spectra peak near 2,000 µm: a full scale of 5,000 µm reads in mm.
+    record(32768, 2048, {1}, [](int32_t f, int32_t) {
+        return static_cast<int16_t>(std::lround(2000 * std::sin(kTwoPi * 30 * (f - 1) / 2048.0)));
+    });
+    g().BlockSizeFFT = 4096;
+    openCascade(700, 380);
+    ASSERT_GT(cascade->M(), 0);
+    g().NameValScaleY = QStringLiteral("кВт");  // another view's unit
+    g().DimensionDivisor = 1;
+    cascade->BuildCascadeSpectrum();
+    const QString unit = g().NameValScaleY;
+    const int32_t divisor = g().DimensionDivisor;
+    EXPECT_NE(unit, QStringLiteral("кВт"));
+    EXPECT_EQ(unit, modMain::DimensionOf(g(), *spectrview::FullScale(g().ScaleYTable, cascade->M(), g().ChannelGain[0])).name);
+    g().NameValScaleY = QStringLiteral("кВт");
+    g().DimensionDivisor = 1;
+    cascade->flushBuild();
+    EXPECT_EQ(cascade->StatusBar1().panel(QStringLiteral("Dimension"))->text(), QStringLiteral("D: ") + unit);
+    EXPECT_EQ(g().NameValScaleY, QStringLiteral("кВт"));
+    EXPECT_EQ(g().DimensionDivisor, 1);
+    EXPECT_EQ(divisor, modMain::DimensionOf(g(), *spectrview::FullScale(g().ScaleYTable, cascade->M(), g().ChannelGain[0])).divisor);
 }
 
 TEST_F(CascadeWindow, CopyOnWhitePaper)

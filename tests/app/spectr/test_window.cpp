@@ -121,12 +121,20 @@ TEST_F(SpectrWindow, TheUnitPanelShowsTheUnitOfThisWindowsScale)
     twoChannels();
     open(370, 200);
     g().NameValScaleY = QStringLiteral("кВт");  // another view's unit
-    g().DimensionDivisor = 1000;
-    draw();
+    g().DimensionDivisor = 1;
+    // The refresh step sets the display unit the other windows read, before any painting.
+    view->BuildSpectr();
+    EXPECT_EQ(g().NameValScaleY, QStringLiteral("мм"));
+    EXPECT_EQ(g().DimensionDivisor, 1000);
+    // The painting shows this window's unit and writes nothing shared.
+    g().NameValScaleY = QStringLiteral("кВт");
+    g().DimensionDivisor = 1;
+    view->flushBuild();
     // 5,000 µm full scale reads in millimetres.
     EXPECT_EQ(panelText(*view, "Dimension"), QStringLiteral("Размерность: мм "));
     EXPECT_EQ(view->unit().divisor, 1000);
     EXPECT_EQ(g().NameValScaleY, QStringLiteral("кВт"));
+    EXPECT_EQ(g().DimensionDivisor, 1);
 }
 
 TEST_F(SpectrWindow, CursorConditions)

@@ -108,6 +108,8 @@ public:
 
 private:
     void markerLine(signalview::GdiPainter& p, int32_t frame);
+    // The marker lines of the whole range, after the orbit.
+    void markerLines(signalview::GdiPainter& p);
 
     const modMain::GlobalState& g_;
     OrbitState& s_;

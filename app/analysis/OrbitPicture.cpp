@@ -24,6 +24,9 @@ namespace {
 
 constexpr int32_t kDartColor = 0xFFFF00;  // cyan: blue and green full
 constexpr int32_t kCrossArm = 10;
+// The codes of a sample.
+constexpr int32_t kLowestCode = std::numeric_limits<int16_t>::min();
+constexpr int32_t kCodes = 65536;
 
 // The pixels of a one-pixel solid segment as the painter sets them (rows, columns and steep
 // one-column steps come out of the same rule): (x1 + i dx / n, y1 + i dy / n) for
@@ -488,7 +491,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
             return QPoint(pixel((d[h] - m.oH) * m.kH + m.cx), pixel((d[v] - m.oV) * m.kV + m.cy));
         };
         // The segments of frames from..to, each from the frame before it.
-        auto draw = [pointOf](auto& r, int32_t from, int32_t to) {
+        auto draw = [](auto& r, const auto& pointOf, int32_t from, int32_t to) {
             QPoint at = pointOf(from - 1);
             for (int32_t f = from; f <= to; ++f) {
                 const QPoint next = pointOf(f);
@@ -498,7 +501,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
             }
         };
         if (parts == 1) {
-            draw(raster, first, s_.TraectoriaEnd);
+            draw(raster, pointOf, first, s_.TraectoriaEnd);
         } else {
             // Every segment is one colour and sets its pixels whatever was drawn before, so the
             // picture is the union of the segments: the range is drawn in parts on several
@@ -506,6 +509,18 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
             // picture written from several cores would pass its lines from core to core), then
             // the masks set the picture's pixels, and the long segments, which need the
             // painter, are drawn last on this thread.
+            //
+            // A long record comes back to the same codes again and again: the pixel of every
+            // code of each channel is worked out once.
+            std::vector<int32_t> across(kCodes), up(kCodes);
+            for (int32_t c = 0; c < kCodes; ++c) {
+                across[static_cast<size_t>(c)] = pixel((c + kLowestCode - m.oH) * m.kH + m.cx);
+                up[static_cast<size_t>(c)] = pixel((c + kLowestCode - m.oV) * m.kV + m.cy);
+            }
+            auto pointOfCodes = [data, h, v, x = across.data(), y = up.data()](int32_t f) {
+                const int16_t* d = data + modMain::FrameSlot(f, 1);
+                return QPoint(x[d[h] - kLowestCode], y[d[v] - kLowestCode]);
+            };
             const qsizetype side = p.width(), cells = side * p.height();
             // Each part clears its own mask on its own core: a fresh mask is fresh memory, and
             // its first writes are page faults.
@@ -517,7 +532,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
                 uint8_t* const mask = masks.get() + cells * i;
                 std::memset(mask, 0, static_cast<size_t>(cells));
                 OrbitRaster<uint8_t> own(p, mask, side, 1, &deferred[static_cast<size_t>(i)], &table);
-                draw(own, first + static_cast<int32_t>(int64_t{frames} * i / parts),
+                draw(own, pointOfCodes, first + static_cast<int32_t>(int64_t{frames} * i / parts),
                      first + static_cast<int32_t>(int64_t{frames} * (i + 1) / parts) - 1);
                 rows[static_cast<size_t>(i)] = {own.top(), own.bottom()};
             };

@@ -218,9 +218,14 @@ PictureRaster pictureRaster(GdiPainter& p, int32_t color, const StepTable* table
                          signalview::ColorFromBgr(color).rgb(), nullptr, table);
 }
 
+// The marks in the parts' masks: the orbit, and the marker lines over it.
+constexpr uint8_t kOrbitMark = 1, kMarkerMark = 2;
+
 // Sets the picture's pixels that any of `parts` masks of its size (one byte a pixel, row after
-// row) marks in the rows top..bottom, eight pixels at a time where no mask marks any.
-void mergeMasks(GdiPainter& p, const uint8_t* masks, int32_t parts, int top, int bottom, uint32_t pixel)
+// row) marks in the rows top..bottom, eight pixels at a time where no mask marks any: to the
+// marker colour where any marks a marker line, else to the orbit's.
+void mergeMasks(GdiPainter& p, const uint8_t* masks, int32_t parts, int top, int bottom, uint32_t pixel,
+                uint32_t markerPixel)
 {
     QImage& image = p.image();
     const qsizetype w = p.width(), h = p.height(), cells = w * h, stride = image.bytesPerLine() / 4;
@@ -228,10 +233,10 @@ void mergeMasks(GdiPainter& p, const uint8_t* masks, int32_t parts, int top, int
     for (qsizetype y = std::max(top, 0); y <= std::min<qsizetype>(bottom, h - 1); ++y) {
         const uint8_t* rowMasks = masks + y * w;
         uint32_t* row = bits + y * stride;
-        auto marked = [&](qsizetype x) {
+        auto mark = [&](qsizetype x) {
             uint8_t any = 0;
             for (int32_t k = 0; k < parts; ++k) any |= rowMasks[cells * k + x];
-            return any != 0;
+            if (any != 0) row[x] = (any & kMarkerMark) != 0 ? markerPixel : pixel;
         };
         qsizetype x = 0;
         for (; x + 8 <= w; x += 8) {
@@ -242,11 +247,9 @@ void mergeMasks(GdiPainter& p, const uint8_t* masks, int32_t parts, int top, int
                 any |= word;
             }
             if (any == 0) continue;
-            for (qsizetype j = x; j < x + 8; ++j)
-                if (marked(j)) row[j] = pixel;
+            for (qsizetype j = x; j < x + 8; ++j) mark(j);
         }
-        for (; x < w; ++x)
-            if (marked(x)) row[x] = pixel;
+        for (; x < w; ++x) mark(x);
     }
 }
 
@@ -438,11 +441,10 @@ void OrbitBuilder::markerLine(GdiPainter& p, int32_t frame)
     p.moveTo(at.x(), at.y());
 }
 
-void OrbitBuilder::markerLines(GdiPainter& p)
+std::vector<QPoint> OrbitBuilder::markerEnds() const
 {
-    if (markers_.empty()) return;
     // All in one colour over the orbit, so the picture is their union: each line is drawn once,
-    // however many markers share its far end, and straight into the picture.
+    // however many markers share its far end.
     std::vector<QPoint> ends;
     ends.reserve(markers_.size());
     for (int32_t m : markers_) {
@@ -451,9 +453,20 @@ void OrbitBuilder::markerLines(GdiPainter& p)
     }
     std::sort(ends.begin(), ends.end(), [](QPoint a, QPoint b) { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); });
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    return ends;
+}
+
+void OrbitBuilder::markerLines(GdiPainter& p, const std::vector<QPoint>& ends)
+{
     p.setPen(g_.ColorLineOtmetchick);
     PictureRaster raster = pictureRaster(p, g_.ColorLineOtmetchick);
     for (const QPoint& end : ends) raster.segment(centre_.x(), centre_.y(), end.x(), end.y());
+    markersDone(p);
+}
+
+void OrbitBuilder::markersDone(GdiPainter& p)
+{
+    if (markers_.empty()) return;
     // The pen goes back to the orbit at the last marker's point, as the frame-by-frame drawing
     // leaves it.
     const QPoint last = rawPoint(markers_.back());
@@ -477,6 +490,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
     // The masks are as wide as the picture; the picture's rows may be longer.
     const StepTable table(parts == 1 ? pictureStride(p) : p.width());
     PictureRaster raster = pictureRaster(p, color, parts == 1 ? &table : nullptr);
+    bool markersDrawn = false;
     // One segment per frame; a frame on the same pixel as the one before draws nothing.
     QPoint last = rawPoint(s_.TraectoriaBegin);
     if (std::isfinite(map_.kH) && std::isfinite(map_.kV)) {
@@ -508,7 +522,9 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
             // cores, each into a mask of its own (the parts trace the same curve, and one
             // picture written from several cores would pass its lines from core to core), then
             // the masks set the picture's pixels, and the long segments, which need the
-            // painter, are drawn last on this thread.
+            // painter, are drawn last on this thread. The marker lines, which lie over the
+            // orbit, are shared among the parts too: each part draws its share after its
+            // segments with a mark of their own, which the merge puts over the orbit's.
             //
             // A long record comes back to the same codes again and again: the pixel of every
             // code of each channel is worked out once.
@@ -525,16 +541,21 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
             // Each part clears its own mask on its own core: a fresh mask is fresh memory, and
             // its first writes are page faults.
             const std::unique_ptr<uint8_t[]> masks(new uint8_t[static_cast<size_t>(cells * parts)]);
-            std::vector<std::vector<QLine>> deferred(static_cast<size_t>(parts));
+            std::vector<std::vector<QLine>> deferred(static_cast<size_t>(parts)),
+                deferredMarkers(static_cast<size_t>(parts));
+            const std::vector<QPoint> ends = markerEnds();
             // The rows each part drew in.
             std::vector<std::pair<int, int>> rows(static_cast<size_t>(parts));
             auto drawPart = [&, draw](int32_t i) {
                 uint8_t* const mask = masks.get() + cells * i;
                 std::memset(mask, 0, static_cast<size_t>(cells));
-                OrbitRaster<uint8_t> own(p, mask, side, 1, &deferred[static_cast<size_t>(i)], &table);
+                OrbitRaster<uint8_t> own(p, mask, side, kOrbitMark, &deferred[static_cast<size_t>(i)], &table);
                 draw(own, pointOfCodes, first + static_cast<int32_t>(int64_t{frames} * i / parts),
                      first + static_cast<int32_t>(int64_t{frames} * (i + 1) / parts) - 1);
-                rows[static_cast<size_t>(i)] = {own.top(), own.bottom()};
+                OrbitRaster<uint8_t> marks(p, mask, side, kMarkerMark, &deferredMarkers[static_cast<size_t>(i)], &table);
+                for (size_t k = static_cast<size_t>(i); k < ends.size(); k += static_cast<size_t>(parts))
+                    marks.segment(centre_.x(), centre_.y(), ends[k].x(), ends[k].y());
+                rows[static_cast<size_t>(i)] = {std::min(own.top(), marks.top()), std::max(own.bottom(), marks.bottom())};
             };
             std::vector<std::thread> helpers;
             for (int32_t i = 1; i < parts; ++i) {
@@ -551,9 +572,24 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
                 top = std::min(top, partTop);
                 bottom = std::max(bottom, partBottom);
             }
-            mergeMasks(p, masks.get(), parts, top, bottom, raster.pixel());
+            mergeMasks(p, masks.get(), parts, top, bottom, raster.pixel(),
+                       signalview::ColorFromBgr(g_.ColorLineOtmetchick).rgb());
+            bool longSegments = false;
             for (const std::vector<QLine>& lines : deferred)
-                for (const QLine& l : lines) raster.segment(l.x1(), l.y1(), l.x2(), l.y2());
+                for (const QLine& l : lines) {
+                    raster.segment(l.x1(), l.y1(), l.x2(), l.y2());
+                    longSegments = true;
+                }
+            if (longSegments) {
+                // The long segments went over the merged marker lines: all of these again.
+                markerLines(p, ends);
+            } else {
+                std::vector<QPoint> longEnds;
+                for (const std::vector<QLine>& lines : deferredMarkers)
+                    for (const QLine& l : lines) longEnds.push_back(l.p2());
+                markerLines(p, longEnds);
+            }
+            markersDrawn = true;
         }
     } else {
         for (int32_t f = s_.TraectoriaBegin + 1; f <= s_.TraectoriaEnd; ++f) {
@@ -563,7 +599,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
             last = at;
         }
     }
-    markerLines(p);
+    if (!markersDrawn) markerLines(p, markerEnds());
     drawnTo_ = s_.TraectoriaEnd;
     p.setPen(g_.ColorGrid);
 }

@@ -383,7 +383,7 @@ TEST_F(OrbitPicture, RawOrbitIsPixelForPixelThePaintersPolyline)
         {"repeated frames", 3000, walk(3000, 2, 0), 200, 251, 263, centred, {2999, 5, 1000}, 0xFFFFFF},
         {"short walk off the edges", 20000, walk(20000, 20, 500), 100, 333, 217, centred, {20000, 1, 77}, 0x00FF00},
         {"million frames", modMain::DataNGlobal, shaft(10), 500, 900, 900, centred, everyRevolution, ChannelColor(1)},
-        {"million frames clipped", modMain::DataNGlobal, shaft(10), 100, 613, 587, centred, {400000, 10, 400000},
+        {"million frames clipped", modMain::DataNGlobal, shaft(10), 50, 613, 587, centred, {400000, 10, 400000},
          ChannelColor(3)},
         {"million frames panned", modMain::DataNGlobal, shaft(3), 200, 457, 401, QPoint(290, -230), {999999},
          ChannelColor(4)},

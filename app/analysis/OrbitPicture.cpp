@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,38 +24,117 @@ namespace {
 
 constexpr int32_t kDartColor = 0xFFFF00;  // cyan: blue and green full
 constexpr int32_t kCrossArm = 10;
+// The codes of a sample.
+constexpr int32_t kLowestCode = std::numeric_limits<int16_t>::min();
+constexpr int32_t kCodes = 65536;
+
+// The pixels of a one-pixel solid segment as the painter sets them (rows, columns and steep
+// one-column steps come out of the same rule): (x1 + i dx / n, y1 + i dy / n) for
+// i = 0..n - 1, n the longer of |dx| and |dy|, the quotients rounded half away from zero. Along the longer axis the step is exactly one pixel; along the
+// other, i d / n so rounded is sign(d) floor((n + 2 i |d|) / (2 n)). The numerator stays below
+// 2^21 for n <= 1024, so the quotient is exact as a product with the rounded-up reciprocal
+// 2^32 / (2 n) + 1 shifted down by 32: no division per pixel, and no pixel waits for the one
+// before.
+struct SegmentSteps {
+    static int sign(int v) { return (v > 0) - (v < 0); }
+
+    SegmentSteps(int dx, int dy)
+        : n(std::max(std::abs(dx), std::abs(dy))),
+          alongX(std::abs(dx) == n),
+          major(alongX ? sign(dx) : sign(dy)),
+          minor(alongX ? sign(dy) : sign(dx)),
+          twiceMinor(2 * static_cast<uint64_t>(alongX ? std::abs(dy) : std::abs(dx))),
+          reciprocal((uint64_t(1) << 32) / (2 * static_cast<uint64_t>(n)) + 1)
+    {
+    }
+    // The offset across the longer axis of pixel i, whose numerator is n + 2 i |minor delta|.
+    int across(uint64_t numerator) const { return static_cast<int>((numerator * reciprocal) >> 32); }
+    uint64_t firstNumerator() const { return static_cast<uint64_t>(n); }
+    int dxOf(int i, int q) const { return alongX ? major * i : minor * q; }
+    int dyOf(int i, int q) const { return alongX ? minor * q : major * i; }
+
+    int n;
+    bool alongX;
+    int major, minor;
+    uint64_t twiceMinor, reciprocal;
+};
+
+// The pixels of every short segment as offsets in cells from its start, for a picture of a given
+// row stride: for each step (dx, dy) with |dx| and |dy| up to kReach, the offsets of its pixels,
+// the row filled up to kReach entries with the start's offset 0 (the start is always one of
+// the pixels, and writing it again changes nothing). A segment inside the picture is then a
+// fixed number of stores, with no branch on its length or slope.
+class StepTable {
+public:
+    static constexpr int kReach = 16;
+
+    explicit StepTable(qsizetype stride) : offsets_(static_cast<size_t>(kSide * kSide * kReach), 0)
+    {
+        for (int dy = -kReach; dy <= kReach; ++dy)
+            for (int dx = -kReach; dx <= kReach; ++dx) {
+                if (dx == 0 && dy == 0) continue;
+                const SegmentSteps w(dx, dy);
+                int32_t* row = offsets_.data() + index(dx, dy);
+                uint64_t numerator = w.firstNumerator();
+                for (int i = 0; i < w.n; ++i, numerator += w.twiceMinor) {
+                    const int q = w.across(numerator);
+                    row[i] = static_cast<int32_t>(w.dxOf(i, q) + w.dyOf(i, q) * stride);
+                }
+            }
+    }
+
+    const int32_t* offsets(int dx, int dy) const { return offsets_.data() + index(dx, dy); }
+
+private:
+    static constexpr int kSide = 2 * kReach + 1;
+    static size_t index(int dx, int dy) { return static_cast<size_t>(((dy + kReach) * kSide + dx + kReach) * kReach); }
+
+    std::vector<int32_t> offsets_;
+};
 
 // The raw orbit's polyline written straight into the picture: one-pixel solid segments with the
 // painter's pixel rules (a segment leaves out its end pixel; a steep one-column step puts the
-// first half of its rows in the start column; other slopes take, at each step of the longer
-// axis, the pixel nearest the line, halves away from zero), without the painter's work per
-// segment. Long sloped segments, which need clipping, go to the painter.
+// first half of its rows in the start column; other slopes as SegmentSteps), without the
+// painter's work per segment. Long sloped segments, which need clipping, go to the painter.
 //
 // Cells are the picture's pixels, or the bytes of a mask of the picture's size: a raster into a
 // mask leaves its long segments in `deferred` for the caller to draw into the picture later,
-// so that it can run off the painter's thread.
+// so that it can run off the painter's thread. With a table of steps for the cells' stride,
+// short segments inside the picture are drawn from the table.
 template <class Cell>
 class OrbitRaster {
 public:
-    OrbitRaster(GdiPainter& painter, Cell* cells, qsizetype stride, Cell value, std::vector<QLine>* deferred)
+    OrbitRaster(GdiPainter& painter, Cell* cells, qsizetype stride, Cell value, std::vector<QLine>* deferred,
+                const StepTable* table = nullptr)
         : p_(painter),
           bits_(cells),
           stride_(stride),
           w_(painter.width()),
           h_(painter.height()),
           pixel_(value),
-          deferred_(deferred)
+          deferred_(deferred),
+          table_(table)
     {
     }
 
     Cell pixel() const { return pixel_; }
+    // The rows between which the segments drawn so far lie (top greater than bottom when none).
+    int top() const { return top_; }
+    int bottom() const { return bottom_; }
 
     void segment(int x1, int y1, int x2, int y2)
     {
         if (x1 == x2 && y1 == y2) return;
         if (std::max(x1, x2) < 0 || std::min(x1, x2) >= w_ || std::max(y1, y2) < 0 || std::min(y1, y2) >= h_) return;
+        top_ = std::min(top_, std::min(y1, y2));
+        bottom_ = std::max(bottom_, std::max(y1, y2));
         const int dx = x2 - x1, dy = y2 - y1;
-        if (std::max(std::abs(dx), std::abs(dy)) <= kShortStep) {
+        if (table_ != nullptr && std::abs(dx) <= StepTable::kReach && std::abs(dy) <= StepTable::kReach &&
+            inside(x1, y1) && inside(x2, y2)) {
+            Cell* const start = bits_ + static_cast<qsizetype>(y1) * stride_ + x1;
+            const int32_t* const offsets = table_->offsets(dx, dy);
+            for (int k = 0; k < StepTable::kReach; ++k) start[offsets[k]] = pixel_;
+        } else if (std::max(std::abs(dx), std::abs(dy)) <= kShortStep) {
             // Rows, columns and steep one-column steps included: their pixels follow the
             // same rule, and one path for them all keeps the branches predictable.
             steps(x1, y1, dx, dy);
@@ -76,42 +157,32 @@ private:
     static constexpr int kShortStep = 1024;
     static int sign(int v) { return (v > 0) - (v < 0); }
 
-    // The pixels (x1 + i dx / n, y1 + i dy / n) for i = 0..n - 1, n the longer of |dx| and |dy|,
-    // the quotients rounded half away from zero as the painter rounds its steps. Along the
-    // longer axis the step is exactly one pixel; along the other, i d / n so rounded is
-    // sign(d) floor((n + 2 i |d|) / (2 n)). The numerator stays below 2^21 for n <= kShortStep,
-    // so the quotient is exact as a product with the rounded-up reciprocal 2^32 / (2 n) + 1
-    // shifted down by 32: no division per pixel, and no pixel waits for the one before.
+    bool inside(int x, int y) const
+    {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(w_) && static_cast<unsigned>(y) < static_cast<unsigned>(h_);
+    }
+
     void steps(int x1, int y1, int dx, int dy)
     {
-        const int ax = std::abs(dx), ay = std::abs(dy), n = std::max(ax, ay);
-        const bool alongX = ax == n;
-        const int major = alongX ? sign(dx) : sign(dy), minor = alongX ? sign(dy) : sign(dx);
-        const uint64_t twiceMinor = 2 * static_cast<uint64_t>(alongX ? ay : ax);
-        const uint64_t reciprocal = (uint64_t(1) << 32) / (2 * static_cast<uint64_t>(n)) + 1;
-        const bool inside = std::min(x1, x1 + dx) >= 0 && std::max(x1, x1 + dx) < w_ && std::min(y1, y1 + dy) >= 0 &&
-                            std::max(y1, y1 + dy) < h_;
-        uint64_t numerator = static_cast<uint64_t>(n);
-        if (!inside) {
-            for (int i = 0; i < n; ++i, numerator += twiceMinor) {
-                const int q = static_cast<int>((numerator * reciprocal) >> 32);
-                put(alongX ? x1 + major * i : x1 + minor * q, alongX ? y1 + minor * q : y1 + major * i);
+        const SegmentSteps w(dx, dy);
+        uint64_t numerator = w.firstNumerator();
+        if (!inside(x1, y1) || !inside(x1 + dx, y1 + dy)) {
+            for (int i = 0; i < w.n; ++i, numerator += w.twiceMinor) {
+                const int q = w.across(numerator);
+                put(x1 + w.dxOf(i, q), y1 + w.dyOf(i, q));
             }
             return;
         }
-        const qsizetype majorStep = alongX ? major : major * stride_;
-        const qsizetype minorStep = alongX ? minor * stride_ : minor;
+        const qsizetype majorStep = w.alongX ? w.major : w.major * stride_;
+        const qsizetype minorStep = w.alongX ? w.minor * stride_ : w.minor;
         Cell* const first = bits_ + static_cast<qsizetype>(y1) * stride_ + x1;
-        for (int i = 0; i < n; ++i, numerator += twiceMinor) {
-            const qsizetype q = static_cast<qsizetype>((numerator * reciprocal) >> 32);
-            store(first + i * majorStep + q * minorStep);
-        }
+        for (int i = 0; i < w.n; ++i, numerator += w.twiceMinor)
+            first[i * majorStep + static_cast<qsizetype>(w.across(numerator)) * minorStep] = pixel_;
     }
 
-    void store(Cell* at) const { *at = pixel_; }
     void put(int x, int y)
     {
-        if (x >= 0 && x < w_ && y >= 0 && y < h_) store(bits_ + static_cast<qsizetype>(y) * stride_ + x);
+        if (inside(x, y)) bits_[static_cast<qsizetype>(y) * stride_ + x] = pixel_;
     }
     void row(int y, int xa, int xb)
     {
@@ -133,43 +204,53 @@ private:
     int w_, h_;
     Cell pixel_;
     std::vector<QLine>* deferred_;
+    const StepTable* table_;
+    int top_ = std::numeric_limits<int>::max(), bottom_ = std::numeric_limits<int>::min();
 };
 
 using PictureRaster = OrbitRaster<uint32_t>;
 
-PictureRaster pictureRaster(GdiPainter& p, int32_t color)
+qsizetype pictureStride(GdiPainter& p) { return p.image().bytesPerLine() / 4; }
+
+PictureRaster pictureRaster(GdiPainter& p, int32_t color, const StepTable* table = nullptr)
 {
-    QImage& image = p.image();
-    return PictureRaster(p, reinterpret_cast<uint32_t*>(image.bits()), image.bytesPerLine() / 4,
-                         signalview::ColorFromBgr(color).rgb(), nullptr);
+    return PictureRaster(p, reinterpret_cast<uint32_t*>(p.image().bits()), pictureStride(p),
+                         signalview::ColorFromBgr(color).rgb(), nullptr, table);
 }
 
+// The marks in the parts' masks: the orbit, and the marker lines over it.
+constexpr uint8_t kOrbitMark = 1, kMarkerMark = 2;
+
 // Sets the picture's pixels that any of `parts` masks of its size (one byte a pixel, row after
-// row) marks, eight pixels at a time where no mask marks any.
-void mergeMasks(GdiPainter& p, const uint8_t* masks, int32_t parts, uint32_t pixel)
+// row) marks in the rows top..bottom, eight pixels at a time where no mask marks any: to the
+// marker colour where any marks a marker line, else to the orbit's.
+void mergeMasks(GdiPainter& p, const uint8_t* masks, int32_t parts, int top, int bottom, uint32_t pixel,
+                uint32_t markerPixel)
 {
     QImage& image = p.image();
     const qsizetype w = p.width(), h = p.height(), cells = w * h, stride = image.bytesPerLine() / 4;
     uint32_t* bits = reinterpret_cast<uint32_t*>(image.bits());
-    auto marked = [&](qsizetype i) {
-        uint8_t any = 0;
-        for (int32_t k = 0; k < parts; ++k) any |= masks[cells * k + i];
-        return any != 0;
-    };
-    qsizetype i = 0;
-    for (; i + 8 <= cells; i += 8) {
-        uint64_t any = 0;
-        for (int32_t k = 0; k < parts; ++k) {
-            uint64_t word;
-            std::memcpy(&word, masks + cells * k + i, sizeof word);
-            any |= word;
+    for (qsizetype y = std::max(top, 0); y <= std::min<qsizetype>(bottom, h - 1); ++y) {
+        const uint8_t* rowMasks = masks + y * w;
+        uint32_t* row = bits + y * stride;
+        auto mark = [&](qsizetype x) {
+            uint8_t any = 0;
+            for (int32_t k = 0; k < parts; ++k) any |= rowMasks[cells * k + x];
+            if (any != 0) row[x] = (any & kMarkerMark) != 0 ? markerPixel : pixel;
+        };
+        qsizetype x = 0;
+        for (; x + 8 <= w; x += 8) {
+            uint64_t any = 0;
+            for (int32_t k = 0; k < parts; ++k) {
+                uint64_t word;
+                std::memcpy(&word, rowMasks + cells * k + x, sizeof word);
+                any |= word;
+            }
+            if (any == 0) continue;
+            for (qsizetype j = x; j < x + 8; ++j) mark(j);
         }
-        if (any == 0) continue;
-        for (qsizetype j = i; j < i + 8; ++j)
-            if (marked(j)) bits[(j / w) * stride + j % w] = pixel;
+        for (; x < w; ++x) mark(x);
     }
-    for (; i < cells; ++i)
-        if (marked(i)) bits[(i / w) * stride + i % w] = pixel;
 }
 
 QPoint noticeCorner(const GdiPainter& p, const QString& text, int32_t w, int32_t h)
@@ -360,6 +441,39 @@ void OrbitBuilder::markerLine(GdiPainter& p, int32_t frame)
     p.moveTo(at.x(), at.y());
 }
 
+std::vector<QPoint> OrbitBuilder::markerEnds() const
+{
+    // All in one colour over the orbit, so the picture is their union: each line is drawn once,
+    // however many markers share its far end.
+    std::vector<QPoint> ends;
+    ends.reserve(markers_.size());
+    for (int32_t m : markers_) {
+        const QPoint at = rawPoint(m);
+        ends.emplace_back(Nearest(2.0 * at.x() - centre_.x()), Nearest(2.0 * at.y() - centre_.y()));
+    }
+    std::sort(ends.begin(), ends.end(), [](QPoint a, QPoint b) { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); });
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    return ends;
+}
+
+void OrbitBuilder::markerLines(GdiPainter& p, const std::vector<QPoint>& ends)
+{
+    p.setPen(g_.ColorLineOtmetchick);
+    PictureRaster raster = pictureRaster(p, g_.ColorLineOtmetchick);
+    for (const QPoint& end : ends) raster.segment(centre_.x(), centre_.y(), end.x(), end.y());
+    markersDone(p);
+}
+
+void OrbitBuilder::markersDone(GdiPainter& p)
+{
+    if (markers_.empty()) return;
+    // The pen goes back to the orbit at the last marker's point, as the frame-by-frame drawing
+    // leaves it.
+    const QPoint last = rawPoint(markers_.back());
+    p.setPen(g_.ChannelColor[modMain::ChannelSlot(s_.OrbitChannelX)]);
+    p.moveTo(last.x(), last.y());
+}
+
 void OrbitBuilder::drawRaw(GdiPainter& p)
 {
     s_.OrbitCenterX = centre_.x();
@@ -369,7 +483,14 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
     const size_t h = modMain::ChannelSlot(s_.OrbitChannelH), v = modMain::ChannelSlot(s_.OrbitChannelV);
     const int32_t color = g_.ChannelColor[modMain::ChannelSlot(s_.OrbitChannelX)];
     p.setPen(color);
-    PictureRaster raster = pictureRaster(p, color);
+    const int32_t first = s_.TraectoriaBegin + 1, frames = s_.TraectoriaEnd - s_.TraectoriaBegin;
+    constexpr int32_t kFramesPerPart = 65536;
+    const int32_t parts = std::clamp<int32_t>(frames / kFramesPerPart, 1,
+                                              static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+    // The masks are as wide as the picture; the picture's rows may be longer.
+    const StepTable table(parts == 1 ? pictureStride(p) : p.width());
+    PictureRaster raster = pictureRaster(p, color, parts == 1 ? &table : nullptr);
+    bool markersDrawn = false;
     // One segment per frame; a frame on the same pixel as the one before draws nothing.
     QPoint last = rawPoint(s_.TraectoriaBegin);
     if (std::isfinite(map_.kH) && std::isfinite(map_.kV)) {
@@ -384,7 +505,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
             return QPoint(pixel((d[h] - m.oH) * m.kH + m.cx), pixel((d[v] - m.oV) * m.kV + m.cy));
         };
         // The segments of frames from..to, each from the frame before it.
-        auto draw = [pointOf](auto& r, int32_t from, int32_t to) {
+        auto draw = [](auto& r, const auto& pointOf, int32_t from, int32_t to) {
             QPoint at = pointOf(from - 1);
             for (int32_t f = from; f <= to; ++f) {
                 const QPoint next = pointOf(f);
@@ -393,26 +514,48 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
                 at = next;
             }
         };
-        const int32_t first = s_.TraectoriaBegin + 1, frames = s_.TraectoriaEnd - s_.TraectoriaBegin;
-        constexpr int32_t kFramesPerPart = 65536;
-        const int32_t parts = std::clamp<int32_t>(frames / kFramesPerPart, 1,
-                                                  static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
         if (parts == 1) {
-            draw(raster, first, s_.TraectoriaEnd);
+            draw(raster, pointOf, first, s_.TraectoriaEnd);
         } else {
             // Every segment is one colour and sets its pixels whatever was drawn before, so the
             // picture is the union of the segments: the range is drawn in parts on several
             // cores, each into a mask of its own (the parts trace the same curve, and one
             // picture written from several cores would pass its lines from core to core), then
             // the masks set the picture's pixels, and the long segments, which need the
-            // painter, are drawn last on this thread.
+            // painter, are drawn last on this thread. The marker lines, which lie over the
+            // orbit, are shared among the parts too: each part draws its share after its
+            // segments with a mark of their own, which the merge puts over the orbit's.
+            //
+            // A long record comes back to the same codes again and again: the pixel of every
+            // code of each channel is worked out once.
+            std::vector<int32_t> across(kCodes), up(kCodes);
+            for (int32_t c = 0; c < kCodes; ++c) {
+                across[static_cast<size_t>(c)] = pixel((c + kLowestCode - m.oH) * m.kH + m.cx);
+                up[static_cast<size_t>(c)] = pixel((c + kLowestCode - m.oV) * m.kV + m.cy);
+            }
+            auto pointOfCodes = [data, h, v, x = across.data(), y = up.data()](int32_t f) {
+                const int16_t* d = data + modMain::FrameSlot(f, 1);
+                return QPoint(x[d[h] - kLowestCode], y[d[v] - kLowestCode]);
+            };
             const qsizetype side = p.width(), cells = side * p.height();
-            std::vector<uint8_t> masks(static_cast<size_t>(cells * parts), 0);
-            std::vector<std::vector<QLine>> deferred(static_cast<size_t>(parts));
+            // Each part clears its own mask on its own core: a fresh mask is fresh memory, and
+            // its first writes are page faults.
+            const std::unique_ptr<uint8_t[]> masks(new uint8_t[static_cast<size_t>(cells * parts)]);
+            std::vector<std::vector<QLine>> deferred(static_cast<size_t>(parts)),
+                deferredMarkers(static_cast<size_t>(parts));
+            const std::vector<QPoint> ends = markerEnds();
+            // The rows each part drew in.
+            std::vector<std::pair<int, int>> rows(static_cast<size_t>(parts));
             auto drawPart = [&, draw](int32_t i) {
-                OrbitRaster<uint8_t> own(p, masks.data() + cells * i, side, 1, &deferred[static_cast<size_t>(i)]);
-                draw(own, first + static_cast<int32_t>(int64_t{frames} * i / parts),
+                uint8_t* const mask = masks.get() + cells * i;
+                std::memset(mask, 0, static_cast<size_t>(cells));
+                OrbitRaster<uint8_t> own(p, mask, side, kOrbitMark, &deferred[static_cast<size_t>(i)], &table);
+                draw(own, pointOfCodes, first + static_cast<int32_t>(int64_t{frames} * i / parts),
                      first + static_cast<int32_t>(int64_t{frames} * (i + 1) / parts) - 1);
+                OrbitRaster<uint8_t> marks(p, mask, side, kMarkerMark, &deferredMarkers[static_cast<size_t>(i)], &table);
+                for (size_t k = static_cast<size_t>(i); k < ends.size(); k += static_cast<size_t>(parts))
+                    marks.segment(centre_.x(), centre_.y(), ends[k].x(), ends[k].y());
+                rows[static_cast<size_t>(i)] = {std::min(own.top(), marks.top()), std::max(own.bottom(), marks.bottom())};
             };
             std::vector<std::thread> helpers;
             for (int32_t i = 1; i < parts; ++i) {
@@ -424,9 +567,29 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
             }
             drawPart(0);
             for (std::thread& t : helpers) t.join();
-            mergeMasks(p, masks.data(), parts, raster.pixel());
+            int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+            for (const auto& [partTop, partBottom] : rows) {
+                top = std::min(top, partTop);
+                bottom = std::max(bottom, partBottom);
+            }
+            mergeMasks(p, masks.get(), parts, top, bottom, raster.pixel(),
+                       signalview::ColorFromBgr(g_.ColorLineOtmetchick).rgb());
+            bool longSegments = false;
             for (const std::vector<QLine>& lines : deferred)
-                for (const QLine& l : lines) raster.segment(l.x1(), l.y1(), l.x2(), l.y2());
+                for (const QLine& l : lines) {
+                    raster.segment(l.x1(), l.y1(), l.x2(), l.y2());
+                    longSegments = true;
+                }
+            if (longSegments) {
+                // The long segments went over the merged marker lines: all of these again.
+                markerLines(p, ends);
+            } else {
+                std::vector<QPoint> longEnds;
+                for (const std::vector<QLine>& lines : deferredMarkers)
+                    for (const QLine& l : lines) longEnds.push_back(l.p2());
+                markerLines(p, longEnds);
+            }
+            markersDrawn = true;
         }
     } else {
         for (int32_t f = s_.TraectoriaBegin + 1; f <= s_.TraectoriaEnd; ++f) {
@@ -436,7 +599,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
             last = at;
         }
     }
-    for (int32_t m : markers_) markerLine(p, m);
+    if (!markersDrawn) markerLines(p, markerEnds());
     drawnTo_ = s_.TraectoriaEnd;
     p.setPen(g_.ColorGrid);
 }
@@ -445,7 +608,8 @@ void DrawOrbitPolyline(GdiPainter& p, const std::vector<QPoint>& points, int32_t
 {
     if (points.empty()) return;
     p.setPen(color);
-    PictureRaster raster = pictureRaster(p, color);
+    const StepTable table(pictureStride(p));
+    PictureRaster raster = pictureRaster(p, color, &table);
     for (size_t i = 1; i < points.size(); ++i)
         raster.segment(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
 }

@@ -108,6 +108,12 @@ public:
 
 private:
     void markerLine(signalview::GdiPainter& p, int32_t frame);
+    // The far ends of the marker lines of the whole range, each once.
+    std::vector<QPoint> markerEnds() const;
+    // The marker lines from the orbit centre to `ends`, after the orbit, then markersDone().
+    void markerLines(signalview::GdiPainter& p, const std::vector<QPoint>& ends);
+    // The pen as the marker lines of the whole range leave it.
+    void markersDone(signalview::GdiPainter& p);
 
     const modMain::GlobalState& g_;
     OrbitState& s_;

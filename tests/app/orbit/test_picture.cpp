@@ -2,6 +2,9 @@
 // the arrow, the notices and the guards against pairs that cannot be drawn.
 #include <QRect>
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "OrbitFixture.h"
@@ -280,6 +283,134 @@ TEST_F(OrbitPicture, LongRecordDrawnAtOnceIsTheFrameByFrameOrbit)
     EXPECT_GT(CountColor(atOnce, ChannelColor(1)), 20000);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 600; ++x) ASSERT_EQ(atOnce.pixel(x, y), byFrames.pixel(x, y)) << x << "," << y;
+}
+
+namespace {
+
+// The static raw orbit as the painter draws it, frame by frame: the frame, grid and notices of
+// the build, one pen line per frame from the frame before, then a marker line for every marker
+// position within the range in the order of the list, the crosses and the arrow.
+QImage PainterOrbit(const modMain::GlobalState& g, orbitview::OrbitState s, const orbitview::OrbitOptions& o)
+{
+    QImage picture(s.PictureWidth, s.PictureHeight, QImage::Format_RGB32);
+    signalview::SetPictureResolution(picture);
+    picture.fill(Qt::white);
+    signalview::GdiPainter p(picture);
+    orbitview::OrbitBuilder b(g, s, o);
+    if (b.begin(p).outcome != OrbitOutcome::Drawn) return picture;
+    b.rawStart(p);
+    for (int32_t f = s.TraectoriaBegin + 1; f <= s.TraectoriaEnd; ++f) {
+        const QPoint at = b.rawPoint(f);
+        p.lineTo(at.x(), at.y());
+    }
+    if (g.TraectoriaOtmetchick) {
+        for (int32_t i = 0; i < g.OtmetchickN; ++i) {
+            const int32_t pos = g.OtmetchickPos[static_cast<size_t>(i)];
+            if (pos < s.TraectoriaBegin || pos > s.TraectoriaEnd) continue;
+            const QPoint at = b.rawPoint(pos);
+            p.setPen(g.ColorLineOtmetchick);
+            p.line(s.OrbitCenterX, s.OrbitCenterY, 2 * at.x() - s.OrbitCenterX, 2 * at.y() - s.OrbitCenterY);
+        }
+    }
+    b.finish(p, true);
+    orbitview::DrawDirectionDart(p, s);
+    return picture;
+}
+
+}  // namespace
+
+TEST_F(OrbitPicture, RawOrbitIsPixelForPixelThePaintersPolyline)
+{
+    // Records short and long (a long one is drawn in parts on several cores), at scales that
+    // keep the orbit inside the picture or run it over the edges, panned off the centre, with
+    // steps of every length about the short steps' limit, repeated frames (zero-length
+    // segments), a single frame, far jumps, marker lines (repeated and out of order) and
+    // channel colours of every kind. Picture sides that are no multiple of 8 or 16.
+    using Codes = std::function<std::pair<int16_t, int16_t>(int32_t)>;
+    uint32_t seed = 17;
+    auto rnd = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    // A shaft orbit of about 300 x 200 codes wandering slowly, with noise of +-noise codes.
+    auto shaft = [](int noise) {
+        return Codes([noise](int32_t f) {
+            const double t = (f - 1) / 1000.0, w = 6.283185307179586 * 2 * t, drift = 40 * std::sin(t / 50);
+            const int n = static_cast<int>((static_cast<uint32_t>(f) * 2654435761u >> 16) % static_cast<uint32_t>(2 * noise + 1)) - noise;
+            return std::pair<int16_t, int16_t>(static_cast<int16_t>(std::lround(150 * std::cos(w) + drift + n)),
+                                               static_cast<int16_t>(std::lround(100 * std::sin(w + 0.3) - drift - n)));
+        });
+    };
+    // A random walk with steps up to +-reach codes; now and then a frame repeats or jumps far.
+    auto walk = [&](int32_t frames, int reach, int jumpOneIn) {
+        auto codes = std::make_shared<std::vector<std::pair<int16_t, int16_t>>>();
+        codes->push_back({0, 0});
+        for (int32_t f = 2; f <= frames; ++f) {
+            auto [x, y] = codes->back();
+            std::pair<int16_t, int16_t> next(static_cast<int16_t>(std::clamp(x + rnd(2 * reach + 1) - reach, -300, 300)),
+                                             static_cast<int16_t>(std::clamp(y + rnd(2 * reach + 1) - reach, -300, 300)));
+            if (rnd(8) == 0) next = codes->back();
+            if (jumpOneIn > 0 && rnd(jumpOneIn) == 0) next.first = static_cast<int16_t>(rnd(2) != 0 ? 30000 : -30000);
+            codes->push_back(next);
+        }
+        return Codes([codes](int32_t f) { return (*codes)[static_cast<size_t>(f - 1)]; });
+    };
+    // Steps of exactly +-n codes along both axes and diagonals, n = 1..40, each once.
+    auto everyStep = Codes([](int32_t f) {
+        const int i = (f - 1) / 2, n = i % 40 + 1, dir = (i / 40) % 8;
+        static const int dirs[8][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+        const int k = (f - 1) % 2;  // from the centre out and back
+        return std::pair<int16_t, int16_t>(static_cast<int16_t>(k * n * dirs[dir][0] + (dir * 7 % 5) * k),
+                                           static_cast<int16_t>(k * n * dirs[dir][1] - (n % 3) * k));
+    });
+    struct Case {
+        const char* name;
+        int32_t frames;
+        Codes codes;
+        int32_t scale;
+        int w, h;
+        QPoint pan;                    // the axes' crossing moved from the picture's centre
+        std::vector<int32_t> markers;  // marker frames, as listed
+        int32_t colour;
+    };
+    std::vector<int32_t> everyRevolution;
+    for (int32_t f = 1; f <= modMain::DataNGlobal; f += 500) everyRevolution.push_back(f);
+    const QPoint centred(0, 0);
+    const Case cases[] = {
+        {"single frame", 1, shaft(0), 500, 203, 157, centred, {}, ChannelColor(1)},
+        {"square", 4, square, 200, 400, 400, centred, {2, 2}, ChannelColor(2)},
+        {"every step length", 640, everyStep, 100, 301, 299, centred, {3, 7}, 0x000001},
+        {"repeated frames", 3000, walk(3000, 2, 0), 200, 251, 263, centred, {2999, 5, 1000}, 0xFFFFFF},
+        {"short walk off the edges", 20000, walk(20000, 20, 500), 100, 333, 217, centred, {20000, 1, 77}, 0x00FF00},
+        {"million frames", modMain::DataNGlobal, shaft(10), 500, 900, 900, centred, everyRevolution, ChannelColor(1)},
+        {"million frames clipped", modMain::DataNGlobal, shaft(10), 50, 613, 587, centred, {400000, 10, 400000},
+         ChannelColor(3)},
+        {"million frames panned", modMain::DataNGlobal, shaft(3), 200, 457, 401, QPoint(290, -230), {999999},
+         ChannelColor(4)},
+        {"long walk with far jumps", 300000, walk(300000, 18, 3000), 200, 555, 381, centred, {150000, 1, 299999},
+         0x123456},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record(c.frames, 1000, LB, VB, c.codes);
+        manualScale(c.scale);
+        g().ChannelColor[0] = c.colour;
+        g().OtmetchickN = static_cast<int32_t>(c.markers.size());
+        for (size_t i = 0; i < c.markers.size(); ++i) g().OtmetchickPos[i] = c.markers[i];
+        ASSERT_EQ(draw(c.w, c.h).outcome, OrbitOutcome::Drawn);
+        s.AxisCenterX += c.pan.x();
+        s.AxisCenterY += c.pan.y();
+        if (!c.pan.isNull()) {
+            image.fill(Qt::white);
+            ASSERT_EQ(orbitview::BuildOrbitPicture(image, g(), s, o, harmonics).outcome, OrbitOutcome::Drawn);
+        }
+        const QImage reference = PainterOrbit(g(), s, o);
+        if (c.frames > 1) {
+            EXPECT_GT(CountColor(reference, c.colour), 0);
+        }
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) ASSERT_EQ(image.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
+    }
 }
 
 TEST_F(OrbitPicture, TooSmallAPictureIsLeftAlone)

@@ -69,7 +69,10 @@ bool readLine(const QByteArray& data, qsizetype& pos, qsizetype& lineStart, qsiz
             inQuotes = !inQuotes;
         } else {  // ';'
             if (i == lineStart + 1) {
+                // A comment line, with the blanks and line ends after it: the next line starts
+                // at its first character, as at the start of the file.
                 while (i < n && data[i] != '\n' && data[i] != '\r') ++i;
+                while (i < n && (traits(data[i]) & Space)) ++i;
                 lineStart = i;
             } else if (!inQuotes) {
                 --i;

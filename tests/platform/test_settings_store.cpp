@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 #include <chrono>
@@ -227,6 +228,55 @@ TEST(SettingsStore, HandEditedTextsWithCommasKeepTheirBlanks)
     EXPECT_EQ(other.readDouble(sk::Config, QStringLiteral("FreqRotorN"), 0), 83.3);
     EXPECT_EQ(other.readText(sk::Recent, QStringLiteral("1")), QStringLiteral("/data/one, two.qdl"));
     EXPECT_EQ(other.readText(sk::PluginBassein, QStringLiteral("Note")), QStringLiteral("x, y"));
+}
+
+// Comment lines may stand anywhere and a line may be indented by hand: the store reads such a
+// file as QSettings reads it (names without the blanks before them, an indented section header
+// is a header), and a write of another key keeps every key and saves the file.
+TEST(SettingsStore, IndentedLinesAfterACommentReadAsQSettingsReadsThem)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"indented key after a comment", "[Config]\n; note\n   Station=X\nMode=1\n"},
+        {"tab-indented key after a comment and a blank line", "[Config]\n;note\n\n\tStation=X\n"},
+        {"indented comments, CRLF", "[Config]\r\n; a\r\n ; b\r\n  Station=X\r\n"},
+        {"indented header after a comment", "; note\n  [Config]\n  Station=X\n"},
+        {"indented last line that runs on, no section (fuzz finding)", "; note\n   Station=\"X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = tempIni();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, c.file);
+        std::map<QString, QString> before;
+        {
+            SettingsStore s(path);
+            for (const auto& [key, text] : s.entries(QString())) before[key] = text;
+            s.writeText(QStringLiteral("Other"), QStringLiteral("New"), QStringLiteral("y"));
+            s.sync();
+            EXPECT_EQ(s.writeFailure(), QString());
+        }
+        const QSettings reference(path, QSettings::IniFormat);
+        QStringList keys;
+        for (const auto& [key, text] : before) keys << key;
+        keys << QStringLiteral("Other/New");
+        QStringList referenceKeys = reference.allKeys();
+        referenceKeys.sort();
+        keys.sort();
+        EXPECT_EQ(keys.join(u'|').toStdString(), referenceKeys.join(u'|').toStdString());
+        const QString station = before.contains(QStringLiteral("Config/Station")) ? QStringLiteral("Config/Station")
+                                                                                  : QStringLiteral("Station");
+        EXPECT_EQ(before[station], QStringLiteral("X"));
+
+        SettingsStore again(path);
+        std::map<QString, QString> now;
+        for (const auto& [key, text] : again.entries(QString())) now[key] = text;
+        before[QStringLiteral("Other/New")] = QStringLiteral("y");
+        EXPECT_TRUE(now == before) << "the keys changed when another key was written";
+    }
 }
 
 TEST(SettingsStore, KeyNamesWithPathSeparatorsAreRefused)

@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "model/StateProcedures.h"
+#include "model/WorkParts.h"
 #include "model/modDisplayState.h"
 #include "signal/GdiPainter.h"
 #include "text/Numbers.h"
@@ -395,8 +394,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
         };
         const int32_t first = s_.TraectoriaBegin + 1, frames = s_.TraectoriaEnd - s_.TraectoriaBegin;
         constexpr int32_t kFramesPerPart = 65536;
-        const int32_t parts = std::clamp<int32_t>(frames / kFramesPerPart, 1,
-                                                  static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+        const int32_t parts = std::clamp<int32_t>(frames / kFramesPerPart, 1, modMain::workPartsMax());
         if (parts == 1) {
             draw(raster, first, s_.TraectoriaEnd);
         } else {
@@ -414,16 +412,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
                 draw(own, first + static_cast<int32_t>(int64_t{frames} * i / parts),
                      first + static_cast<int32_t>(int64_t{frames} * (i + 1) / parts) - 1);
             };
-            std::vector<std::thread> helpers;
-            for (int32_t i = 1; i < parts; ++i) {
-                try {
-                    helpers.emplace_back(drawPart, i);
-                } catch (const std::system_error&) {
-                    drawPart(i);  // no thread to be had: this part here
-                }
-            }
-            drawPart(0);
-            for (std::thread& t : helpers) t.join();
+            modMain::runWorkParts(parts, drawPart);
             mergeMasks(p, masks.data(), parts, raster.pixel());
             for (const std::vector<QLine>& lines : deferred)
                 for (const QLine& l : lines) raster.segment(l.x1(), l.y1(), l.x2(), l.y2());

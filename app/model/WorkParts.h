@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,11 +17,20 @@ inline int workPartsMax()
 }
 
 // Runs part(0) .. part(parts - 1) and returns when all have ended. A helper thread that cannot be
-// had leaves its part to the calling thread.
+// had leaves its part to the calling thread. A part of the calling thread that throws is passed
+// on only after the helpers have ended.
 template <class Part>
 void runWorkParts(int parts, const Part& part)
 {
     std::vector<std::thread> helpers;
+    struct JoinAll {
+        std::vector<std::thread>& threads;
+        ~JoinAll()
+        {
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } joinAll{helpers};
     helpers.reserve(static_cast<std::size_t>(std::max(parts - 1, 0)));
     for (int i = 1; i < parts; ++i) {
         try {
@@ -32,7 +40,6 @@ void runWorkParts(int parts, const Part& part)
         }
     }
     if (parts > 0) part(0);
-    for (std::thread& t : helpers) t.join();
 }
 
 }  // namespace modMain

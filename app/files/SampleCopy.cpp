@@ -1,6 +1,7 @@
 #include "files/SampleCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -29,9 +30,9 @@ constexpr std::int64_t TileFrames = 2048;
 constexpr std::int64_t ReadTileFrames = 8192;
 // The smallest sample part of a record that is mapped rather than read.
 constexpr std::int64_t SmallestMappedRuns = std::int64_t{1} << 20;
-// The runs that are worth a core of their own in the transpose (a helper thread costs tens of
+// The runs that the transpose hands to one core at a time (a helper thread costs tens of
 // microseconds to start, a megabyte of runs a few hundred to transpose).
-constexpr std::int64_t RunsPerPart = std::int64_t{1} << 20;
+constexpr std::int64_t RunsPerChunk = std::int64_t{1} << 20;
 alignas(16) const std::uint8_t zeroRun[2 * ReadTileFrames] = {};
 constexpr std::int32_t BlockFrames = 1048576;
 
@@ -141,7 +142,7 @@ bool runsToFramesCaught(const std::uint8_t* const run[Channels], std::int64_t fi
 
 // Transposes the runs (runBytes in all) of the mapped bytes [begin, end) under the bus-error
 // guard; false when the mapping could not be read to its end. A large record is transposed in
-// parts of its frames on a few cores: one core alone does not draw the bandwidth of the memory.
+// chunks of its frames on a few cores: one core alone does not draw the bandwidth of the memory.
 bool runsToFramesGuarded(const std::uint8_t* const run[Channels], std::int64_t n, std::int64_t runBytes,
                          std::int16_t* frames, const std::uint8_t* begin, const std::uint8_t* end)
 {
@@ -150,15 +151,18 @@ bool runsToFramesGuarded(const std::uint8_t* const run[Channels], std::int64_t n
     guard.sa_flags = SA_SIGINFO;
     sigemptyset(&guard.sa_mask);
     if (sigaction(SIGBUS, &guard, &previousBusAction) != 0) return false;
-    const int parts = static_cast<int>(
-        std::clamp<std::int64_t>(runBytes / RunsPerPart, 1, modMain::workPartsMax()));
-    std::vector<char> whole(static_cast<std::size_t>(parts), 0);
-    modMain::runWorkParts(parts, [&](int i) {
-        whole[static_cast<std::size_t>(i)] =
-            runsToFramesCaught(run, n * i / parts, n * (i + 1) / parts, frames, begin, end) ? 1 : 0;
+    // Chunks of about a megabyte of runs, whole read tiles.
+    const std::int64_t chunkFrames =
+        std::max<std::int64_t>(ReadTileFrames, RunsPerChunk * n / std::max<std::int64_t>(runBytes, 1));
+    const std::int64_t chunks = (n + chunkFrames - 1) / chunkFrames;
+    std::atomic<bool> failed{false};
+    modMain::runWorkChunks(modMain::workPartsMax() - 1, chunks, [&](std::int64_t i) noexcept {
+        if (failed.load(std::memory_order_relaxed)) return;
+        if (!runsToFramesCaught(run, i * chunkFrames, std::min(n, (i + 1) * chunkFrames), frames, begin, end))
+            failed = true;
     });
     sigaction(SIGBUS, &previousBusAction, nullptr);
-    return std::all_of(whole.begin(), whole.end(), [](char w) { return w != 0; });
+    return !failed;
 }
 
 }  // namespace

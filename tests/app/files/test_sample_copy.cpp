@@ -55,9 +55,9 @@ TEST(SampleCopy, EverySlotOfEveryFrameForAnyFrameCount)
     }
 }
 
-// A large record is transposed in parts of its frames on several cores: every frame at the seams
-// of the parts and at the end, for odd channel counts and frame counts that no split divides,
-// against a plain transpose of the file's bytes.
+// A large record is transposed in chunks of its frames (about a megabyte of runs each) on several
+// cores: every frame at the seams of the chunks and in a short last chunk, for odd channel counts
+// and frame counts that no split divides, against a plain transpose of the file's bytes.
 TEST(SampleCopy, ALargeRecordSplitAcrossCoresEqualsAPlainTranspose)
 {
     struct Case {
@@ -67,10 +67,10 @@ TEST(SampleCopy, ALargeRecordSplitAcrossCoresEqualsAPlainTranspose)
     const std::vector<Case> cases = {
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
           30, 31, 32},
-         65537},                              // 4 MiB of runs: up to four parts of 16384.25 frames
-        {{3}, 1048573},                       // one channel, just under a whole store
-        {{1, 4, 9}, 349527},                  // three channels, 2 MiB: two parts of an odd count
-        {{2, 5, 11, 17, 23, 29, 32}, 300007}, // seven channels, four parts
+         65537},                              // four chunks of 16384 frames and one of a single frame
+        {{3}, 1048573},                       // one channel: a chunk of 524288 frames and a shorter one
+        {{1, 4, 9}, 349527},                  // three channels: two chunks of 174762 frames and 3 more
+        {{2, 5, 11, 17, 23, 29, 32}, 300007}, // seven channels: four chunks of 74898 frames and 415 more
     };
     const QString path = QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/split.bin");
     for (const Case& k : cases) {
@@ -116,8 +116,8 @@ TEST(SampleCopy, AFileCutShortWhileItIsReadEndsTheReadNotTheProgram)
     std::int32_t channelOn[32] = {};
     channelOn[0] = channelOn[4] = 1;
     // A small record (read), a large one (mapped: the cut shows as a bus error) and one large
-    // enough to be transposed on several cores, cut near its start (every part fails) and near
-    // its end (only the last part, on a helper thread, fails).
+    // enough to be transposed on several cores, cut near its start (every chunk fails) and near
+    // its end (only the last chunk, most likely on a helper thread, fails).
     struct Case {
         std::int32_t n;
         std::int64_t cutAt;

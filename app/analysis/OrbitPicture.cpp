@@ -6,11 +6,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "model/StateProcedures.h"
+#include "model/WorkParts.h"
 #include "model/modDisplayState.h"
 #include "signal/GdiPainter.h"
 #include "text/Numbers.h"
@@ -485,8 +484,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
     p.setPen(color);
     const int32_t first = s_.TraectoriaBegin + 1, frames = s_.TraectoriaEnd - s_.TraectoriaBegin;
     constexpr int32_t kFramesPerPart = 65536;
-    const int32_t parts = std::clamp<int32_t>(frames / kFramesPerPart, 1,
-                                              static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+    const int32_t parts = std::clamp<int32_t>(frames / kFramesPerPart, 1, modMain::workPartsMax());
     // The masks are as wide as the picture; the picture's rows may be longer.
     const StepTable table(parts == 1 ? pictureStride(p) : p.width());
     PictureRaster raster = pictureRaster(p, color, parts == 1 ? &table : nullptr);
@@ -557,16 +555,7 @@ void OrbitBuilder::drawRaw(GdiPainter& p)
                     marks.segment(centre_.x(), centre_.y(), ends[k].x(), ends[k].y());
                 rows[static_cast<size_t>(i)] = {std::min(own.top(), marks.top()), std::max(own.bottom(), marks.bottom())};
             };
-            std::vector<std::thread> helpers;
-            for (int32_t i = 1; i < parts; ++i) {
-                try {
-                    helpers.emplace_back(drawPart, i);
-                } catch (const std::system_error&) {
-                    drawPart(i);  // no thread to be had: this part here
-                }
-            }
-            drawPart(0);
-            for (std::thread& t : helpers) t.join();
+            modMain::runWorkParts(parts, drawPart);
             int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
             for (const auto& [partTop, partBottom] : rows) {
                 top = std::min(top, partTop);

@@ -1,12 +1,14 @@
 #include "files/SampleCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <vector>
 
 #include "files/DataFileLayout.h"
 #include "files/FileRead.h"
+#include "model/WorkParts.h"
 #include "text/Numbers.h"
 
 #include <csetjmp>
@@ -28,6 +30,9 @@ constexpr std::int64_t TileFrames = 2048;
 constexpr std::int64_t ReadTileFrames = 8192;
 // The smallest sample part of a record that is mapped rather than read.
 constexpr std::int64_t SmallestMappedRuns = std::int64_t{1} << 20;
+// The runs that the transpose hands to one core at a time (a helper thread costs tens of
+// microseconds to start, a megabyte of runs a few hundred to transpose).
+constexpr std::int64_t RunsPerChunk = std::int64_t{1} << 20;
 alignas(16) const std::uint8_t zeroRun[2 * ReadTileFrames] = {};
 constexpr std::int32_t BlockFrames = 1048576;
 
@@ -89,18 +94,20 @@ struct TileSources {
     const std::uint8_t* at[Channels];
 };
 
-// Frames 1..dataN from channel runs that lie in memory (run[c] nullptr: a switched-off channel).
-void runsToFrames(const std::uint8_t* const run[Channels], std::int64_t n, std::int16_t* frames)
+// Frames first..last - 1 from channel runs that lie in memory (run[c] nullptr: a switched-off
+// channel).
+void runsToFrames(const std::uint8_t* const run[Channels], std::int64_t first, std::int64_t last,
+                  std::int16_t* frames)
 {
-    for (std::int64_t t0 = 0; t0 < n; t0 += ReadTileFrames) {
+    for (std::int64_t t0 = first; t0 < last; t0 += ReadTileFrames) {
         TileSources s;
         for (int c = 0; c < Channels; ++c) s.at[c] = run[c] ? run[c] + 2 * t0 : zeroRun;
-        transposeTile(s.at, std::min(n, t0 + ReadTileFrames) - t0, frames + t0 * Channels);
+        transposeTile(s.at, std::min(last, t0 + ReadTileFrames) - t0, frames + t0 * Channels);
     }
 }
 
 // A bus error while the runs of a mapped file are read (the file was cut short meanwhile) ends
-// the transpose instead of the program.
+// the transpose of the thread that read there instead of the program.
 thread_local sigjmp_buf* busJump = nullptr;
 thread_local const std::uint8_t* busFrom = nullptr;
 thread_local const std::uint8_t* busTo = nullptr;
@@ -115,28 +122,47 @@ void onBusError(int, siginfo_t* info, void*)
     sigaction(SIGBUS, &previousBusAction, nullptr);
 }
 
-// Transposes the runs of the mapped bytes [begin, end) under the bus-error guard; false when the
-// mapping could not be read to its end.
-bool runsToFramesGuarded(const std::uint8_t* const run[Channels], std::int64_t n, std::int16_t* frames,
-                         const std::uint8_t* begin, const std::uint8_t* end)
+// Frames first..last - 1 from the runs of the mapped bytes [begin, end), on the calling thread,
+// while the bus-error handler is in force; false when the mapping could not be read there.
+bool runsToFramesCaught(const std::uint8_t* const run[Channels], std::int64_t first, std::int64_t last,
+                        std::int16_t* frames, const std::uint8_t* begin, const std::uint8_t* end)
 {
-    struct sigaction guard {};
-    guard.sa_sigaction = onBusError;
-    guard.sa_flags = SA_SIGINFO;
-    sigemptyset(&guard.sa_mask);
-    if (sigaction(SIGBUS, &guard, &previousBusAction) != 0) return false;
     sigjmp_buf jump;
     bool whole = false;
     if (sigsetjmp(jump, 1) == 0) {
         busFrom = begin;
         busTo = end;
         busJump = &jump;
-        runsToFrames(run, n, frames);
+        runsToFrames(run, first, last, frames);
         whole = true;
     }
     busJump = nullptr;
-    sigaction(SIGBUS, &previousBusAction, nullptr);
     return whole;
+}
+
+// Transposes the runs (runBytes in all) of the mapped bytes [begin, end) under the bus-error
+// guard; false when the mapping could not be read to its end. A large record is transposed in
+// chunks of its frames on a few cores: one core alone does not draw the bandwidth of the memory.
+bool runsToFramesGuarded(const std::uint8_t* const run[Channels], std::int64_t n, std::int64_t runBytes,
+                         std::int16_t* frames, const std::uint8_t* begin, const std::uint8_t* end)
+{
+    struct sigaction guard {};
+    guard.sa_sigaction = onBusError;
+    guard.sa_flags = SA_SIGINFO;
+    sigemptyset(&guard.sa_mask);
+    if (sigaction(SIGBUS, &guard, &previousBusAction) != 0) return false;
+    // Chunks of about a megabyte of runs, whole read tiles.
+    const std::int64_t chunkFrames =
+        std::max<std::int64_t>(ReadTileFrames, RunsPerChunk * n / std::max<std::int64_t>(runBytes, 1));
+    const std::int64_t chunks = (n + chunkFrames - 1) / chunkFrames;
+    std::atomic<bool> failed{false};
+    modMain::runWorkChunks(modMain::workPartsMax() - 1, chunks, [&](std::int64_t i) noexcept {
+        if (failed.load(std::memory_order_relaxed)) return;
+        if (!runsToFramesCaught(run, i * chunkFrames, std::min(n, (i + 1) * chunkFrames), frames, begin, end))
+            failed = true;
+    });
+    sigaction(SIGBUS, &previousBusAction, nullptr);
+    return !failed;
 }
 
 }  // namespace
@@ -161,7 +187,7 @@ bool mappedRunsToFrames(int fd, std::int64_t offset, std::int32_t dataN, const s
     const std::uint8_t* run[Channels];
     int k = 0;
     for (int c = 0; c < Channels; ++c) run[c] = channelOn[c] == 1 ? bytes + offset + 2 * n * k++ : nullptr;
-    const bool whole = runsToFramesGuarded(run, n, frames, bytes, bytes + length);
+    const bool whole = runsToFramesGuarded(run, n, 2 * n * on, frames, bytes, bytes + length);
     ::munmap(map, static_cast<std::size_t>(length));
     return whole;
 }

@@ -22,9 +22,9 @@ bool streamRunsToFrames(const RunReader& read, std::int64_t offset, std::int32_t
                         std::int16_t* frames);
 
 // The same from the file open as fd: runs of 1 MiB and more are mapped into memory and
-// transposed from the page cache straight into the store; smaller ones (and a file that cannot
-// be mapped) are read as above. False when the file could not be read to the end of its runs
-// (it was cut short meanwhile).
+// transposed from the page cache straight into the store, a large record in parts of its frames
+// on a few cores at once; smaller ones (and a file that cannot be mapped) are read as above.
+// False when the file could not be read to the end of its runs (it was cut short meanwhile).
 bool mappedRunsToFrames(int fd, std::int64_t offset, std::int32_t dataN, const std::int32_t* channelOn,
                         std::int16_t* frames);
 

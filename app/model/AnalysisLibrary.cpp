@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
 
 #include "model/DllBinding.h"
+#include "model/WorkParts.h"
 
 namespace dll {
 inline DllExport<decltype(::Otmetchick)> Otmetchick{"Otmetchick"};
@@ -215,8 +214,7 @@ void AnalysisLibrary::AccountChannels(GlobalState& g, const std::vector<int32_t>
         return IsChannelNumber(ch) && g.ChannelType[ChannelSlot(ch)] == g.ChannelType[ChannelSlot(channels.front())];
     });
     const std::size_t n = channels.size();
-    const std::size_t threads =
-        std::min<std::size_t>(n, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const std::size_t threads = std::min<std::size_t>(n, static_cast<std::size_t>(workPartsMax()));
     if (threads < 2 || !oneType || !spectrFn || !volumeFn || !probeFn) {
         accountChannelsInTurn(g, channels, computeSpectrum, lineLimit, harmonics);
         return;
@@ -245,24 +243,19 @@ void AnalysisLibrary::AccountChannels(GlobalState& g, const std::vector<int32_t>
             left[i] = {&w, w.channelZero[ChannelSlot(channel)], {w.probeAmplitude[0], w.probePhase[0]}};
         }
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(runQueue, std::ref(*works[t]));
-        } catch (const std::system_error&) {
-            break;  // no thread to be had: the others take its channels
-        }
-    }
-    // The last listed channel here, into the shared arrays: they end on it, as in turn.
-    const int32_t last = channels.back();
-    const ChannelOutputs shared = sharedOutputs(g);
-    spectrFull(spectrFn, g, shared, last, computeSpectrum);
-    volumeField(volumeFn, g, shared, last);
-    probe(probeFn, g, shared, last, lineLimit);
     harmonics.assign(n, {});
-    harmonics[n - 1] = {g.ProbeAmplitude[0], g.ProbePhase[0]};
-    runQueue(*works[0]);
-    for (std::thread& t : helpers) t.join();
+    runWorkParts(static_cast<int>(threads), [&](int t) {
+        if (t == 0) {
+            // The last listed channel here, into the shared arrays: they end on it, as in turn.
+            const int32_t last = channels.back();
+            const ChannelOutputs shared = sharedOutputs(g);
+            spectrFull(spectrFn, g, shared, last, computeSpectrum);
+            volumeField(volumeFn, g, shared, last);
+            probe(probeFn, g, shared, last, lineLimit);
+            harmonics[n - 1] = {g.ProbeAmplitude[0], g.ProbePhase[0]};
+        }
+        runQueue(*works[static_cast<std::size_t>(t)]);
+    });
 
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const std::size_t c = ChannelSlot(channels[i]);

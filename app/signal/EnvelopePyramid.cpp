@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 #include "model/ChannelTypes.h"
+#include "model/WorkParts.h"
 #include "signal/SignalGeometry.h"
 
 namespace signalview {
@@ -147,16 +147,11 @@ void EnvelopePyramid::rebuild(const int16_t* store, int32_t frameCount)
     // A large store is one pass over up to 64 MiB: its parts are read on several cores while
     // the caller waits (each part writes only its own blocks).
     constexpr int32_t kBlocksPerPart = 2048;
-    const int32_t parts = std::clamp<int32_t>(blocks / kBlocksPerPart, 1,
-                                              static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
-    std::vector<std::thread> helpers;
-    for (int32_t i = 1; i < parts; ++i)
-        helpers.emplace_back([this, store, i, parts, blocks] {
-            buildBlocks(store, static_cast<int32_t>(int64_t{blocks} * i / parts),
-                        static_cast<int32_t>(int64_t{blocks} * (i + 1) / parts) - 1);
-        });
-    buildBlocks(store, 0, static_cast<int32_t>(int64_t{blocks} / parts) - 1);
-    for (std::thread& t : helpers) t.join();
+    const int32_t parts = std::clamp<int32_t>(blocks / kBlocksPerPart, 1, modMain::workPartsMax());
+    modMain::runWorkParts(parts, [this, store, parts, blocks](int i) {
+        buildBlocks(store, static_cast<int32_t>(int64_t{blocks} * i / parts),
+                    static_cast<int32_t>(int64_t{blocks} * (i + 1) / parts) - 1);
+    });
 }
 
 void EnvelopePyramid::update(const int16_t* store, int32_t first, int32_t last)

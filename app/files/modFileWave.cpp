@@ -157,6 +157,23 @@ bool fitsWaveRate(std::int64_t rate, int channels)
     return rate >= 1 && 2 * channels * rate <= UINT32_MAX;
 }
 
+// The record that a WAVE file of this many frames at this rate becomes: the file's frames
+// spread evenly over the smallest power of two above their count (at most the store's frames),
+// at the rate that keeps the record's duration. No rate when that one is not a positive int32.
+struct Spread {
+    std::int32_t dataN = 0;
+    std::optional<std::int32_t> rate;
+};
+
+Spread spreadOf(std::int64_t frames, std::int64_t sampleRate)
+{
+    Spread s;
+    s.dataN = files::powerOfTwoAbove(frames, modMain::DataNGlobal);
+    s.rate = vb::clng(sampleRate / (static_cast<double>(frames) / s.dataN));
+    if (s.rate && *s.rate < 1) s.rate.reset();
+    return s;
+}
+
 }  // namespace
 
 bool ReadFile(modMain::AppContext& c)
@@ -196,11 +213,11 @@ bool ReadFile(modMain::AppContext& c)
 
     // The record: at most the store's frames, the file's frames spread evenly over them.
     const bool tooLong = frames >= modMain::DataNGlobal;
-    const std::int32_t dataN = files::powerOfTwoAbove(frames, modMain::DataNGlobal);
-    const double ratio = static_cast<double>(frames) / dataN;
-    const std::optional<std::int32_t> rate = vb::clng(sampleRate / ratio);
-    if (!rate || *rate < 1)
+    const Spread spread = spreadOf(frames, sampleRate);
+    if (!spread.rate)
         return refuse(QStringLiteral("Частота дискретизации файла WAVE слишком велика (%1 Гц).").arg(sampleRate));
+    const std::int32_t dataN = spread.dataN;
+    const std::int32_t rate = *spread.rate;
 
     auto s = std::make_unique<files::ForeignStage>();
     files::beginForeignStage(*s, g, false);
@@ -222,9 +239,9 @@ bool ReadFile(modMain::AppContext& c)
     }
     s->ChannelView[ChannelSlot(1)] = 1;
     s->DataN = dataN;
-    s->FreqDesc = s->FreqDescR = *rate;
-    s->DurationRecord = static_cast<double>(dataN) / *rate;
-    s->StepDesc = static_cast<double>(*rate) / dataN;
+    s->FreqDesc = s->FreqDescR = rate;
+    s->DurationRecord = static_cast<double>(dataN) / rate;
+    s->StepDesc = static_cast<double>(rate) / dataN;
     s->DateTimeRecord = vb::toOleDate(QFileInfo(g.PathFileData).lastModified());
     s->ActiveChannel = 1;
     s->WindowBegin = 1;
@@ -233,7 +250,7 @@ bool ReadFile(modMain::AppContext& c)
     files::commitForeignStage(*s, c);
     modMain::AccountStepDesc(g, g.DataN);
 
-    // Frame j of the record takes the file's frame round(ratio x (j - 1)), the last one at most.
+    // Frame j of the record takes the file's frame round(frames / dataN x (j - 1)), the last one at most.
     files::resampleFrames(r.bytes(chunks.dataAt, chunks.dataSize), frames, channels, sampleBytes, dataN,
                           g.DataSignal.data());
     if (tooLong)
@@ -253,6 +270,14 @@ bool SaveFile(const modMain::GlobalState& g, const QString& path)
         return files::refuseFile(QStringLiteral("Нет включенных каналов: экспортировать нечего."), ExportTitle);
     if (g.DataN < 1 || g.DataN > modMain::DataNGlobal || !fitsWaveRate(g.FreqDesc, channels))
         return files::refuseFile(QStringLiteral("Нет записи с допустимыми числом отсчетов и частотой дискретизации."),
+                                 ExportTitle);
+    // Read back, the file's frames are spread over more frames at a proportionally higher rate
+    // (twice the rate for a power-of-two record below the store's size): a file whose rate would
+    // then pass the highest the program holds could be written but never opened again.
+    if (!spreadOf(g.DataN, g.FreqDesc).rate)
+        return files::refuseFile(QStringLiteral("Запись с частотой дискретизации %1 Гц нельзя экспортировать: "
+                                                "программа не сможет открыть такой файл WAVE.")
+                                     .arg(g.FreqDesc),
                                  ExportTitle);
 
     WaveImage image(channels, static_cast<std::uint32_t>(g.FreqDesc), g.DataN);

@@ -26,8 +26,9 @@ bool ReadFile(modMain::AppContext& c);
 
 // Writes the switched-on channels of frames 1..DataN as one 16-bit PCM WAVE file at path (the
 // export), replacing the file only once it is completely written. Changes nothing in g
-// (PathFileData included). A record without a switched-on channel or sampling rate is refused,
-// and a write failure reported, with a message; false then.
+// (PathFileData included). A record without a switched-on channel or sampling rate, or with a
+// rate so high that ReadFile could not take the file back (it spreads the frames over more at a
+// higher rate), is refused, and a write failure reported, with a message; false then.
 bool SaveFile(const modMain::GlobalState& g, const QString& path);
 
 // Writes the active channel as a mono 16-bit WAVE file at path with the given sample rate (the

@@ -1,7 +1,7 @@
 // Fuzz target of the foreign-file readers: the first byte picks the kind (.mmk, .ddi, WAVE), the
 // other bytes are the file, read into one state that lives across inputs through the program's
-// dispatch. The WAVE export of an accepted record (refused with a message only for rates a WAVE
-// header cannot carry) must read back.
+// dispatch. The WAVE export of an accepted record (refused with a message only for rates that a
+// WAVE header cannot carry or that the reader could not take back) must read back.
 //
 // With clang the build links it against libFuzzer (target fuzz_foreign); with any compiler the
 // same entry point runs the checked-in corpus as a regression test (fuzz_foreign_corpus).

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "model/AppContext.h"
 #include "model/GlobalState.h"
@@ -30,6 +31,9 @@ bool ReadFile(modMain::AppContext& c);
 // rate so high that ReadFile could not take the file back (it spreads the frames over more at a
 // higher rate), is refused, and a write failure reported, with a message; false then.
 bool SaveFile(const modMain::GlobalState& g, const QString& path);
+// The bytes that SaveFile writes, in bytes (resized, its memory kept); false, with the text of
+// the refusal in why, for a record that SaveFile refuses.
+bool ExportBytes(const modMain::GlobalState& g, std::vector<std::uint8_t>& bytes, QString& why);
 
 // Writes the active channel as a mono 16-bit WAVE file at path with the given sample rate (the
 // sound player's file): sample j = k x (code of frame j - ChannelZero), k = round(32000 /

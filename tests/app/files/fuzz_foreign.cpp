@@ -58,13 +58,16 @@ int16_t sampleAt(const std::vector<uint8_t>& wave, std::size_t k)
 // The exported file holds frames 1..DataN of the switched-on channels, in ascending order.
 bool exportHoldsTheRecord(const modMain::GlobalState& g, const std::vector<uint8_t>& wave)
 {
+    int on[modMain::ChannelsPerFrame];
+    int channels = 0;
+    for (int c = 1; c <= modMain::ChannelsPerFrame; ++c)
+        if (g.ChannelOn[modMain::ChannelSlot(c)] == 1) on[channels++] = c;
+    if (modFileWave::HeaderSize + 2 * static_cast<std::size_t>(channels) * g.DataN != wave.size()) return false;
     std::size_t k = 0;
     for (int32_t f = 1; f <= g.DataN; ++f)
-        for (int c = 1; c <= modMain::ChannelsPerFrame; ++c)
-            if (g.ChannelOn[modMain::ChannelSlot(c)] == 1 &&
-                sampleAt(wave, k++) != g.DataSignal[modMain::FrameSlot(f, c)])
-                return false;
-    return modFileWave::HeaderSize + 2 * k == wave.size();
+        for (int t = 0; t < channels; ++t)
+            if (sampleAt(wave, k++) != g.DataSignal[modMain::FrameSlot(f, on[t])]) return false;
+    return true;
 }
 
 // The record read back from the file: one channel per file channel, frame j taking file frame

@@ -1,7 +1,10 @@
 #include "files/ForeignRecord.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "files/modFile.h"
 #include "model/StateProcedures.h"
@@ -16,6 +19,21 @@ namespace files {
 namespace {
 // The smallest file that is mapped rather than read.
 constexpr std::int64_t SmallestMappedFile = std::int64_t{1} << 20;
+
+// Codes [first, last) of the store zero, written only in the pages that hold a non-zero code: a
+// page never touched is only read (the system's shared zero page) and stays without memory.
+void zeroCodes(int16_t* codes, std::size_t first, std::size_t last)
+{
+    static const std::size_t perPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) / sizeof(int16_t);
+    while (first < last) {
+        const std::size_t end = std::min(last, (first / perPage + 1) * perPage);
+        const std::size_t bytes = (end - first) * sizeof(int16_t);
+        const auto* p = reinterpret_cast<const unsigned char*>(codes + first);
+        // All bytes zero: the first is, and each equals the one after it.
+        if (p[0] != 0 || std::memcmp(p, p + 1, bytes - 1) != 0) std::memset(codes + first, 0, bytes);
+        first = end;
+    }
+}
 }  // namespace
 
 FileBytes::~FileBytes()
@@ -26,7 +44,8 @@ FileBytes::~FileBytes()
 bool FileBytes::open(const QString& path)
 {
     file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the bytes go straight into the copy, without a read buffer of the device.
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         error_ = QStringLiteral("Не удалось открыть файл:\n") + path;
         return false;
     }
@@ -77,12 +96,7 @@ void commitForeignStage(const ForeignStage& s, modMain::AppContext& c)
 
     const std::size_t filled = s.Frames.size();
     std::copy(s.Frames.begin(), s.Frames.end(), g.DataSignal.data());
-    const std::size_t previousSlots = static_cast<std::size_t>(previousN) * modMain::ChannelsPerFrame;
-    for (std::size_t k = filled; k < previousSlots; ++k) {
-        // Writing only non-zero codes leaves untouched pages of the store unallocated.
-        int16_t& code = g.DataSignal[k];
-        if (code != 0) code = 0;
-    }
+    zeroCodes(g.DataSignal.data(), filled, static_cast<std::size_t>(previousN) * modMain::ChannelsPerFrame);
 }
 
 bool refuseFile(const QString& text, const QString& title)

@@ -79,9 +79,11 @@ void applyDefaults(files::HeaderStage& s)
     s.SolidBlockN = 0;
     s.FreqADC = 32000;
     s.MarkerN = 0;
+    // One blank remark shared by all markers until one is written.
+    static const QString blankRemark(files::MarkerRemarkWidth, QLatin1Char(' '));
     for (int i = 0; i < files::Markers; ++i) {
         s.MarkerDate[i] = 0;
-        s.MarkerRemark[i] = QString(files::MarkerRemarkWidth, QLatin1Char(' '));
+        s.MarkerRemark[i] = blankRemark;
         s.MarkerColor[i] = s.MarkerOn[i] = s.MarkerShift[i] = 0;
     }
     s.ViewScan = false;

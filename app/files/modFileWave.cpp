@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -86,12 +87,14 @@ bool refuse(const QString& text)
     return files::refuseFile(text, ErrorTitle);
 }
 
-// The export's and the sound file's writer: the canonical header, then the frames.
+// The export's and the sound file's image: the canonical header, then the frames, in the
+// caller's buffer (whose memory a caller that writes many files keeps).
 class WaveImage {
 public:
-    WaveImage(int channels, std::uint32_t rate, std::int64_t frames)
-        : bytes_(static_cast<std::size_t>(HeaderSize + 2 * channels * frames))
+    WaveImage(std::vector<std::uint8_t>& bytes, int channels, std::uint32_t rate, std::int64_t frames)
+        : bytes_(bytes)
     {
+        bytes_.resize(static_cast<std::size_t>(HeaderSize + 2 * channels * frames));
         const auto dataSize = static_cast<std::int32_t>(2 * channels * frames);
         files::ByteWriter w(bytes_.data(), bytes_.size());
         const auto id = [&w](std::int64_t at, const char* text) {
@@ -120,41 +123,59 @@ public:
         samples_[2 * k + 1] = static_cast<std::uint8_t>(u >> 8);
     }
 
-    // Replaces the file at path with the image; the message names why it could not.
-    bool write(const QString& path, QString& why) const
-    {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            why = file.errorString();
-            return false;
-        }
-        std::int64_t done = 0;
-        const auto total = static_cast<std::int64_t>(bytes_.size());
-        while (done < total) {
-            const qint64 wrote = file.write(reinterpret_cast<const char*>(bytes_.data() + done), total - done);
-            if (wrote <= 0) {
-                why = file.errorString();
-                file.cancelWriting();
-                return false;
-            }
-            done += wrote;
-        }
-        if (!file.commit()) {
-            why = file.errorString();
-            return false;
-        }
-        return true;
-    }
-
 private:
-    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t>& bytes_;
     std::uint8_t* samples_ = nullptr;
 };
+
+// Replaces the file at path with the bytes; the message names why it could not.
+bool writeWhole(const QString& path, const std::vector<std::uint8_t>& bytes, QString& why)
+{
+    QSaveFile file(path);
+    // Unbuffered: the image goes to the file as it is, without a write buffer of the device.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        why = file.errorString();
+        return false;
+    }
+    std::int64_t done = 0;
+    const auto total = static_cast<std::int64_t>(bytes.size());
+    while (done < total) {
+        const qint64 wrote = file.write(reinterpret_cast<const char*>(bytes.data() + done), total - done);
+        if (wrote <= 0) {
+            why = file.errorString();
+            file.cancelWriting();
+            return false;
+        }
+        done += wrote;
+    }
+    if (!file.commit()) {
+        why = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 // A sampling rate a WAVE header can carry for this many channels of 16 bits.
 bool fitsWaveRate(std::int64_t rate, int channels)
 {
     return rate >= 1 && 2 * channels * rate <= UINT32_MAX;
+}
+
+// The record that a WAVE file of this many frames at this rate becomes: the file's frames
+// spread evenly over the smallest power of two above their count (at most the store's frames),
+// at the rate that keeps the record's duration. No rate when that one is not a positive int32.
+struct Spread {
+    std::int32_t dataN = 0;
+    std::optional<std::int32_t> rate;
+};
+
+Spread spreadOf(std::int64_t frames, std::int64_t sampleRate)
+{
+    Spread s;
+    s.dataN = files::powerOfTwoAbove(frames, modMain::DataNGlobal);
+    s.rate = vb::clng(sampleRate / (static_cast<double>(frames) / s.dataN));
+    if (s.rate && *s.rate < 1) s.rate.reset();
+    return s;
 }
 
 }  // namespace
@@ -196,11 +217,11 @@ bool ReadFile(modMain::AppContext& c)
 
     // The record: at most the store's frames, the file's frames spread evenly over them.
     const bool tooLong = frames >= modMain::DataNGlobal;
-    const std::int32_t dataN = files::powerOfTwoAbove(frames, modMain::DataNGlobal);
-    const double ratio = static_cast<double>(frames) / dataN;
-    const std::optional<std::int32_t> rate = vb::clng(sampleRate / ratio);
-    if (!rate || *rate < 1)
+    const Spread spread = spreadOf(frames, sampleRate);
+    if (!spread.rate)
         return refuse(QStringLiteral("Частота дискретизации файла WAVE слишком велика (%1 Гц).").arg(sampleRate));
+    const std::int32_t dataN = spread.dataN;
+    const std::int32_t rate = *spread.rate;
 
     auto s = std::make_unique<files::ForeignStage>();
     files::beginForeignStage(*s, g, false);
@@ -222,9 +243,9 @@ bool ReadFile(modMain::AppContext& c)
     }
     s->ChannelView[ChannelSlot(1)] = 1;
     s->DataN = dataN;
-    s->FreqDesc = s->FreqDescR = *rate;
-    s->DurationRecord = static_cast<double>(dataN) / *rate;
-    s->StepDesc = static_cast<double>(*rate) / dataN;
+    s->FreqDesc = s->FreqDescR = rate;
+    s->DurationRecord = static_cast<double>(dataN) / rate;
+    s->StepDesc = static_cast<double>(rate) / dataN;
     s->DateTimeRecord = vb::toOleDate(QFileInfo(g.PathFileData).lastModified());
     s->ActiveChannel = 1;
     s->WindowBegin = 1;
@@ -233,7 +254,7 @@ bool ReadFile(modMain::AppContext& c)
     files::commitForeignStage(*s, c);
     modMain::AccountStepDesc(g, g.DataN);
 
-    // Frame j of the record takes the file's frame round(ratio x (j - 1)), the last one at most.
+    // Frame j of the record takes the file's frame round(frames / dataN x (j - 1)), the last one at most.
     files::resampleFrames(r.bytes(chunks.dataAt, chunks.dataSize), frames, channels, sampleBytes, dataN,
                           g.DataSignal.data());
     if (tooLong)
@@ -243,24 +264,44 @@ bool ReadFile(modMain::AppContext& c)
     return true;
 }
 
-bool SaveFile(const modMain::GlobalState& g, const QString& path)
+bool ExportBytes(const modMain::GlobalState& g, std::vector<std::uint8_t>& bytes, QString& why)
 {
-    std::vector<int> on;
+    std::array<int, modMain::ChannelsPerFrame> on{};
+    int channels = 0;
     for (int c = 1; c <= modMain::ChannelsPerFrame; ++c)
-        if (g.ChannelOn[ChannelSlot(c)] == 1) on.push_back(c);
-    const auto channels = static_cast<int>(on.size());
-    if (channels == 0)
-        return files::refuseFile(QStringLiteral("Нет включенных каналов: экспортировать нечего."), ExportTitle);
-    if (g.DataN < 1 || g.DataN > modMain::DataNGlobal || !fitsWaveRate(g.FreqDesc, channels))
-        return files::refuseFile(QStringLiteral("Нет записи с допустимыми числом отсчетов и частотой дискретизации."),
-                                 ExportTitle);
+        if (g.ChannelOn[ChannelSlot(c)] == 1) on[static_cast<std::size_t>(channels++)] = c;
+    if (channels == 0) {
+        why = QStringLiteral("Нет включенных каналов: экспортировать нечего.");
+        return false;
+    }
+    if (g.DataN < 1 || g.DataN > modMain::DataNGlobal || !fitsWaveRate(g.FreqDesc, channels)) {
+        why = QStringLiteral("Нет записи с допустимыми числом отсчетов и частотой дискретизации.");
+        return false;
+    }
+    // Read back, the file's frames are spread over more frames at a proportionally higher rate
+    // (twice the rate for a power-of-two record below the store's size): a file whose rate would
+    // then pass the highest the program holds could be written but never opened again.
+    if (!spreadOf(g.DataN, g.FreqDesc).rate) {
+        why = QStringLiteral("Запись с частотой дискретизации %1 Гц нельзя экспортировать: "
+                             "программа не сможет открыть такой файл WAVE.")
+                  .arg(g.FreqDesc);
+        return false;
+    }
 
-    WaveImage image(channels, static_cast<std::uint32_t>(g.FreqDesc), g.DataN);
+    WaveImage image(bytes, channels, static_cast<std::uint32_t>(g.FreqDesc), g.DataN);
     std::int64_t k = 0;
     for (std::int32_t f = 1; f <= g.DataN; ++f)
-        for (int c : on) image.put(k++, g.DataSignal[modMain::FrameSlot(f, c)]);
+        for (int t = 0; t < channels; ++t)
+            image.put(k++, g.DataSignal[modMain::FrameSlot(f, on[static_cast<std::size_t>(t)])]);
+    return true;
+}
+
+bool SaveFile(const modMain::GlobalState& g, const QString& path)
+{
+    std::vector<std::uint8_t> bytes;
     QString why;
-    if (!image.write(path, why))
+    if (!ExportBytes(g, bytes, why)) return files::refuseFile(why, ExportTitle);
+    if (!writeWhole(path, bytes, why))
         return files::refuseFile(QStringLiteral("Не удалось записать файл:\n") + path + QStringLiteral("\n") + why,
                                  ExportTitle);
     return true;
@@ -276,11 +317,12 @@ QString WriteSoundFile(const modMain::GlobalState& g, const QString& path, int32
     const double factor = largest >= 1 ? vb::roundHalfEven(32000.0 / largest) : 1.0;
     const double zero = g.ChannelZero[slot];
 
-    WaveImage image(1, static_cast<std::uint32_t>(rate), g.DataN);
+    std::vector<std::uint8_t> bytes;
+    WaveImage image(bytes, 1, static_cast<std::uint32_t>(rate), g.DataN);
     for (std::int32_t f = 1; f <= g.DataN; ++f)
         image.put(f - 1, files::saturatedCode(factor * (g.DataSignal[modMain::FrameSlot(f, active)] - zero)));
     QString why;
-    if (!image.write(path, why))
+    if (!writeWhole(path, bytes, why))
         return QStringLiteral("Не удалось записать звуковой файл:\n") + path + QStringLiteral("\n") + why;
     return QString();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "model/AppContext.h"
 #include "model/GlobalState.h"
@@ -26,9 +27,13 @@ bool ReadFile(modMain::AppContext& c);
 
 // Writes the switched-on channels of frames 1..DataN as one 16-bit PCM WAVE file at path (the
 // export), replacing the file only once it is completely written. Changes nothing in g
-// (PathFileData included). A record without a switched-on channel or sampling rate is refused,
-// and a write failure reported, with a message; false then.
+// (PathFileData included). A record without a switched-on channel or sampling rate, or with a
+// rate so high that ReadFile could not take the file back (it spreads the frames over more at a
+// higher rate), is refused, and a write failure reported, with a message; false then.
 bool SaveFile(const modMain::GlobalState& g, const QString& path);
+// The bytes that SaveFile writes, in bytes (resized, its memory kept); false, with the text of
+// the refusal in why, for a record that SaveFile refuses.
+bool ExportBytes(const modMain::GlobalState& g, std::vector<std::uint8_t>& bytes, QString& why);
 
 // Writes the active channel as a mono 16-bit WAVE file at path with the given sample rate (the
 // sound player's file): sample j = k x (code of frame j - ChannelZero), k = round(32000 /

@@ -421,6 +421,52 @@ def check_export(dump, work):
                 failures.append("export mono: %r" % ((w.getnchannels(), w.getnframes()),))
 
 
+def check_export_reopens(dump, work):
+    """An exported file read back spreads its frames over the next power of two at a higher rate;
+    the export refuses a record whose file would then pass the highest rate (2**31 - 1 Hz)."""
+    # The fuzz finding: 3 mono frames at 1,082,114,559 Hz after a "PAD " and an odd-sized "LIST"
+    # chunk. A correct reader takes the rate and the 3 samples; the record is 4 frames at
+    # round(rate x 4 / 3) Hz, whose export would read back at twice that: refused.
+    seed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fuzz_foreign_corpus", "wav_list_odd_rate_high")
+    with open(seed, "rb") as f:
+        path = write(work, "high_rate.wav", f.read()[1:])
+    with wave.open(path, "rb") as w:
+        params = (w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())
+    if params != (1, 2, 1082114559, 3):
+        failures.append("export reopen: Python reads the finding as %r" % (params,))
+    _, samples = read_wave_samples(path)
+    compare_wave(dump, work, "fuzz finding", path, 1, 1082114559, samples)
+    out = os.path.join(work, "reopen.wav")
+    if os.path.exists(out):
+        os.remove(out)
+    got, err = run(dump, path, "--export-wav", out)
+    if got is not None or "1442819412 Гц нельзя экспортировать" not in err or os.path.exists(out):
+        failures.append("export reopen: the finding's record was exported: %r" % err.strip())
+
+    # 3 frames at 805,306,367 Hz: a record of 4 at 1,073,741,823 Hz, exported as such, read back
+    # as 8 at 2,147,483,646 Hz. One hertz more and the export is refused.
+    src = python_wave(work, "edge_rate.wav", 1, 2, 805306367, [(-5,), (6,), (7,)])
+    got, err = run(dump, src, "--export-wav", out)
+    if got is None:
+        failures.append("export reopen: the edge rate was refused: %s" % err.strip())
+    else:
+        with wave.open(out, "rb") as w:
+            params = (w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())
+        if params != (1, 2, 1073741823, 4):
+            failures.append("export reopen: the export is %r" % (params,))
+        _, exported = read_wave_samples(out)
+        if exported != [(-5,), (6,), (7,), (7,)]:
+            failures.append("export reopen: the exported samples are %r" % (exported,))
+        again = compare_wave(dump, work, "exported edge rate", out, 1, 1073741823, exported)
+        if again is not None and (again["DataN"], again["FreqDesc"]) != (8, 2147483646):
+            failures.append("export reopen: read back as %r" % ((again["DataN"], again["FreqDesc"]),))
+    src = python_wave(work, "edge_rate1.wav", 1, 2, 805306368, [(-5,), (6,), (7,)])
+    os.remove(out)
+    got, err = run(dump, src, "--export-wav", out)
+    if got is not None or "1073741824 Гц нельзя экспортировать" not in err or os.path.exists(out):
+        failures.append("export reopen: a record of 1,073,741,824 Hz was exported: %r" % err.strip())
+
+
 def check_sound_file(dump, work):
     # The active channel (1) of the stereo file, scaled by round(32000 / its largest deviation).
     stereo = [((i * 7) % 200 - 90, 5) for i in range(300)]
@@ -449,7 +495,7 @@ def main():
     dump, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     for check in (check_mmk, check_ddi, check_python_wave, check_sox_wave, check_unfinished_wave,
-                  check_wave_refusals, check_export, check_sound_file):
+                  check_wave_refusals, check_export, check_export_reopens, check_sound_file):
         check(dump, work)
     for f in failures:
         print(f)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+
 #include "FilesTestFixture.h"
 #include "StateDump.h"
 #include "TestSupport.h"
@@ -324,6 +326,91 @@ TEST_F(ForeignFileTest, ExportWritesItsOwnPathAndRefusesARecordWithoutChannels)
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_TRUE(sink.shown[0].text.contains(QStringLiteral("Нет включенных каналов")));
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// Read back, the frames of an exported file are spread over more frames at a proportionally
+// higher rate: twice the record's own for a power-of-two record below the store's size. A record
+// whose rate would then pass the highest the program holds is refused by the export (one
+// message, no file) rather than written as a file the program cannot open; any other opens
+// again, its first and last frames in place.
+TEST_F(ForeignFileTest, ExportRefusesARecordWhoseFileCouldNotBeOpenedAgain)
+{
+    const struct {
+        int32_t dataN;
+        int32_t rate;
+        int32_t reopenedN;     // 0: the export is refused
+        int32_t reopenedRate;  // the rate x the reopened frames / the exported ones, rounded
+    } cases[] = {
+        {4, 1073741823, 8, 2147483646},
+        {4, 1073741824, 0, 0},
+        {3, 1610612735, 4, 2147483647},
+        {3, 1610612736, 0, 0},
+        {1048576, 2147483647, 1048576, 2147483647},  // the store's size: not spread further
+    };
+    const QString out = dir + "/export.wav";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        modMain::InitData(*g);
+        g->ChannelOn.fill(0);
+        g->ChannelOn[modMain::ChannelSlot(2)] = 1;
+        g->DataN = c.dataN;
+        g->FreqDesc = c.rate;
+        g->DataSignal[modMain::FrameSlot(1, 2)] = -7;
+        g->DataSignal[modMain::FrameSlot(c.dataN, 2)] = 9;
+        QFile::remove(out);
+        sink.shown.clear();
+        if (c.reopenedN == 0) {
+            EXPECT_FALSE(modFileWave::SaveFile(*g, out));
+            ASSERT_EQ(sink.shown.size(), 1u);
+            EXPECT_EQ(sink.shown[0].text, QStringLiteral("Запись с частотой дискретизации %1 Гц нельзя экспортировать: "
+                                                         "программа не сможет открыть такой файл WAVE.")
+                                              .arg(c.rate));
+            EXPECT_EQ(sink.shown[0].title, QStringLiteral("Экспорт"));
+            EXPECT_FALSE(QFile::exists(out));
+            continue;
+        }
+        ASSERT_TRUE(modFileWave::SaveFile(*g, out));
+        EXPECT_TRUE(sink.shown.empty());
+        g->PathFileData = out;
+        ToolContext tool(*g);
+        ASSERT_TRUE(files::ReadDataFile(tool.ctx, *f));
+        EXPECT_EQ(g->DataN, c.reopenedN);
+        EXPECT_EQ(g->FreqDesc, c.reopenedRate);
+        EXPECT_EQ(code(1, 1), -7);
+        EXPECT_EQ(code(c.reopenedN, 1), 9);
+    }
+}
+
+// The fuzz finding behind the test above: a mono 16-bit file of 3 frames at 1,082,114,559 Hz,
+// with a "PAD " chunk and an odd-sized "LIST" chunk (and its pad byte) before "data". It opens
+// as a record of 4 frames at round(1,082,114,559 x 4 / 3) Hz, whose export would read back as 8
+// frames at twice that rate: the export is refused and the record stays as it was.
+TEST_F(ForeignFileTest, HighRateWaveOpensButIsNotExported)
+{
+    QFile seed(QString::fromStdString(testsupport::sourceDir()) +
+               "/tests/app/files/fuzz_foreign_corpus/wav_list_odd_rate_high");
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QString wav = dir + "/high_rate.wav";
+    {
+        QFile file(wav);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(seed.readAll().mid(1));  // the first byte picked the reader
+    }
+    g->PathFileData = wav;
+    ToolContext tool(*g);
+    ASSERT_TRUE(files::ReadDataFile(tool.ctx, *f));
+    EXPECT_EQ(g->DataN, 4);
+    EXPECT_EQ(g->FreqDesc, 1442819412);
+    for (int32_t frame = 1; frame <= 4; ++frame) EXPECT_EQ(code(frame, 1), std::min(frame, 3)) << frame;
+
+    const QJsonObject before = dumpState(*g, *f);
+    const QString out = dir + "/high_rate_export.wav";
+    sink.shown.clear();
+    EXPECT_FALSE(modFileWave::SaveFile(*g, out));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_TRUE(sink.shown[0].text.contains(QStringLiteral("1442819412 Гц нельзя экспортировать")));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(dumpState(*g, *f), before);
 }
 
 TEST_F(ForeignFileTest, SoundFileSaturatesAndReplacesAnOlderLongerFile)

@@ -49,7 +49,7 @@ public:
 
     // Copies the stream into the store when something arrived; tells the library what changed.
     // `compared`: a ring copy was checked against the whole copy (false when the stream moved
-    // between the two).
+    // on by a whole store between the two).
     bool copy(bool* compared = nullptr)
     {
         if (compared) *compared = false;
@@ -64,9 +64,13 @@ public:
             int32_t plainFilled = 0;
             int32_t plainScrolled = 0;
             CopySignalData(plain_.data(), &plainFilled, &plainScrolled);
-            if (plainFilled == filled && plainScrolled == scrolled) {
+            // The stream may have moved on between the two copies (on the wall clock): the
+            // frames both hold are compared then, the whole store when it stood still.
+            const int64_t later = static_cast<int64_t>(static_cast<uint32_t>(plainScrolled)) - static_cast<uint32_t>(scrolled);
+            const bool still = plainFilled == filled && later == 0;
+            if (still || (later >= 0 && later < filled)) {
                 if (compared) *compared = true;
-                expectPlainEqual();
+                expectPlainEqual(still ? 0 : static_cast<int32_t>(later), still ? n_ : filled);
             }
         } else {
             CopySignalData(store_.data(), &filled, &scrolled);
@@ -88,15 +92,18 @@ public:
     int32_t filled() const { return lastFilled_; }
 
 private:
-    void expectPlainEqual() const
+    // Store frames from..to-1 against the whole copy's frames `from` earlier (the frames that
+    // scrolled out between the two copies), in the slots of the run's channels.
+    void expectPlainEqual(int32_t from, int32_t to) const
     {
         const int16_t* shown = store_.data();
-        for (int32_t f = 0; f < n_; ++f)
+        for (int32_t f = from; f < to; ++f)
             for (int k : channels_) {
                 const size_t i = static_cast<size_t>(f) * kSlots + static_cast<size_t>(k);
-                if (shown[i] != plain_[i]) {
+                const size_t j = i - static_cast<size_t>(from) * kSlots;
+                if (shown[i] != plain_[j]) {
                     ADD_FAILURE() << "ring frame " << f << " channel " << k << ": " << shown[i] << ", the whole copy "
-                                  << plain_[i];
+                                  << plain_[j];
                     return;
                 }
             }
@@ -243,7 +250,7 @@ TEST_P(LiveStreamWallClock, CopiesAtAnyMomentEqualTheFullPass)
     EXPECT_EQ(stopStream(), 0);
     EXPECT_GT(copies, 3);
     EXPECT_GT(most, 2);
-    // Blocks arrive every 25 ms: most ring copies meet their whole copy at the same moment.
+    // Every ring copy meets a whole copy that holds most of its frames.
     if (ring) {
         EXPECT_GT(compares, 3);
     }

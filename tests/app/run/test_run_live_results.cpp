@@ -121,7 +121,8 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
         for (int b = 0; b < c.blocks; ++b) {
             feed(static_cast<uint64_t>(c.block) * onChannels);
             tick();
-            ASSERT_TRUE(g->DataSignal.ring());
+            // A store of whole pages is a ring; another is copied whole, tick after tick.
+            ASSERT_EQ(g->DataSignal.ring(), c.frames % 64 == 0);
             ASSERT_EQ(differenceFromWholeCopy(*g, c.channels), "") << "block " << b;
             const Results running = resultsOf(w->context().lib, *g);
             const Results whole = resultsOf(full, *g);
@@ -150,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Channels switched on and off between runs, and another rate.
         std::vector<LiveCase>{{"hydro, six channels", "signal = hydro", {1, 2, 3, 4, 5, 6}, 2000, 8192, 1024, 12},
                               {"hydro, three channels", "signal = hydro", {1, 2, 3}, 5000, 8192, 2048, 10},
-                              {"ramp, eight channels", "signal = ramp", {1, 2, 3, 5, 8, 13, 21, 32}, 1000, 4096, 1024, 9}}),
+                              {"ramp, eight channels", "signal = ramp", {1, 2, 3, 5, 8, 13, 21, 32}, 1000, 4096, 1024, 9}},
+        // A store of part pages (5000 frames of 64 bytes) between two rings.
+        std::vector<LiveCase>{{"ramp, ring", "signal = ramp", {1, 2, 3, 4}, 1000, 4096, 512, 10},
+                              {"ramp, part pages", "signal = ramp", {1, 2, 3, 4}, 1000, 5000, 500, 14},
+                              {"hydro, ring again", "signal = hydro", {1, 2, 3}, 2000, 8192, 1024, 10}}),
     [](const auto& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

@@ -7,10 +7,12 @@
 // flag, the ended flag and the thread's code are atomic. Buffers are allocated before the
 // thread starts and freed after it has been joined.
 //
-// The copy holds the mutex only while it takes the raw frames appended since its previous copy:
-// it keeps a calibrated mirror of the ring on the exports' side, calibrates the new frames into
-// it and writes the caller's frames from the mirror after releasing the mutex, so the thread
-// never waits for a whole buffer to be calibrated.
+// A copy holds the mutex only while it takes the raw frames appended since its previous copy
+// and calibrates them after releasing it, so the thread never waits for a whole buffer to be
+// calibrated. CopySignalData keeps a calibrated mirror of the ring on the exports' side and
+// writes the caller's whole array from it, oldest frame first; CopySignalRing writes the new
+// frames straight into the caller's own ring, where they stand at the same places as in the
+// library's, and tells where the oldest frame is.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -65,19 +67,53 @@ struct Stream {
     uint32_t scrolledFrames = 0;
     bool firstBlock = true;
 
-    // The copy side, touched only by the thread that calls the exports: the ring calibrated,
-    // frame for frame, as of the latest copy.
-    struct Mirror {
-        std::vector<int16_t> calibrated;  // bufferFrames x channelCount
-        std::vector<int16_t> taken;       // raw frames taken under the mutex
-        std::vector<int16_t> fill;        // raw fill codes taken with them
-        uint64_t appended = 0;
+    // The copy side, touched only by the thread that calls the exports. Each kind of copy
+    // keeps how far it has taken the stream: CopySignalData a calibrated mirror of the ring,
+    // frame for frame, from which it writes the caller's whole array; the ring copy the
+    // caller's own ring, which it brings up to date with the new frames only.
+    struct Taken {
+        std::vector<int16_t> raw;   // raw frames taken under the mutex
+        std::vector<int16_t> fill;  // raw fill codes taken with them
+        uint64_t appended = 0;      // the stream's frames taken in all
         uint32_t epoch = 0;
         bool valid = false;
+    };
+    // What one take brought: the stream frames from..newest-1 in `raw` (after the fill codes
+    // over the whole ring when `refill`), and the counts of that moment.
+    struct Take {
+        uint64_t from = 0;
+        uint64_t newest = 0;
+        int filled = 0;
+        uint32_t scrolled = 0;
+        bool refill = false;
+    };
+    struct Mirror {
+        Taken taken;
+        std::vector<int16_t> calibrated;  // bufferFrames x channelCount, allocated at the first copy
     } mirror;
+    struct RingCopy {
+        Taken taken;
+        const int16_t* target = nullptr;  // the ring written by the previous copy
+    } ringCopy;
+
+    // The enabled channels: slot and calibration table of each position in a stream frame.
+    struct Positions {
+        int count = 0;
+        int slots[32] = {};
+        const int16_t* tables[32] = {};
+        void calibrate(const int16_t* src, int16_t* dst) const
+        {
+            for (int p = 0; p < count; ++p) dst[p] = tables[p][src[p] + 32768];
+        }
+    };
+    Positions positions() const;
 
     void appendBlock(const int16_t* block);
+    void counts(Take& got);
+    bool take(Taken& t, bool whole, Take& got);
+    void keepSmall(Taken& t) const;
     void copyOut(int16_t* frames, int32_t* filled, int32_t* scrolled);
+    int32_t copyRing(int16_t* target, int32_t targetFrames, int32_t* filled, int32_t* scrolled, int32_t* origin);
     void run();
     void release();
 };
@@ -110,79 +146,154 @@ void Stream::appendBlock(const int16_t* block)
     scrolledFrames = static_cast<uint32_t>(appended - static_cast<uint64_t>(filledFrames));
 }
 
-void Stream::copyOut(int16_t* frames, int32_t* filled, int32_t* scrolled)
+// The counts of this moment, nothing taken.
+void Stream::counts(Take& got)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    got.filled = filledFrames;
+    got.scrolled = scrolledFrames;
+    got.newest = appended;
+}
+
+// Takes, under the mutex, the raw frames written since the copy's previous take (all of them,
+// after the fill codes, on its first take, after a new fill or when `whole`). False, with the
+// counts only, when there is no buffer.
+bool Stream::take(Taken& t, bool whole, Take& got)
 {
     const size_t cc = static_cast<size_t>(channelCount);
     const uint64_t bufferSize = static_cast<uint64_t>(bufferFrames);
-    uint64_t newest = 0;
-    int fillNow = 0;
-    bool refill = false;  // every mirror frame starts from the fill codes
-    uint64_t from = 0;    // first stream frame taken
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (filled) *filled = filledFrames;
-        if (scrolled) *scrolled = static_cast<int32_t>(scrolledFrames);
-        if (!frames || ring.empty()) return;
-        newest = appended;
-        fillNow = filledFrames;
-        refill = !mirror.valid || mirror.epoch != fillEpoch;
-        from = refill ? 0 : mirror.appended;
-        if (refill) {
-            mirror.fill = fillCodes;
-            mirror.fill.resize(cc, 0);  // zeros before the first block, as the ring holds
-        }
-        // Frames written since the previous copy; more than a buffer's worth is the whole ring.
-        from = std::max(from, newest > bufferSize ? newest - bufferSize : 0);
-        const size_t count = static_cast<size_t>(newest - from);
-        mirror.taken.resize(count * cc);
-        const size_t at = static_cast<size_t>(from % bufferSize);
-        const size_t head = std::min(count, static_cast<size_t>(bufferSize) - at);
-        std::copy(ring.begin() + at * cc, ring.begin() + (at + head) * cc, mirror.taken.begin());
-        std::copy(ring.begin(), ring.begin() + (count - head) * cc, mirror.taken.begin() + head * cc);
-        mirror.epoch = fillEpoch;
+    std::lock_guard<std::mutex> lock(mutex);
+    got.filled = filledFrames;
+    got.scrolled = scrolledFrames;
+    if (ring.empty()) return false;
+    got.newest = appended;
+    got.refill = whole || !t.valid || t.epoch != fillEpoch;
+    got.from = got.refill ? 0 : t.appended;
+    if (got.refill) {
+        t.fill = fillCodes;
+        t.fill.resize(cc, 0);  // zeros before the first block, as the ring holds
     }
+    // Frames written since the previous take; more than a buffer's worth is the whole ring.
+    got.from = std::max(got.from, got.newest > bufferSize ? got.newest - bufferSize : 0);
+    const size_t count = static_cast<size_t>(got.newest - got.from);
+    t.raw.resize(count * cc);
+    const size_t at = static_cast<size_t>(got.from % bufferSize);
+    const size_t head = std::min(count, static_cast<size_t>(bufferSize) - at);
+    std::copy(ring.begin() + at * cc, ring.begin() + (at + head) * cc, t.raw.begin());
+    std::copy(ring.begin(), ring.begin() + (count - head) * cc, t.raw.begin() + head * cc);
+    t.epoch = fillEpoch;
+    t.appended = got.newest;
+    t.valid = true;
+    return true;
+}
 
-    // Destination slot and calibration table of each position in a stream frame.
-    int slots[32];
-    const int16_t* tables[32];
-    int positions = 0;
-    for (int k = 0; k < 32 && positions < channelCount; ++k) {
+// A take after a long pause held the whole ring; that much is not kept between copies.
+void Stream::keepSmall(Taken& t) const
+{
+    if (t.raw.size() > 4 * static_cast<size_t>(blockFrames) * static_cast<size_t>(channelCount))
+        std::vector<int16_t>().swap(t.raw);
+}
+
+Stream::Positions Stream::positions() const
+{
+    Positions p;
+    for (int k = 0; k < 32 && p.count < channelCount; ++k) {
         if (channelOn[k] != 1) continue;
-        slots[positions] = k;
-        tables[positions] = calibration.range(channelGain[k]);
-        ++positions;
+        p.slots[p.count] = k;
+        p.tables[p.count] = calibration.range(channelGain[k]);
+        ++p.count;
     }
-    auto calibrate = [&](const int16_t* src, int16_t* dst) {
-        for (int p = 0; p < positions; ++p) dst[p] = tables[p][src[p] + 32768];
-    };
+    return p;
+}
 
-    std::vector<int16_t>& m = mirror.calibrated;
-    if (refill) {
-        int16_t row[32] = {};
-        calibrate(mirror.fill.data(), row);
-        for (size_t f = 0; f < static_cast<size_t>(bufferFrames); ++f) std::copy(row, row + cc, m.begin() + f * cc);
+void Stream::copyOut(int16_t* frames, int32_t* filled, int32_t* scrolled)
+{
+    const size_t cc = static_cast<size_t>(channelCount);
+    const size_t bufferSize = static_cast<size_t>(bufferFrames);
+    if (frames && !ring.empty() && mirror.calibrated.size() != bufferSize * cc) {
+        // The mirror is made by the first copy that needs it.
+        mirror = Mirror{};
+        try {
+            mirror.calibrated.assign(bufferSize * cc, 0);
+        } catch (const std::bad_alloc&) {
+            mirror = Mirror{};
+            frames = nullptr;  // the counts only
+        }
     }
-    const int16_t* src = mirror.taken.data();
-    for (uint64_t n = from; n < newest; ++n, src += cc) calibrate(src, m.data() + (n % bufferSize) * cc);
-    mirror.appended = newest;
-    mirror.valid = true;
-    // A copy after a long pause took the whole ring; that much is not kept between copies.
-    if (mirror.taken.size() > 4 * static_cast<size_t>(blockFrames) * cc) std::vector<int16_t>().swap(mirror.taken);
+    Take got;
+    const bool taken = frames ? take(mirror.taken, false, got) : (counts(got), false);
+    if (filled) *filled = got.filled;
+    if (scrolled) *scrolled = static_cast<int32_t>(got.scrolled);
+    if (!taken) return;
+
+    const Positions pos = positions();
+    std::vector<int16_t>& m = mirror.calibrated;
+    if (got.refill) {
+        int16_t row[32] = {};
+        pos.calibrate(mirror.taken.fill.data(), row);
+        for (size_t f = 0; f < bufferSize; ++f) std::copy(row, row + cc, m.begin() + f * cc);
+    }
+    const int16_t* src = mirror.taken.raw.data();
+    for (uint64_t n = got.from; n < got.newest; ++n, src += cc) pos.calibrate(src, m.data() + (n % bufferSize) * cc);
+    keepSmall(mirror.taken);
 
     // The frames oldest first: the ring's start is frame 0 until the buffer has filled.
-    const size_t start = fillNow < bufferFrames ? 0 : static_cast<size_t>(newest % bufferSize);
-    const size_t tail = static_cast<size_t>(bufferFrames) - start;
+    const size_t start = got.filled < bufferFrames ? 0 : static_cast<size_t>(got.newest % bufferSize);
+    const size_t tail = bufferSize - start;
     auto copyFrames = [&](size_t fromPhysical, size_t count, int16_t* out) {
         const int16_t* in = m.data() + fromPhysical * cc;
-        if (positions == 32) {  // every slot on: the mirror's frames are the caller's frames
+        if (pos.count == 32) {  // every slot on: the mirror's frames are the caller's frames
             std::copy(in, in + count * 32, out);
             return;
         }
         for (size_t f = 0; f < count; ++f, in += cc, out += 32)
-            for (int p = 0; p < positions; ++p) out[slots[p]] = in[p];
+            for (int p = 0; p < pos.count; ++p) out[pos.slots[p]] = in[p];
     };
     copyFrames(start, tail, frames);
     copyFrames(0, start, frames + tail * 32);
+}
+
+int32_t Stream::copyRing(int16_t* target, int32_t targetFrames, int32_t* filled, int32_t* scrolled, int32_t* origin)
+{
+    Take got;
+    bool taken = false;
+    if (!target) {
+        counts(got);
+    } else {
+        if (targetFrames != bufferFrames) return QuandrellStatusSignalBuffer;
+        // Another ring than the previous copy's is written whole.
+        taken = take(ringCopy.taken, target != ringCopy.target, got);
+    }
+    if (filled) *filled = got.filled;
+    if (scrolled) *scrolled = static_cast<int32_t>(got.scrolled);
+    const uint64_t bufferSize = static_cast<uint64_t>(std::max(bufferFrames, 1));
+    if (origin) *origin = got.filled < bufferFrames ? 0 : static_cast<int32_t>(got.newest % bufferSize);
+    if (!taken) return QuandrellStatusOk;
+    ringCopy.target = target;
+    // A stream copied into a ring needs no mirror of its own.
+    if (!mirror.calibrated.empty()) mirror = Mirror{};
+
+    const size_t cc = static_cast<size_t>(channelCount);
+    const Positions pos = positions();
+    auto put = [&](const int16_t* calibrated, int16_t* out) {
+        if (pos.count == 32) {
+            std::copy(calibrated, calibrated + 32, out);
+            return;
+        }
+        for (int p = 0; p < pos.count; ++p) out[pos.slots[p]] = calibrated[p];
+    };
+    int16_t row[32] = {};
+    if (got.refill) {
+        pos.calibrate(ringCopy.taken.fill.data(), row);
+        for (uint64_t f = 0; f < bufferSize; ++f) put(row, target + f * 32);
+    }
+    const int16_t* src = ringCopy.taken.raw.data();
+    for (uint64_t n = got.from; n < got.newest; ++n, src += cc) {
+        pos.calibrate(src, row);
+        put(row, target + (n % bufferSize) * 32);
+    }
+    keepSmall(ringCopy.taken);
+    return QuandrellStatusOk;
 }
 
 void Stream::run()
@@ -221,6 +332,7 @@ void Stream::release()
 {
     std::vector<int16_t>().swap(readBuffer);
     mirror = Mirror{};
+    ringCopy = RingCopy{};
     std::lock_guard<std::mutex> lock(mutex);
     std::vector<int16_t>().swap(ring);
 }
@@ -263,6 +375,7 @@ QUANDRELL_API int32_t StartPotok(int32_t channelCount, const int32_t* channelOn,
         s.firstBlock = true;
     }
     s.mirror = Stream::Mirror{};
+    s.ringCopy = Stream::RingCopy{};
     std::copy(channelOn, channelOn + 32, s.channelOn.begin());
     std::copy(channelGain, channelGain + 32, s.channelGain.begin());
     s.channelCount = channelCount;
@@ -300,7 +413,6 @@ QUANDRELL_API int32_t StartPotok(int32_t channelCount, const int32_t* channelOn,
         std::lock_guard<std::mutex> lock(s.mutex);
         s.ring.assign(static_cast<size_t>(bufferFrames) * channelCount, 0);
         s.calibration.build(s.connection.description().Adc);
-        s.mirror.calibrated.assign(static_cast<size_t>(bufferFrames) * channelCount, 0);
     } catch (const std::bad_alloc&) {
         return failStart(s, QuandrellStatusSignalBuffer);
     }
@@ -329,6 +441,12 @@ QUANDRELL_API int32_t CopySignalData(int16_t* frames, int32_t* filledFrames,
 {
     stream().copyOut(frames, filledFrames, scrolledFrames);
     return 0;
+}
+
+QUANDRELL_API int32_t CopySignalRing(int16_t* ring, int32_t ringFrames, int32_t* filledFrames,
+                                     int32_t* scrolledFrames, int32_t* originFrame) noexcept
+{
+    return stream().copyRing(ring, ringFrames, filledFrames, scrolledFrames, originFrame);
 }
 
 QUANDRELL_API int32_t PotokThreadCode(void) noexcept

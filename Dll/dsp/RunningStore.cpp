@@ -1,6 +1,7 @@
 #include "dsp/RunningStore.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace dsp {
 
@@ -28,7 +29,7 @@ void RunningStore::reset()
 void RunningStore::update(const int16_t* frames, int32_t frameCount, int64_t shift, int64_t first, int64_t last)
 {
     if (!frames || frameCount < 1 || frameCount > kStoreFrames) return reset();
-    if (!tracks(frames, frameCount) || shift < 0 || shift >= frameCount) {
+    if (shift < 0 || shift >= frameCount || !(tracks(frames, frameCount) || movedBy(frames, frameCount, shift))) {
         // Every frame anew: block numbers past all those used before, no pulse search kept.
         origin_ += count_ + kBlock;
         frames_ = frames;
@@ -39,6 +40,7 @@ void RunningStore::update(const int16_t* frames, int32_t frameCount, int64_t shi
         blocks_.assign(static_cast<size_t>(frameCount / kBlock + 2), Block{});
     } else {
         origin_ += shift;
+        frames_ = frames;
     }
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, count_ - 1);
@@ -59,6 +61,15 @@ void RunningStore::update(const int16_t* frames, int32_t frameCount, int64_t shi
     const int64_t lastBlock = (origin_ + count_) / kBlock - 1;
     for (int64_t b = firstBlock; b <= lastBlock; ++b)
         if (blocks_[static_cast<size_t>(b % cap)].number != b) computeBlock(b);
+}
+
+bool RunningStore::movedBy(const int16_t* frames, int32_t frameCount, int64_t shift) const
+{
+    if (!frames_ || frameCount != count_) return false;
+    const auto was = reinterpret_cast<std::intptr_t>(frames_);
+    const auto now = reinterpret_cast<std::intptr_t>(frames);
+    const std::intptr_t frameBytes = kChannelsPerFrame * static_cast<std::intptr_t>(sizeof(int16_t));
+    return now == was + shift * frameBytes || now == was - (frameCount - shift) * frameBytes;
 }
 
 void RunningStore::computeBlock(int64_t number)

@@ -28,7 +28,9 @@ public:
     // The store `frames` (frameCount frames of 32 slots) as it now stands. Its contents moved
     // `shift` frames toward the beginning since the previous update (frame i now holds what
     // frame i + shift held), and the frames first..last (indices from 0, inclusive) were
-    // written anew; all others are as they were. A negative shift, another store or another
+    // written anew; all others are as they were. A store read through a ring of frameCount
+    // frames mapped twice in a row lies `shift` frames on, or frameCount - shift frames back,
+    // from where it was, and is the same store. A negative shift, another store or another
     // frame count: every frame is new.
     void update(const int16_t* frames, int32_t frameCount, int64_t shift, int64_t first, int64_t last);
 
@@ -82,6 +84,8 @@ private:
         uint64_t used = 0;
     };
 
+    // Whether `frames` is the tracked store moved by its ring's origin.
+    bool movedBy(const int16_t* frames, int32_t frameCount, int64_t shift) const;
     SlotStats blockRange(int64_t firstBlock, int64_t lastBlock) const;
     void computeBlock(int64_t number);
     Trail& trailFor(int slot, int64_t end, int32_t level, int32_t direction, int64_t dead);

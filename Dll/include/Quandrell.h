@@ -297,9 +297,11 @@ QUANDRELL_API int32_t ConvertSignal(int32_t channel, int32_t frameCount, int16_t
 
 // Tells the library how the store `frames` (frameCount frames) changed since the previous call:
 // its contents moved `shift` frames toward the beginning (frame i now holds what frame i + shift
-// held) and frames fromFrame..toFrame (counted from 1) were written anew. A negative shift, or a
-// store or frame count other than the previous call's: every frame is new. frames NULL: the
-// library forgets the store. Returns 0.
+// held) and frames fromFrame..toFrame (counted from 1) were written anew. A store read through a
+// ring of frameCount frames mapped twice in a row moves with its origin: `frames` then lies
+// shift frames after the previous call's, or frameCount - shift frames before it, and is the
+// same store. A negative shift, or a store or frame count other than the previous call's: every
+// frame is new. frames NULL: the library forgets the store. Returns 0.
 QUANDRELL_API int32_t LiveFramesChanged(const int16_t* frames, int32_t frameCount, int32_t shift,
                                         int32_t fromFrame, int32_t toFrame) QUANDRELL_NOEXCEPT;
 
@@ -350,6 +352,19 @@ QUANDRELL_API int32_t PotokThreadCode(void) QUANDRELL_NOEXCEPT;
 // Returns 0.
 QUANDRELL_API int32_t CopySignalData(int16_t* frames, int32_t* filledFrames,
                                      int32_t* scrolledFrames) QUANDRELL_NOEXCEPT;
+
+// The stream's buffer into the caller's ring of ringFrames frames (the stream's buffer frames),
+// 32 slots a frame like the frame array: stream frame n (from 0) stands at ring frame
+// n mod ringFrames, calibrated as CopySignalData gives it, so that the ring read from frame
+// originFrame on, wrapped around, is what CopySignalData writes. Only the frames that arrived
+// since the previous call are written; the first call of a stream, the first after its first
+// block (whose means fill the frames not yet written) and the first into another ring write
+// every frame. Slots of channels that are off are not touched. filledFrames and scrolledFrames
+// as CopySignalData gives them; originFrame: the ring frame of the oldest frame (0 until the
+// buffer has filled). With ring NULL only the counts. Returns 0, or QuandrellStatusSignalBuffer,
+// touching nothing, when ringFrames is not the stream's buffer frames.
+QUANDRELL_API int32_t CopySignalRing(int16_t* ring, int32_t ringFrames, int32_t* filledFrames,
+                                     int32_t* scrolledFrames, int32_t* originFrame) QUANDRELL_NOEXCEPT;
 
 // channelMean: 32 doubles; frameCount 1..65,535. This read and ReadDataVibro return
 // QuandrellStatusModuleBusy, touching nothing, while a stream or a recording holds the module.

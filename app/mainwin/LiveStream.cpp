@@ -8,6 +8,7 @@
 namespace dll {
 inline DllExport<decltype(::StartPotok)> StartPotok{"StartPotok"};
 inline DllExport<decltype(::CopySignalData)> CopySignalData{"CopySignalData"};
+inline DllExport<decltype(::CopySignalRing)> CopySignalRing{"CopySignalRing"};
 inline DllExport<decltype(::StopPotok)> StopPotok{"StopPotok"};
 }  // namespace dll
 
@@ -39,13 +40,30 @@ int32_t StopLiveStream(int32_t& scrolled)
     return dll::StopPotok(&scrolled);
 }
 
+void StreamCopy::reset(modMain::GlobalState& g, bool ring)
+{
+    *this = StreamCopy{};
+    g.DataSignal.makePlain();
+    if (ring && g.DataN > 0) g.DataSignal.makeRing(static_cast<std::size_t>(g.DataN) * modMain::ChannelsPerFrame);
+}
+
 bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
 {
     int32_t filled = 0;
     int32_t scrolled = 0;
     if (dll::CopySignalData(nullptr, &filled, &scrolled) != 0) return false;
     if (filled == lastFilled_ && scrolled == lastScrolled_) return false;
-    dll::CopySignalData(g.DataSignal.data(), &g.RecordPosition, &g.RecordFrames);
+    int32_t origin = 0;
+    const bool ring = g.DataSignal.ring() &&
+                      g.DataSignal.ringElements() == static_cast<std::size_t>(g.DataN) * modMain::ChannelsPerFrame &&
+                      dll::CopySignalRing(g.DataSignal.ringData(), g.DataN, &g.RecordPosition, &g.RecordFrames,
+                                          &origin) == 0;
+    if (ring) {
+        g.DataSignal.setOrigin(static_cast<std::size_t>(origin) * modMain::ChannelsPerFrame);
+    } else {
+        g.DataSignal.makePlain();
+        dll::CopySignalData(g.DataSignal.data(), &g.RecordPosition, &g.RecordFrames);
+    }
     const int64_t scroll = static_cast<uint32_t>(g.RecordFrames) - static_cast<uint32_t>(lastScrolled_);
     if (!copied_ || lastFilled_ == 0 || scroll < 0 || scroll >= std::max(g.DataN, 1))
         change_ = {-1, 1, std::max(g.DataN, 1)};

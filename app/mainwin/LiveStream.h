@@ -23,16 +23,23 @@ QString ModuleSerialText(const char (&serial)[16]);
 int32_t StopLiveStream(int32_t& scrolled);
 
 // The copy of the streaming buffer into DataSignal (RecordPosition and RecordFrames follow the
-// library's counters).
+// library's counters). As a ring the store takes only the frames that arrived since the previous
+// copy, each at its place in the ring, and shows them oldest first from its moved origin; else
+// every copy writes the whole store.
 class StreamCopy {
 public:
-    // A fresh stream: nothing copied yet.
-    void reset() { *this = StreamCopy{}; }
+    // A fresh stream: nothing copied yet. With `ring` the store becomes a ring of DataN frames
+    // where they make whole pages; otherwise, and without `ring`, it is ordinary memory. The
+    // store's frames keep their values either way.
+    void reset(modMain::GlobalState& g, bool ring);
 
     // Copies when the library has delivered frames since the previous copy: true then, with the
     // frames of the store that changed (after the previous fill position, or all of them after
     // a scroll or on the first copy, whose block means stand in every frame not yet filled).
     bool copy(modMain::GlobalState& g, int32_t& first, int32_t& last);
+
+    // The store ordinary memory again, oldest frame first: the end of a stream.
+    static void end(modMain::GlobalState& g) { g.DataSignal.makePlain(); }
 
     // Whether a copy has been taken since the reset.
     bool copied() const { return copied_; }

@@ -194,8 +194,8 @@ void MeasurementRun::start()
     g.CutTurnN = 0;
     g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
     // Counters as a fresh stream or recording starts them: nothing filled, the preview's wrap
-    // counter at 1.
-    stream_.reset();
+    // counter at 1. A stream's copies take only its new frames into the store as a ring.
+    stream_.reset(g, mode_ != 0);
     copied_ = false;
     lastFilled_ = 0;
     lastScrolled_ = 1;
@@ -354,6 +354,7 @@ void MeasurementRun::stopSequence()
         int32_t scrolledAtStop = 0;
         status = StopLiveStream(scrolledAtStop);
         acquiring_ = false;
+        StreamCopy::end(g);
         if (g.FreqDescR > 0)
             g.DateTimeRecord += static_cast<double>(static_cast<uint32_t>(scrolledInMemory)) / g.FreqDescR / 86400.0;
         ctx_.host.RefreshStatusBar();

@@ -2,12 +2,23 @@
 // until it is written: the pages come from an anonymous private mapping, so the operating
 // system supplies each page (zeroed) on its first touch. Used for the sample store and the
 // large spectrum work arrays, which are hundreds of megabytes in size but mostly unused.
+//
+// The sample store can also act as a ring while a stream runs: its first `ringElements`
+// elements are then one shared memory file mapped twice, back to back, with ordinary pages
+// after them up to the array's full size, and data() points at the ring's origin. Reading
+// data()[0 .. ringElements) gives the ring from its origin on, wrapped around, as one
+// contiguous run: a writer puts each new element at its place in the ring (ringData()) and
+// moves the origin, and every reader sees the elements oldest first without any copy.
+// While a ring, only the ring's elements are the array's: the ones after them up to twice the
+// ring repeat it. makePlain() turns the array back into ordinary memory, oldest first.
 #pragma once
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -20,25 +31,29 @@ public:
     explicit ZeroPagedArray(std::size_t count) : size_(count)
     {
         if (count == 0) return;
-        void* p = ::mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        data_ = static_cast<T*>(p);
+        base_ = mapZeros(bytes());
+        if (!base_) throw std::bad_alloc();
+        data_ = reinterpret_cast<T*>(base_);
     }
     ~ZeroPagedArray() { release(); }
 
     ZeroPagedArray(const ZeroPagedArray&) = delete;
     ZeroPagedArray& operator=(const ZeroPagedArray&) = delete;
     ZeroPagedArray(ZeroPagedArray&& o) noexcept
-        : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0))
+        : base_(std::exchange(o.base_, nullptr)),
+          data_(std::exchange(o.data_, nullptr)),
+          size_(std::exchange(o.size_, 0)),
+          ringBytes_(std::exchange(o.ringBytes_, 0))
     {
     }
     ZeroPagedArray& operator=(ZeroPagedArray&& o) noexcept
     {
         if (this != &o) {
             release();
+            base_ = std::exchange(o.base_, nullptr);
             data_ = std::exchange(o.data_, nullptr);
             size_ = std::exchange(o.size_, 0);
+            ringBytes_ = std::exchange(o.ringBytes_, 0);
         }
         return *this;
     }
@@ -54,34 +69,123 @@ public:
     const T* end() const { return data_ + size_; }
 
     // Every element zero again, as after construction: the written pages go back to the system
-    // (a private anonymous mapping reads zeros where its pages were dropped).
+    // (a private anonymous mapping reads zeros where its pages were dropped; the ring's shared
+    // pages are removed from their file, which then reads zeros in both of its mappings).
     void zeroFill()
     {
-        if (data_) ::madvise(data_, size_ * sizeof(T), MADV_DONTNEED);
+        if (!base_) return;
+        if (ring()) {
+            ::madvise(base_, ringBytes_, MADV_REMOVE);
+            if (bytes() > ringBytes_) ::madvise(base_ + 2 * ringBytes_, bytes() - ringBytes_, MADV_DONTNEED);
+            return;
+        }
+        ::madvise(base_, bytes(), MADV_DONTNEED);
     }
 
     // The whole pages from element `first` on go back to the system: their elements read as
     // zeros again (a fresh zero page at the next touch), while those before the next page
     // boundary keep their values. A record smaller than the one before then does not keep the
-    // earlier one's memory resident.
+    // earlier one's memory resident. A ring becomes ordinary memory first.
     void releasePagesFrom(std::size_t first)
     {
-        if (!data_ || first >= size_) return;
-        static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        char* base = reinterpret_cast<char*>(data_);
-        const std::size_t total = size_ * sizeof(T);
-        const std::size_t pageStart = (first * sizeof(T) + page - 1) / page * page;
-        if (pageStart < total) ::madvise(base + pageStart, total - pageStart, MADV_DONTNEED);
+        if (!base_ || first >= size_) return;
+        makePlain();
+        const std::size_t page = pageSize();
+        const char* at = reinterpret_cast<const char*>(data_ + first);
+        const std::size_t pageStart = static_cast<std::size_t>((at - base_) + page - 1) / page * page;
+        if (!ring()) {
+            if (pageStart < bytes()) ::madvise(base_ + pageStart, bytes() - pageStart, MADV_DONTNEED);
+            return;
+        }
+        // Still a ring (no memory for the plain copy): the ring's elements from that page boundary
+        // on are cleared in place.
+        const std::size_t end = static_cast<std::size_t>(reinterpret_cast<char*>(data_) - base_) + ringBytes_;
+        if (pageStart < end) std::memset(base_ + pageStart, 0, end - pageStart);
     }
+
+    // The array as a ring of its first `ringElements` elements (a whole number of pages, at
+    // most the array): the ring's elements keep their values and the origin is element 0.
+    // False, and the array stays as it was, where no ring can be made.
+    bool makeRing(std::size_t ringElements) noexcept
+    {
+        if (!base_ || ringElements == 0 || ringElements > size_) return false;
+        const std::size_t rb = ringElements * sizeof(T);
+        if (rb % pageSize() != 0) return false;
+        makePlain();
+        if (ring()) return false;
+        const int fd = ::memfd_create("Quandrell samples", MFD_CLOEXEC);
+        if (fd < 0) return false;
+        char* nb = nullptr;
+        if (::ftruncate(fd, static_cast<off_t>(rb)) == 0) nb = mapZeros(bytes() + rb);
+        const bool mapped = nb && ::mmap(nb, rb, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED &&
+                            ::mmap(nb + rb, rb, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED;
+        ::close(fd);  // the mappings keep the memory
+        if (!mapped) {
+            if (nb) ::munmap(nb, bytes() + rb);
+            return false;
+        }
+        std::memcpy(nb, base_, rb);
+        ::munmap(base_, bytes());
+        base_ = nb;
+        data_ = reinterpret_cast<T*>(nb);
+        ringBytes_ = rb;
+        return true;
+    }
+
+    // Ring: the element that data() shows first (0 .. ringElements() - 1).
+    void setOrigin(std::size_t element) noexcept
+    {
+        if (ring()) data_ = reinterpret_cast<T*>(base_) + element % ringElements();
+    }
+
+    // Ordinary memory again, the ring's elements oldest first from element 0; the elements after
+    // the ring read zeros. Nothing happens to an array that is no ring.
+    void makePlain() noexcept
+    {
+        if (!ring()) return;
+        char* nb = mapZeros(bytes());
+        if (!nb) {
+            // No memory to be had for the copy: the ring is turned in place to its origin.
+            std::rotate(base_, reinterpret_cast<char*>(data_), base_ + ringBytes_);
+            data_ = reinterpret_cast<T*>(base_);
+            return;
+        }
+        std::memcpy(nb, data_, ringBytes_);  // through the double mapping: oldest first
+        ::munmap(base_, bytes() + ringBytes_);
+        base_ = nb;
+        data_ = reinterpret_cast<T*>(nb);
+        ringBytes_ = 0;
+    }
+
+    bool ring() const { return ringBytes_ != 0; }
+    std::size_t ringElements() const { return ringBytes_ / sizeof(T); }
+    // The ring as it is stored: element i of the ring, whatever the origin.
+    T* ringData() { return reinterpret_cast<T*>(base_); }
+    std::size_t origin() const { return static_cast<std::size_t>(data_ - reinterpret_cast<T*>(base_)); }
 
 private:
+    std::size_t bytes() const { return size_ * sizeof(T); }
+    static std::size_t pageSize()
+    {
+        static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        return page;
+    }
+    static char* mapZeros(std::size_t n)
+    {
+        void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    }
     void release()
     {
-        if (data_) ::munmap(data_, size_ * sizeof(T));
+        if (base_) ::munmap(base_, bytes() + ringBytes_);
+        base_ = nullptr;
         data_ = nullptr;
         size_ = 0;
+        ringBytes_ = 0;
     }
 
-    T* data_ = nullptr;
+    char* base_ = nullptr;  // the mapping's start
+    T* data_ = nullptr;     // element 0 as the readers see it
     std::size_t size_ = 0;
+    std::size_t ringBytes_ = 0;  // 0: ordinary memory
 };

@@ -100,7 +100,8 @@ void frmServiceStationaryMode::start()
     g.ModuleSerialNumber = serial;
     g.FreqDesc = g.FreqDescR;
     g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
-    stream_.reset();
+    // Each copy rewrites the whole store: the runout filter works on it in place.
+    stream_.reset(g, false);
     sinceCopy_.invalidate();
     copies_ = 0;
     ctx_.store.writeText(settingskeys::Config, kRecordKey, QStringLiteral("1"));

@@ -30,7 +30,7 @@ const std::set<std::string>& exportNames()
         "ReadDataChannels", "MainInfoE140", "ControlClearance", "LiveFramesChanged", "LiveControlClearance",
         "LiveAccountChannelConnect", "LiveAccountSignalMax", "LiveOtmetchick", "FillBpfWindow",
         "DigitalLinesEnableTtlOut", "DigitalLinesTtlIn", "DigitalLinesTtlOut", "AccountSpectrFull",
-        "FilterSensorBienie", "CutSignal", "CopySignalData", "ShiftSignal", "ReadDataToFile",
+        "FilterSensorBienie", "CutSignal", "CopySignalData", "CopySignalRing", "ShiftSignal", "ReadDataToFile",
         "StopRDTF", "EndRDTF", "InformationFileData", "ReadSolidBlock", "CopySignalDataDllRDTF",
         "AccountSignalValue", "ReadRevisionADC", "Vertuschka", "ReadDataVibro",
         "AccountChannelConnect", "ConvertSignal"};

@@ -211,6 +211,68 @@ TEST(Streaming, CopiesAtAnyPaceDeliverTheWholeBufferCalibrated)
     }
 }
 
+TEST(Streaming, RingCopiesWriteOnlyTheNewFramesAndReadAsTheWholeCopy)
+{
+    // The ring copy writes each new frame at its place in the caller's ring: read from the
+    // origin it tells, the ring must equal the whole copy of the same moment, byte for byte,
+    // whatever the pause between two copies; a frame it had written before stays untouched
+    // (a mark put there survives), so the copy costs the new frames only.
+    const int buffer = 2048;
+    const int block = 256;
+    std::vector<int> all(32);
+    for (int k = 0; k < 32; ++k) all[static_cast<size_t>(k)] = k;
+    const Channels sets[] = {Channels::of(all, std::vector<int>(32, 1)), Channels::of({1, 6, 20, 31}, {0, 3, 1, 2})};
+    for (const Channels& c : sets) {
+        SCOPED_TRACE(std::to_string(c.count) + " channels");
+        configure("signal = ramp\ncalibration = module\nclock = virtual");
+        int32_t rate = 1000;
+        ASSERT_EQ(startStream(c, buffer, &rate, block), 0);
+        ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+        auto ring = frameArray(buffer, 0x1234);
+        auto whole = frameArray(buffer, 0x1234);
+        int blocks = 0;
+        int64_t newest = -1;  // the stream frame written last into the ring
+        for (int pause : {0, 1, 1, 3, 8, 9, 2, 20, 1, 7}) {
+            for (int b = 0; b < pause; ++b) feed(static_cast<uint64_t>(block) * c.count);
+            blocks += pause;
+            SCOPED_TRACE("after " + std::to_string(blocks) + " blocks");
+            // A mark in the newest frame already in the ring, where it stays in the ring.
+            const bool marked = newest >= 0 && pause * block < buffer;
+            const size_t mark = static_cast<size_t>(newest % buffer) * 32 + static_cast<size_t>(c.enabled[0]);
+            const int16_t kept = marked ? ring[mark] : 0;
+            if (marked) ring[mark] = -31000;
+            int32_t filled = -1, scrolled = -1, origin = -1;
+            ASSERT_EQ(CopySignalRing(ring.data(), buffer, &filled, &scrolled, &origin), 0);
+            int32_t wholeFilled = -1, wholeScrolled = -1;
+            CopySignalData(whole.data(), &wholeFilled, &wholeScrolled);
+            ASSERT_EQ(filled, wholeFilled);
+            ASSERT_EQ(scrolled, wholeScrolled);
+            ASSERT_EQ(origin, filled < buffer ? 0 : (blocks * block) % buffer);
+            if (marked && blocks > 1) {
+                EXPECT_EQ(ring[mark], -31000) << "a frame copied before was written again";
+                ring[mark] = kept;
+            }
+            std::vector<int16_t> read(ring.begin() + origin * 32, ring.end());
+            read.insert(read.end(), ring.begin(), ring.begin() + origin * 32);
+            ASSERT_TRUE(read == whole) << "the ring read from its origin differs from the whole copy";
+            newest = static_cast<int64_t>(blocks) * block - 1;
+        }
+        // The counts alone; a ring of another size is refused untouched; another ring is
+        // written whole.
+        int32_t filled = -1, scrolled = -1, origin = -1;
+        EXPECT_EQ(CopySignalRing(nullptr, 0, &filled, &scrolled, &origin), 0);
+        EXPECT_EQ(filled, buffer);
+        EXPECT_EQ(origin, (blocks * block) % buffer);
+        auto other = frameArray(buffer + 64, 0x1234);
+        EXPECT_EQ(CopySignalRing(other.data(), buffer + 64, &filled, &scrolled, &origin), QuandrellStatusSignalBuffer);
+        EXPECT_EQ(other, frameArray(buffer + 64, 0x1234));
+        auto fresh = frameArray(buffer, 0x1234);
+        ASSERT_EQ(CopySignalRing(fresh.data(), buffer, &filled, &scrolled, &origin), 0);
+        EXPECT_TRUE(fresh == ring);
+        EXPECT_EQ(stopStream(), 0);
+    }
+}
+
 TEST(Streaming, CopiesWhileTheThreadAppendsAreWholeSnapshots)
 {
     // The module's instant clock lets the thread append block after block while the copies

@@ -1,10 +1,12 @@
 // The double working copy of the samples: after a large record, a small one gives the memory of
-// the frames beyond it back to the system.
+// the frames beyond it back to the system. The sample store as a ring with a movable origin:
+// what a reader sees through data(), and the way back to ordinary memory.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -62,4 +64,133 @@ TEST(CopySignalFloat, ASmallerRecordReturnsTheFramesBeyondIt)
     modMain::CopySignalFloat(*g);
     EXPECT_EQ(g->DataSignalFloat[modMain::FrameSlot(1000, 1)], 7.0);
     EXPECT_EQ(residentPages(base + 1024 * bytesPerFrame, 60000 * bytesPerFrame), 0u);
+}
+
+namespace {
+
+// A store of 4 ring pages' worth of frames and 3 pages after them; element i of the plain
+// store holds code(i) before it turns into a ring.
+struct RingStore {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t ring = 4 * page / sizeof(int16_t);
+    ZeroPagedArray<int16_t> a{7 * page / sizeof(int16_t)};
+
+    static int16_t code(std::size_t i) { return static_cast<int16_t>(i * 7 + 3); }
+    RingStore()
+    {
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = code(i);
+    }
+    // Every element of the ring as data() shows it: the ring from `origin` on, wrapped around.
+    std::vector<int16_t> shown() const { return {a.data(), a.data() + ring}; }
+    std::vector<int16_t> expected(std::size_t origin) const
+    {
+        std::vector<int16_t> v(ring);
+        for (std::size_t i = 0; i < ring; ++i) v[i] = code((origin + i) % ring);
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST(ZeroPagedArrayRing, TheOriginMovesAndWritesShowThroughBothMappings)
+{
+    RingStore s;
+    ASSERT_TRUE(s.a.makeRing(s.ring));
+    ASSERT_TRUE(s.a.ring());
+    EXPECT_EQ(s.shown(), s.expected(0));  // the ring's elements keep their values
+    for (std::size_t origin : {std::size_t{32}, s.ring - 32, std::size_t{0}, s.ring / 2 + 64}) {
+        SCOPED_TRACE(origin);
+        s.a.setOrigin(origin);
+        EXPECT_EQ(s.a.origin(), origin);
+        EXPECT_EQ(s.shown(), s.expected(origin));
+        EXPECT_EQ(s.a.end() - s.a.begin(), static_cast<std::ptrdiff_t>(s.a.size()));
+    }
+    // The origin past the ring's end: a write through data() after the wrap lands at the ring's
+    // start, and one at the ring's start shows after the wrap.
+    s.a.setOrigin(s.ring - 32);
+    s.a[40] = 1111;
+    EXPECT_EQ(s.a.ringData()[8], 1111);
+    s.a.ringData()[20] = 2222;
+    EXPECT_EQ(s.a[52], 2222);
+    // The whole array stays readable from any origin.
+    EXPECT_EQ(s.a[s.a.size() - 1], 0);
+}
+
+TEST(ZeroPagedArrayRing, BackToPlainOldestFirst)
+{
+    RingStore s;
+    ASSERT_TRUE(s.a.makeRing(s.ring));
+    s.a.setOrigin(s.ring / 4 + 32);
+    const std::vector<int16_t> before = s.shown();
+    s.a.makePlain();
+    EXPECT_FALSE(s.a.ring());
+    EXPECT_EQ(s.shown(), before);
+    for (std::size_t i = s.ring; i < s.a.size(); ++i) ASSERT_EQ(s.a[i], 0) << i;  // no repeat of the ring
+    // Ordinary memory again: dropped pages read zeros.
+    s.a.releasePagesFrom(s.page / sizeof(int16_t));
+    EXPECT_EQ(s.a[0], before[0]);
+    EXPECT_EQ(s.a[s.page / sizeof(int16_t)], 0);
+    // And a ring again, from the plain store's elements.
+    s.a[5] = 555;
+    ASSERT_TRUE(s.a.makeRing(s.ring));
+    EXPECT_EQ(s.a.origin(), 0u);
+    EXPECT_EQ(s.a[5], 555);
+    s.a.makePlain();
+    s.a.makePlain();  // twice is once
+    EXPECT_EQ(s.a[5], 555);
+}
+
+TEST(ZeroPagedArrayRing, ZeroFillAndReleasedPagesInRingMode)
+{
+    {
+        RingStore s;
+        ASSERT_TRUE(s.a.makeRing(s.ring));
+        s.a.setOrigin(96);
+        ASSERT_EQ(residentPages(s.a.ringData(), 4 * s.page), 4u);
+        s.a.zeroFill();
+        EXPECT_EQ(residentPages(s.a.ringData(), 4 * s.page), 0u);  // the ring's memory went back
+        EXPECT_EQ(s.shown(), std::vector<int16_t>(s.ring, 0));
+        s.a[3] = 33;  // still a ring
+        EXPECT_EQ(s.a.ringData()[99], 33);
+    }
+    {
+        RingStore s;
+        ASSERT_TRUE(s.a.makeRing(s.ring));
+        const std::size_t origin = s.ring / 2 + 160;
+        s.a.setOrigin(origin);
+        const std::size_t cut = s.page / sizeof(int16_t) + 9;  // inside the second page
+        s.a.releasePagesFrom(cut);
+        EXPECT_FALSE(s.a.ring());
+        EXPECT_EQ(residentPages(reinterpret_cast<const char*>(s.a.data()) + 2 * s.page, 5 * s.page), 0u);
+        const std::vector<int16_t> want = s.expected(origin);
+        const std::size_t boundary = 2 * s.page / sizeof(int16_t);
+        for (std::size_t i = 0; i < boundary; ++i) ASSERT_EQ(s.a[i], want[i]) << i;
+        for (std::size_t i = boundary; i < s.a.size(); ++i) ASSERT_EQ(s.a[i], 0) << i;
+    }
+}
+
+TEST(ZeroPagedArrayRing, NoRingOfPartPagesOrBeyondTheArray)
+{
+    RingStore s;
+    const int16_t* plain = s.a.data();
+    for (std::size_t elements : {s.ring + 32, s.a.size() + s.page / sizeof(int16_t), std::size_t{0}}) {
+        EXPECT_FALSE(s.a.makeRing(elements)) << elements;
+        EXPECT_FALSE(s.a.ring());
+        EXPECT_EQ(s.a.data(), plain);
+    }
+    s.a.setOrigin(64);  // no ring: nothing moves
+    EXPECT_EQ(s.a.data(), plain);
+    EXPECT_EQ(s.shown(), s.expected(0));
+}
+
+TEST(ZeroPagedArrayRing, AMovedRingKeepsItsView)
+{
+    RingStore s;
+    ASSERT_TRUE(s.a.makeRing(s.ring));
+    s.a.setOrigin(128);
+    ZeroPagedArray<int16_t> b(std::move(s.a));
+    EXPECT_TRUE(b.ring());
+    EXPECT_EQ(std::vector<int16_t>(b.data(), b.data() + s.ring), s.expected(128));
+    b.makePlain();
+    EXPECT_EQ(std::vector<int16_t>(b.data(), b.data() + s.ring), s.expected(128));
 }

@@ -1,7 +1,8 @@
 // While a measurement runs, the checks, the channel maxima and the marker search answer from the
 // library's running results: after every tick they equal the full pass over the store as it then
 // stands, on the simulated module's ramp and hydro signals, through scrolls of the store and
-// runs with other channels and rates.
+// runs with other channels and rates. The store, a ring while streaming that takes only the new
+// frames, reads after every tick as the library's whole copy of the same moment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "RunFixture.h"
 #include "model/AnalysisLibrary.h"
+#include "model/DllBinding.h"
 #include "model/RunState.h"
 #include "model/StateProcedures.h"
 
@@ -18,6 +20,29 @@ using namespace runtest;
 namespace {
 
 using Phase = modMain::RunState::Phase;
+
+dll::DllExport<decltype(::CopySignalData)> copySignalData{"CopySignalData"};
+
+// The slots of the given channels in frames 1..frames of the store as it reads now differ from
+// the library's whole copy of this moment (oldest frame first): the first difference, or "".
+std::string differenceFromWholeCopy(const modMain::GlobalState& g, const std::vector<int>& channels)
+{
+    std::vector<int16_t> whole(static_cast<size_t>(g.DataN) * modMain::ChannelsPerFrame, 0);
+    int32_t filled = 0;
+    int32_t scrolled = 0;
+    copySignalData(whole.data(), &filled, &scrolled);
+    if (filled != g.RecordPosition || scrolled != g.RecordFrames)
+        return "counts " + std::to_string(filled) + "/" + std::to_string(scrolled) + ", the store's " +
+               std::to_string(g.RecordPosition) + "/" + std::to_string(g.RecordFrames);
+    for (int32_t f = 1; f <= g.DataN; ++f)
+        for (int n : channels) {
+            const size_t i = modMain::FrameSlot(f, n);
+            if (g.DataSignal[i] != whole[i])
+                return "frame " + std::to_string(f) + " channel " + std::to_string(n) + ": " +
+                       std::to_string(g.DataSignal[i]) + ", the whole copy " + std::to_string(whole[i]);
+        }
+    return {};
+}
 
 struct Results {
     int32_t overload = 0, disconnected = 0, marker = 0, pulseCount = 0, level = 0, direction = 0;
@@ -96,6 +121,9 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
         for (int b = 0; b < c.blocks; ++b) {
             feed(static_cast<uint64_t>(c.block) * onChannels);
             tick();
+            // A store of whole pages is a ring; another is copied whole, tick after tick.
+            ASSERT_EQ(g->DataSignal.ring(), c.frames % 64 == 0);
+            ASSERT_EQ(differenceFromWholeCopy(*g, c.channels), "") << "block " << b;
             const Results running = resultsOf(w->context().lib, *g);
             const Results whole = resultsOf(full, *g);
             ASSERT_TRUE(running == whole) << "block " << b << ", pulses " << running.pulseCount << " / "
@@ -111,6 +139,7 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
         tick();
         ASSERT_EQ(w->run().phase(), Phase::Idle);
         EXPECT_FALSE(w->context().lib.live());
+        EXPECT_FALSE(g->DataSignal.ring());  // ordinary memory again once the stream stopped
     }
 }
 
@@ -122,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Channels switched on and off between runs, and another rate.
         std::vector<LiveCase>{{"hydro, six channels", "signal = hydro", {1, 2, 3, 4, 5, 6}, 2000, 8192, 1024, 12},
                               {"hydro, three channels", "signal = hydro", {1, 2, 3}, 5000, 8192, 2048, 10},
-                              {"ramp, eight channels", "signal = ramp", {1, 2, 3, 5, 8, 13, 21, 32}, 1000, 4096, 1024, 9}}),
+                              {"ramp, eight channels", "signal = ramp", {1, 2, 3, 5, 8, 13, 21, 32}, 1000, 4096, 1024, 9}},
+        // A store of part pages (5000 frames of 64 bytes) between two rings.
+        std::vector<LiveCase>{{"ramp, ring", "signal = ramp", {1, 2, 3, 4}, 1000, 4096, 512, 10},
+                              {"ramp, part pages", "signal = ramp", {1, 2, 3, 4}, 1000, 5000, 500, 14},
+                              {"hydro, ring again", "signal = hydro", {1, 2, 3}, 2000, 8192, 1024, 10}}),
     [](const auto& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

@@ -29,8 +29,8 @@ struct LiveInputs {
     int32_t spectrumChannel = 2;  // the channel whose whole spectrum is compared
 };
 
-// The whole spectrum of in.spectrumChannel over the store, by LiveAccountSpectrFull or
-// AccountSpectrFull, into arrays of its own.
+// The spectrum of in.spectrumChannel over the store (a block of at most 4,096 lines' worth), by
+// LiveAccountSpectrFull or AccountSpectrFull, into arrays of its own.
 struct SpectrumOut {
     std::vector<double> re, im, sre, sim, spectrum;
     std::vector<int32_t> zero = std::vector<int32_t>(32, 5);
@@ -45,7 +45,7 @@ inline SpectrumOut spectrumOf(const int16_t* frames, int32_t n, const LiveInputs
     o.spectrum.assign(static_cast<size_t>(n / 2 + 1), 3.0);
     auto spectr = live ? LiveAccountSpectrFull : AccountSpectrFull;
     spectr(o.re.data(), o.im.data(), o.sre.data(), o.sim.data(), o.spectrum.data(), 0, 0, 1, n, 2 * n, n, frames,
-           in.spectrumChannel, o.zero.data(), in.type.data(), -1, n, &o.step, in.rate, &o.lines, &o.most,
+           in.spectrumChannel, o.zero.data(), in.type.data(), -1, std::min(n, 4096), &o.step, in.rate, &o.lines, &o.most,
            in.sens.data(), 0, nullptr, -1);
     return o;
 }

@@ -6,15 +6,7 @@
 #include "dsp/Spectrum.h"
 #include "dsp/Windows.h"
 
-namespace {
-
-// A byte flag is any non-zero low byte.
-bool byteFlag(int32_t value)
-{
-    return (value & 0xFF) != 0;
-}
-
-}  // namespace
+using dsp::byteFlag;
 
 extern "C" {
 

@@ -1,4 +1,5 @@
-// The running versions of the live checks, the channel maxima and the marker search: the
+// The running versions of the live checks, the channel maxima, the marker search and the DC
+// level of the spectrum: the
 // program tells the library after each copy what changed in its sample store, and these answer
 // from the results kept between copies, equal to what the full-pass exports give over the same
 // store. A store the library was not told about is passed over in full.
@@ -6,6 +7,7 @@
 
 #include "Quandrell.h"
 #include "dsp/RunningStore.h"
+#include "dsp/Spectrum.h"
 #include "dsp/StoreResults.h"
 
 namespace {
@@ -117,6 +119,33 @@ QUANDRELL_API int32_t LiveOtmetchick(const int16_t* frames, int32_t frameCount, 
     return markerSearch(source, frameCount, channelOn, channelType, pulseCount, pulses, turnRpm, rate, nominalRpm,
                         rpmBegin, rpmEnd, percentBegin, percentEnd, autoLevel, level, direction, windowBegin,
                         windowEnd, selectBegin, selectEnd, deadFrames, minSwing, scanFrames);
+}
+
+QUANDRELL_API int32_t LiveAccountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* spectrIm,
+                                            double* spectrum, int32_t selectBegin, int32_t selectEnd,
+                                            int32_t windowBegin, int32_t windowEnd, int32_t fftMax,
+                                            int32_t frameCount, const int16_t* frames, int32_t channel,
+                                            int32_t* channelZero, const int32_t* channelType, int32_t removeMean,
+                                            int32_t fftLimit, double* lineStep, int32_t rate, int32_t* lineCount,
+                                            int32_t* spectrMax, const float* channelSens, int32_t pulseCount,
+                                            const int32_t* pulses, int32_t computeSpectrum) noexcept
+{
+    // The channel's sum over the store from the blocks; the transform itself runs unlocked.
+    int64_t sum = 0;
+    bool known = false;
+    {
+        Live& l = live();
+        const std::lock_guard<std::mutex> lock(l.mutex);
+        if (validChannel(channel) && l.store.tracks(frames, frameCount)) {
+            sum = l.store.stats(0, frameCount - 1).sum[static_cast<size_t>(channel - 1)];
+            known = true;
+        }
+    }
+    accountSpectrFull(fftRe, fftIm, spectrRe, spectrIm, spectrum, selectBegin, selectEnd, windowBegin, windowEnd,
+                      fftMax, frameCount, frames, channel, channelZero, channelType, byteFlag(removeMean), fftLimit,
+                      lineStep, rate, lineCount, spectrMax, channelSens, pulseCount, pulses, byteFlag(computeSpectrum),
+                      known ? &sum : nullptr);
+    return 0;
 }
 
 }  // extern "C"

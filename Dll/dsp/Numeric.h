@@ -51,4 +51,10 @@ Int roundSaturate(double value) noexcept
     return truncSaturate<Int>(std::round(value));
 }
 
+// A byte flag of the exports' parameters is any non-zero low byte.
+inline bool byteFlag(int32_t value) noexcept
+{
+    return (value & 0xFF) != 0;
+}
+
 }  // namespace dsp

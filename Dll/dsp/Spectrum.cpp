@@ -132,7 +132,7 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
                        int32_t* channelZero, const int32_t* channelType, bool removeMean,
                        int32_t fftLimit, double* lineStep, int32_t rate, int32_t* lineCount,
                        int32_t* spectrMax, const float* channelSens, int32_t pulseCount,
-                       const int32_t* pulses, bool computeSpectrum) noexcept
+                       const int32_t* pulses, bool computeSpectrum, const int64_t* channelSum) noexcept
 {
     if (!validChannel(channel))
         return;
@@ -150,10 +150,14 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
     if (channelHasNoDcLevel(type) || !removeMean || frameCount <= 0) {
         channelZero[channel - 1] = 0;
     } else {
-        const ChannelSamples samples(frames, channel - 1);
         int64_t sum = 0;
-        for (int64_t i = 0; i < frameCount; ++i)
-            sum += samples[i];
+        if (channelSum != nullptr) {
+            sum = *channelSum;
+        } else {
+            const ChannelSamples samples(frames, channel - 1);
+            for (int64_t i = 0; i < frameCount; ++i)
+                sum += samples[i];
+        }
         channelZero[channel - 1] = static_cast<int32_t>(sum / frameCount);
     }
 

@@ -44,7 +44,9 @@ void accountSpectr(const double* re, const double* im, double* amplitude, int32_
 // behaviour as the export AccountSpectrFull (see Quandrell.h):
 // - clears fftRe, fftIm, spectrRe, spectrIm (frameCount elements) and spectrum (frameCount / 2);
 // - sets channelZero[channel - 1] to the channel's mean code (0 for types 3, 6, 8, 13, 16 or
-//   when removeMean is off);
+//   when removeMean is off): the sum of its codes over frames 0..frameCount-1 divided by
+//   frameCount, truncated; the sum is channelSum when the caller keeps it, else a pass over the
+//   frames;
 // - with fftLimit > 0 and a window of A > 16 frames: w = the power of two >= A (at most
 //   fftMax / 2 and at most frameCount). When fftLimit >= A the window is resampled onto w points, lineStep =
 //   rate / A, lineCount = min(A, w) / 2. When fftLimit < A the first fftLimit frames of the
@@ -60,7 +62,8 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
                        int32_t* channelZero, const int32_t* channelType, bool removeMean,
                        int32_t fftLimit, double* lineStep, int32_t rate, int32_t* lineCount,
                        int32_t* spectrMax, const float* channelSens, int32_t pulseCount,
-                       const int32_t* pulses, bool computeSpectrum) noexcept;
+                       const int32_t* pulses, bool computeSpectrum,
+                       const int64_t* channelSum = nullptr) noexcept;
 
 // values[i - fromFrame] = the channel's code in frame i, for frames fromFrame..toFrame
 // (counted from 1). Nothing is written for an invalid channel or a first frame below 1.

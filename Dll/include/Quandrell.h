@@ -330,6 +330,21 @@ QUANDRELL_API int32_t LiveOtmetchick(const int16_t* frames, int32_t frameCount,
                                      int32_t selectEnd, int32_t deadFrames, int32_t minSwing,
                                      int32_t scanFrames) QUANDRELL_NOEXCEPT;
 
+// AccountSpectrFull with the same parameters and results; for the store named by
+// LiveFramesChanged the DC level comes from the sums the library keeps, without a pass over the
+// frames. With fftLimit 0 (the DC level alone) the five arrays may be NULL.
+QUANDRELL_API int32_t LiveAccountSpectrFull(double* fftRe, double* fftIm, double* spectrRe,
+                                            double* spectrIm, double* spectrum, int32_t selectBegin,
+                                            int32_t selectEnd, int32_t windowBegin,
+                                            int32_t windowEnd, int32_t fftMax, int32_t frameCount,
+                                            const int16_t* frames, int32_t channel,
+                                            int32_t* channelZero, const int32_t* channelType,
+                                            int32_t removeMean, int32_t fftLimit, double* lineStep,
+                                            int32_t rate, int32_t* lineCount, int32_t* spectrMax,
+                                            const float* channelSens, int32_t pulseCount,
+                                            const int32_t* pulses,
+                                            int32_t computeSpectrum) QUANDRELL_NOEXCEPT;
+
 // ---- Acquisition, module and file exports: 0 or a QuandrellStatus code -------------------
 
 // rate: frames per second per channel, in-out. serial: 16 characters, no terminator.

@@ -107,6 +107,7 @@ void ApplyAnalyser(modMain::AppContext& ctx, const AnalyserChoice& c)
     // The working copy follows (a later conversion must not bring the unwindowed samples back),
     // and the record counts as unsaved.
     if (c.window > 0 && g.DataN > 0) {
+        ctx.lib.finishReading();
         dll::FillBpfWindow(g.DataSignal.data(), std::min(g.DataN, modMain::DataNGlobal), c.window);
         modMain::CopySignalFloat(g);
         g.DataSave = false;

@@ -259,6 +259,7 @@ void MeasurementRun::tick()
     if (phase == Phase::Stopping) {
         // The newest frames, their checks, the stop and the redraw, all in this tick (a file
         // recording shows its last block from the file instead).
+        ctx_.lib.finishReading();
         const bool moved = mode_ != 0 && copyStream();
         if (moved) ++counters_.copies;
         if (moved || stage_ == Stage::Check) modMain::ControlSignal(ctx_);
@@ -284,6 +285,9 @@ void MeasurementRun::tick()
             break;
     }
     if (sinceCopy_.isValid() && sinceCopy_.elapsed() < refreshIntervalMs_) return;
+    // The spectrum of the previous recompute is still being computed from the store: the copy
+    // waits for a later tick.
+    if (ctx_.lib.readingStore()) return;
     const bool moved = mode_ != 0 ? copyStream() : copyPreview();
     if (!moved) return;
     ++counters_.copies;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "model/ChannelTypes.h"
 #include "model/DllBinding.h"
 #include "model/WorkParts.h"
 
@@ -23,6 +24,7 @@ inline DllExport<decltype(::LiveOtmetchick)> LiveOtmetchick{"LiveOtmetchick"};
 inline DllExport<decltype(::LiveAccountSignalMax)> LiveAccountSignalMax{"LiveAccountSignalMax"};
 inline DllExport<decltype(::LiveControlClearance)> LiveControlClearance{"LiveControlClearance"};
 inline DllExport<decltype(::LiveAccountChannelConnect)> LiveAccountChannelConnect{"LiveAccountChannelConnect"};
+inline DllExport<decltype(::LiveAccountSpectrFull)> LiveAccountSpectrFull{"LiveAccountSpectrFull"};
 }  // namespace dll
 
 namespace modMain {
@@ -143,13 +145,174 @@ struct AnalysisLibrary::ChannelWorks {
     std::vector<std::unique_ptr<Work>> works;
 };
 
-AnalysisLibrary::AnalysisLibrary() : works_(std::make_unique<ChannelWorks>()) {}
+// The spectrum of a recompute while measuring, computed on a thread of its own. The thread gets
+// its inputs by value and the store's address: the store is only read meanwhile (whoever writes
+// it waits for the thread first, see readingStore). It computes into five arrays of its own and
+// hands them back with the three values; the program's thread swaps them with the shared arrays,
+// whose old contents become the next computation's work arrays.
+struct AnalysisLibrary::Background {
+    struct Arrays {
+        ZeroPagedArray<double> fftRe{SpectrumArrayN}, fftIm{SpectrumArrayN}, spectrRe{SpectrumArrayN},
+            spectrIm{SpectrumArrayN}, spectrum{SpectrumArrayN};
+    };
+    // What AccountSpectrFull of the channels reads of the state, as it stood at the start.
+    struct Job {
+        std::vector<int32_t> channels;
+        bool computeSpectrum = false;
+        const int16_t* frames = nullptr;
+        int32_t dataN = 0, selectBegin = 0, selectEnd = 0, windowBegin = 0, windowEnd = 0;
+        int32_t removeMean = 0, fftLimit = 0, rate = 0, pulseCount = 0;
+        std::array<int32_t, OtmetchickPosMax> pulses{};
+        PerChannel<int32_t> channelType{}, channelZero{};
+        PerChannel<float> channelSens{};
+        double stepDesc = 0;
+        int32_t lineCount = 0, spectrMax = 0;
+    };
+    struct Result {
+        std::unique_ptr<Arrays> arrays;
+        double stepDesc = 0;
+        int32_t lineCount = 0, spectrMax = 0;
+        uint64_t generation = 0;
+    };
 
-AnalysisLibrary::~AnalysisLibrary() = default;
+    std::thread thread;
+    std::atomic<bool> ended{true};
+    Result result;      // the thread's, until it has been joined
+    bool running = false;  // the rest belongs to the program's thread
+    bool finished = false;  // result holds an ended computation not yet applied
+    uint64_t generation = 0;  // counts the spectra computed on the program's thread
+    std::unique_ptr<Arrays> spare;
+
+    void join()
+    {
+        if (!running) return;
+        thread.join();
+        running = false;
+        finished = true;
+    }
+};
+
+AnalysisLibrary::AnalysisLibrary()
+    : works_(std::make_unique<ChannelWorks>()), background_(std::make_unique<Background>())
+{
+}
+
+AnalysisLibrary::~AnalysisLibrary()
+{
+    background_->join();
+}
+
+void AnalysisLibrary::spectrumComputedHere()
+{
+    ++background_->generation;
+}
+
+bool AnalysisLibrary::readingStore()
+{
+    Background& b = *background_;
+    if (b.running && b.ended.load(std::memory_order_acquire)) b.join();
+    return b.running;
+}
+
+void AnalysisLibrary::finishReading()
+{
+    background_->join();
+}
+
+void AnalysisLibrary::AccountSpectrChannels(GlobalState& g, const std::vector<int32_t>& channels,
+                                            bool computeSpectrum)
+{
+    const auto spectrFn = dll::LiveAccountSpectrFull.bound();
+    const bool displacement = std::any_of(channels.begin(), channels.end(), [&](int32_t ch) {
+        return IsChannelNumber(ch) && g.ChannelType[ChannelSlot(ch)] == channeltype::Displacement;
+    });
+    if (!live_ || displacement || !spectrFn || channels.empty() ||
+        !std::all_of(channels.begin(), channels.end(), IsChannelNumber)) {
+        for (int32_t channel : channels) AccountSpectrFull(g, channel, computeSpectrum);
+        return;
+    }
+    Background& b = *background_;
+    // The DC levels of the store as it now stands, from the running sums: nothing else is
+    // computed without a block length, and no array is touched.
+    for (int32_t channel : channels) {
+        double step = 0;
+        int32_t lines = 0, most = 0;
+        spectrFn(nullptr, nullptr, nullptr, nullptr, nullptr, g.SelectBegin, g.SelectEnd, g.WindowBegin,
+                 g.WindowEnd, DataNGlobal, g.DataN, g.DataSignal.data(), channel, g.ChannelZero.data(),
+                 g.ChannelType.data(), g.StatusFilterConst ? -1 : 0, 0, &step, g.FreqDesc, &lines, &most,
+                 g.ChannelSens.data(), g.OtmetchickN, g.OtmetchickPos.data(), 0);
+    }
+
+    // The spectrum computed since the previous call, unless one was computed here meanwhile.
+    readingStore();
+    if (b.finished) {
+        b.finished = false;
+        Background::Result& r = b.result;
+        if (r.generation == b.generation) {
+            Background::Arrays& a = *r.arrays;
+            std::swap(g.FFTRe, a.fftRe);
+            std::swap(g.FFTIm, a.fftIm);
+            std::swap(g.SpectrRe, a.spectrRe);
+            std::swap(g.SpectrIm, a.spectrIm);
+            std::swap(g.SpectrData, a.spectrum);
+            g.StepDesc = r.stepDesc;
+            g.SpectrLineN = r.lineCount;
+            g.SpectrMax = r.spectrMax;
+        }
+        b.spare = std::move(r.arrays);
+    }
+    if (b.running) return;
+
+    // The next one, from the store as it now stands.
+    auto job = std::make_unique<Background::Job>();
+    job->channels = channels;
+    job->computeSpectrum = computeSpectrum;
+    job->frames = g.DataSignal.data();
+    job->dataN = g.DataN;
+    job->selectBegin = g.SelectBegin;
+    job->selectEnd = g.SelectEnd;
+    job->windowBegin = g.WindowBegin;
+    job->windowEnd = g.WindowEnd;
+    job->removeMean = g.StatusFilterConst ? -1 : 0;
+    job->fftLimit = g.BlockSizeFFT;
+    job->rate = g.FreqDesc;
+    job->pulseCount = g.OtmetchickN;
+    job->pulses = g.OtmetchickPos;
+    job->channelType = g.ChannelType;
+    job->channelZero = g.ChannelZero;
+    job->channelSens = g.ChannelSens;
+    job->stepDesc = g.StepDesc;
+    job->lineCount = g.SpectrLineN;
+    job->spectrMax = g.SpectrMax;
+    std::unique_ptr<Background::Arrays> arrays = b.spare ? std::move(b.spare) : std::make_unique<Background::Arrays>();
+    const uint64_t generation = b.generation;
+    b.ended.store(false, std::memory_order_relaxed);
+    try {
+        b.thread = std::thread([&b, spectrFn, generation, job = std::move(job), arrays = std::move(arrays)]() mutable {
+            Background::Job& j = *job;
+            Background::Arrays& a = *arrays;
+            for (int32_t channel : j.channels)
+                spectrFn(a.fftRe.data(), a.fftIm.data(), a.spectrRe.data(), a.spectrIm.data(), a.spectrum.data(),
+                         j.selectBegin, j.selectEnd, j.windowBegin, j.windowEnd, DataNGlobal, j.dataN, j.frames,
+                         channel, j.channelZero.data(), j.channelType.data(), j.removeMean, j.fftLimit, &j.stepDesc,
+                         j.rate, &j.lineCount, &j.spectrMax, j.channelSens.data(), j.pulseCount, j.pulses.data(),
+                         j.computeSpectrum ? -1 : 0);
+            b.result = {std::move(arrays), j.stepDesc, j.lineCount, j.spectrMax, generation};
+            b.ended.store(true, std::memory_order_release);
+        });
+        b.running = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: the spectrum now, here.
+        b.ended.store(true, std::memory_order_relaxed);
+        for (int32_t channel : channels) AccountSpectrFull(g, channel, computeSpectrum);
+    }
+}
 
 int32_t AnalysisLibrary::AccountSpectrFull(GlobalState& g, int32_t channel, bool computeSpectrum)
 {
-    return spectrFull(dll::AccountSpectrFull, g, sharedOutputs(g), channel, computeSpectrum);
+    spectrumComputedHere();
+    auto& spectr = live_ ? dll::LiveAccountSpectrFull : dll::AccountSpectrFull;
+    return spectrFull(spectr, g, sharedOutputs(g), channel, computeSpectrum);
 }
 
 int32_t AnalysisLibrary::AccountProbe(GlobalState& g, int32_t channel, int32_t lineLimit)
@@ -207,7 +370,7 @@ void AnalysisLibrary::AccountChannels(GlobalState& g, const std::vector<int32_t>
                                       int32_t lineLimit, std::vector<FirstHarmonicValue>& harmonics)
 {
     // The exports bound here, on the calling thread: the helpers call their addresses.
-    const auto spectrFn = dll::AccountSpectrFull.bound();
+    const auto spectrFn = (live_ ? dll::LiveAccountSpectrFull : dll::AccountSpectrFull).bound();
     const auto volumeFn = dll::AccountVolumeField.bound();
     const auto probeFn = dll::AccountProbe.bound();
     const bool oneType = std::all_of(channels.begin(), channels.end(), [&](int32_t ch) {
@@ -220,6 +383,7 @@ void AnalysisLibrary::AccountChannels(GlobalState& g, const std::vector<int32_t>
         return;
     }
 
+    spectrumComputedHere();
     // Every work starts from the state as it is before any channel runs.
     std::vector<std::unique_ptr<ChannelWorks::Work>>& works = works_->works;
     while (works.size() < threads) works.push_back(std::make_unique<ChannelWorks::Work>());
@@ -301,6 +465,8 @@ void AnalysisLibrary::FramesChanged(GlobalState& g, int32_t shift, int32_t fromF
 
 void AnalysisLibrary::setLive(bool on)
 {
+    background_->join();
+    background_->finished = false;
     live_ = on;
     if (!on) dll::LiveFramesChanged(nullptr, 0, 0, 0, 0);
 }

@@ -67,11 +67,27 @@ public:
     // While a measurement runs the library keeps running results of the sample store: after
     // each copy the run says what changed (the store's contents moved `shift` frames toward
     // the beginning and frames fromFrame..toFrame are new; a negative shift: all of them), and
-    // the marker search, the channel maxima and the two checks answer from those results. Off
+    // the marker search, the channel maxima, the two checks and the DC level of the spectra
+    // answer from those results. Off
     // again, the library forgets the store and every call makes the full pass.
     virtual void FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame);
+    // Off again, a spectrum still being computed from the store is waited for and dropped.
     void setLive(bool on);
     bool live() const { return live_; }
+
+    // The spectrum step of a recompute: AccountSpectrFull of each of `channels` in the listed
+    // order. While a measurement runs (live) the DC levels are computed at once and the rest on
+    // a thread of its own from the store as it now stands; what the calls one after the other
+    // leave in the shared spectrum arrays, the line spacing, the line count and the largest line
+    // over that store is applied by a later call, the first after the computation has ended,
+    // unless a spectrum was computed here meanwhile. A spectrum of type 1 (its band levels need
+    // the transform of the calling thread), or no live run: the calls one after the other, now.
+    virtual void AccountSpectrChannels(GlobalState& g, const std::vector<int32_t>& channels, bool computeSpectrum);
+    // A spectrum is being computed from the sample store on the other thread: the store must not
+    // be written until it has ended.
+    bool readingStore();
+    // Waits until the spectrum being computed from the store (if any) has ended.
+    void finishReading();
 
 protected:
     // AccountChannels one channel after the other through the single-channel calls above.
@@ -80,8 +96,12 @@ protected:
 
 private:
     struct ChannelWorks;
+    struct Background;
+    // A spectrum computed here: one computed on the other thread is no longer the latest.
+    void spectrumComputedHere();
     bool live_ = false;
     std::unique_ptr<ChannelWorks> works_;  // the threads' work arrays, kept from call to call
+    std::unique_ptr<Background> background_;  // the spectrum computed while measuring
 };
 
 // The library itself, through the run-time binding.

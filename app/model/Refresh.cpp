@@ -112,11 +112,16 @@ void RefreshAll(AppContext& c, int32_t mode)
 
     // 2, 3. Markers and the spectrum. With the orbit open the partner's spectrum is computed
     // first, so that the shared arrays end on the active channel, whose name every view shows.
+    // While measuring, the spectrum shown is the one of the store at an earlier recompute, computed
+    // meanwhile on another thread; the DC levels are the store's as it now stands.
     if (g.ViewSignalOpen || g.ViewSpectrOpen || g.ViewTraectoriaOpen) {
         c.lib.Otmetchick(g);
         if (const int32_t active = ActiveChannelOrNone(g)) {
-            if (g.ViewTraectoriaOpen && active < ChannelLimit(g)) AccountSpectrChannel(c, active + 1);
-            AccountSpectrChannel(c, active);
+            std::vector<int32_t> channels;
+            if (g.ViewTraectoriaOpen && active < ChannelLimit(g)) channels.push_back(active + 1);
+            channels.push_back(active);
+            if (usableBlockSize(g.BlockSizeFFT))
+                c.lib.AccountSpectrChannels(g, channels, g.ViewSpectrOpen || c.host.isChecked(kSignalParameterLine));
         }
     }
 

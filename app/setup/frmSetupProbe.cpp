@@ -147,6 +147,7 @@ bool frmSetupFilter::Apply()
     modMain::SaveConfigReg(g, ctx_.store);
     if (filters) {
         // The rate of the samples in memory.
+        ctx_.lib.finishReading();
         dll::AccountFilter(g.ChannelOn.data(), g.Filter.front().data(), g.FFTRe.data(), g.FFTIm.data(),
                            g.DataSignal.data(), g.DataN, g.FreqDesc, g.BlockSizeFFT);
         ctx_.events.notifySamplesReplaced();

@@ -28,7 +28,7 @@ const std::set<std::string>& exportNames()
         "AccountVolumeField", "AccountFilter", "AccountProbe", "FormaRotorAccount", "Otmetchick",
         "AccountDataBuildSignal", "AccountDataBuildSpectr", "StartPotok", "StopPotok", "PotokThreadCode",
         "ReadDataChannels", "MainInfoE140", "ControlClearance", "LiveFramesChanged", "LiveControlClearance",
-        "LiveAccountChannelConnect", "LiveAccountSignalMax", "LiveOtmetchick", "FillBpfWindow",
+        "LiveAccountChannelConnect", "LiveAccountSignalMax", "LiveOtmetchick", "LiveAccountSpectrFull", "FillBpfWindow",
         "DigitalLinesEnableTtlOut", "DigitalLinesTtlIn", "DigitalLinesTtlOut", "AccountSpectrFull",
         "FilterSensorBienie", "CutSignal", "CopySignalData", "CopySignalRing", "ShiftSignal", "ReadDataToFile",
         "StopRDTF", "EndRDTF", "InformationFileData", "ReadSolidBlock", "CopySignalDataDllRDTF",

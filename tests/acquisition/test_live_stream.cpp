@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -129,11 +130,19 @@ struct Settings : livetest::LiveInputs {
     }
 };
 
-// Every running result against the full pass; the number of marker pulses found.
+// Every running result against the full pass, while another thread computes a spectrum of the
+// store from the running sums meanwhile, as the program's recompute does (the store is not
+// written until that thread has ended); the number of marker pulses found.
 int32_t expectSame(const StoreCopy& s, const Settings& in)
 {
     const int32_t n = s.frames();
-    return livetest::expectRunningEqualsFull(s.data(), n, s.filled(), in, {{1, n}, {n / 4 + 1, n - n / 8}});
+    livetest::SpectrumOut meanwhile;
+    std::thread spectrum([&] { meanwhile = livetest::spectrumOf(s.data(), n, in, true); });
+    const int32_t found =
+        livetest::expectRunningEqualsFull(s.data(), n, s.filled(), in, {{1, n}, {n / 4 + 1, n - n / 8}});
+    spectrum.join();
+    livetest::expectSameSpectrum(meanwhile, livetest::spectrumOf(s.data(), n, in, false));
+    return found;
 }
 
 struct StreamRun {

@@ -1,6 +1,6 @@
 // The running results of a sample store against the full pass over the same store: the checks,
-// the channel maxima over given windows and the marker search over the whole store and over
-// the filled frames. For the tests that link the library.
+// the channel maxima over given windows, the DC levels of the channels and one channel's
+// spectrum, and the marker search over the whole store and over the filled frames. For the tests that link the library.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,7 +25,43 @@ struct LiveInputs {
     int32_t direction = 1;
     int32_t dead = 40;
     int32_t minSwing = 100;
+    std::vector<float> sens = std::vector<float>(32, 8.0f);
+    int32_t spectrumChannel = 2;  // the channel whose whole spectrum is compared
 };
+
+// The spectrum of in.spectrumChannel over the store (a block of at most 4,096 lines' worth), by
+// LiveAccountSpectrFull or AccountSpectrFull, into arrays of its own.
+struct SpectrumOut {
+    std::vector<double> re, im, sre, sim, spectrum;
+    std::vector<int32_t> zero = std::vector<int32_t>(32, 5);
+    double step = -1;
+    int32_t lines = -1, most = -1;
+};
+
+inline SpectrumOut spectrumOf(const int16_t* frames, int32_t n, const LiveInputs& in, bool live)
+{
+    SpectrumOut o;
+    for (auto* v : {&o.re, &o.im, &o.sre, &o.sim}) v->assign(static_cast<size_t>(n), 3.0);
+    o.spectrum.assign(static_cast<size_t>(n / 2 + 1), 3.0);
+    auto spectr = live ? LiveAccountSpectrFull : AccountSpectrFull;
+    spectr(o.re.data(), o.im.data(), o.sre.data(), o.sim.data(), o.spectrum.data(), 0, 0, 1, n, 2 * n, n, frames,
+           in.spectrumChannel, o.zero.data(), in.type.data(), -1, std::min(n, 4096), &o.step, in.rate, &o.lines, &o.most,
+           in.sens.data(), 0, nullptr, -1);
+    return o;
+}
+
+inline void expectSameSpectrum(const SpectrumOut& a, const SpectrumOut& b)
+{
+    EXPECT_EQ(a.zero, b.zero) << "spectrum's DC level";
+    EXPECT_EQ(a.re, b.re);
+    EXPECT_EQ(a.im, b.im);
+    EXPECT_EQ(a.sre, b.sre);
+    EXPECT_EQ(a.sim, b.sim);
+    EXPECT_EQ(a.spectrum, b.spectrum);
+    EXPECT_EQ(a.step, b.step);
+    EXPECT_EQ(a.lines, b.lines);
+    EXPECT_EQ(a.most, b.most);
+}
 
 // Compares every running result with the full pass over frames 0..n-1 (`filled` of them
 // filled); returns the pulses the full pass found over the whole store (0 when it failed).
@@ -53,6 +89,26 @@ inline int32_t expectRunningEqualsFull(const int16_t* frames, int32_t n, int32_t
         EXPECT_EQ(meanA, meanB) << from << ".." << to;
         EXPECT_EQ(lastA, lastB) << from << ".." << to;
     }
+
+    // The DC level of every switched-on channel (the level alone: no transform), and one
+    // channel's whole spectrum over the store.
+    std::vector<int32_t> zeroA(32, 7), zeroB(32, 7);
+    for (int32_t ch = 1; ch <= 32; ++ch) {
+        if (!in.on[static_cast<size_t>(ch - 1)]) continue;
+        for (const bool live : {true, false}) {
+            std::vector<double> re(static_cast<size_t>(n)), im(re.size()), sre(re.size()), sim(re.size()),
+                spectrum(re.size() / 2 + 1);
+            double step = 0;
+            int32_t lines = 0, most = 0;
+            auto spectr = live ? LiveAccountSpectrFull : AccountSpectrFull;
+            spectr(re.data(), im.data(), sre.data(), sim.data(), spectrum.data(), 0, 0, 1, n, 2 * n, n, frames, ch,
+                   (live ? zeroA : zeroB).data(), in.type.data(), -1, 0, &step, in.rate, &lines, &most,
+                   in.sens.data(), 0, nullptr, 0);
+        }
+    }
+    EXPECT_EQ(zeroA, zeroB) << "DC levels";
+    if (in.on[static_cast<size_t>(in.spectrumChannel - 1)])
+        expectSameSpectrum(spectrumOf(frames, n, in, true), spectrumOf(frames, n, in, false));
 
     struct MarkerOut {
         int32_t result = 0, count = -1, percentBegin = -1, percentEnd = -1, level = 0, direction = 0;

@@ -75,6 +75,8 @@ void RunTest::recording(std::initializer_list<int> numbers, int32_t freqADC, con
 
 void RunTest::tick()
 {
+    // A spectrum still being computed from the store holds the copy back: the cycle waits for it.
+    w->context().lib.finishReading();
     for (int step = 0; step < 3; ++step) w->TimerRecord->fire();
 }
 

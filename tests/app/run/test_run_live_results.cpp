@@ -1,15 +1,19 @@
-// While a measurement runs, the checks, the channel maxima and the marker search answer from the
-// library's running results: after every tick they equal the full pass over the store as it then
+// While a measurement runs, the checks, the channel maxima, the marker search and the DC levels
+// of the spectra answer from the library's running results: after every tick they equal the full pass over the store as it then
 // stands, on the simulated module's ramp and hydro signals, through scrolls of the store and
 // runs with other channels and rates. The store, a ring while streaming that takes only the new
 // frames, reads after every tick as the library's whole copy of the same moment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "Names.h"
+#include "Quandrell.h"
 #include "RunFixture.h"
+#include "analysis/frmViewSpectr.h"
 #include "model/AnalysisLibrary.h"
 #include "model/DllBinding.h"
 #include "model/RunState.h"
@@ -50,6 +54,11 @@ struct Results {
     std::vector<float> means;
     std::vector<double> turnRpm;
     double rpmBegin = 0, rpmEnd = 0;
+    // The DC level of every channel, and the spectrum of the second channel (a runout sensor).
+    std::vector<int32_t> zeros;
+    std::vector<double> fftRe, fftIm, spectrRe, spectrIm, spectrum;
+    double lineStep = 0;
+    int32_t lineCount = 0, spectrMax = 0;
 
     bool operator==(const Results&) const = default;
 };
@@ -57,6 +66,8 @@ struct Results {
 Results resultsOf(modMain::AnalysisLibrary& lib, modMain::GlobalState& g)
 {
     Results r;
+    // The maxima read the zero lines: the same ones for both, whatever the DC levels left.
+    for (std::size_t k = 0; k < g.ChannelZero.size(); ++k) g.ChannelZero[k] = static_cast<int32_t>(k) * 3 - 20;
     modMain::PerChannel<int32_t> touch{}, range{};
     r.overload = lib.ControlClearance(g, touch.data(), range.data());
     r.touch.assign(touch.begin(), touch.end());
@@ -81,6 +92,20 @@ Results resultsOf(modMain::AnalysisLibrary& lib, modMain::GlobalState& g)
     r.rpmEnd = g.FreqRotorEnd;
     r.level = g.OtmetchickLevel;
     r.direction = g.OtmetchickDirect;
+    g.ChannelZero.fill(-7);
+    for (int32_t ch = 1; ch <= modMain::ChannelsPerFrame; ++ch)
+        if (g.ChannelOn[modMain::ChannelSlot(ch)]) lib.AccountSpectrFull(g, ch, false);
+    lib.AccountSpectrFull(g, 2, true);
+    r.zeros.assign(g.ChannelZero.begin(), g.ChannelZero.end());
+    const auto n = static_cast<std::ptrdiff_t>(g.DataN);
+    r.fftRe.assign(g.FFTRe.data(), g.FFTRe.data() + n);
+    r.fftIm.assign(g.FFTIm.data(), g.FFTIm.data() + n);
+    r.spectrRe.assign(g.SpectrRe.data(), g.SpectrRe.data() + n);
+    r.spectrIm.assign(g.SpectrIm.data(), g.SpectrIm.data() + n);
+    r.spectrum.assign(g.SpectrData.data(), g.SpectrData.data() + n / 2);
+    r.lineStep = g.StepDesc;
+    r.lineCount = g.SpectrLineN;
+    r.spectrMax = g.SpectrMax;
     return r;
 }
 
@@ -113,6 +138,7 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
         g->WindowBegin = 1;
         g->WindowEnd = c.frames;
         g->OtmetchickAuto = 1;
+        g->StatusFilterConst = true;  // the spectra take off the DC level
         pressRecord();
         ASSERT_EQ(w->run().phase(), Phase::Measuring);
         ASSERT_TRUE(w->context().lib.live());
@@ -127,7 +153,9 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
             const Results running = resultsOf(w->context().lib, *g);
             const Results whole = resultsOf(full, *g);
             ASSERT_TRUE(running == whole) << "block " << b << ", pulses " << running.pulseCount << " / "
-                                          << whole.pulseCount;
+                                          << whole.pulseCount << ", DC levels equal " << (running.zeros == whole.zeros)
+                                          << ", spectra equal " << (running.spectrum == whole.spectrum)
+                                          << ", transforms equal " << (running.fftRe == whole.fftRe);
             if (whole.marker == 0) mostPulses = std::max(mostPulses, whole.pulseCount);
         }
         // The hydro unit's marker turns at 150 rpm: its pulses must be there to compare.
@@ -157,5 +185,129 @@ INSTANTIATE_TEST_SUITE_P(
                               {"ramp, part pages", "signal = ramp", {1, 2, 3, 4}, 1000, 5000, 500, 14},
                               {"hydro, ring again", "signal = hydro", {1, 2, 3}, 2000, 8192, 1024, 10}}),
     [](const auto& i) { return "case" + std::to_string(i.index); });
+
+// What the spectrum computed from a store reads, taken after a recompute: the store does not
+// change until the next copy, and the computation started in that recompute read these.
+struct SpectrumInputs {
+    std::vector<int16_t> frames;
+    std::array<int32_t, modMain::OtmetchickPosMax> pulses{};
+    modMain::PerChannel<int32_t> type{};
+    modMain::PerChannel<float> sens{};
+    int32_t dataN = 0, pulseCount = 0, windowBegin = 0, windowEnd = 0, selectBegin = 0, selectEnd = 0;
+    int32_t block = 0, rate = 0, lineCount = 0, spectrMax = 0;
+    double lineStep = 0;
+
+    static SpectrumInputs of(const modMain::GlobalState& g)
+    {
+        SpectrumInputs in;
+        in.frames.assign(g.DataSignal.data(),
+                         g.DataSignal.data() + static_cast<std::ptrdiff_t>(g.DataN) * modMain::ChannelsPerFrame);
+        in.pulses = g.OtmetchickPos;
+        in.type = g.ChannelType;
+        in.sens = g.ChannelSens;
+        in.dataN = g.DataN;
+        in.pulseCount = g.OtmetchickN;
+        in.windowBegin = g.WindowBegin;
+        in.windowEnd = g.WindowEnd;
+        in.selectBegin = g.SelectBegin;
+        in.selectEnd = g.SelectEnd;
+        in.block = g.BlockSizeFFT;
+        in.rate = g.FreqDesc;
+        in.lineCount = g.SpectrLineN;
+        in.spectrMax = g.SpectrMax;
+        in.lineStep = g.StepDesc;
+        return in;
+    }
+};
+
+dll::DllExport<decltype(::AccountSpectrFull)> fullSpectrumExport{"AccountSpectrFull"};
+
+// The full computation of one channel's spectrum over those inputs, by the library's own export.
+struct FullSpectrum {
+    std::vector<double> re, im, spectrRe, spectrIm, spectrum;
+    modMain::PerChannel<int32_t> zero{};
+    double lineStep = 0;
+    int32_t lineCount = 0, spectrMax = 0;
+
+    FullSpectrum(SpectrumInputs in, int32_t channel)
+        : re(static_cast<size_t>(in.dataN)), im(re.size()), spectrRe(re.size()), spectrIm(re.size()),
+          spectrum(re.size() / 2), lineStep(in.lineStep), lineCount(in.lineCount), spectrMax(in.spectrMax)
+    {
+        fullSpectrumExport(re.data(), im.data(), spectrRe.data(), spectrIm.data(), spectrum.data(), in.selectBegin,
+                           in.selectEnd, in.windowBegin, in.windowEnd, modMain::DataNGlobal, in.dataN,
+                           in.frames.data(), channel, zero.data(), in.type.data(), -1, in.block, &lineStep, in.rate,
+                           &lineCount, &spectrMax, in.sens.data(), in.pulseCount, in.pulses.data(), -1);
+    }
+};
+
+// While measuring, the spectrum is computed on another thread from the store of one recompute
+// and shown by the next: after every recompute the spectrum view shows, and the shared arrays
+// hold, the full computation over the store of the recompute before; the DC level is the one of
+// the store as it now stands.
+TEST_F(RunTest, LiveSpectrumShowsTheFullComputationOverTheStoreItWasComputedFrom)
+{
+    module("signal = hydro\nclock = virtual");
+    streaming({1, 2, 3, 4, 5, 6}, 16384, 1024);
+    g->ChannelType[modMain::ChannelSlot(1)] = 3;  // the marker
+    g->ChannelType[modMain::ChannelSlot(2)] = 0;  // the runout sensor analysed
+    g->ChannelSens[modMain::ChannelSlot(2)] = 8.0f;
+    g->ActiveChannel = 2;
+    g->FreqDescR = 2000;
+    g->WindowBegin = 1;
+    g->WindowEnd = 16384;
+    g->OtmetchickAuto = 1;
+    g->StatusFilterConst = true;
+    w->launchWindow(names::frmViewSpectr);
+    auto* view = w->findChild<spectrview::frmViewSpectr*>();
+    ASSERT_NE(view, nullptr);
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    ASSERT_TRUE(w->context().lib.live());
+
+    const auto n = static_cast<std::ptrdiff_t>(g->DataN);
+    SpectrumInputs before;
+    int compared = 0;
+    int32_t largest = 0;
+    for (int b = 0; b < 30; ++b) {
+        feed(1024 * 6);
+        tick();
+        ASSERT_EQ(w->run().phase(), Phase::Measuring);
+        if (b > 0) {
+            SCOPED_TRACE("recompute " + std::to_string(b));
+            const FullSpectrum full(before, 2);
+            EXPECT_EQ(std::vector<double>(g->FFTRe.data(), g->FFTRe.data() + n), full.re);
+            EXPECT_EQ(std::vector<double>(g->FFTIm.data(), g->FFTIm.data() + n), full.im);
+            EXPECT_EQ(std::vector<double>(g->SpectrRe.data(), g->SpectrRe.data() + n), full.spectrRe);
+            EXPECT_EQ(std::vector<double>(g->SpectrIm.data(), g->SpectrIm.data() + n), full.spectrIm);
+            EXPECT_EQ(std::vector<double>(g->SpectrData.data(), g->SpectrData.data() + n / 2), full.spectrum);
+            EXPECT_EQ(g->StepDesc, full.lineStep);
+            EXPECT_EQ(g->SpectrLineN, full.lineCount);
+            EXPECT_EQ(g->SpectrMax, full.spectrMax);
+            // What the view shows: its own copy of that spectrum.
+            const spectrview::SpectrCurve& shown = view->curve();
+            EXPECT_EQ(shown.lineN, full.lineCount);
+            EXPECT_EQ(shown.max, full.spectrMax);
+            EXPECT_EQ(shown.stepDesc, full.lineStep);
+            const auto lines = std::min<std::size_t>(shown.amplitude.size(), full.spectrum.size());
+            ASSERT_GT(lines, 1u);
+            EXPECT_EQ(std::vector<double>(shown.amplitude.begin(), shown.amplitude.begin() + lines),
+                      std::vector<double>(full.spectrum.begin(), full.spectrum.begin() + lines));
+            EXPECT_EQ(shown.re, std::vector<double>(full.spectrRe.begin(), full.spectrRe.begin() + shown.re.size()));
+            // The DC level of the store as it now stands.
+            const FullSpectrum now(SpectrumInputs::of(*g), 2);
+            EXPECT_EQ(g->ChannelZero[modMain::ChannelSlot(2)], now.zero[modMain::ChannelSlot(2)]);
+            largest = std::max(largest, full.spectrMax);
+            ++compared;
+            if (HasFailure()) break;
+        }
+        before = SpectrumInputs::of(*g);
+    }
+    EXPECT_EQ(compared, 29);
+    EXPECT_GT(largest, 0) << "no spectrum to compare";
+    instantClock();
+    pressRecord();
+    tick();
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+}
 
 }  // namespace

@@ -88,6 +88,8 @@ private:
     bool movedBy(const int16_t* frames, int32_t frameCount, int64_t shift) const;
     SlotStats blockRange(int64_t firstBlock, int64_t lastBlock) const;
     void computeBlock(int64_t number);
+    // Computes every block from firstBlock to lastBlock that does not hold its current results.
+    void computeStaleBlocks(int64_t firstBlock, int64_t lastBlock);
     Trail& trailFor(int slot, int64_t end, int32_t level, int32_t direction, int64_t dead);
 
     const int16_t* frames_ = nullptr;

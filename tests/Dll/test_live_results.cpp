@@ -234,6 +234,9 @@ const Sequence kSequences[] = {
      {add(8192), add(512), source(src(1111, 500, 1, 9)), add(2048), settings(0, 0, 500, 1), add(700),
       settings(150, 0, 500, -1), add(1300), settings(40, 1, 0, 1), add(3000), source(src(64, 8)), add(1024), add(1024)},
      2},
+    // A store of hundreds of blocks, computed anew on several cores: parts that are no whole
+    // number of blocks, a rewrite across the parts' bounds and a store told it is all new.
+    {"many_blocks", 300001, src(2500, 300), {add(300001), add(1024), add(77777), rewrite(70000, 230000), anew(), add(9)}, 1},
     // No pulse at all, then one, then many.
     {"no_pulse", 4096, src(1 << 30, 0), {add(4096), add(100), source(src(3000, 1)), add(2000), add(1000), source(src(250, 20)), add(4096)}, 1},
 };

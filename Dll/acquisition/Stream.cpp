@@ -27,6 +27,7 @@
 #include "Quandrell.h"
 #include "ReadRequests.h"
 #include "Worker.h"
+#include "dsp/SplitWork.h"
 
 using namespace acquisition;
 
@@ -285,7 +286,11 @@ int32_t Stream::copyRing(int16_t* target, int32_t targetFrames, int32_t* filled,
     int16_t row[32] = {};
     if (got.refill) {
         pos.calibrate(ringCopy.taken.fill.data(), row);
-        for (uint64_t f = 0; f < bufferSize; ++f) put(row, target + f * 32);
+        // The whole ring (64 MB at full size), shared among a few cores.
+        const auto frames = static_cast<int64_t>(bufferSize);
+        dsp::runSplit(frames, dsp::splitParts(frames, 65536), [&](int64_t from, int64_t to) {
+            for (int64_t f = from; f < to; ++f) put(row, target + f * 32);
+        });
     }
     const int16_t* src = ringCopy.taken.raw.data();
     for (uint64_t n = got.from; n < got.newest; ++n, src += cc) {

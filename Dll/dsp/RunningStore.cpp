@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
-#include <thread>
-#include <vector>
+
+#include "dsp/SplitWork.h"
 
 namespace dsp {
 
@@ -68,30 +67,15 @@ void RunningStore::update(const int16_t* frames, int32_t frameCount, int64_t shi
 void RunningStore::computeStaleBlocks(int64_t firstBlock, int64_t lastBlock)
 {
     const auto cap = static_cast<int64_t>(blocks_.size());
-    auto part = [this, cap](int64_t from, int64_t to) {
-        for (int64_t b = from; b <= to; ++b)
-            if (blocks_[static_cast<size_t>(b % cap)].number != b) computeBlock(b);
-    };
     // A new store (the first copy of a run, a change of channels) has every block to compute: a
     // pass over the whole store, shared among a few cores. Each block is computed alone into its
     // own entry, so the result is the same however the blocks are shared out.
     const int64_t span = lastBlock - firstBlock + 1;
-    constexpr int64_t kBlocksPerPart = 64;
-    const auto cores = static_cast<int64_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    const int64_t parts = std::clamp<int64_t>(span / kBlocksPerPart, 1, cores);
-    if (parts == 1) return part(firstBlock, lastBlock);
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<size_t>(parts - 1));
-    auto from = [&](int64_t i) { return firstBlock + span * i / parts; };
-    for (int64_t i = 1; i < parts; ++i) {
-        try {
-            helpers.emplace_back(part, from(i), from(i + 1) - 1);
-        } catch (const std::system_error&) {
-            part(from(i), from(i + 1) - 1);  // no thread to be had: this part here
-        }
-    }
-    part(from(0), from(1) - 1);
-    for (std::thread& t : helpers) t.join();
+    if (span < 1) return;
+    runSplit(span, splitParts(span, 64), [this, cap, firstBlock](int64_t from, int64_t to) {
+        for (int64_t b = firstBlock + from; b < firstBlock + to; ++b)
+            if (blocks_[static_cast<size_t>(b % cap)].number != b) computeBlock(b);
+    });
 }
 
 bool RunningStore::movedBy(const int16_t* frames, int32_t frameCount, int64_t shift) const

@@ -49,7 +49,7 @@ private:
 extern "C" {
 
 QUANDRELL_API int32_t LiveFramesChanged(const int16_t* frames, int32_t frameCount, int32_t shift,
-                                        int32_t fromFrame, int32_t toFrame) noexcept
+                                        int32_t fromFrame, int32_t toFrame, int32_t sameFrom) noexcept
 {
     Live& l = live();
     const std::lock_guard<std::mutex> lock(l.mutex);
@@ -57,7 +57,8 @@ QUANDRELL_API int32_t LiveFramesChanged(const int16_t* frames, int32_t frameCoun
         l.store.reset();
         return 0;
     }
-    l.store.update(frames, frameCount, shift, frameIndexOf(fromFrame), frameIndexOf(toFrame));
+    l.store.update(frames, frameCount, shift, frameIndexOf(fromFrame), frameIndexOf(toFrame),
+                   sameFrom >= 1 ? frameIndexOf(sameFrom) : -1);
     return 0;
 }
 

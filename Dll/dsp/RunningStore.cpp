@@ -24,11 +24,17 @@ void RunningStore::reset()
 {
     frames_ = nullptr;
     count_ = 0;
+    // The blocks of the largest store are made ready here, before a measurement: its first copy
+    // then finds their memory in place.
+    constexpr auto kMostBlocks = static_cast<size_t>(kStoreFrames / kBlock + 2);
+    if (blocks_.capacity() < kMostBlocks) blocks_.assign(kMostBlocks, Block{});
     blocks_.clear();
+    sameFrom_ = sameEnd_ = 0;
     for (Trail& t : trails_) t = Trail{};
 }
 
-void RunningStore::update(const int16_t* frames, int32_t frameCount, int64_t shift, int64_t first, int64_t last)
+void RunningStore::update(const int16_t* frames, int32_t frameCount, int64_t shift, int64_t first, int64_t last,
+                          int64_t sameFrom)
 {
     if (!frames || frameCount < 1 || frameCount > kStoreFrames) return reset();
     if (shift < 0 || shift >= frameCount || !(tracks(frames, frameCount) || movedBy(frames, frameCount, shift))) {
@@ -40,6 +46,7 @@ void RunningStore::update(const int16_t* frames, int32_t frameCount, int64_t shi
         last = frameCount - 1;
         for (Trail& t : trails_) t = Trail{};
         blocks_.assign(static_cast<size_t>(frameCount / kBlock + 2), Block{});
+        sameFrom_ = sameEnd_ = 0;
     } else {
         origin_ += shift;
         frames_ = frames;
@@ -58,7 +65,19 @@ void RunningStore::update(const int16_t* frames, int32_t frameCount, int64_t shi
             Block& block = blocks_[static_cast<size_t>(b % cap)];
             if (block.number == b) block.number = -1;
         }
+        // The run of equal frames keeps the part before the changed frames, or after them when
+        // they cut off its beginning (a stream filling its store).
+        if (from <= sameFrom_)
+            sameFrom_ = std::max(sameFrom_, to + 1);
+        else
+            sameEnd_ = std::min(sameEnd_, from);
     }
+    if (sameFrom >= 0 && sameFrom < count_) {
+        sameFrom_ = origin_ + sameFrom;
+        sameEnd_ = origin_ + count_;
+        std::copy_n(frames_ + sameFrom * kChannelsPerFrame, kChannelsPerFrame, sameFrame_.begin());
+    }
+    if (sameFrom_ >= sameEnd_) sameFrom_ = sameEnd_ = 0;
     const int64_t firstBlock = (origin_ + kBlock - 1) / kBlock;
     const int64_t lastBlock = (origin_ + count_) / kBlock - 1;
     computeStaleBlocks(firstBlock, lastBlock);
@@ -70,11 +89,19 @@ void RunningStore::computeStaleBlocks(int64_t firstBlock, int64_t lastBlock)
     // A new store (the first copy of a run, a change of channels) has every block to compute: a
     // pass over the whole store, shared among a few cores. Each block is computed alone into its
     // own entry, so the result is the same however the blocks are shared out.
-    const int64_t span = lastBlock - firstBlock + 1;
-    if (span < 1) return;
-    runSplit(span, splitParts(span, 64), [this, cap, firstBlock](int64_t from, int64_t to) {
-        for (int64_t b = firstBlock + from; b < firstBlock + to; ++b)
-            if (blocks_[static_cast<size_t>(b % cap)].number != b) computeBlock(b);
+    // A tick's copy leaves a block or two to compute, done here; blocks of equal frames cost
+    // nothing to read.
+    stale_.clear();
+    for (int64_t b = firstBlock; b <= lastBlock; ++b) {
+        if (blocks_[static_cast<size_t>(b % cap)].number == b) continue;
+        if (uniform(b))
+            computeBlock(b);
+        else
+            stale_.push_back(b);
+    }
+    const auto count = static_cast<int64_t>(stale_.size());
+    runSplit(count, splitParts(count, 64), [this](int64_t from, int64_t to) {
+        for (int64_t i = from; i < to; ++i) computeBlock(stale_[static_cast<size_t>(i)]);
     });
 }
 
@@ -90,9 +117,14 @@ bool RunningStore::movedBy(const int16_t* frames, int32_t frameCount, int64_t sh
 void RunningStore::computeBlock(int64_t number)
 {
     Block& block = blocks_[static_cast<size_t>(number % static_cast<int64_t>(blocks_.size()))];
+    block.number = number;
+    if (uniform(number)) {
+        block.smallest = block.largest = sameFrame_;
+        for (size_t c = 0; c < static_cast<size_t>(kChannelsPerFrame); ++c) block.sum[c] = int64_t{sameFrame_[c]} * kBlock;
+        return;
+    }
     const int64_t first = number * kBlock - origin_;
     const SlotStats s = slotStats(frames_, first, first + kBlock - 1);
-    block.number = number;
     block.smallest = s.smallest;
     block.largest = s.largest;
     block.sum = s.sum;
@@ -158,13 +190,31 @@ RunningStore::Trail& RunningStore::trailFor(int slot, int64_t end, int32_t level
     return *best;
 }
 
+template <class Test>
+int64_t RunningStore::firstPassing(int slot, int64_t from, int64_t to, const Test& test) const
+{
+    const ChannelSamples codes(frames_, slot);
+    int64_t x = from;
+    while (x < to) {
+        if (x >= sameFrom_ && x < sameEnd_) {
+            // In the run of equal frames: one test stands for all of them.
+            if (test(sameFrame_[static_cast<size_t>(slot)])) return x;
+            x = std::min(to, sameEnd_);
+            continue;
+        }
+        const int64_t stop = x < sameFrom_ ? std::min(to, sameFrom_) : to;
+        while (x < stop && !test(codes[x - origin_])) ++x;
+        if (x < stop) return x;
+    }
+    return x;
+}
+
 int32_t RunningStore::findPulses(int slot, int64_t scan, int32_t level, int32_t direction, int64_t dead,
                                  int32_t* pulses, bool& full)
 {
     const int64_t begin = origin_;
     const int64_t end = origin_ + scan;
     Trail& old = trailFor(slot, end, level, direction, dead);
-    const ChannelSamples marker(frames_, slot);
     auto beyond = [&](int16_t c) { return direction == 1 ? c > level : c < level; };
     auto back = [&](int16_t c) { return direction == 1 ? c < level : c > level; };
 
@@ -248,12 +298,7 @@ int32_t RunningStore::findPulses(int slot, int64_t scan, int32_t level, int32_t 
         } else if (have && pos <= old.dirtyTo && old.dirtyTo + 1 < oldLimit) {
             bound = old.dirtyTo + 1;  // past the changed frames the previous search may hold again
         }
-        int64_t x = pos;
-        if (seeking) {
-            while (x < bound && !beyond(marker[x - begin])) ++x;
-        } else {
-            while (x < bound && !back(marker[x - begin])) ++x;
-        }
+        const int64_t x = seeking ? firstPassing(slot, pos, bound, beyond) : firstPassing(slot, pos, bound, back);
         if (x < bound) {
             push({pos, x, seeking, true});
             event(x);

@@ -31,8 +31,11 @@ public:
     // written anew; all others are as they were. A store read through a ring of frameCount
     // frames mapped twice in a row lies `shift` frames on, or frameCount - shift frames back,
     // from where it was, and is the same store. A negative shift, another store or another
-    // frame count: every frame is new.
-    void update(const int16_t* frames, int32_t frameCount, int64_t shift, int64_t first, int64_t last);
+    // frame count: every frame is new. `sameFrom` (an index, or -1): the frames from there to the
+    // end of the store are all equal to that one (a stream's store beyond its fill position), so
+    // their blocks and marker searches need not read them while they stay so.
+    void update(const int16_t* frames, int32_t frameCount, int64_t shift, int64_t first, int64_t last,
+                int64_t sameFrom = -1);
 
     // Whether the running results describe this store.
     bool tracks(const int16_t* frames, int32_t frameCount) const
@@ -92,10 +95,25 @@ private:
     void computeStaleBlocks(int64_t firstBlock, int64_t lastBlock);
     Trail& trailFor(int slot, int64_t end, int32_t level, int32_t direction, int64_t dead);
 
+    // Whether every frame of the block lies in the run of equal frames.
+    bool uniform(int64_t number) const
+    {
+        return number * kBlock >= sameFrom_ && (number + 1) * kBlock <= sameEnd_;
+    }
+    // The first frame from `from` (absolute, up to `to`) whose code in `slot` passes `test`:
+    // the run of equal frames is tested once.
+    template <class Test>
+    int64_t firstPassing(int slot, int64_t from, int64_t to, const Test& test) const;
+
     const int16_t* frames_ = nullptr;
     int32_t count_ = 0;
     int64_t origin_ = 0;  // absolute number of the store's frame 0
     std::vector<Block> blocks_;
+    std::vector<int64_t> stale_;  // the blocks an update computes
+    // A run of equal frames, absolute sameFrom_ .. sameEnd_ - 1 (none when empty), and that frame.
+    int64_t sameFrom_ = 0;
+    int64_t sameEnd_ = 0;
+    std::array<int16_t, kChannelsPerFrame> sameFrame_{};
     std::array<Trail, 2> trails_;
     uint64_t uses_ = 0;
 };

@@ -301,9 +301,13 @@ QUANDRELL_API int32_t ConvertSignal(int32_t channel, int32_t frameCount, int16_t
 // ring of frameCount frames mapped twice in a row moves with its origin: `frames` then lies
 // shift frames after the previous call's, or frameCount - shift frames before it, and is the
 // same store. A negative shift, or a store or frame count other than the previous call's: every
-// frame is new. frames NULL: the library forgets the store. Returns 0.
+// frame is new. sameFrom (counted from 1, 0 none): the frames from there to frameCount are all
+// equal to that frame in all 32 slots (a stream's store beyond its fill position, whose
+// channels that are off hold the same codes in every frame); the library then need not read
+// them. frames NULL: the library forgets the store (and readies its memory for the next). Returns 0.
 QUANDRELL_API int32_t LiveFramesChanged(const int16_t* frames, int32_t frameCount, int32_t shift,
-                                        int32_t fromFrame, int32_t toFrame) QUANDRELL_NOEXCEPT;
+                                        int32_t fromFrame, int32_t toFrame,
+                                        int32_t sameFrom) QUANDRELL_NOEXCEPT;
 
 // ControlClearance, AccountChannelConnect, AccountSignalMax (frames fromFrame..toFrame of a store
 // of frameCount frames) and Otmetchick with the same parameters and results, answered from what

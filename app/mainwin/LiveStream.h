@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "model/GlobalState.h"
+#include "model/StateEvents.h"
 
 namespace mainwin {
 
@@ -30,7 +31,9 @@ class StreamCopy {
 public:
     // A fresh stream: nothing copied yet. With `ring` the store becomes a ring of DataN frames
     // where they make whole pages; otherwise, and without `ring`, it is ordinary memory. The
-    // store's frames keep their values either way.
+    // slots of the channels that are off are cleared in every frame (the stream never writes
+    // them, and no earlier record's codes stay in the new one); the others keep their values
+    // until the first copy.
     void reset(modMain::GlobalState& g, bool ring);
 
     // Copies when the library has delivered frames since the previous copy: true then, with the
@@ -44,14 +47,8 @@ public:
     // Whether a copy has been taken since the reset.
     bool copied() const { return copied_; }
 
-    // How the latest copy changed the store: its frames moved `shift` frames toward the
-    // beginning (the scroll since the copy before) and frames first..last are new; a negative
-    // shift: every frame is new.
-    struct Change {
-        int32_t shift = -1;
-        int32_t first = 1;
-        int32_t last = 0;
-    };
+    // How the latest copy changed the store.
+    using Change = modMain::SamplesChange;
     const Change& change() const { return change_; }
 
 private:

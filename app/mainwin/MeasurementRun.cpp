@@ -67,7 +67,7 @@ MeasurementRun::~MeasurementRun()
             dll::StopRDTF();
         }
         // The library forgets the store, which may go with the window.
-        dll::LiveFramesChanged(nullptr, 0, 0, 0, 0);
+        dll::LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);
     }
 }
 
@@ -304,8 +304,8 @@ bool MeasurementRun::copyStream()
     if (!stream_.copy(g, first, last)) return false;
     counters_.framesDelivered = static_cast<int64_t>(g.RecordPosition) + static_cast<uint32_t>(g.RecordFrames);
     const StreamCopy::Change& change = stream_.change();
-    ctx_.lib.FramesChanged(g, change.shift, change.first, change.last);
-    if (first <= last) ctx_.events.notifySamplesAppended(first, last);
+    ctx_.lib.FramesChanged(g, change.shift, change.first, change.last, change.sameFrom);
+    ctx_.events.notifySamplesChanged(change);
     return true;
 }
 
@@ -331,7 +331,7 @@ bool MeasurementRun::copyPreview()
     copied_ = true;
     lastFilled_ = g.RecordPosition;
     lastScrolled_ = g.SolidBlockN;
-    if (first <= last) ctx_.events.notifySamplesAppended(first, last);
+    ctx_.events.notifySamplesChanged({everything ? -1 : 0, first, last, 0});
     return true;
 }
 

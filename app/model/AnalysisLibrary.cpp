@@ -458,9 +458,10 @@ int32_t AnalysisLibrary::AccountChannelConnect(GlobalState& g)
     return check(g.DataN, g.DataSignal.data(), g.ChannelOn.data(), g.ChannelDisconnect.data());
 }
 
-void AnalysisLibrary::FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame)
+void AnalysisLibrary::FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame,
+                                    int32_t sameFrom)
 {
-    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, shift, fromFrame, toFrame);
+    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, shift, fromFrame, toFrame, sameFrom);
 }
 
 void AnalysisLibrary::setLive(bool on)
@@ -468,7 +469,7 @@ void AnalysisLibrary::setLive(bool on)
     background_->join();
     background_->finished = false;
     live_ = on;
-    if (!on) dll::LiveFramesChanged(nullptr, 0, 0, 0, 0);
+    dll::LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);
 }
 
 AnalysisLibrary& Library()

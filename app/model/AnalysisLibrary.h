@@ -66,12 +66,14 @@ public:
 
     // While a measurement runs the library keeps running results of the sample store: after
     // each copy the run says what changed (the store's contents moved `shift` frames toward
-    // the beginning and frames fromFrame..toFrame are new; a negative shift: all of them), and
-    // the marker search, the channel maxima, the two checks and the DC level of the spectra
-    // answer from those results. Off
-    // again, the library forgets the store and every call makes the full pass.
-    virtual void FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame);
-    // Off again, a spectrum still being computed from the store is waited for and dropped.
+    // the beginning and frames fromFrame..toFrame are new; a negative shift: all of them; frames
+    // sameFrom..DataN, when not 0, are all equal), and the marker search, the channel maxima,
+    // the two checks and the DC level of the spectra answer from those results. Off again, the
+    // library forgets the store and every call makes the full pass.
+    virtual void FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame,
+                               int32_t sameFrom = 0);
+    // On or off, the library forgets the store it followed; off again, a spectrum still being
+    // computed from the store is waited for and dropped.
     void setLive(bool on);
     bool live() const { return live_; }
 

@@ -1,5 +1,5 @@
 // Change notifications beside the global state, for what happens outside the one ordered
-// recompute (RefreshAll): a block of samples appended while measuring, the samples replaced by
+// recompute (RefreshAll): the samples a copy changed while measuring, the samples replaced by
 // an open, an edit or a block read, the active channel or the channel configuration changed.
 // Emitters call the notify functions after they changed the state; views connect in their
 // constructors. The state and these signals belong to the GUI thread.
@@ -9,6 +9,17 @@
 #include <cstdint>
 
 namespace modMain {
+
+// How a copy while measuring changed the sample store: its frames moved `shift` frames toward
+// the beginning (the scroll since the copy before) and frames first..last (1-based) are new; a
+// negative shift: every frame is new. Frames sameFrom..DataN (0: none) are all equal in all 32
+// slots (a stream's store beyond its fill position).
+struct SamplesChange {
+    int32_t shift = -1;
+    int32_t first = 1;
+    int32_t last = 0;
+    int32_t sameFrom = 0;
+};
 
 class StateEvents : public QObject {
     Q_OBJECT
@@ -22,11 +33,11 @@ public:
         ++generation_;
         emit samplesReplaced();
     }
-    // Frames first..last (1-based) were written while measuring.
-    void notifySamplesAppended(int32_t first, int32_t last)
+    // A copy changed the store while measuring.
+    void notifySamplesChanged(const SamplesChange& change)
     {
         ++generation_;
-        emit samplesAppended(first, last);
+        emit samplesChanged(change);
     }
     // A data file was opened: its samples replaced the store (samplesReplaced), and views that
     // show a part of the record start again from the whole record (fileOpened).
@@ -44,7 +55,7 @@ public:
 
 signals:
     void samplesReplaced();
-    void samplesAppended(int32_t first, int32_t last);
+    void samplesChanged(const modMain::SamplesChange& change);
     void fileOpened();
     void activeChannelChanged();
     void channelsChanged();

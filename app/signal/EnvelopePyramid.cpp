@@ -133,43 +133,62 @@ int32_t FilledColumns(int64_t frames, double pixelsPerFrame, int32_t columns)
 void EnvelopePyramid::clear()
 {
     frames_ = 0;
+    origin_ = 0;
+    capacity_ = 1;
     blockMax_.clear();
     blockMin_.clear();
 }
 
-void EnvelopePyramid::rebuild(const int16_t* store, int32_t frameCount)
+void EnvelopePyramid::rebuild(const int16_t* store, int32_t frameCount, int32_t sameFrom)
 {
     frames_ = std::clamp(frameCount, 0, modMain::DataNGlobal);
-    const int32_t blocks = (frames_ + kBlock - 1) / kBlock;
-    blockMax_.assign(static_cast<size_t>(blocks) * kSlots, kLowest);
-    blockMin_.assign(static_cast<size_t>(blocks) * kSlots, kHighest);
-    if (blocks <= 0) return;
+    origin_ = 0;
+    const int64_t blocks = frames_ / kBlock;  // whole blocks: a column uses no other
+    capacity_ = blocks + 2;
+    blockMax_.assign(static_cast<size_t>(capacity_) * kSlots, kLowest);
+    blockMin_.assign(static_cast<size_t>(capacity_) * kSlots, kHighest);
+    // The blocks of equal frames all hold that frame.
+    int64_t read = blocks;
+    if (sameFrom >= 1 && sameFrom <= frames_) {
+        read = std::min<int64_t>(blocks, (int64_t{sameFrom} - 1 + kBlock - 1) / kBlock);
+        const int16_t* frame = store + (int64_t{sameFrom} - 1) * kSlots;
+        for (int64_t b = read; b < blocks; ++b) {
+            std::memcpy(&blockMax_[entry(b)], frame, kSlots * sizeof(int16_t));
+            std::memcpy(&blockMin_[entry(b)], frame, kSlots * sizeof(int16_t));
+        }
+    }
+    if (read <= 0) return;
     // A large store is one pass over up to 64 MiB: its parts are read on several cores while
     // the caller waits (each part writes only its own blocks).
-    constexpr int32_t kBlocksPerPart = 2048;
-    const int32_t parts = std::clamp<int32_t>(blocks / kBlocksPerPart, 1, modMain::workPartsMax());
-    modMain::runWorkParts(parts, [this, store, parts, blocks](int i) {
-        buildBlocks(store, static_cast<int32_t>(int64_t{blocks} * i / parts),
-                    static_cast<int32_t>(int64_t{blocks} * (i + 1) / parts) - 1);
+    constexpr int64_t kBlocksPerPart = 2048;
+    const int parts = static_cast<int>(std::clamp<int64_t>(read / kBlocksPerPart, 1, modMain::workPartsMax()));
+    modMain::runWorkParts(parts, [this, store, parts, read](int i) {
+        buildBlocks(store, read * i / parts, read * (i + 1) / parts - 1);
     });
 }
 
-void EnvelopePyramid::update(const int16_t* store, int32_t first, int32_t last)
+void EnvelopePyramid::update(const int16_t* store, const modMain::SamplesChange& change)
 {
-    first = std::max(first, 1);
-    last = std::min(last, frames_);
+    if (change.shift < 0 || change.shift >= frames_) return rebuild(store, frames_, change.sameFrom);
+    origin_ += change.shift;
+    const int32_t first = std::max(change.first, 1);
+    const int32_t last = std::min(change.last, frames_);
     if (first > last) return;
-    buildBlocks(store, (first - 1) / kBlock, (last - 1) / kBlock);
+    // The whole blocks that hold a changed frame, numbered from the store's frame 0.
+    const int64_t from = origin_ + first - 1, to = origin_ + last - 1;
+    const int64_t firstBlock = std::max(from / kBlock, (origin_ + kBlock - 1) / kBlock);
+    const int64_t lastBlock = std::min(to / kBlock, (origin_ + frames_) / kBlock - 1);
+    buildBlocks(store, firstBlock, lastBlock);
 }
 
-void EnvelopePyramid::buildBlocks(const int16_t* store, int32_t firstBlock, int32_t lastBlock)
+void EnvelopePyramid::buildBlocks(const int16_t* store, int64_t firstBlock, int64_t lastBlock)
 {
     Lanes lanes;
     for (int64_t b = firstBlock; b <= lastBlock; ++b) {
         lanes.reset();
-        lanes.frames(store, b * kBlock, std::min<int64_t>((b + 1) * kBlock, frames_));
-        std::memcpy(&blockMax_[static_cast<size_t>(b) * kSlots], lanes.hi, sizeof lanes.hi);
-        std::memcpy(&blockMin_[static_cast<size_t>(b) * kSlots], lanes.lo, sizeof lanes.lo);
+        lanes.frames(store, b * kBlock - origin_, (b + 1) * kBlock - origin_);
+        std::memcpy(&blockMax_[entry(b)], lanes.hi, sizeof lanes.hi);
+        std::memcpy(&blockMin_[entry(b)], lanes.lo, sizeof lanes.lo);
         static_assert(sizeof lanes.hi == kSlots * sizeof(int16_t));
     }
 }
@@ -188,11 +207,15 @@ void EnvelopePyramid::columns(const int16_t* store, int32_t windowBegin, int32_t
         // Frames [a, b) of the store: the edges frame by frame, whole blocks from the blocks.
         const int64_t a = w.first + j0, b = w.first + j1;
         lanes.reset();
-        const int64_t blockA = (a + kBlock - 1) / kBlock, blockB = b / kBlock;
+        const int64_t blockA = (origin_ + a + kBlock - 1) / kBlock, blockB = (origin_ + b) / kBlock;
         if (blockA < blockB) {
-            lanes.frames(store, a, blockA * kBlock);
-            lanes.blocks(blockMax_.data(), blockMin_.data(), blockA, blockB);
-            lanes.frames(store, blockB * kBlock, b);
+            lanes.frames(store, a, blockA * kBlock - origin_);
+            // The blocks as they lie in their ring: up to its end, then from its start.
+            const int64_t at = blockA % capacity_;
+            const int64_t head = std::min(blockB - blockA, capacity_ - at);
+            lanes.blocks(blockMax_.data(), blockMin_.data(), at, at + head);
+            lanes.blocks(blockMax_.data(), blockMin_.data(), 0, blockB - blockA - head);
+            lanes.frames(store, blockB * kBlock - origin_, b);
         } else {
             lanes.frames(store, a, b);
         }

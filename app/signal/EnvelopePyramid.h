@@ -5,17 +5,21 @@
 // frame of the column gives.
 //
 // The blocks follow the sample store: rebuilt when the samples are replaced, updated block by
-// block when frames are appended while measuring. All 32 channel slots are kept at once, in the
-// store's own frame order, so one pass reads each frame's cache line once.
+// block with the frames a copy wrote while measuring. A block covers 64 frames counted in the
+// stream's own numbering, so when the store scrolls the blocks already computed keep their
+// numbers and only those of the new frames are computed. All 32 channel slots are kept at once,
+// in the store's own frame order, so one pass reads each frame's cache line once.
 //
 // The column rule is the library's: frame j of the window (j from 0) goes to column
 // (int)(j x pixelsPerFrame); codes become rows by the library's conversion (EnvelopeRowRule).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "model/GlobalState.h"
+#include "model/StateEvents.h"
 
 namespace signalview {
 
@@ -37,10 +41,11 @@ class EnvelopePyramid {
 public:
     static constexpr int32_t kBlock = 64;
 
-    // Blocks of frames 1..frameCount of the store (all 32 slots).
-    void rebuild(const int16_t* store, int32_t frameCount);
-    // Frames first..last (1-based) of the store changed; the frame count stays.
-    void update(const int16_t* store, int32_t first, int32_t last);
+    // Blocks of frames 1..frameCount of the store (all 32 slots). Frames sameFrom..frameCount
+    // (0: none) are all equal to frame sameFrom and are not read.
+    void rebuild(const int16_t* store, int32_t frameCount, int32_t sameFrom = 0);
+    // The store (of the same frame count) changed as a copy while measuring changed it.
+    void update(const int16_t* store, const modMain::SamplesChange& change);
     void clear();
 
     int32_t frameCount() const { return frames_; }
@@ -56,10 +61,14 @@ public:
                               double pixelsPerFrame, int32_t columns, ColumnCodes& out);
 
 private:
-    void buildBlocks(const int16_t* store, int32_t firstBlock, int32_t lastBlock);
+    // Computes blocks firstBlock..lastBlock (numbered from the store's frame 0 on).
+    void buildBlocks(const int16_t* store, int64_t firstBlock, int64_t lastBlock);
+    std::size_t entry(int64_t block) const { return static_cast<std::size_t>(block % capacity_) * 32; }
 
     int32_t frames_ = 0;
-    std::vector<int16_t> blockMax_, blockMin_;  // [block x 32 + slot]
+    int64_t origin_ = 0;    // the number of the store's first frame (from 0)
+    int64_t capacity_ = 1;  // blocks kept: every whole block of the store, at [number mod capacity_]
+    std::vector<int16_t> blockMax_, blockMin_;  // [entry(block) + slot]
 };
 
 // The library's conversion of a column's codes to picture rows for one channel (truncated

@@ -59,13 +59,20 @@ void horizontalLine(GdiPainter& p, int y, int width)
 
 SignalPicture::SignalPicture() : font_(PictureFont(8)) {}
 
-void SignalPicture::samplesAppended(const GlobalState& g, int32_t first, int32_t last)
+void SignalPicture::samplesChanged(const GlobalState& g, const modMain::SamplesChange& change)
 {
-    if (stale_ || pyramid_.frameCount() != g.DataN) {
+    // Blocks are built ahead of the drawing only for a pyramid in use, or for every frame anew
+    // when most of them are equal (the first copy of a stream), which costs little.
+    const bool whole = change.shift < 0;
+    if ((stale_ || pyramid_.frameCount() != g.DataN) && !(whole && change.sameFrom > 0)) {
         stale_ = true;
         return;
     }
-    pyramid_.update(g.DataSignal.data(), first, last);
+    if (whole)
+        pyramid_.rebuild(g.DataSignal.data(), g.DataN, change.sameFrom);
+    else
+        pyramid_.update(g.DataSignal.data(), change);
+    stale_ = false;
 }
 
 void PrepareSignalFrame(GlobalState& g, SignalFrameState& st)

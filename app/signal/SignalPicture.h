@@ -74,10 +74,10 @@ public:
 
     SignalPicture();
 
-    // The samples changed: as a whole (the pyramid is rebuilt at the next drawing) or frames
-    // first..last while measuring (their blocks are updated now).
+    // The samples changed: as a whole (the pyramid is rebuilt at the next drawing) or by a copy
+    // while measuring (the blocks of the frames it wrote are updated now).
     void samplesReplaced() { stale_ = true; }
-    void samplesAppended(const modMain::GlobalState& g, int32_t first, int32_t last);
+    void samplesChanged(const modMain::GlobalState& g, const modMain::SamplesChange& change);
 
     void setEnvelopeSource(EnvelopeSource source) { source_ = source; }
     void setFont(const QFont& font) { font_ = font; }

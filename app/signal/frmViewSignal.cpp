@@ -87,8 +87,8 @@ frmViewSignal::frmViewSignal(modMain::AppContext& ctx, QWidget* parent)
         drawing_.samplesReplaced();
         markersValid_ = false;
     });
-    connect(&ctx_.events, &modMain::StateEvents::samplesAppended, this,
-            [this](int32_t first, int32_t last) { drawing_.samplesAppended(g_, first, last); });
+    connect(&ctx_.events, &modMain::StateEvents::samplesChanged, this,
+            [this](const modMain::SamplesChange& change) { drawing_.samplesChanged(g_, change); });
     // A file just opened is shown whole.
     connect(&ctx_.events, &modMain::StateEvents::fileOpened, this, [this] {
         setSliderH(0);

@@ -181,7 +181,7 @@ void BM_BuildSignal_MeasuringTick(benchmark::State& state)
     int32_t first = 1;
     for (auto _ : state) {
         const int32_t last = first + 4095;
-        b.events.notifySamplesAppended(first, last);
+        b.events.notifySamplesChanged({0, first, last, 0});
         b.draw();
         first = last + 1 > kFrames ? 1 : last + 1;
     }

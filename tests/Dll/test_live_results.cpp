@@ -72,7 +72,7 @@ class Store {
 public:
     Store(int32_t frames, Source source) : n_(frames), source_(source), data_(static_cast<size_t>(frames) * kSlots)
     {
-        LiveFramesChanged(nullptr, 0, 0, 0, 0);
+        LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);
     }
 
     // k new frames of the stream: appended while the store fills, else the store scrolls by k.
@@ -83,7 +83,7 @@ public:
             const int32_t first = static_cast<int32_t>(filled_ + 1);
             filled_ += k;
             next_ += k;
-            tell(0, first, static_cast<int32_t>(filled_));
+            tell(0, first, static_cast<int32_t>(filled_), sameFrom());
             return;
         }
         const int64_t shift = std::min<int64_t>(filled_ + k - n_, n_);
@@ -94,9 +94,23 @@ public:
         filled_ = n_;
         tell(static_cast<int32_t>(shift), static_cast<int32_t>(std::max<int64_t>(kept, 0) + 1), n_);
     }
+    // A stream starts: its first k frames, and in every later frame the fill codes (the first
+    // block's means) until the store has filled; the library is told that every frame is new and
+    // which frames are all equal.
+    void stream(int64_t k, int16_t markerFill)
+    {
+        for (int64_t i = 0; i < k; ++i) put(i, i);
+        for (int64_t i = k; i < n_; ++i)
+            for (int s = 0; s < kSlots; ++s)
+                data_[static_cast<size_t>(i) * kSlots + s] = static_cast<int16_t>(s == 0 ? markerFill : s * 37 % 200 - 100);
+        filled_ = next_ = k;
+        equalTail_ = true;
+        tell(-1, 1, n_, sameFrom());
+    }
     // The frames from..to (numbers from 1) written again with other codes, in place.
     void rewrite(int32_t from, int32_t to, uint64_t seed)
     {
+        if (to > filled_) equalTail_ = false;  // the fill codes are no longer all equal
         Source other = source_;
         other.seed = seed;
         other.period = source_.period + 37;
@@ -117,9 +131,15 @@ private:
     {
         for (int s = 0; s < kSlots; ++s) data_[static_cast<size_t>(at) * kSlots + s] = source_.code(n, s);
     }
-    void tell(int32_t shift, int32_t from, int32_t to) { LiveFramesChanged(data_.data(), n_, shift, from, to); }
+    void tell(int32_t shift, int32_t from, int32_t to, int32_t sameFrom = 0)
+    {
+        LiveFramesChanged(data_.data(), n_, shift, from, to, sameFrom);
+    }
+    // The first of the equal frames after the filled ones, while a stream's store fills.
+    int32_t sameFrom() const { return equalTail_ && filled_ < n_ ? static_cast<int32_t>(filled_ + 1) : 0; }
 
     int32_t n_;
+    bool equalTail_ = false;
     Source source_;
     std::vector<int16_t> data_;
     int64_t filled_ = 0;
@@ -138,8 +158,8 @@ void expectSame(const Store& s, const Inputs& in, const std::string& where)
 
 // One tick of a sequence: k new frames, or one of the other changes.
 struct Step {
-    enum Kind { Append, Rewrite, Everything, Marker, Settings } kind = Append;
-    int64_t frames = 0;   // Append: new frames; Rewrite: first frame
+    enum Kind { Append, Rewrite, Everything, Marker, Settings, Stream } kind = Append;
+    int64_t frames = 0;   // Append, Stream: new frames; Rewrite: first frame
     int64_t to = 0;       // Rewrite: last frame
     Source source{};      // Marker: the source from now on
     int32_t dead = 40;    // Settings
@@ -151,6 +171,8 @@ struct Step {
 Step add(int64_t k) { return {Step::Append, k}; }
 Step rewrite(int64_t from, int64_t to) { return {Step::Rewrite, from, to}; }
 Step anew() { return {Step::Everything}; }
+// A stream starts with k frames, the marker's fill code `marker` after them.
+Step stream(int64_t k, int32_t marker) { Step t{Step::Stream, k}; t.level = marker; return t; }
 Step source(Source s) { Step t{Step::Marker}; t.source = s; return t; }
 Step settings(int32_t dead, int32_t autoLevel, int32_t level, int32_t direction)
 {
@@ -193,6 +215,7 @@ TEST_P(LiveResults, EqualTheFullPassAfterEveryTick)
             case Step::Append: store.append(s.frames); break;
             case Step::Rewrite: store.rewrite(static_cast<int32_t>(s.frames), static_cast<int32_t>(s.to), 99 + tick); break;
             case Step::Everything: store.everything(); break;
+            case Step::Stream: store.stream(s.frames, static_cast<int16_t>(s.level)); break;
             case Step::Marker: store.setSource(s.source); return;
             case Step::Settings:
                 in.dead = s.dead;
@@ -237,6 +260,12 @@ const Sequence kSequences[] = {
     // A store of hundreds of blocks, computed anew on several cores: parts that are no whole
     // number of blocks, a rewrite across the parts' bounds and a store told it is all new.
     {"many_blocks", 300001, src(2500, 300), {add(300001), add(1024), add(77777), rewrite(70000, 230000), anew(), add(9)}, 1},
+    // A stream's store filling: the frames beyond the filled ones all hold the fill codes, the
+    // marker's beyond its level (a pulse where the filled frames end) or not; fill codes
+    // rewritten in place are no longer all equal.
+    {"stream_fill_high", 8192, src(700, 90), {stream(1000, 3000), add(1024), add(17), add(3000), rewrite(6000, 6100), add(2000), add(3000)}, 1},
+    {"stream_fill_low", 8192, src(700, 90), {stream(1500, -2000), add(1), add(1023), add(5000), add(1700), add(900)}, 1},
+    {"stream_many_blocks", 300001, src(2500, 300), {stream(1024, 3000), add(1024), add(77777), stream(5000, -2000), add(250000), add(50000)}, 1},
     // No pulse at all, then one, then many.
     {"no_pulse", 4096, src(1 << 30, 0), {add(4096), add(100), source(src(3000, 1)), add(2000), add(1000), source(src(250, 20)), add(4096)}, 1},
 };

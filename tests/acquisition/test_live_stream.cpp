@@ -37,7 +37,8 @@ public:
     }
 
     // A new run: the next copy changes every frame. The store turns plain and back into a ring
-    // between runs, as the program turns it.
+    // between runs, and the slots of the channels that are off are cleared, as the program does:
+    // beyond the fill position every frame is then the same, which the library is told.
     void restart(const std::vector<int>& channels)
     {
         copied_ = false;
@@ -46,6 +47,10 @@ public:
         if (ring_) {
             EXPECT_TRUE(store_.makeRing(store_.size()));
         }
+        std::vector<bool> on(kSlots, false);
+        for (int k : channels) on[static_cast<size_t>(k)] = true;
+        for (size_t i = 0; i < store_.size(); ++i)
+            if (!on[i % kSlots]) store_[i] = 0;
     }
 
     // Copies the stream into the store when something arrived; tells the library what changed.
@@ -77,11 +82,12 @@ public:
             CopySignalData(store_.data(), &filled, &scrolled);
         }
         const int64_t scroll = static_cast<int64_t>(static_cast<uint32_t>(scrolled)) - static_cast<uint32_t>(lastScrolled_);
+        const int32_t sameFrom = filled < n_ ? filled + 1 : 0;
         if (!copied_ || lastFilled_ == 0 || scroll < 0 || scroll >= n_)
-            LiveFramesChanged(store_.data(), n_, -1, 1, n_);
+            LiveFramesChanged(store_.data(), n_, -1, 1, n_, sameFrom);
         else
             LiveFramesChanged(store_.data(), n_, static_cast<int32_t>(scroll),
-                              std::max<int32_t>(1, lastFilled_ - static_cast<int32_t>(scroll) + 1), filled);
+                              std::max<int32_t>(1, lastFilled_ - static_cast<int32_t>(scroll) + 1), filled, sameFrom);
         copied_ = true;
         lastFilled_ = filled;
         lastScrolled_ = scrolled;

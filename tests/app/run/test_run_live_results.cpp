@@ -28,7 +28,8 @@ using Phase = modMain::RunState::Phase;
 dll::DllExport<decltype(::CopySignalData)> copySignalData{"CopySignalData"};
 
 // The slots of the given channels in frames 1..frames of the store as it reads now differ from
-// the library's whole copy of this moment (oldest frame first): the first difference, or "".
+// the library's whole copy of this moment (oldest frame first), or those of the other channels
+// (which may have held an earlier run's codes) are not 0: the first difference, or "".
 std::string differenceFromWholeCopy(const modMain::GlobalState& g, const std::vector<int>& channels)
 {
     std::vector<int16_t> whole(static_cast<size_t>(g.DataN) * modMain::ChannelsPerFrame, 0);
@@ -39,11 +40,12 @@ std::string differenceFromWholeCopy(const modMain::GlobalState& g, const std::ve
         return "counts " + std::to_string(filled) + "/" + std::to_string(scrolled) + ", the store's " +
                std::to_string(g.RecordPosition) + "/" + std::to_string(g.RecordFrames);
     for (int32_t f = 1; f <= g.DataN; ++f)
-        for (int n : channels) {
+        for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) {
             const size_t i = modMain::FrameSlot(f, n);
-            if (g.DataSignal[i] != whole[i])
+            const bool on = std::find(channels.begin(), channels.end(), n) != channels.end();
+            if (g.DataSignal[i] != (on ? whole[i] : 0))
                 return "frame " + std::to_string(f) + " channel " + std::to_string(n) + ": " +
-                       std::to_string(g.DataSignal[i]) + ", the whole copy " + std::to_string(whole[i]);
+                       std::to_string(g.DataSignal[i]) + (on ? ", the whole copy " + std::to_string(whole[i]) : "");
         }
     return {};
 }

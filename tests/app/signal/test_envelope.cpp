@@ -5,7 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "SignalFixture.h"
 #include "signal/EnvelopePyramid.h"
@@ -59,11 +62,82 @@ TEST_F(Envelope, PyramidGivesTheCodesOfEveryFrame)
     }
     // Blocks updated after a change stay exact.
     for (int32_t f = 33000; f <= 33100; ++f) g().DataSignal[modMain::FrameSlot(f, 5)] = -32768;
-    pyramid.update(g().DataSignal.data(), 33000, 33100);
+    pyramid.update(g().DataSignal.data(), {0, 33000, 33100, 0});
     ColumnCodes fast, direct;
     pyramid.columns(g().DataSignal.data(), 1, 70001, 0.01, 700, fast);
     EnvelopePyramid::columnsDirect(g().DataSignal.data(), g().DataN, 1, 70001, 0.01, 700, direct);
     EXPECT_EQ(fast.smallest, direct.smallest);
+}
+
+// The blocks follow a measurement's store: a stream starts with its first frames and the fill
+// codes in all later ones (not read), fills the store in ticks of any size and then scrolls it
+// (the blocks keep their numbers, only those of the new frames are computed). After every tick
+// the columns equal a pass over every frame.
+TEST(EnvelopeLive, FollowsAStoreThatFillsAndScrolls)
+{
+    constexpr int32_t n = 10000;  // no whole number of blocks
+    std::vector<int16_t> store(static_cast<size_t>(n) * 32);
+    int64_t next = 0;  // the stream's next frame
+    int32_t filled = 0;
+    auto frame = [&](int32_t at, int64_t k) {
+        for (int32_t s = 0; s < 32; ++s)
+            store[static_cast<size_t>(at) * 32 + static_cast<size_t>(s)] = codeAt(static_cast<int32_t>(k), s + 1);
+    };
+    EnvelopePyramid pyramid;
+    auto expectExact = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        struct Window {
+            int32_t begin, end, columns;
+        };
+        for (const Window w : {Window{1, n, 37}, Window{1, n, 700}, Window{65, 6464, 50}, Window{999, 1777, 3},
+                               Window{n - 200, n, 2}}) {
+            const double ppf = static_cast<double>(w.columns) / (w.end - w.begin + 1);
+            ColumnCodes fast, direct;
+            pyramid.columns(store.data(), w.begin, w.end, ppf, w.columns, fast);
+            EnvelopePyramid::columnsDirect(store.data(), n, w.begin, w.end, ppf, w.columns, direct);
+            ASSERT_EQ(fast.filled, direct.filled);
+            ASSERT_EQ(fast.largest, direct.largest) << w.begin << ".." << w.end;
+            ASSERT_EQ(fast.smallest, direct.smallest) << w.begin << ".." << w.end;
+        }
+    };
+    // A new stream: its first k frames, the fill codes after them.
+    auto start = [&](int32_t k) {
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t s = 0; s < 32; ++s)
+                store[static_cast<size_t>(i) * 32 + static_cast<size_t>(s)] = static_cast<int16_t>(s * 100 - 1600);
+        next = 0;
+        for (filled = 0; filled < k; ++filled) frame(filled, next++);
+        pyramid.update(store.data(), {-1, 1, n, filled + 1});
+    };
+    // k new frames: appended while the store fills, then the store scrolls.
+    auto add = [&](int32_t k) {
+        if (filled + k <= n) {
+            const int32_t first = filled + 1;
+            for (int32_t i = 0; i < k; ++i) frame(filled++, next++);
+            pyramid.update(store.data(), {0, first, filled, filled < n ? filled + 1 : 0});
+            return;
+        }
+        const int32_t shift = std::min(filled + k - n, n);
+        const int32_t kept = filled - shift;
+        if (kept > 0) std::memmove(store.data(), store.data() + static_cast<size_t>(shift) * 32, static_cast<size_t>(kept) * 64);
+        for (int32_t i = std::max(kept, 0); i < n; ++i) frame(i, next + k - (n - i));
+        next += k;
+        filled = n;
+        pyramid.update(store.data(), {shift, std::max(kept, 0) + 1, n, 0});
+    };
+    pyramid.rebuild(store.data(), n);
+    start(1000);
+    expectExact("start");
+    const int32_t ticks[] = {1, 63, 64, 1000, 5000, 2871, 1, 65, 130, 999, 4097, 10000, 12345, 7, 64};
+    for (const int32_t k : ticks) {
+        add(k);
+        expectExact("after " + std::to_string(next) + " frames");
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    start(n);  // a first block as large as the store: nothing equal
+    expectExact("a full start");
+    add(33);
+    expectExact("a full start and a tick");
 }
 
 TEST_F(Envelope, CodesAndRowsEqualNumpy)

@@ -306,7 +306,7 @@ TEST_F(SignalWindow, TheEnvelopeFollowsAppendedAndReplacedSamples)
     EXPECT_EQ(picture(), libraryPicture());
     // A spike appended while measuring, in the middle of a block.
     for (int32_t f = 100001; f <= 100010; ++f) g().DataSignal[modMain::FrameSlot(f, 2)] = 2000;
-    t->events.notifySamplesAppended(100001, 100010);
+    t->events.notifySamplesChanged({0, 100001, 100010, 0});
     draw();
     EXPECT_EQ(picture(), libraryPicture());
     // The whole store replaced.

@@ -436,18 +436,18 @@ TEST_F(CascadeWindow, WhileMeasuringTheBlocksAreTransformedAtMostTwentyFiveTimes
     // New frames within the interval after the last transform: the kept spectra are drawn and
     // a later drawing picks the frames up.
     cascade->setLiveComputeInterval(60000);
-    t->events.notifySamplesAppended(1, 8192);
+    t->events.notifySamplesChanged({0, 1, 8192, 0});
     cascade->BuildCascadeSpectrum();
     cascade->flushBuild();
     EXPECT_EQ(cascade->computeCount(), computes);
     EXPECT_NE(cascade->spectra().inputs().generation, t->events.dataGeneration());
     cascade->setLiveComputeInterval(50);
     QTest::qWait(50);
-    t->events.notifySamplesAppended(1, 8192);
+    t->events.notifySamplesChanged({0, 1, 8192, 0});
     cascade->BuildCascadeSpectrum();
     cascade->flushBuild();
     EXPECT_EQ(cascade->computeCount(), computes + 1);
-    t->events.notifySamplesAppended(1, 8192);
+    t->events.notifySamplesChanged({0, 1, 8192, 0});
     cascade->BuildCascadeSpectrum();
     cascade->flushBuild();
     QTest::qWait(500);  // the interval runs out: the window draws again by itself

@@ -117,8 +117,11 @@ public:
         if (fd < 0) return false;
         char* nb = nullptr;
         if (::ftruncate(fd, static_cast<off_t>(rb)) == 0) nb = mapZeros(bytes() + rb);
-        const bool mapped = nb && ::mmap(nb, rb, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED &&
-                            ::mmap(nb + rb, rb, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED;
+        // Both mappings are filled in now (every element is written below anyway): the readers,
+        // which read through the second mapping as the origin moves, then meet no page faults.
+        constexpr int kShared = MAP_SHARED | MAP_FIXED | MAP_POPULATE;
+        const bool mapped = nb && ::mmap(nb, rb, PROT_READ | PROT_WRITE, kShared, fd, 0) != MAP_FAILED &&
+                            ::mmap(nb + rb, rb, PROT_READ | PROT_WRITE, kShared, fd, 0) != MAP_FAILED;
         ::close(fd);  // the mappings keep the memory
         if (!mapped) {
             if (nb) ::munmap(nb, bytes() + rb);

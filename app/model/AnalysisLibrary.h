@@ -67,8 +67,8 @@ public:
     // While a measurement runs the library keeps running results of the sample store: after
     // each copy the run says what changed (the store's contents moved `shift` frames toward
     // the beginning and frames fromFrame..toFrame are new; a negative shift: all of them), and
-    // the marker search, the channel maxima, the two checks and the DC level of the spectra
-    // answer from those results. Off
+    // the marker search, the channel maxima, the two checks, the DC level of the spectra and
+    // the codes' peak-to-peak behind the band levels answer from those results. Off
     // again, the library forgets the store and every call makes the full pass.
     virtual void FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame);
     // Off again, a spectrum still being computed from the store is waited for and dropped.

@@ -140,6 +140,7 @@ TEST(AnalysisThreads, BandLevelsFromTheRunningResultsOnSeveralThreadsEqualTheFul
     LiveFramesChanged(store.data(), kFrames, -1, 1, kFrames);
 
     struct Job {
+        explicit Job(int32_t c) : channel(c) {}
         int32_t channel;  // channel c has type types[c - 1]
         std::array<int32_t, 4> window{}, turns{};
         std::vector<double> fftRe, fftIm, spectrRe, spectrIm, spectrum;
@@ -175,9 +176,9 @@ TEST(AnalysisThreads, BandLevelsFromTheRunningResultsOnSeveralThreadsEqualTheFul
         std::vector<Job> expected, jobs;
         for (int32_t channel = 1; channel <= 4; ++channel)
             for (int copy = 0; copy < 2; ++copy) {
-                expected.push_back({channel});
+                expected.emplace_back(channel);
                 levels(expected.back(), false);
-                jobs.push_back({channel});
+                jobs.emplace_back(channel);
             }
         std::atomic<int> ready{0};
         std::vector<std::thread> threads;

@@ -102,7 +102,9 @@ inline void expectSameLevels(const int16_t* frames, int32_t n, const LiveInputs&
         };
         EXPECT_EQ(a.window, b.window) << where();
         EXPECT_EQ(a.turns, b.turns) << where();
-        if (type == 1) EXPECT_TRUE(a.re == b.re && a.im == b.im) << where() << ": work arrays";
+        if (type == 1) {
+            EXPECT_TRUE(a.re == b.re && a.im == b.im) << where() << ": work arrays";
+        }
     }
 }
 

@@ -105,4 +105,28 @@ void BM_AccountVolumeField(benchmark::State& state)
 }
 BENCHMARK(BM_AccountVolumeField)->Unit(benchmark::kMillisecond);
 
+// Levels of a runout channel (the window alone) and of a velocity channel (the window and its
+// 403 revolutions) over the whole store: the full pass, and the running results of the store
+// the library tracks while measuring.
+void BM_CodeLevels(benchmark::State& state)
+{
+    const int16_t* frames = store().data();
+    Config c;
+    c.type[4] = static_cast<int32_t>(state.range(0));
+    auto levels = state.range(1) != 0 ? LiveAccountVolumeField : AccountVolumeField;
+    std::vector<int32_t> pulses;
+    for (int32_t p = 1000; p < kFrames; p += 2600) pulses.push_back(p);
+    LiveFramesChanged(frames, kFrames, -1, 1, kFrames, 0);
+    std::array<int32_t, 4> window{}, turns{};
+    for (auto _ : state) {
+        levels(5, c.sens.data(), c.gain.data(), c.type.data(), 1, kFrames, 0, 0, frames, window.data(), turns.data(),
+               kFrames, nullptr, nullptr, nullptr, nullptr, 0.0, 0, 0.0, 0, static_cast<int32_t>(pulses.size()),
+               pulses.data());
+        benchmark::DoNotOptimize(window.data());
+        benchmark::DoNotOptimize(turns.data());
+    }
+    LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);
+}
+BENCHMARK(BM_CodeLevels)->ArgsProduct({{0, 14}, {0, 1}})->ArgNames({"type", "live"})->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -71,6 +71,32 @@ inline CodeStats codeStats(ChannelSamples samples, int64_t first, int64_t last)
     return s;
 }
 
+// Smallest and largest code of the frames first..last (indices, inclusive, first <= last), and
+// the two of several stretches taken together.
+struct CodeRange {
+    int32_t smallest;
+    int32_t largest;
+
+    void take(CodeRange r)
+    {
+        smallest = r.smallest < smallest ? r.smallest : smallest;
+        largest = r.largest > largest ? r.largest : largest;
+    }
+    // Largest minus smallest, as the peak-to-peak of the codes.
+    double span() const { return std::fabs(static_cast<double>(largest) - static_cast<double>(smallest)); }
+};
+
+inline CodeRange codeRange(ChannelSamples samples, int64_t first, int64_t last)
+{
+    CodeRange r{samples[first], samples[first]};
+    for (int64_t i = first + 1; i <= last; ++i) {
+        const int32_t c = samples[i];
+        r.smallest = c < r.smallest ? c : r.smallest;
+        r.largest = c > r.largest ? c : r.largest;
+    }
+    return r;
+}
+
 // Sum, smallest and largest code of every slot over the frames first..last (indices,
 // inclusive, first <= last), in one pass over the frames. A statistic per channel taken channel
 // by channel reads the whole frame array once per channel (each frame's slots share a cache

@@ -9,6 +9,7 @@
 #include "dsp/Fft.h"
 #include "dsp/FrameAccess.h"
 #include "dsp/Spectrum.h"
+#include "dsp/StoreResults.h"
 
 namespace {
 
@@ -28,21 +29,6 @@ double peakToPeak(int64_t from, int64_t to, Get get)
         lo = std::min(lo, v);
     }
     return std::fabs(hi - lo);
-}
-
-// The same for the codes of one channel: the extremes are taken as integers, which gives the
-// same difference as taking them as doubles.
-double codePeakToPeak(ChannelSamples samples, int64_t from, int64_t to)
-{
-    if (to < from) return 0.0;
-    int32_t hi = samples[from];
-    int32_t lo = hi;
-    for (int64_t i = from + 1; i <= to; ++i) {
-        const int32_t v = samples[i];
-        hi = v > hi ? v : hi;
-        lo = v < lo ? v : lo;
-    }
-    return std::fabs(static_cast<double>(hi) - static_cast<double>(lo));
 }
 
 // The same for a run of doubles held in memory, eight at a time in independent lanes. The
@@ -207,21 +193,28 @@ void bandLevels(const BandInput& in, const Stretch& stretch, double k, int32_t* 
     std::memcpy(im, in.spectrIm, static_cast<std::size_t>(in.frameCount) * sizeof(double));
 }
 
+// The codes read from the frames themselves.
+class StoreCodes final : public CodeSource {
+public:
+    explicit StoreCodes(const int16_t* frames) : frames_(frames) {}
+    CodeRange range(int slot, int64_t first, int64_t last) override
+    {
+        return codeRange(ChannelSamples(frames_, slot), first, last);
+    }
+
+private:
+    const int16_t* frames_;
+};
+
 }  // namespace
 
-extern "C" QUANDRELL_API int32_t AccountVolumeField(int32_t channel, const float* channelSens,
-                                                    const int32_t* channelGain,
-                                                    const int32_t* channelType,
-                                                    int32_t windowBegin, int32_t windowEnd,
-                                                    int32_t selectBegin, int32_t selectEnd,
-                                                    const int16_t* frames, int32_t* levelWindow,
-                                                    int32_t* levelTurns, int32_t frameCount,
-                                                    double* fftRe, double* fftIm,
-                                                    const double* spectrRe,
-                                                    const double* spectrIm, double lineStep,
-                                                    int32_t lineCount, double /*nominalRpm*/,
-                                                    int32_t fftLimit, int32_t pulseCount,
-                                                    const int32_t* pulses) noexcept
+namespace dsp {
+
+int32_t volumeField(CodeSource& source, int32_t channel, const float* channelSens, const int32_t* channelGain,
+                    const int32_t* channelType, int32_t windowBegin, int32_t windowEnd, int32_t selectBegin,
+                    int32_t selectEnd, int32_t* levelWindow, int32_t* levelTurns, int32_t frameCount, double* fftRe,
+                    double* fftIm, const double* spectrRe, const double* spectrIm, double lineStep, int32_t lineCount,
+                    int32_t fftLimit, int32_t pulseCount, const int32_t* pulses)
 {
     if (!validChannel(channel)) return 0;
     const int c = channel - 1;
@@ -233,12 +226,16 @@ extern "C" QUANDRELL_API int32_t AccountVolumeField(int32_t channel, const float
     if (!analysedStretch(windowBegin, windowEnd, selectBegin, selectEnd, pulseCount, pulses, recordFrames, stretch))
         return 0;
 
-    const ChannelSamples samples(frames, c);
+    // Peak-to-peak of the channel's codes over frames from..to (0 for none).
+    auto codeSpan = [&source, c](int64_t from, int64_t to) {
+        return to < from ? 0.0 : source.range(c, from, to).span();
+    };
     const double k = codeScale(channelSens[c], channelGain[c]);
-    const double window = codePeakToPeak(samples, stretch.first, stretch.last);
-    const double perTurn = stretch.turns > 1
-        ? stretch.meanOverTurns(recordFrames, [&](int64_t from, int64_t to) { return codePeakToPeak(samples, from, to); })
-        : window;
+    const double window = codeSpan(stretch.first, stretch.last);
+    // A runout channel has no level over revolutions.
+    const double perTurn =
+        stretch.turns > 1 && type != kTypeRunout ? stretch.meanOverTurns(recordFrames, codeSpan) : window;
+    source.done();
 
     switch (type) {
     case kTypeRunout:
@@ -260,4 +257,26 @@ extern "C" QUANDRELL_API int32_t AccountVolumeField(int32_t channel, const float
         break;
     }
     return 0;
+}
+
+}  // namespace dsp
+
+extern "C" QUANDRELL_API int32_t AccountVolumeField(int32_t channel, const float* channelSens,
+                                                    const int32_t* channelGain,
+                                                    const int32_t* channelType,
+                                                    int32_t windowBegin, int32_t windowEnd,
+                                                    int32_t selectBegin, int32_t selectEnd,
+                                                    const int16_t* frames, int32_t* levelWindow,
+                                                    int32_t* levelTurns, int32_t frameCount,
+                                                    double* fftRe, double* fftIm,
+                                                    const double* spectrRe,
+                                                    const double* spectrIm, double lineStep,
+                                                    int32_t lineCount, double /*nominalRpm*/,
+                                                    int32_t fftLimit, int32_t pulseCount,
+                                                    const int32_t* pulses) noexcept
+{
+    StoreCodes codes(frames);
+    return volumeField(codes, channel, channelSens, channelGain, channelType, windowBegin, windowEnd, selectBegin,
+                       selectEnd, levelWindow, levelTurns, frameCount, fftRe, fftIm, spectrRe, spectrIm, lineStep,
+                       lineCount, fftLimit, pulseCount, pulses);
 }

@@ -1,8 +1,8 @@
-// The running versions of the live checks, the channel maxima, the marker search and the DC
-// level of the spectrum: the
-// program tells the library after each copy what changed in its sample store, and these answer
-// from the results kept between copies, equal to what the full-pass exports give over the same
-// store. A store the library was not told about is passed over in full.
+// The running versions of the live checks, the channel maxima, the marker search, the DC level
+// of the spectrum and the band levels: the program tells the library after each copy what
+// changed in its sample store, and these answer from the results kept between copies, equal to
+// what the full-pass exports give over the same store. A store the library was not told about
+// is passed over in full.
 #include <mutex>
 
 #include "Quandrell.h"
@@ -42,6 +42,20 @@ public:
 
 private:
     RunningStore& store_;
+};
+
+// The codes of the tracked store from its blocks, read under the lock; the lock is let go once
+// they are read, so that the band levels of channels analysed on several threads at once run
+// side by side.
+class RunningCodes final : public CodeSource {
+public:
+    RunningCodes(const RunningStore& store, std::unique_lock<std::mutex>& lock) : store_(store), lock_(lock) {}
+    CodeRange range(int slot, int64_t first, int64_t last) override { return store_.range(slot, first, last); }
+    void done() override { lock_.unlock(); }
+
+private:
+    const RunningStore& store_;
+    std::unique_lock<std::mutex>& lock_;
 };
 
 }  // namespace
@@ -147,6 +161,29 @@ QUANDRELL_API int32_t LiveAccountSpectrFull(double* fftRe, double* fftIm, double
                       lineStep, rate, lineCount, spectrMax, channelSens, pulseCount, pulses, byteFlag(computeSpectrum),
                       known ? &sum : nullptr);
     return 0;
+}
+
+QUANDRELL_API int32_t LiveAccountVolumeField(int32_t channel, const float* channelSens, const int32_t* channelGain,
+                                             const int32_t* channelType, int32_t windowBegin, int32_t windowEnd,
+                                             int32_t selectBegin, int32_t selectEnd, const int16_t* frames,
+                                             int32_t* levelWindow, int32_t* levelTurns, int32_t frameCount,
+                                             double* fftRe, double* fftIm, const double* spectrRe,
+                                             const double* spectrIm, double lineStep, int32_t lineCount,
+                                             double nominalRpm, int32_t fftLimit, int32_t pulseCount,
+                                             const int32_t* pulses) noexcept
+{
+    Live& l = live();
+    std::unique_lock<std::mutex> lock(l.mutex);
+    if (!l.store.tracks(frames, frameCount)) {
+        lock.unlock();
+        return AccountVolumeField(channel, channelSens, channelGain, channelType, windowBegin, windowEnd, selectBegin,
+                                  selectEnd, frames, levelWindow, levelTurns, frameCount, fftRe, fftIm, spectrRe,
+                                  spectrIm, lineStep, lineCount, nominalRpm, fftLimit, pulseCount, pulses);
+    }
+    RunningCodes codes(l.store, lock);
+    return volumeField(codes, channel, channelSens, channelGain, channelType, windowBegin, windowEnd, selectBegin,
+                       selectEnd, levelWindow, levelTurns, frameCount, fftRe, fftIm, spectrRe, spectrIm, lineStep,
+                       lineCount, fftLimit, pulseCount, pulses);
 }
 
 }  // extern "C"

@@ -162,6 +162,27 @@ SlotStats RunningStore::stats(int64_t first, int64_t last) const
     return s;
 }
 
+CodeRange RunningStore::range(int slot, int64_t first, int64_t last) const
+{
+    const ChannelSamples samples(frames_, slot);
+    const int64_t from = origin_ + first;
+    const int64_t to = origin_ + last;
+    const int64_t firstBlock = (from + kBlock - 1) / kBlock;
+    const int64_t lastBlock = (to + 1) / kBlock - 1;
+    if (firstBlock > lastBlock) return codeRange(samples, first, last);
+    const auto cap = static_cast<int64_t>(blocks_.size());
+    const auto k = static_cast<size_t>(slot);
+    const Block& head = blocks_[static_cast<size_t>(firstBlock % cap)];
+    CodeRange r{head.smallest[k], head.largest[k]};
+    for (int64_t b = firstBlock + 1; b <= lastBlock; ++b) {
+        const Block& block = blocks_[static_cast<size_t>(b % cap)];
+        r.take({block.smallest[k], block.largest[k]});
+    }
+    if (from < firstBlock * kBlock) r.take(codeRange(samples, first, firstBlock * kBlock - origin_ - 1));
+    if ((lastBlock + 1) * kBlock <= to) r.take(codeRange(samples, (lastBlock + 1) * kBlock - origin_, last));
+    return r;
+}
+
 RunningStore::Trail& RunningStore::trailFor(int slot, int64_t end, int32_t level, int32_t direction, int64_t dead)
 {
     ++uses_;

@@ -47,6 +47,11 @@ public:
     // inclusive, 0 <= first <= last < frameCount): what slotStats gives over the store.
     SlotStats stats(int64_t first, int64_t last) const;
 
+    // Smallest and largest code of one slot over the frames first..last (indices, inclusive,
+    // 0 <= first <= last < frameCount): the whole blocks inside from their results, the partial
+    // blocks at the two ends read from the store for that slot alone.
+    CodeRange range(int slot, int64_t first, int64_t last) const;
+
     // The marker pulse search of the slot over the frames 0..scan-1, as the full search gives
     // it (positions from 0, at most kMaxPulses; `full` when that many were found).
     int32_t findPulses(int slot, int64_t scan, int32_t level, int32_t direction, int64_t dead, int32_t* pulses,

@@ -1,6 +1,6 @@
-// What the checks, the channel maxima and the marker search make of the samples, given the
-// statistics they read: the full-pass exports take them from a pass over the store, the running
-// exports from the blocks kept between ticks, and both end in the same code.
+// What the checks, the channel maxima, the marker search and the band levels make of the
+// samples, given the statistics they read: the full-pass exports take them from a pass over the
+// store, the running exports from the blocks kept between ticks, and both end in the same code.
 #pragma once
 
 #include <cstdint>
@@ -43,5 +43,24 @@ int32_t markerSearch(MarkerSource& source, int32_t frameCount, const int32_t* ch
                      double* rpmBegin, double* rpmEnd, int32_t* percentBegin, int32_t* percentEnd, int32_t autoLevel,
                      int32_t* level, int32_t* direction, int32_t windowBegin, int32_t windowEnd, int32_t selectBegin,
                      int32_t selectEnd, int32_t deadFrames, int32_t minSwing, int32_t scanFrames);
+
+// Where the band levels read the codes.
+class CodeSource {
+public:
+    virtual ~CodeSource() = default;
+    // Smallest and largest code of the slot over frames first..last (indices, inclusive,
+    // 0 <= first <= last < the record's frames).
+    virtual CodeRange range(int slot, int64_t first, int64_t last) = 0;
+    // Every code the levels need has been read: what follows reads only the spectrum.
+    virtual void done() {}
+};
+
+// AccountVolumeField with the codes read through `source` (the export's parameters; `frames`
+// only through `source`).
+int32_t volumeField(CodeSource& source, int32_t channel, const float* channelSens, const int32_t* channelGain,
+                    const int32_t* channelType, int32_t windowBegin, int32_t windowEnd, int32_t selectBegin,
+                    int32_t selectEnd, int32_t* levelWindow, int32_t* levelTurns, int32_t frameCount, double* fftRe,
+                    double* fftIm, const double* spectrRe, const double* spectrIm, double lineStep, int32_t lineCount,
+                    int32_t fftLimit, int32_t pulseCount, const int32_t* pulses);
 
 }  // namespace dsp

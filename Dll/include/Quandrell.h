@@ -349,6 +349,21 @@ QUANDRELL_API int32_t LiveAccountSpectrFull(double* fftRe, double* fftIm, double
                                             const int32_t* pulses,
                                             int32_t computeSpectrum) QUANDRELL_NOEXCEPT;
 
+// AccountVolumeField with the same parameters and results; for the store named by
+// LiveFramesChanged the codes' peak-to-peak over the window and its revolutions comes from what
+// the library keeps, reading only the frames at the ends of each stretch.
+QUANDRELL_API int32_t LiveAccountVolumeField(int32_t channel, const float* channelSens,
+                                             const int32_t* channelGain, const int32_t* channelType,
+                                             int32_t windowBegin, int32_t windowEnd,
+                                             int32_t selectBegin, int32_t selectEnd,
+                                             const int16_t* frames, int32_t* levelWindow,
+                                             int32_t* levelTurns, int32_t frameCount,
+                                             double* fftRe, double* fftIm, const double* spectrRe,
+                                             const double* spectrIm, double lineStep,
+                                             int32_t lineCount, double nominalRpm,
+                                             int32_t fftLimit, int32_t pulseCount,
+                                             const int32_t* pulses) QUANDRELL_NOEXCEPT;
+
 // ---- Acquisition, module and file exports: 0 or a QuandrellStatus code -------------------
 
 // rate: frames per second per channel, in-out. serial: 16 characters, no terminator.

@@ -25,6 +25,7 @@ inline DllExport<decltype(::LiveAccountSignalMax)> LiveAccountSignalMax{"LiveAcc
 inline DllExport<decltype(::LiveControlClearance)> LiveControlClearance{"LiveControlClearance"};
 inline DllExport<decltype(::LiveAccountChannelConnect)> LiveAccountChannelConnect{"LiveAccountChannelConnect"};
 inline DllExport<decltype(::LiveAccountSpectrFull)> LiveAccountSpectrFull{"LiveAccountSpectrFull"};
+inline DllExport<decltype(::LiveAccountVolumeField)> LiveAccountVolumeField{"LiveAccountVolumeField"};
 }  // namespace dll
 
 namespace modMain {
@@ -351,7 +352,8 @@ int32_t AnalysisLibrary::FormaRotorAccount(GlobalState& g)
 
 int32_t AnalysisLibrary::AccountVolumeField(GlobalState& g, int32_t channel)
 {
-    return volumeField(dll::AccountVolumeField, g, sharedOutputs(g), channel);
+    auto& levels = live_ ? dll::LiveAccountVolumeField : dll::AccountVolumeField;
+    return volumeField(levels, g, sharedOutputs(g), channel);
 }
 
 void AnalysisLibrary::accountChannelsInTurn(GlobalState& g, const std::vector<int32_t>& channels, bool computeSpectrum,
@@ -371,7 +373,7 @@ void AnalysisLibrary::AccountChannels(GlobalState& g, const std::vector<int32_t>
 {
     // The exports bound here, on the calling thread: the helpers call their addresses.
     const auto spectrFn = (live_ ? dll::LiveAccountSpectrFull : dll::AccountSpectrFull).bound();
-    const auto volumeFn = dll::AccountVolumeField.bound();
+    const auto volumeFn = (live_ ? dll::LiveAccountVolumeField : dll::AccountVolumeField).bound();
     const auto probeFn = dll::AccountProbe.bound();
     const bool oneType = std::all_of(channels.begin(), channels.end(), [&](int32_t ch) {
         return IsChannelNumber(ch) && g.ChannelType[ChannelSlot(ch)] == g.ChannelType[ChannelSlot(channels.front())];

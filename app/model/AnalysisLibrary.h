@@ -68,8 +68,9 @@ public:
     // each copy the run says what changed (the store's contents moved `shift` frames toward
     // the beginning and frames fromFrame..toFrame are new; a negative shift: all of them; frames
     // sameFrom..DataN, when not 0, are all equal), and the marker search, the channel maxima,
-    // the two checks and the DC level of the spectra answer from those results. Off again, the
-    // library forgets the store and every call makes the full pass.
+    // the two checks, the DC level of the spectra and the codes' peak-to-peak behind the band
+    // levels answer from those results. Off again, the library forgets the store and every call
+    // makes the full pass.
     virtual void FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame,
                                int32_t sameFrom = 0);
     // On or off, the library forgets the store it followed; off again, a spectrum still being

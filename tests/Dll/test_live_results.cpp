@@ -1,6 +1,6 @@
 // The running results of a scrolling sample store equal the full pass over the same store after
-// every tick: the checks, the channel maxima and the marker search, through tick sequences that
-// fill the store, scroll it, rewrite part of it, sweep it in place and start anew.
+// every tick: the checks, the channel maxima, the marker search and the band levels, through tick
+// sequences that fill the store, scroll it, rewrite part of it, sweep it in place and start anew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +117,15 @@ public:
         for (int32_t f = from; f <= to; ++f)
             for (int s = 0; s < kSlots; ++s) data_[static_cast<size_t>(f - 1) * kSlots + s] = other.code(f * 13, s);
         tell(0, from, to);
+    }
+    // One code written anew in place; returns the code it held.
+    int16_t poke(int32_t index, int slot, int16_t code)
+    {
+        int16_t& at = data_[static_cast<size_t>(index) * kSlots + static_cast<size_t>(slot)];
+        const int16_t was = at;
+        at = code;
+        tell(0, index + 1, index + 1);
+        return was;
     }
     // The library is told that every frame is new (a wrap of a preview, a new start).
     void everything() { tell(-1, 1, n_); }
@@ -273,6 +282,52 @@ const Sequence kSequences[] = {
 INSTANTIATE_TEST_SUITE_P(Sequences, LiveResults, ::testing::ValuesIn(kSequences),
                          [](const ::testing::TestParamInfo<Sequence>& i) { return std::string(i.param.name); });
 
+// The band levels when the one extreme code of the channel stands on any frame of a block, at the
+// first or last frame of a window or a revolution, just inside or just outside it: wherever the
+// blocks begin, the windows' and revolutions' ends fall on a block's first and last frames, within
+// a block and between blocks. The store has scrolled by a part of a block first.
+TEST(LiveResultsStore, BandLevelsWithTheExtremeOnEveryFrameOfABlock)
+{
+    constexpr int32_t n = 16384;
+    Store store(n, src(700, 90));
+    store.append(n);
+    store.append(300);
+    Inputs in;
+    livetest::LiveInputs displacement = in;
+    displacement.type[static_cast<size_t>(in.spectrumChannel - 1)] = 1;
+    const livetest::SpectrumOut spectrum = livetest::spectrumOf(store.data(), n, displacement, false);
+    const int slot = in.spectrumChannel - 1;
+    // Windows (frame numbers) by where the extreme stands: the first frame, one frame and half a
+    // block in, the last frame, one frame before and one frame after the window.
+    struct Window {
+        int32_t before, after;  // frames of the window before and after the extreme's frame
+    };
+    const Window windows[] = {{0, 2100}, {1, 2100}, {500, 2100}, {2100, 0}, {2100, 1}, {-1, 2100}, {2100, -1}};
+    // Two frames of a block in turn: every frame of a block takes the largest code and the
+    // smallest.
+    for (int32_t i = 5000; i < 5000 + 2 * 1024; ++i) {
+        const int16_t extreme = i % 2 == 0 ? 9000 : -9000;
+        const int16_t was = store.poke(i, slot, extreme);
+        const int32_t f = i + 1;  // its frame number
+        for (const Window& w : windows) {
+            const int32_t from = w.before >= 0 ? f - w.before : f + 1;
+            const int32_t to = w.after >= 0 ? f + w.after : f - 1;
+            // A runout channel reads the window alone, a velocity channel its revolutions too.
+            livetest::expectSameLevels(store.data(), n, in, spectrum, from, to, {}, {0, 14});
+        }
+        // Revolutions (frame indices) that end on the extreme, start after it, start on it and
+        // end before it.
+        livetest::expectSameLevels(store.data(), n, in, spectrum, 1, n, {i - 2100, i - 500, i + 1, i + 1600, i + 3700},
+                                   {14});
+        livetest::expectSameLevels(store.data(), n, in, spectrum, 1, n, {i - 3000, i, i + 2100}, {14});
+        store.poke(i, slot, was);
+        if (HasFailure()) {
+            ADD_FAILURE() << "extreme at frame index " << i;
+            return;
+        }
+    }
+}
+
 // A store other than the one the library was told about is passed over in full.
 TEST(LiveResultsStore, AnUnknownStoreGetsTheFullPass)
 {
@@ -293,6 +348,13 @@ TEST(LiveResultsStore, AnUnknownStoreGetsTheFullPass)
     EXPECT_EQ(LiveAccountChannelConnect(2048, told.data(), in.on.data(), offA.data()),
               AccountChannelConnect(2048, told.data(), in.on.data(), offB.data()));
     EXPECT_EQ(offA, offB);
+    // The band levels of both, the copy's runout channel standing still.
+    livetest::LiveInputs displacement = in;
+    displacement.type[static_cast<size_t>(in.spectrumChannel - 1)] = 1;
+    livetest::expectSameLevels(copy.data(), 4096, in, livetest::spectrumOf(copy.data(), 4096, displacement, false), 1,
+                               4096, {});
+    livetest::expectSameLevels(told.data(), 2048, in, livetest::spectrumOf(told.data(), 2048, displacement, false),
+                               1000, 2048, {});
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Transforms from several threads at once, each on its own arrays, while the twiddle tables
 // of their lengths are being built for the first time in this process; channel analyses (spectrum
-// and band levels) from several threads at once.
+// and band levels) from several threads at once, also with the band levels from the running
+// results of a scrolling store.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -114,4 +116,92 @@ TEST(AnalysisThreads, BandLevelsOfChannelsAnalysedAtOnceEqualThoseAnalysedInTurn
         for (size_t i = 0; i < jobs.size(); ++i)
             EXPECT_EQ(jobs[i]->window, expected[i]) << "round " << round << ", n = " << lengths[i];
     }
+}
+
+// The band levels from the running results on several threads at once, one channel type each,
+// with the displacement channels' bands computed meanwhile: between rounds the store scrolls and
+// the library is told; within a round each thread's levels equal the full pass over the store.
+TEST(AnalysisThreads, BandLevelsFromTheRunningResultsOnSeveralThreadsEqualTheFullPass)
+{
+    constexpr int32_t kFrames = 65536;
+    constexpr int32_t kRate = 2000;
+    constexpr int32_t kBlock = 8192;
+    std::vector<int16_t> store(static_cast<size_t>(kFrames) * 32);
+    int64_t next = 0;  // the stream's next frame
+    auto produce = [&](int32_t index) {
+        const double t = static_cast<double>(next) / kRate;
+        for (int slot = 0; slot < 4; ++slot)
+            store[static_cast<size_t>(index) * 32 + static_cast<size_t>(slot)] = static_cast<int16_t>(std::lround(
+                (700 + 100 * slot) * std::sin(2 * M_PI * (0.9 + slot) * t) + 200 * std::sin(2 * M_PI * 40 * t) +
+                static_cast<double>((next * 7919 + slot) % 31)));
+        ++next;
+    };
+    for (int32_t i = 0; i < kFrames; ++i) produce(i);
+    LiveFramesChanged(store.data(), kFrames, -1, 1, kFrames, 0);
+
+    struct Job {
+        explicit Job(int32_t c) : channel(c) {}
+        int32_t channel;  // channel c has type types[c - 1]
+        std::array<int32_t, 4> window{}, turns{};
+        std::vector<double> fftRe, fftIm, spectrRe, spectrIm, spectrum;
+    };
+    std::array<int32_t, 32> types{}, gain{}, zero{};
+    types.fill(5);
+    types[0] = 0;
+    types[1] = 1;
+    types[2] = 14;
+    types[3] = 15;
+    std::array<float, 32> sens{};
+    sens.fill(0.5f);
+    std::vector<int32_t> pulses;
+    for (int32_t p = 1500; p < kFrames; p += 2345) pulses.push_back(p);
+    auto levels = [&](Job& j, bool live) {
+        for (std::vector<double>* a : {&j.fftRe, &j.fftIm, &j.spectrRe, &j.spectrIm, &j.spectrum})
+            a->assign(static_cast<size_t>(kFrames), 0.0);
+        j.window.fill(-1);
+        j.turns.fill(-1);
+        double lineStep = 0;
+        int32_t lineCount = 0, spectrMax = 0;
+        std::array<int32_t, 32> z = zero;
+        const auto count = static_cast<int32_t>(pulses.size());
+        AccountSpectrFull(j.fftRe.data(), j.fftIm.data(), j.spectrRe.data(), j.spectrIm.data(), j.spectrum.data(), 0,
+                          0, 1, kFrames, kFrames, kFrames, store.data(), j.channel, z.data(), types.data(), -1, kBlock,
+                          &lineStep, kRate, &lineCount, &spectrMax, sens.data(), count, pulses.data(), -1);
+        auto field = live ? LiveAccountVolumeField : AccountVolumeField;
+        field(j.channel, sens.data(), gain.data(), types.data(), 1, kFrames, 0, 0, store.data(), j.window.data(),
+              j.turns.data(), kFrames, j.fftRe.data(), j.fftIm.data(), j.spectrRe.data(), j.spectrIm.data(), lineStep,
+              lineCount, 0.0, kBlock, count, pulses.data());
+    };
+    for (int round = 0; round < 4; ++round) {
+        std::vector<Job> expected, jobs;
+        for (int32_t channel = 1; channel <= 4; ++channel)
+            for (int copy = 0; copy < 2; ++copy) {
+                expected.emplace_back(channel);
+                levels(expected.back(), false);
+                jobs.emplace_back(channel);
+            }
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (Job& job : jobs)
+            threads.emplace_back([&, j = &job] {
+                ready.fetch_add(1);
+                while (ready.load() < static_cast<int>(jobs.size())) {
+                }
+                levels(*j, true);
+            });
+        for (std::thread& t : threads) t.join();
+        ASSERT_GT(expected[0].window[1], 0) << "no runout level to compare";
+        ASSERT_GT(expected[2].turns[1], 0) << "no displacement band over revolutions to compare";
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            EXPECT_EQ(jobs[i].window, expected[i].window) << "round " << round << ", channel " << jobs[i].channel;
+            EXPECT_EQ(jobs[i].turns, expected[i].turns) << "round " << round << ", channel " << jobs[i].channel;
+        }
+        // The store scrolls by a part of a block and takes new frames.
+        constexpr int32_t kShift = 3001;
+        std::memmove(store.data(), store.data() + static_cast<size_t>(kShift) * 32,
+                     static_cast<size_t>(kFrames - kShift) * 32 * sizeof(int16_t));
+        for (int32_t i = kFrames - kShift; i < kFrames; ++i) produce(i);
+        LiveFramesChanged(store.data(), kFrames, kShift, kFrames - kShift + 1, kFrames, 0);
+    }
+    LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);
 }

@@ -1,12 +1,15 @@
 // The running results of a sample store against the full pass over the same store: the checks,
 // the channel maxima over given windows, the DC levels of the channels and one channel's
-// spectrum, and the marker search over the whole store and over the filled frames. For the tests that link the library.
+// spectrum, the marker search over the whole store and over the filled frames, and one
+// channel's band levels over given windows. For the tests that link the library.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,6 +66,48 @@ inline void expectSameSpectrum(const SpectrumOut& a, const SpectrumOut& b)
     EXPECT_EQ(a.most, b.most);
 }
 
+// The band levels of channel in.spectrumChannel as each channel type that has them, by
+// LiveAccountVolumeField and AccountVolumeField, over frames from..to and its revolutions between
+// `pulses`; a displacement channel's bands come from `spectrum`, the last spectrum computed on
+// this thread.
+inline void expectSameLevels(const int16_t* frames, int32_t n, const LiveInputs& in, const SpectrumOut& spectrum,
+                             int32_t from, int32_t to, const std::vector<int32_t>& pulses,
+                             std::initializer_list<int32_t> types = {0, 1, 14, 15})
+{
+    const auto slot = static_cast<size_t>(in.spectrumChannel - 1);
+    const std::vector<int32_t> gain(32, 1);
+    struct Levels {
+        std::vector<int32_t> window, turns;
+        // Work arrays: the displacement bands use the store's length of them, the other types
+        // none at all.
+        std::vector<double> re, im;
+    } a, b;
+    for (const int32_t type : types) {
+        std::vector<int32_t> channelType = in.type;
+        channelType[slot] = type;
+        for (Levels* o : {&a, &b}) {
+            o->window.assign(4, 7);
+            o->turns.assign(4, 7);
+            o->re = type == 1 ? spectrum.re : std::vector<double>(1);
+            o->im = type == 1 ? spectrum.im : std::vector<double>(1);
+            auto levels = o == &a ? LiveAccountVolumeField : AccountVolumeField;
+            levels(in.spectrumChannel, in.sens.data(), gain.data(), channelType.data(), from, to, 0, 0, frames,
+                   o->window.data(), o->turns.data(), n, o->re.data(), o->im.data(), spectrum.sre.data(),
+                   spectrum.sim.data(), spectrum.step, spectrum.lines, in.nominalRpm, std::min(n, 4096),
+                   static_cast<int32_t>(pulses.size()), pulses.data());
+        }
+        const auto where = [&] {
+            return "type " + std::to_string(type) + ", " + std::to_string(from) + ".." + std::to_string(to) + ", " +
+                   std::to_string(pulses.size()) + " pulses";
+        };
+        EXPECT_EQ(a.window, b.window) << where();
+        EXPECT_EQ(a.turns, b.turns) << where();
+        if (type == 1) {
+            EXPECT_TRUE(a.re == b.re && a.im == b.im) << where() << ": work arrays";
+        }
+    }
+}
+
 // Compares every running result with the full pass over frames 0..n-1 (`filled` of them
 // filled); returns the pulses the full pass found over the whole store (0 when it failed).
 inline int32_t expectRunningEqualsFull(const int16_t* frames, int32_t n, int32_t filled, const LiveInputs& in,
@@ -117,6 +162,7 @@ inline int32_t expectRunningEqualsFull(const int16_t* frames, int32_t n, int32_t
         std::vector<double> turnRpm = std::vector<double>(10000, -3.0);
     };
     int32_t found = 0;
+    std::vector<int32_t> pulses;  // found over the whole store
     // The whole store, and the filled frames only (the signal view's search while it fills).
     for (const int32_t scan : {n, std::max(1, filled)}) {
         MarkerOut a, b;
@@ -139,7 +185,20 @@ inline int32_t expectRunningEqualsFull(const int16_t* frames, int32_t n, int32_t
         EXPECT_EQ(a.percentEnd, b.percentEnd);
         EXPECT_EQ(a.level, b.level);
         EXPECT_EQ(a.direction, b.direction);
-        if (scan == n && b.result == 0) found = b.count;
+        if (scan == n && b.result == 0) {
+            found = b.count;
+            pulses.assign(b.pulses.begin(), b.pulses.begin() + b.count);
+        }
+    }
+
+    // The band levels over the windows, without revolutions and over those of the pulses found.
+    LiveInputs displacement = in;
+    displacement.type[static_cast<size_t>(in.spectrumChannel - 1)] = 1;
+    const SpectrumOut spectrum = spectrumOf(frames, n, displacement, false);
+    for (const auto& [from, to] : windows) {
+        expectSameLevels(frames, n, in, spectrum, from, to, pulses);
+        // Without revolutions the types differ only in their scale.
+        expectSameLevels(frames, n, in, spectrum, from, to, {}, {0, 1});
     }
     return found;
 }

@@ -1,7 +1,8 @@
 // The parameter table with its channels computed at once on several threads, against the same
 // table with the channels computed one after the other: the cells and everything the build leaves
 // in the state (each channel's levels and DC level, the shared spectrum arrays and first
-// harmonic of the last channel, the found check frequencies) are the same, bit for bit.
+// harmonic of the last channel, the found check frequencies) are the same, bit for bit; also
+// while measuring, the table computed at once from the library's running results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ struct Case {
     bool spectrumWindow;  // the full spectrum (else the levels from the DC level alone)
     bool markers;         // marker pulses: the analysis window narrowed to whole revolutions
     bool selection;
+    bool live = false;  // the table computed at once while measuring: from the running results
 };
 
 constexpr int32_t kFrames = 8192;
@@ -110,6 +112,11 @@ TEST_P(ParallelTable, EqualsTheTableComputedOneChannelAfterTheOther)
     modMain::AppContext inTurn{a, t.store, t.events, t.run, t.views, t.host, inTurnLib};
     modMain::AppContext atOnce{b, t.store, t.events, t.run, t.views, t.host, atOnceLib};
 
+    if (k.live) {
+        atOnceLib.setLive(true);
+        atOnceLib.FramesChanged(b, -1, 1, kFrames);
+    }
+
     AllColumns menu;
     parameters::ParameterTable serialTable, parallelTable;
     serialTable.BuildData(a, 12000, menu, [&](int32_t n) { modMain::AccountVolumeAndProbe(inTurn, n); });
@@ -156,6 +163,7 @@ TEST_P(ParallelTable, EqualsTheTableComputedOneChannelAfterTheOther)
         return modMain::AccountVolumeAndProbeChannels(atOnce, channels);
     });
     EXPECT_EQ(again.grid.cells, serialTable.grid.cells);
+    atOnceLib.setLive(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"DisplacementRevolutions", 1, true, true, false},
                       Case{"DisplacementDcLevelOnly", 1, false, true, false},
                       Case{"VelocitySelection", 14, true, false, true},
-                      Case{"AccelerationRevolutions", 15, true, true, false}),
+                      Case{"AccelerationRevolutions", 15, true, true, false},
+                      Case{"RunoutWhileMeasuring", 0, true, true, true, true},
+                      Case{"DisplacementWhileMeasuring", 1, true, true, false, true},
+                      Case{"VelocityWhileMeasuring", 14, true, true, true, true},
+                      Case{"AccelerationWhileMeasuring", 15, false, true, false, true}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

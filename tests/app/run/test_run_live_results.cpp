@@ -1,8 +1,9 @@
-// While a measurement runs, the checks, the channel maxima, the marker search and the DC levels
-// of the spectra answer from the library's running results: after every tick they equal the full pass over the store as it then
-// stands, on the simulated module's ramp and hydro signals, through scrolls of the store and
-// runs with other channels and rates. The store, a ring while streaming that takes only the new
-// frames, reads after every tick as the library's whole copy of the same moment.
+// While a measurement runs, the checks, the channel maxima, the marker search, the DC levels
+// of the spectra and the band levels answer from the library's running results: after every
+// tick they equal the full pass over the store as it then stands, on the simulated module's ramp
+// and hydro signals, through scrolls of the store and runs with other channels and rates. The
+// store, a ring while streaming that takes only the new frames, reads after every tick as the
+// library's whole copy of the same moment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,8 @@ struct Results {
     std::vector<double> fftRe, fftIm, spectrRe, spectrIm, spectrum;
     double lineStep = 0;
     int32_t lineCount = 0, spectrMax = 0;
+    // The band levels of every channel (window and revolutions, four each).
+    std::vector<int32_t> levelWindow, levelTurns;
 
     bool operator==(const Results&) const = default;
 };
@@ -108,6 +111,14 @@ Results resultsOf(modMain::AnalysisLibrary& lib, modMain::GlobalState& g)
     r.lineStep = g.StepDesc;
     r.lineCount = g.SpectrLineN;
     r.spectrMax = g.SpectrMax;
+    for (auto& band : g.ParameterMax) band.fill(-3);
+    for (auto& band : g.ParameterMean) band.fill(-3);
+    for (int32_t ch = 1; ch <= modMain::ChannelsPerFrame; ++ch)
+        if (g.ChannelOn[modMain::ChannelSlot(ch)]) lib.AccountVolumeField(g, ch);
+    for (std::size_t k = 0; k < g.ParameterMax.size(); ++k) {
+        r.levelWindow.insert(r.levelWindow.end(), g.ParameterMax[k].begin(), g.ParameterMax[k].end());
+        r.levelTurns.insert(r.levelTurns.end(), g.ParameterMean[k].begin(), g.ParameterMean[k].end());
+    }
     return r;
 }
 
@@ -135,6 +146,9 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
         g->ChannelType[modMain::ChannelSlot(1)] = 3;  // the marker
         g->ChannelType[modMain::ChannelSlot(2)] = 0;  // a runout pair
         g->ChannelType[modMain::ChannelSlot(3)] = 0;
+        g->ChannelType[modMain::ChannelSlot(4)] = 1;  // vibration displacement, velocity, acceleration
+        g->ChannelType[modMain::ChannelSlot(5)] = 14;
+        g->ChannelType[modMain::ChannelSlot(6)] = 15;
         modMain::AccountChannelOnN(*g);
         g->FreqDescR = c.rate;
         g->WindowBegin = 1;
@@ -146,6 +160,7 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
         ASSERT_TRUE(w->context().lib.live());
         const auto onChannels = static_cast<uint64_t>(g->ChannelOnN);
         int32_t mostPulses = 0;
+        int32_t highestLevel = 0;
         for (int b = 0; b < c.blocks; ++b) {
             feed(static_cast<uint64_t>(c.block) * onChannels);
             tick();
@@ -157,9 +172,14 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
             ASSERT_TRUE(running == whole) << "block " << b << ", pulses " << running.pulseCount << " / "
                                           << whole.pulseCount << ", DC levels equal " << (running.zeros == whole.zeros)
                                           << ", spectra equal " << (running.spectrum == whole.spectrum)
+                                          << ", band levels equal "
+                                          << (running.levelWindow == whole.levelWindow &&
+                                              running.levelTurns == whole.levelTurns)
                                           << ", transforms equal " << (running.fftRe == whole.fftRe);
             if (whole.marker == 0) mostPulses = std::max(mostPulses, whole.pulseCount);
+            highestLevel = std::max(highestLevel, *std::max_element(whole.levelWindow.begin(), whole.levelWindow.end()));
         }
+        EXPECT_GT(highestLevel, 0) << "no band level to compare";
         // The hydro unit's marker turns at 150 rpm: its pulses must be there to compare.
         if (std::string(c.scenario) == "signal = hydro") {
             EXPECT_GT(mostPulses, 2) << "no marker pulses found";

@@ -17,10 +17,15 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Calibration.h"
 #include "ModuleConnection.h"
@@ -60,10 +65,11 @@ struct Stream {
     // Guarded by `mutex`. Frame number n of the stream (from 0) sits at ring frame
     // n mod bufferFrames; until the buffer has filled, the ring's start is frame 0.
     std::mutex mutex;
-    std::vector<int16_t> ring;       // bufferFrames x channelCount raw codes, frame-major
-    std::vector<int16_t> fillCodes;  // what the frames not yet written hold: the first block's means
+    std::vector<int16_t> ring;       // bufferFrames x channelCount raw codes, frame-major (those
+                                     // past the fill position are never read)
+    std::vector<int16_t> fillCodes;  // what the frames not yet written show: the first block's means
     uint64_t appended = 0;           // frames appended since the start
-    uint32_t fillEpoch = 0;          // changes when fillCodes were painted over the whole ring
+    uint32_t fillEpoch = 0;          // changes when fillCodes are set: a copy then paints them anew
     int filledFrames = 0;
     uint32_t scrolledFrames = 0;
     bool firstBlock = true;
@@ -119,6 +125,25 @@ struct Stream {
     void release();
 };
 
+// Frames from..to-1 of `frames` (32 codes each) all set to `row`. Nothing reads them again soon
+// (they stand for frames not yet received), so the stores go past the caches where they can.
+void paintFrames(int16_t* frames, int64_t from, int64_t to, const int16_t (&row)[32])
+{
+#if defined(__SSE2__)
+    if (reinterpret_cast<std::uintptr_t>(frames) % 16 == 0) {
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8 * k));
+        for (int64_t f = from; f < to; ++f) {
+            auto* out = reinterpret_cast<__m128i*>(frames + f * 32);
+            for (int k = 0; k < 4; ++k) _mm_stream_si128(out + k, v[k]);
+        }
+        _mm_sfence();  // the streamed stores are seen before the copy returns
+        return;
+    }
+#endif
+    for (int64_t f = from; f < to; ++f) std::copy(row, row + 32, frames + f * 32);
+}
+
 Stream& stream()
 {
     static Stream s;
@@ -130,9 +155,10 @@ void Stream::appendBlock(const int16_t* block)
     const size_t cc = static_cast<size_t>(channelCount);
     if (firstBlock) {
         // Until the buffer has filled, the frames beyond the fill position show each
-        // channel's mean over the first block.
+        // channel's mean over the first block. They are not written here: a copy takes only
+        // the frames written and paints these codes in all others, so the buffer (64 MB at
+        // full size) is not walked while the copies wait for the mutex.
         fillCodes = slotMeans(block, static_cast<size_t>(blockFrames), cc);
-        for (int f = 0; f < bufferFrames; ++f) std::copy(fillCodes.begin(), fillCodes.end(), ring.begin() + f * cc);
         ++fillEpoch;
         firstBlock = false;
     }
@@ -289,6 +315,7 @@ int32_t Stream::copyRing(int16_t* target, int32_t targetFrames, int32_t* filled,
         // The whole ring (64 MB at full size), shared among a few cores.
         const auto frames = static_cast<int64_t>(bufferSize);
         dsp::runSplit(frames, dsp::splitParts(frames, 65536), [&](int64_t from, int64_t to) {
+            if (pos.count == 32) return paintFrames(target, from, to, row);
             for (int64_t f = from; f < to; ++f) put(row, target + f * 32);
         });
     }

@@ -111,6 +111,7 @@ void ApplyAnalyser(modMain::AppContext& ctx, const AnalyserChoice& c)
         dll::FillBpfWindow(g.DataSignal.data(), std::min(g.DataN, modMain::DataNGlobal), c.window);
         modMain::CopySignalFloat(g);
         g.DataSave = false;
+        ctx.lib.SamplesRewritten(g);
         ctx.events.notifySamplesReplaced();
     }
     modMain::RefreshAll(ctx, 1);

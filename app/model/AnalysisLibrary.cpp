@@ -463,7 +463,14 @@ int32_t AnalysisLibrary::AccountChannelConnect(GlobalState& g)
 void AnalysisLibrary::FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame,
                                     int32_t sameFrom)
 {
-    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, shift, fromFrame, toFrame, sameFrom);
+    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, shift, fromFrame, toFrame, equalTailKnown_ ? sameFrom : 0);
+}
+
+void AnalysisLibrary::SamplesRewritten(GlobalState& g)
+{
+    if (!live_) return;
+    equalTailKnown_ = false;
+    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, -1, 1, g.DataN, 0);
 }
 
 void AnalysisLibrary::setLive(bool on)
@@ -471,6 +478,7 @@ void AnalysisLibrary::setLive(bool on)
     background_->join();
     background_->finished = false;
     live_ = on;
+    equalTailKnown_ = true;
     dll::LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);
 }
 

@@ -73,6 +73,10 @@ public:
     // makes the full pass.
     virtual void FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame,
                                int32_t sameFrom = 0);
+    // The store was rewritten in place while measuring (a filter, a data window): the running
+    // results start again from every frame, and for the rest of the run the frames beyond the
+    // fill position are no longer taken as all equal.
+    void SamplesRewritten(GlobalState& g);
     // On or off, the library forgets the store it followed; off again, a spectrum still being
     // computed from the store is waited for and dropped.
     void setLive(bool on);
@@ -103,6 +107,7 @@ private:
     // A spectrum computed here: one computed on the other thread is no longer the latest.
     void spectrumComputedHere();
     bool live_ = false;
+    bool equalTailKnown_ = true;  // the run's store was not rewritten in place
     std::unique_ptr<ChannelWorks> works_;  // the threads' work arrays, kept from call to call
     std::unique_ptr<Background> background_;  // the spectrum computed while measuring
 };

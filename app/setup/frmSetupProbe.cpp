@@ -150,6 +150,7 @@ bool frmSetupFilter::Apply()
         ctx_.lib.finishReading();
         dll::AccountFilter(g.ChannelOn.data(), g.Filter.front().data(), g.FFTRe.data(), g.FFTIm.data(),
                            g.DataSignal.data(), g.DataN, g.FreqDesc, g.BlockSizeFFT);
+        ctx_.lib.SamplesRewritten(g);
         ctx_.events.notifySamplesReplaced();
     }
     modMain::RefreshAll(ctx_, 1);

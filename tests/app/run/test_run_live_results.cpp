@@ -14,6 +14,7 @@
 #include "Names.h"
 #include "Quandrell.h"
 #include "RunFixture.h"
+#include "analysis/frmSetupSpectrumAnalyser.h"
 #include "analysis/frmViewSpectr.h"
 #include "model/AnalysisLibrary.h"
 #include "model/DllBinding.h"
@@ -207,6 +208,46 @@ INSTANTIATE_TEST_SUITE_P(
                               {"ramp, part pages", "signal = ramp", {1, 2, 3, 4}, 1000, 5000, 500, 14},
                               {"hydro, ring again", "signal = hydro", {1, 2, 3}, 2000, 8192, 1024, 10}}),
     [](const auto& i) { return "case" + std::to_string(i.index); });
+
+// A data window applied while the store fills rewrites it in place, the fill codes beyond the
+// fill position too: the running results start again from every frame, and from then on those
+// frames are no longer taken as all equal.
+TEST_F(RunTest, RunningResultsFollowAStoreWindowedWhileMeasuring)
+{
+    modMain::AnalysisLibrary full;
+    module("signal = hydro\nclock = virtual");
+    const std::vector<int> channels{1, 2, 3, 4};
+    streaming({1}, 8192, 1024);
+    for (int n : channels) g->ChannelOn[modMain::ChannelSlot(n)] = 1;
+    g->ChannelView = g->ChannelOn;
+    g->ChannelType[modMain::ChannelSlot(1)] = 3;
+    g->ChannelType[modMain::ChannelSlot(2)] = 0;
+    modMain::AccountChannelOnN(*g);
+    g->FreqDescR = 2000;
+    g->WindowBegin = 1;
+    g->WindowEnd = 8192;
+    g->OtmetchickAuto = 1;
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    for (int b = 0; b < 7; ++b) {
+        feed(1024 * channels.size());
+        tick();
+        if (b == 2) {
+            spectrview::AnalyserChoice windowed;
+            windowed.blockSizeR = g->BlockSizeFFTr;
+            windowed.blockSizeA = g->BlockSizeFFTa;
+            windowed.window = 1;
+            spectrview::ApplyAnalyser(w->context(), windowed);
+            ASSERT_TRUE(resultsOf(w->context().lib, *g) == resultsOf(full, *g)) << "just windowed";
+        }
+        ASSERT_LT(g->RecordPosition, g->DataN);
+        ASSERT_TRUE(resultsOf(w->context().lib, *g) == resultsOf(full, *g)) << "block " << b;
+    }
+    instantClock();
+    pressRecord();
+    tick();
+    ASSERT_EQ(w->run().phase(), Phase::Idle);
+}
 
 // What the spectrum computed from a store reads, taken after a recompute: the store does not
 // change until the next copy, and the computation started in that recompute read these.

@@ -86,11 +86,10 @@ void RunningStore::update(const int16_t* frames, int32_t frameCount, int64_t shi
 void RunningStore::computeStaleBlocks(int64_t firstBlock, int64_t lastBlock)
 {
     const auto cap = static_cast<int64_t>(blocks_.size());
-    // A new store (the first copy of a run, a change of channels) has every block to compute: a
-    // pass over the whole store, shared among a few cores. Each block is computed alone into its
-    // own entry, so the result is the same however the blocks are shared out.
     // A tick's copy leaves a block or two to compute, done here; blocks of equal frames cost
-    // nothing to read.
+    // nothing to read. A new store (the first copy of a run, a change of channels) can have every
+    // block to compute: a pass over the whole store, shared among a few cores. Each block is
+    // computed alone into its own entry, so the result is the same however they are shared out.
     stale_.clear();
     for (int64_t b = firstBlock; b <= lastBlock; ++b) {
         if (blocks_[static_cast<size_t>(b % cap)].number == b) continue;
@@ -149,38 +148,45 @@ SlotStats RunningStore::blockRange(int64_t firstBlock, int64_t lastBlock) const
     return s;
 }
 
-SlotStats RunningStore::stats(int64_t first, int64_t last) const
+template <class Result, class Frames, class Blocks, class Join>
+Result RunningStore::overRange(int64_t first, int64_t last, const Frames& frames, const Blocks& blocks,
+                               const Join& join) const
 {
     const int64_t from = origin_ + first;
     const int64_t to = origin_ + last;
     const int64_t firstBlock = (from + kBlock - 1) / kBlock;
     const int64_t lastBlock = (to + 1) / kBlock - 1;
-    if (firstBlock > lastBlock) return slotStats(frames_, first, last);
-    SlotStats s = blockRange(firstBlock, lastBlock);
-    if (from < firstBlock * kBlock) merge(s, slotStats(frames_, first, firstBlock * kBlock - origin_ - 1));
-    if ((lastBlock + 1) * kBlock <= to) merge(s, slotStats(frames_, (lastBlock + 1) * kBlock - origin_, last));
-    return s;
+    if (firstBlock > lastBlock) return frames(first, last);
+    Result r = blocks(firstBlock, lastBlock);
+    if (from < firstBlock * kBlock) join(r, frames(first, firstBlock * kBlock - origin_ - 1));
+    if ((lastBlock + 1) * kBlock <= to) join(r, frames((lastBlock + 1) * kBlock - origin_, last));
+    return r;
+}
+
+SlotStats RunningStore::stats(int64_t first, int64_t last) const
+{
+    return overRange<SlotStats>(
+        first, last, [this](int64_t a, int64_t b) { return slotStats(frames_, a, b); },
+        [this](int64_t firstBlock, int64_t lastBlock) { return blockRange(firstBlock, lastBlock); }, merge);
 }
 
 CodeRange RunningStore::range(int slot, int64_t first, int64_t last) const
 {
     const ChannelSamples samples(frames_, slot);
-    const int64_t from = origin_ + first;
-    const int64_t to = origin_ + last;
-    const int64_t firstBlock = (from + kBlock - 1) / kBlock;
-    const int64_t lastBlock = (to + 1) / kBlock - 1;
-    if (firstBlock > lastBlock) return codeRange(samples, first, last);
-    const auto cap = static_cast<int64_t>(blocks_.size());
     const auto k = static_cast<size_t>(slot);
-    const Block& head = blocks_[static_cast<size_t>(firstBlock % cap)];
-    CodeRange r{head.smallest[k], head.largest[k]};
-    for (int64_t b = firstBlock + 1; b <= lastBlock; ++b) {
-        const Block& block = blocks_[static_cast<size_t>(b % cap)];
-        r.take({block.smallest[k], block.largest[k]});
-    }
-    if (from < firstBlock * kBlock) r.take(codeRange(samples, first, firstBlock * kBlock - origin_ - 1));
-    if ((lastBlock + 1) * kBlock <= to) r.take(codeRange(samples, (lastBlock + 1) * kBlock - origin_, last));
-    return r;
+    const auto cap = static_cast<int64_t>(blocks_.size());
+    auto blocks = [&](int64_t firstBlock, int64_t lastBlock) {
+        const Block& head = blocks_[static_cast<size_t>(firstBlock % cap)];
+        CodeRange r{head.smallest[k], head.largest[k]};
+        for (int64_t b = firstBlock + 1; b <= lastBlock; ++b) {
+            const Block& block = blocks_[static_cast<size_t>(b % cap)];
+            r.take({block.smallest[k], block.largest[k]});
+        }
+        return r;
+    };
+    return overRange<CodeRange>(
+        first, last, [&](int64_t a, int64_t b) { return codeRange(samples, a, b); }, blocks,
+        [](CodeRange& r, CodeRange edge) { r.take(edge); });
 }
 
 RunningStore::Trail& RunningStore::trailFor(int slot, int64_t end, int32_t level, int32_t direction, int64_t dead)

@@ -95,6 +95,11 @@ private:
     // Whether `frames` is the tracked store moved by its ring's origin.
     bool movedBy(const int16_t* frames, int32_t frameCount, int64_t shift) const;
     SlotStats blockRange(int64_t firstBlock, int64_t lastBlock) const;
+    // A result over frames first..last (indices): blocks(firstBlock, lastBlock) of the whole
+    // blocks inside, joined with frames(a, b) of the frames before and after them (frames alone
+    // when no whole block lies inside).
+    template <class Result, class Frames, class Blocks, class Join>
+    Result overRange(int64_t first, int64_t last, const Frames& frames, const Blocks& blocks, const Join& join) const;
     void computeBlock(int64_t number);
     // Computes every block from firstBlock to lastBlock that does not hold its current results.
     void computeStaleBlocks(int64_t firstBlock, int64_t lastBlock);

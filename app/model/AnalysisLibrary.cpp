@@ -470,7 +470,7 @@ void AnalysisLibrary::SamplesRewritten(GlobalState& g)
 {
     if (!live_) return;
     equalTailKnown_ = false;
-    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, -1, 1, g.DataN, 0);
+    FramesChanged(g, -1, 1, g.DataN);
 }
 
 void AnalysisLibrary::setLive(bool on)

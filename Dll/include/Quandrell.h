@@ -302,8 +302,8 @@ QUANDRELL_API int32_t ConvertSignal(int32_t channel, int32_t frameCount, int16_t
 // shift frames after the previous call's, or frameCount - shift frames before it, and is the
 // same store. A negative shift, or a store or frame count other than the previous call's: every
 // frame is new. sameFrom (counted from 1, 0 none): the frames from there to frameCount are all
-// equal to that frame in all 32 slots (a stream's store beyond its fill position, whose
-// channels that are off hold the same codes in every frame); the library then need not read
+// equal to that frame in all 32 slots (the store of a stream of all channels beyond its fill
+// position); the library then need not read
 // them. frames NULL: the library forgets the store (and readies its memory for the next). Returns 0.
 QUANDRELL_API int32_t LiveFramesChanged(const int16_t* frames, int32_t frameCount, int32_t shift,
                                         int32_t fromFrame, int32_t toFrame,

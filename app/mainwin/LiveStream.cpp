@@ -1,7 +1,6 @@
 #include "mainwin/LiveStream.h"
 
 #include <algorithm>
-#include <array>
 
 #include "model/DllBinding.h"
 #include "model/ModuleGate.h"
@@ -46,15 +45,7 @@ void StreamCopy::reset(modMain::GlobalState& g, bool ring)
     *this = StreamCopy{};
     g.DataSignal.makePlain();
     if (ring && g.DataN > 0) g.DataSignal.makeRing(static_cast<std::size_t>(g.DataN) * modMain::ChannelsPerFrame);
-    std::array<bool, modMain::ChannelsPerFrame> off{};
-    bool anyOff = false;
-    for (std::size_t c = 0; c < off.size(); ++c) anyOff |= off[c] = g.ChannelOn[c] != 1;
-    if (!anyOff) return;
-    const auto frames = static_cast<std::size_t>(std::clamp(g.DataN, 0, modMain::DataNGlobal));
-    int16_t* frame = g.DataSignal.data();
-    for (std::size_t f = 0; f < frames; ++f, frame += modMain::ChannelsPerFrame)
-        for (std::size_t c = 0; c < off.size(); ++c)
-            if (off[c]) frame[c] = 0;
+    allOn_ = std::all_of(g.ChannelOn.begin(), g.ChannelOn.end(), [](int32_t on) { return on == 1; });
 }
 
 bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
@@ -80,7 +71,10 @@ bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
     else
         change_ = {static_cast<int32_t>(scroll), std::max<int32_t>(1, lastFilled_ - static_cast<int32_t>(scroll) + 1),
                    g.RecordPosition};
-    change_.sameFrom = g.RecordPosition >= 0 && g.RecordPosition < g.DataN ? g.RecordPosition + 1 : 0;
+    // Beyond the fill position every channel holds its first block's mean: all frames there are
+    // equal when the stream writes every slot (a channel that is off keeps an earlier record's
+    // codes in its slot).
+    change_.sameFrom = allOn_ && g.RecordPosition >= 0 && g.RecordPosition < g.DataN ? g.RecordPosition + 1 : 0;
     const bool everything = !copied_ || lastFilled_ == 0 || g.RecordFrames != lastScrolled_;
     first = everything ? 1 : lastFilled_ + 1;
     last = everything ? std::max(g.DataN, 1) : g.RecordPosition;

@@ -31,9 +31,8 @@ class StreamCopy {
 public:
     // A fresh stream: nothing copied yet. With `ring` the store becomes a ring of DataN frames
     // where they make whole pages; otherwise, and without `ring`, it is ordinary memory. The
-    // slots of the channels that are off are cleared in every frame (the stream never writes
-    // them, and no earlier record's codes stay in the new one); the others keep their values
-    // until the first copy.
+    // store's frames keep their values either way (the slots of channels that are off keep
+    // theirs for the whole stream).
     void reset(modMain::GlobalState& g, bool ring);
 
     // Copies when the library has delivered frames since the previous copy: true then, with the
@@ -54,6 +53,7 @@ public:
 private:
     Change change_;
     bool copied_ = false;
+    bool allOn_ = false;  // every channel is on: the stream writes every slot of the store
     int32_t lastFilled_ = 0;
     int32_t lastScrolled_ = 0;
 };

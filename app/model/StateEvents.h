@@ -13,7 +13,7 @@ namespace modMain {
 // How a copy while measuring changed the sample store: its frames moved `shift` frames toward
 // the beginning (the scroll since the copy before) and frames first..last (1-based) are new; a
 // negative shift: every frame is new. Frames sameFrom..DataN (0: none) are all equal in all 32
-// slots (a stream's store beyond its fill position).
+// slots (the store of a stream of all channels beyond its fill position).
 struct SamplesChange {
     int32_t shift = -1;
     int32_t first = 1;

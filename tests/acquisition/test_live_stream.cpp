@@ -37,8 +37,9 @@ public:
     }
 
     // A new run: the next copy changes every frame. The store turns plain and back into a ring
-    // between runs, and the slots of the channels that are off are cleared, as the program does:
-    // beyond the fill position every frame is then the same, which the library is told.
+    // between runs, as the program turns it. With every channel on, the frames beyond the fill
+    // position are all the same, which the library is told (the slots of channels that are off
+    // keep the codes of earlier runs).
     void restart(const std::vector<int>& channels)
     {
         copied_ = false;
@@ -47,10 +48,6 @@ public:
         if (ring_) {
             EXPECT_TRUE(store_.makeRing(store_.size()));
         }
-        std::vector<bool> on(kSlots, false);
-        for (int k : channels) on[static_cast<size_t>(k)] = true;
-        for (size_t i = 0; i < store_.size(); ++i)
-            if (!on[i % kSlots]) store_[i] = 0;
     }
 
     // Copies the stream into the store when something arrived; tells the library what changed.
@@ -82,7 +79,7 @@ public:
             CopySignalData(store_.data(), &filled, &scrolled);
         }
         const int64_t scroll = static_cast<int64_t>(static_cast<uint32_t>(scrolled)) - static_cast<uint32_t>(lastScrolled_);
-        const int32_t sameFrom = filled < n_ ? filled + 1 : 0;
+        const int32_t sameFrom = channels_.size() == static_cast<size_t>(kSlots) && filled < n_ ? filled + 1 : 0;
         if (!copied_ || lastFilled_ == 0 || scroll < 0 || scroll >= n_)
             LiveFramesChanged(store_.data(), n_, -1, 1, n_, sameFrom);
         else

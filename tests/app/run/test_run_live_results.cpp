@@ -31,8 +31,11 @@ dll::DllExport<decltype(::CopySignalData)> copySignalData{"CopySignalData"};
 
 // The slots of the given channels in frames 1..frames of the store as it reads now differ from
 // the library's whole copy of this moment (oldest frame first), or those of the other channels
-// (which may have held an earlier run's codes) are not 0: the first difference, or "".
-std::string differenceFromWholeCopy(const modMain::GlobalState& g, const std::vector<int>& channels)
+// differ from what they held when the stream started (`before`): the stream never writes them,
+// so they keep their codes at their place in the ring, and show them from its origin.
+// The first difference, or "".
+std::string differenceFromWholeCopy(const modMain::GlobalState& g, const std::vector<int>& channels,
+                                   const std::vector<int16_t>& before)
 {
     std::vector<int16_t> whole(static_cast<size_t>(g.DataN) * modMain::ChannelsPerFrame, 0);
     int32_t filled = 0;
@@ -41,13 +44,17 @@ std::string differenceFromWholeCopy(const modMain::GlobalState& g, const std::ve
     if (filled != g.RecordPosition || scrolled != g.RecordFrames)
         return "counts " + std::to_string(filled) + "/" + std::to_string(scrolled) + ", the store's " +
                std::to_string(g.RecordPosition) + "/" + std::to_string(g.RecordFrames);
+    const size_t origin = g.DataSignal.ring() ? g.DataSignal.origin() / modMain::ChannelsPerFrame : 0;
     for (int32_t f = 1; f <= g.DataN; ++f)
         for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) {
             const size_t i = modMain::FrameSlot(f, n);
             const bool on = std::find(channels.begin(), channels.end(), n) != channels.end();
-            if (g.DataSignal[i] != (on ? whole[i] : 0))
+            const size_t kept = modMain::FrameSlot(static_cast<int32_t>((f - 1 + origin) % g.DataN) + 1, n);
+            const int16_t expected = on ? whole[i] : before[kept];
+            if (g.DataSignal[i] != expected)
                 return "frame " + std::to_string(f) + " channel " + std::to_string(n) + ": " +
-                       std::to_string(g.DataSignal[i]) + (on ? ", the whole copy " + std::to_string(whole[i]) : "");
+                       std::to_string(g.DataSignal[i]) + (on ? ", the whole copy " : ", at the start ") +
+                       std::to_string(expected);
         }
     return {};
 }
@@ -159,6 +166,8 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
         pressRecord();
         ASSERT_EQ(w->run().phase(), Phase::Measuring);
         ASSERT_TRUE(w->context().lib.live());
+        const std::vector<int16_t> before(g->DataSignal.data(),
+                                          g->DataSignal.data() + static_cast<std::ptrdiff_t>(c.frames) * modMain::ChannelsPerFrame);
         const auto onChannels = static_cast<uint64_t>(g->ChannelOnN);
         int32_t mostPulses = 0;
         int32_t highestLevel = 0;
@@ -167,7 +176,7 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
             tick();
             // A store of whole pages is a ring; another is copied whole, tick after tick.
             ASSERT_EQ(g->DataSignal.ring(), c.frames % 64 == 0);
-            ASSERT_EQ(differenceFromWholeCopy(*g, c.channels), "") << "block " << b;
+            ASSERT_EQ(differenceFromWholeCopy(*g, c.channels, before), "") << "block " << b;
             const Results running = resultsOf(w->context().lib, *g);
             const Results whole = resultsOf(full, *g);
             ASSERT_TRUE(running == whole) << "block " << b << ", pulses " << running.pulseCount << " / "

@@ -1,6 +1,8 @@
 #include "xlsx/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,12 +14,55 @@
 #include <cstring>
 #include <vector>
 
+#include "xlsx/SystemErrors.h"
+
 namespace platform::xlsx::detail {
+
+namespace {
+
+constexpr std::string_view kMark = ".quandrell-";
+constexpr size_t kRandom = 6;  // the characters mkstemp puts in place of XXXXXX
+
+// ".<name>.quandrell-XXXXXX" with letters and digits for the X.
+bool isTemporaryName(std::string_view name)
+{
+    const size_t tail = kMark.size() + kRandom;
+    if (name.size() < 2 + tail || name.front() != '.') return false;
+    if (name.substr(name.size() - tail, kMark.size()) != kMark) return false;
+    for (const char ch : name.substr(name.size() - kRandom))
+        if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))) return false;
+    return true;
+}
+
+}  // namespace
 
 QString writeError(const QString& path, int errorNumber)
 {
     return QStringLiteral("Не удалось записать файл «%1»: %2.")
-        .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errorNumber)));
+        .arg(QDir::toNativeSeparators(path), systemErrorText(errorNumber));
+}
+
+int removeLeftOverTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    const int at = ::dirfd(dir);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (!isTemporaryName(name)) continue;
+        const int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {}, named {};
+        // Only a file of ours that no save holds, still under that name.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino && ::unlinkat(at, entry->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 AtomicFile::AtomicFile(const QString& destination) : destination_(destination) {}
@@ -31,6 +76,8 @@ void AtomicFile::discard()
 {
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+    fd_ = -1;
 }
 
 bool AtomicFile::begin(QString* error)
@@ -60,30 +107,62 @@ bool AtomicFile::begin(QString* error)
         ::umask(mask);
         mode_ = 0666 & ~mask;
     }
-    const std::string pattern = QFile::encodeName(info.absolutePath()).toStdString() + "/." +
-                                QFile::encodeName(info.fileName()).toStdString() + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        if (error) *error = writeError(destination_, errno);
-        return false;
+    const std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
+    removeLeftOverTemporaries(folder);
+    const std::string pattern =
+        folder + "/." + QFile::encodeName(info.fileName()).toStdString() + std::string(kMark) + "XXXXXX";
+    // Another save into this folder may take the new file for a left-over one in the moment
+    // before it is locked: then it is made anew.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            if (error) *error = writeError(destination_, errno);
+            return false;
+        }
+        struct stat made {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &made) == 0 && made.st_nlink > 0) {
+            fd_ = fd;
+            temp_ = name.data();
+            return true;
+        }
+        ::close(fd);
     }
-    ::close(fd);
-    temp_ = name.data();
+    if (error) *error = writeError(destination_, EBUSY);
+    return false;
+}
+
+bool AtomicFile::truncate(QString* error)
+{
+    if (fd_ >= 0 && ::ftruncate(fd_, 0) == 0) return true;
+    if (error) *error = writeError(destination_, fd_ >= 0 ? errno : ENOENT);
+    return false;
+}
+
+bool AtomicFile::writeAt(std::string_view bytes, long long offset, QString* error)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (error) *error = writeError(destination_, n < 0 ? errno : EIO);
+            return false;
+        }
+        bytes.remove_prefix(size_t(n));
+        offset += n;
+    }
     return true;
 }
 
 bool AtomicFile::commit(QString* error)
 {
-    if (temp_.empty()) {
+    if (temp_.empty() || fd_ < 0) {
         if (error) *error = writeError(destination_, ENOENT);
         return false;
     }
     int failure = 0;
-    const int fd = ::open(temp_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0 || ::fchmod(fd, mode_) != 0) failure = errno;
-    if (fd >= 0) ::close(fd);
+    if (::fsync(fd_) != 0 || ::fchmod(fd_, mode_) != 0) failure = errno;
     if (!failure && std::rename(temp_.c_str(), target_.c_str()) != 0) failure = errno;
     if (failure) {
         if (error) *error = writeError(destination_, failure);
@@ -91,6 +170,7 @@ bool AtomicFile::commit(QString* error)
         return false;
     }
     temp_.clear();
+    discard();
     return true;
 }
 

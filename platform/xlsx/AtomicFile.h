@@ -1,10 +1,16 @@
 // Saving a file so that the destination holds either its old content or the whole new one:
 // the file is written under a temporary name beside the destination and renamed over it once
-// complete. A failed save leaves no temporary file behind.
+// complete.
+//
+// A failed save removes its temporary file. One left by a save that was killed is removed by
+// the next save into that folder: the temporary name marks the file as this program's
+// (".<name>.quandrell-XXXXXX"), and the file is locked while its save runs, so a temporary file
+// whose lock nobody holds is left over.
 #pragma once
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace platform::xlsx::detail {
 
@@ -15,13 +21,20 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Checks the destination and creates the empty temporary file. Refused with a reason: no
-    // path, a folder, an existing file without write permission (a read-only file is not
-    // replaced), a folder where no file can be created.
+    // Checks the destination, removes left-over temporary files from its folder and creates the
+    // empty temporary file, locked. Refused with a reason: no path, a folder, an existing file
+    // without write permission (a read-only file is not replaced), a folder where no file can be
+    // created.
     bool begin(QString* error);
 
-    // The temporary file's path in the file system's encoding, for the writing library.
+    // The temporary file's path in the file system's encoding, for a writer that takes a path.
     const std::string& tempPath() const { return temp_; }
+
+    // Replaces the temporary file's content with bytes given in pieces: each call of next puts
+    // up to the size asked into the buffer and returns the count, 0 at the end, -1 on failure
+    // (its reason already in error).
+    template <typename Next>
+    bool rewrite(Next&& next, QString* error);
 
     // Flushes the temporary file to disk, gives it the mode of the file it replaces (or that
     // of a new file) and renames it over the destination.
@@ -31,13 +44,37 @@ public:
     void discard();
 
 private:
+    bool truncate(QString* error);
+    bool writeAt(std::string_view bytes, long long offset, QString* error);
+
     QString destination_;
     std::string target_;
     std::string temp_;
+    int fd_ = -1;  // of the temporary file, holding its lock
     unsigned mode_ = 0;
 };
 
+// Removes this program's temporary files in a folder that no save holds any more; the count
+// removed.
+int removeLeftOverTemporaries(const std::string& folder);
+
 // The message for a file that could not be written, with the system's reason.
 QString writeError(const QString& path, int errorNumber);
+
+template <typename Next>
+bool AtomicFile::rewrite(Next&& next, QString* error)
+{
+    if (!truncate(error)) return false;
+    static constexpr size_t kPiece = size_t(1) << 20;
+    std::string buffer(kPiece, '\0');
+    long long at = 0;
+    for (;;) {
+        const long long n = next(buffer.data(), buffer.size());
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!writeAt(std::string_view(buffer.data(), size_t(n)), at, error)) return false;
+        at += n;
+    }
+}
 
 }  // namespace platform::xlsx::detail

@@ -8,25 +8,60 @@ namespace platform::xlsx::detail {
 
 namespace {
 
-// Names: ASCII letters, '_' and ':' first, then also digits, '-' and '.'; every byte of a
-// multi-byte character counts as a letter (such characters are checked by firstBadCharacter).
-bool isNameStart(unsigned char ch)
+// The character at i of UTF-8 text (already checked by firstBadCharacter) and its length in
+// bytes; length 0 past the end.
+std::uint32_t characterAt(std::string_view text, size_t i, size_t& length)
 {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == ':' || ch >= 0x80;
+    if (i >= text.size()) {
+        length = 0;
+        return 0;
+    }
+    const auto c = static_cast<unsigned char>(text[i]);
+    length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    if (length == 1) return c;
+    if (i + length > text.size()) {
+        length = 1;
+        return 0xFFFD;  // broken off: no name character
+    }
+    std::uint32_t code = c & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    return code;
 }
 
-bool isNameChar(unsigned char ch)
+// The characters a name starts with and those it goes on with, as XML 1.0 (fifth edition)
+// defines them.
+bool isNameStart(std::uint32_t c)
 {
-    return isNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameChar(std::uint32_t c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
 // The end of a name starting at i (i itself when none starts there).
 size_t nameEnd(std::string_view text, size_t i)
 {
-    if (i >= text.size() || !isNameStart(static_cast<unsigned char>(text[i]))) return i;
-    ++i;
-    while (i < text.size() && isNameChar(static_cast<unsigned char>(text[i]))) ++i;
+    size_t length = 0;
+    if (!isNameStart(characterAt(text, i, length))) return i;
+    i += length;
+    while (isNameChar(characterAt(text, i, length))) i += length;
     return i;
+}
+
+// A name of an element or attribute as namespaces read it: at most one colon, between a
+// prefix and a local name.
+bool qualified(std::string_view name)
+{
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ||
+           (colon > 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string_view::npos);
 }
 
 bool isCharacter(std::uint32_t code)
@@ -109,7 +144,8 @@ bool Lexer::attributesFit(size_t& i, bool& empty)
         }
         const size_t nameAt = i;
         i = nameEnd(text_, i);
-        if (i == nameAt || spaceAt == nameAt) return refuse("неверный атрибут", nameAt);
+        if (i == nameAt || spaceAt == nameAt || !qualified(text_.substr(nameAt, i - nameAt)))
+            return refuse("неверный атрибут", nameAt);
         names_.push_back(text_.substr(nameAt, i - nameAt));
         while (i < size && isSpace(s[i])) ++i;
         if (i >= size || s[i] != '=') return refuse("у атрибута нет значения", nameAt);
@@ -161,8 +197,10 @@ int Lexer::next(Tag& tag)
     tag.kind = Tag::Other;
     tag.name = tag.attributes = {};
     if (s[b + 1] == '?') {
-        if (nameEnd(text_, b + 2) == b + 2) return broken("неверная инструкция", b);
-        e = past("?>", b + 2);
+        const size_t target = nameEnd(text_, b + 2);
+        if (target == b + 2 || (target < size && !isSpace(s[target]) && text_.substr(target, 2) != "?>"))
+            return broken("неверная инструкция", b);
+        e = past("?>", target);
     } else if (s[b + 1] == '!') {
         if (text_.substr(b, 4) == "<!--") {
             const size_t dashes = text_.find("--", b + 4);
@@ -188,13 +226,14 @@ int Lexer::next(Tag& tag)
         size_t i = nameEnd(text_, b + 2);
         tag.name = text_.substr(b + 2, i - b - 2);
         while (i < size && isSpace(s[i])) ++i;
-        if (i >= size || s[i] != '>' || tag.name.empty()) return broken("неверный закрывающий тег", b);
+        if (i >= size || s[i] != '>' || tag.name.empty() || !qualified(tag.name))
+            return broken("неверный закрывающий тег", b);
         tag.kind = Tag::End;
         e = i + 1;
     } else {
         size_t i = nameEnd(text_, b + 1);
         tag.name = text_.substr(b + 1, i - b - 1);
-        if (tag.name.empty()) return broken("неверный тег", b);
+        if (tag.name.empty() || !qualified(tag.name)) return broken("неверное имя тега", b);
         const size_t attributesAt = i;
         bool empty = false;
         if (!attributesFit(i, empty)) return -1;
@@ -205,6 +244,151 @@ int Lexer::next(Tag& tag)
     if (e == std::string_view::npos) return broken("обрыв разметки", b);
     tag.end = pos_ = e;
     return 1;
+}
+
+// ---- Nesting ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
+std::string_view prefixOf(std::string_view name)
+{
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
+}  // namespace
+
+bool Nesting::broken(const char* why, size_t at)
+{
+    reason = why;
+    offset = at;
+    return false;
+}
+
+const std::string_view* Nesting::namespaceOf(std::string_view prefix) const
+{
+    for (auto d = declarations_.rbegin(); d != declarations_.rend(); ++d)
+        if (d->prefix == prefix) return &d->uri;
+    return nullptr;
+}
+
+bool Nesting::declare(const Tag& tag)
+{
+    const size_t level = open_.size() + 1;
+    // Most tags name no prefix at all: then there is nothing to resolve.
+    if (tag.name.find(':') == std::string_view::npos && tag.attributes.find(':') == std::string_view::npos)
+        return true;
+    bool ok = true;
+    forEachAttribute(tag.attributes, [&](std::string_view name, std::string_view value, size_t, size_t) {
+        if (!ok || !name.starts_with("xmlns:")) return;
+        const std::string_view prefix = name.substr(6);
+        if (value.empty()) ok = broken("пустое пространство имён префикса", tag.begin);
+        else if (prefix == "xmlns" || (prefix == "xml") != (value == kXmlNamespace))
+            ok = broken("неверное объявление префикса", tag.begin);
+        else
+            declarations_.push_back({level, prefix, value});
+    });
+    if (!ok) return false;
+    const auto resolves = [&](std::string_view prefix) { return prefix == "xml" || namespaceOf(prefix); };
+    if (const std::string_view prefix = prefixOf(tag.name); !prefix.empty() && !resolves(prefix))
+        return broken("префикс имени не объявлен", tag.begin);
+    // Attributes with a prefix: each declared, and no two of the same local name in one namespace.
+    std::vector<std::pair<std::string_view, std::string_view>> names;  // namespace, local name
+    forEachAttribute(tag.attributes, [&](std::string_view name, std::string_view, size_t, size_t) {
+        const std::string_view prefix = prefixOf(name);
+        if (!ok || prefix.empty() || prefix == "xmlns") return;
+        if (!resolves(prefix)) {
+            ok = broken("префикс атрибута не объявлен", tag.begin);
+            return;
+        }
+        const std::string_view uri = prefix == "xml" ? kXmlNamespace : *namespaceOf(prefix);
+        const std::pair<std::string_view, std::string_view> expanded{uri, name.substr(prefix.size() + 1)};
+        if (std::find(names.begin(), names.end(), expanded) != names.end()) {
+            ok = broken("атрибут повторяется", tag.begin);
+            return;
+        }
+        names.push_back(expanded);
+    });
+    return ok;
+}
+
+bool Nesting::step(const Lexer& lexer, const Tag& tag)
+{
+    const std::string_view markup = text_.substr(tag.begin, tag.end - tag.begin);
+    if (open_.empty()) {
+        if (lexer.textBefore().find_first_not_of(" \t\r\n") != std::string_view::npos)
+            return broken("текст вне корневого элемента", tag.begin);
+        if (tag.kind == Tag::Other && !markup.starts_with("<?") && !markup.starts_with("<!--") &&
+            !(markup.starts_with("<!DOCTYPE") && !rootSeen_))
+            return broken("разметка вне корневого элемента", tag.begin);
+    } else if (tag.kind == Tag::Other && markup.starts_with("<!DOCTYPE")) {
+        return broken("тип документа внутри элемента", tag.begin);
+    }
+    switch (tag.kind) {
+    case Tag::Other: return true;
+    case Tag::End:
+        if (open_.empty() || open_.back() != tag.name) return broken("закрывающий тег не на месте", tag.begin);
+        open_.pop_back();
+        while (!declarations_.empty() && declarations_.back().level > open_.size()) declarations_.pop_back();
+        return true;
+    case Tag::Start:
+    case Tag::Empty:
+        if (open_.empty()) {
+            if (rootSeen_) return broken("второй корневой элемент", tag.begin);
+            rootSeen_ = true;
+        }
+        if (!declare(tag)) return false;
+        if (tag.kind == Tag::Start) {
+            open_.push_back(tag.name);
+        } else {
+            while (!declarations_.empty() && declarations_.back().level > open_.size()) declarations_.pop_back();
+        }
+        return true;
+    }
+    return true;
+}
+
+bool Nesting::finish(const Lexer& lexer)
+{
+    if (!rootSeen_) return broken("нет корневого элемента", text_.size());
+    if (!open_.empty()) return broken("не закрыт элемент", text_.size());
+    if (lexer.textBefore().find_first_not_of(" \t\r\n") != std::string_view::npos)
+        return broken("текст вне корневого элемента", text_.size());
+    return true;
+}
+
+bool checkMarkup(std::string_view text, const char*& reason, size_t& offset)
+{
+    if (const size_t bad = firstBadCharacter(text); bad != size_t(-1)) {
+        reason = "недопустимый символ";
+        offset = bad;
+        return false;
+    }
+    const size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    Lexer lexer(text, bom, text.size());
+    Nesting nesting(text);
+    Tag tag;
+    int step;
+    while ((step = lexer.next(tag)) > 0) {
+        if (!nesting.step(lexer, tag)) {
+            reason = nesting.reason;
+            offset = nesting.offset;
+            return false;
+        }
+    }
+    if (step < 0) {
+        reason = lexer.reason;
+        offset = lexer.offset;
+        return false;
+    }
+    if (!nesting.finish(lexer)) {
+        reason = nesting.reason;
+        offset = nesting.offset;
+        return false;
+    }
+    return true;
 }
 
 size_t firstBadCharacter(std::string_view text)

@@ -78,6 +78,48 @@ private:
     std::vector<std::string_view> names_;  // of the tag's attributes, for the check that each comes once
 };
 
+// Follows a document's elements tag by tag and checks what a reader that knows namespaces checks
+// beyond each single tag: every end tag closes the element opened last; one root element, with
+// only blanks, comments and processing instructions outside it (and a document type before
+// it); every prefix of an element's or attribute's name declared for it, to a namespace that is
+// not empty; no two attributes of one element with the same local name in the same namespace.
+class Nesting {
+public:
+    explicit Nesting(std::string_view text) : text_(text) {}
+
+    // Takes the tag the lexer has just read (every tag, in order); false with the reason set
+    // when it breaks the document.
+    bool step(const Lexer& lexer, const Tag& tag);
+    // After the last tag: false when no root was read, an element is left open, or text
+    // follows the root.
+    bool finish(const Lexer& lexer);
+
+    // The elements open after the last step, the root first.
+    size_t depth() const { return open_.size(); }
+    std::string_view open(size_t level) const { return open_[level]; }
+
+    const char* reason = "";
+    size_t offset = 0;
+
+private:
+    struct Declaration {
+        size_t level;  // the depth of the element that declares it
+        std::string_view prefix, uri;
+    };
+    bool broken(const char* why, size_t at);
+    bool declare(const Tag& tag);
+    const std::string_view* namespaceOf(std::string_view prefix) const;
+
+    std::string_view text_;
+    std::vector<std::string_view> open_;
+    std::vector<Declaration> declarations_;
+    bool rootSeen_ = false;
+};
+
+// Whether a whole part is a well-formed document (see Lexer and Nesting; a byte order mark may
+// come first); else the reason and where it was found.
+bool checkMarkup(std::string_view text, const char*& reason, size_t& offset);
+
 // Where the first byte lies that is no character of a document: a control character other than
 // tab, line feed and carriage return, or a byte that is not part of a UTF-8 sequence of a
 // character (surrogates and the non-characters U+FFFE and U+FFFF included); npos when none.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHash>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "xlsx/AtomicFile.h"
 #include "xlsx/NoteParts.h"
 #include "xlsx/Ooxml.h"
+#include "xlsx/SystemErrors.h"
+#include "xlsx/ZipInMemory.h"
 
 namespace platform::xlsx {
 
@@ -93,7 +96,7 @@ struct NewWorkbook::Impl {
                         error);
     }
 
-    bool write(const QString& path, const std::string& file, QString* error);
+    bool write(const QString& path, detail::AtomicFile& target, QString* error);
 };
 
 NewWorkbook::NewWorkbook() : d(std::make_unique<Impl>()) {}
@@ -126,12 +129,13 @@ bool NewWorkbook::saveAs(const QString& path, QString* error)
 {
     detail::AtomicFile file(path);
     if (!file.begin(error)) return false;
-    if (!d->write(path, file.tempPath(), error)) return false;
+    if (!d->write(path, file, error)) return false;
     return file.commit(error);
 }
 
-bool NewWorkbook::Impl::write(const QString& path, const std::string& file, QString* error)
+bool NewWorkbook::Impl::write(const QString& path, detail::AtomicFile& target, QString* error)
 {
+    const std::string& file = target.tempPath();
     settle(cells);
     settle(notes);
     // Row-by-row mode: each row goes to the sheet's file as soon as the next one starts, so
@@ -163,15 +167,29 @@ bool NewWorkbook::Impl::write(const QString& path, const std::string& file, QStr
             ++cell;
         }
     }
+    errno = 0;
     const lxw_error closed = workbook_close(workbook);  // writes the file and frees the workbook
+    const int systemError = errno;
     if (failure == LXW_NO_ERROR) failure = closed;
-    if (failure != LXW_NO_ERROR) return writeFailed(path, QString::fromUtf8(lxw_strerror(failure)), error);
+    if (failure != LXW_NO_ERROR) {
+        // The writer keeps no reason of its own for a file that failed; the system's is the one.
+        const bool fileFailure = failure == LXW_ERROR_CREATING_XLSX_FILE || failure == LXW_ERROR_ZIP_FILE_OPERATION ||
+                                 failure == LXW_ERROR_ZIP_CLOSE || failure == LXW_ERROR_ZIP_FILE_ADD ||
+                                 failure == LXW_ERROR_CREATING_TMPFILE || failure == LXW_ERROR_READING_TMPFILE;
+        return writeFailed(path,
+                           fileFailure && systemError ? systemErrorText(systemError)
+                                                      : detail::workbookWriterErrorText(failure),
+                           error);
+    }
     if (notes.empty()) return true;
     std::vector<detail::Note> parts;
     parts.reserve(notes.size());
     for (const Entry& note : notes) parts.push_back({note.row, note.column, &texts[note.text]});
-    std::string reason;
-    if (!detail::replaceNoteParts(file, parts, reason)) return writeFailed(path, QString::fromStdString(reason), error);
+    QString reason;
+    detail::ZipInMemory withNotes;
+    if (!detail::replaceNoteParts(file, parts, withNotes, reason)) return writeFailed(path, reason, error);
+    if (!withNotes.copyInto(target, error))
+        return withNotes.reason().isEmpty() ? false : writeFailed(path, withNotes.reason(), error);
     return true;
 }
 

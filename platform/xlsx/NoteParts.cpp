@@ -2,11 +2,13 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
 #include "xlsx/CellValue.h"
 #include "xlsx/Ooxml.h"
+#include "xlsx/SystemErrors.h"
 
 namespace platform::xlsx::detail {
 
@@ -262,48 +264,57 @@ private:
 
 }  // namespace
 
-bool replaceNoteParts(const std::string& file, const std::vector<Note>& notes, std::string& reason)
+bool replaceNoteParts(const std::string& file, const std::vector<Note>& notes, ZipInMemory& out, QString& reason)
 {
     int code = 0;
-    zip_t* archive = zip_open(file.c_str(), 0, &code);
-    if (!archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        reason = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
+    zip_t* in = zip_open(file.c_str(), ZIP_RDONLY, &code);
+    if (!in) {
+        reason = zipErrorText(code, errno);
+        return false;
+    }
+    if (!out.archive()) {
+        zip_discard(in);
+        reason = out.reason();
         return false;
     }
     const NotePart comments(PartKind::Comments, notes), vml(PartKind::Vml, notes);
-    // Declared after the archive's handle is taken, freed after it is closed or discarded.
+    // Outlive the new archive's closing, which reads them.
     PartSource commentsSource(comments), vmlSource(vml);
     bool ok = true;
-    for (const auto& [name, source] : {std::pair{kCommentsPart, &commentsSource}, std::pair{kVmlPart, &vmlSource}}) {
-        const zip_int64_t index = zip_name_locate(archive, name, 0);
-        if (index < 0) {
-            zip_discard(archive);
-            reason = std::string("no part ") + name;
-            return false;
-        }
-        // Removed and added anew rather than replaced: a replaced entry keeps its packing
-        // method, and libzip then drops the level asked for it.
-        zip_source_t* src = zip_source_function(archive, &PartSource::callback, source);
-        const zip_int64_t added =
-            src && zip_delete(archive, zip_uint64_t(index)) == 0 ? zip_file_add(archive, name, src, 0) : -1;
+    int made = 0;
+    const zip_int64_t count = zip_get_num_entries(in, 0);
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        const char* name = zip_get_name(in, zip_uint64_t(i), 0);
+        PartSource* part = !name                              ? nullptr
+                           : std::strcmp(name, kCommentsPart) == 0 ? &commentsSource
+                           : std::strcmp(name, kVmlPart) == 0      ? &vmlSource
+                                                                   : nullptr;
+        // The other entries are copied as they are packed.
+        zip_source_t* src = !name  ? nullptr
+                            : part ? zip_source_function(out.archive(), &PartSource::callback, part)
+                                   : zip_source_zip(out.archive(), in, zip_uint64_t(i), 0, 0, -1);
+        const zip_int64_t added = src ? zip_file_add(out.archive(), name, src, 0) : -1;
         if (added < 0) {
             if (src) zip_source_free(src);
             ok = false;
-            break;
-        }
-        // Their markup repeats shape after shape: the fastest level packs it nearly as well.
-        if (zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, 1) < 0) {
-            ok = false;
-            break;
+        } else if (part) {
+            ++made;
+            // Their markup repeats shape after shape: the fastest level packs it nearly as well.
+            ok = zip_set_file_compression(out.archive(), zip_uint64_t(added), ZIP_CM_DEFLATE, 1) == 0;
         }
     }
-    if (ok && zip_close(archive) == 0) return true;
-    reason = zip_strerror(archive);
-    zip_discard(archive);
-    return false;
+    if (!ok) {
+        const zip_error_t* e = zip_get_error(out.archive());
+        reason = zipErrorText(zip_error_code_zip(e), zip_error_code_system(e));
+    } else if (made != 2) {
+        ok = false;
+        reason = QStringLiteral("нет частей примечаний");
+    } else if (!out.close()) {
+        ok = false;
+        reason = out.reason();
+    }
+    zip_discard(in);
+    return ok;
 }
 
 }  // namespace platform::xlsx::detail

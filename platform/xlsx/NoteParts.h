@@ -8,9 +8,13 @@
 // which their repetitive markup barely needs more than.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "xlsx/ZipInMemory.h"
 
 namespace platform::xlsx::detail {
 
@@ -24,8 +28,8 @@ struct Note {
 inline constexpr const char* kCommentsPart = "xl/comments1.xml";
 inline constexpr const char* kVmlPart = "xl/drawings/vmlDrawing1.vml";
 
-// Replaces the two parts in the archive at file (written by the library with one note) with
-// ones for all notes. On failure, the reason; the file is then not fit to keep.
-bool replaceNoteParts(const std::string& file, const std::vector<Note>& notes, std::string& reason);
+// Copies the archive at file (written by the library with one note) into out, closed, with the
+// two parts made anew for all notes. On failure, the reason.
+bool replaceNoteParts(const std::string& file, const std::vector<Note>& notes, ZipInMemory& out, QString& reason);
 
 }  // namespace platform::xlsx::detail

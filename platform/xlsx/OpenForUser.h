@@ -6,7 +6,9 @@
 
 namespace platform::xlsx {
 
-// False when the desktop has no program for it; the caller may ignore that.
-bool openForUser(const QString& path);
+// Asks the desktop to open the file. False, with a message that names the file, when no
+// program on the desktop opens files of its type (none declares the type, nor is associated
+// with it), or the desktop could not be asked.
+bool openForUser(const QString& path, QString* error = nullptr);
 
 }  // namespace platform::xlsx

@@ -89,10 +89,11 @@ bool SheetText::load(PartBuffer text, std::string& reason)
     }
     const size_t bom = all.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // the byte order mark some writers put first
     Lexer lexer(all, bom, all.size());
-    std::vector<std::string_view> open;  // names of the elements around the current tag
-    bool rootSeen = false, inSheetData = false;
+    Nesting nesting(all);  // the elements around the current tag
+    bool inSheetData = false;
     Row* row = nullptr;  // the row being read
     int lastRow = 0, lastColumn = 0;
+    bool rowSorted = true;  // the row's cells so far in ascending columns
     CellRef cell;
     bool inCell = false;
     size_t openCell = 0;
@@ -100,27 +101,23 @@ bool SheetText::load(PartBuffer text, std::string& reason)
         reason = why + ", позиция " + std::to_string(at);
         return false;
     };
+    // A row's cells each at a column of their own; else another reader takes another of them
+    // for the cell than the one written.
+    const auto cellsApart = [&](const Row& r) {
+        if (rowSorted) return true;
+        std::vector<std::int32_t> columns(r.cellCount);
+        for (size_t k = 0; k < r.cellCount; ++k) columns[k] = cellSpan(r.firstCell + k).column;
+        std::sort(columns.begin(), columns.end());
+        return std::adjacent_find(columns.begin(), columns.end()) == columns.end();
+    };
     Tag tag;
     int step;
-    // Outside the root only blanks, comments, processing instructions and, before it, the
-    // document type.
-    const auto outsideRoot = [&]() {
-        return lexer.textBefore().find_first_not_of(" \t\r\n") == std::string_view::npos;
-    };
     while ((step = lexer.next(tag)) > 0) {
-        if (open.empty()) {
-            if (!outsideRoot()) return broken("текст вне корневого элемента", tag.begin);
-            if (tag.kind == Tag::Other && !all.substr(tag.begin).starts_with("<?") &&
-                !all.substr(tag.begin).starts_with("<!--") &&
-                !(all.substr(tag.begin).starts_with("<!DOCTYPE") && !rootSeen))
-                return broken("разметка вне корневого элемента", tag.begin);
-        }
+        const size_t depthBefore = nesting.depth();
+        if (!nesting.step(lexer, tag)) return broken(nesting.reason, nesting.offset);
         if (tag.kind == Tag::Other) continue;
         if (tag.kind == Tag::End) {
-            if (open.empty() || open.back() != tag.name)
-                return broken("закрывающий тег </" + std::string(tag.name) + "> не на месте", tag.begin);
-            open.pop_back();
-            const size_t depth = open.size();
+            const size_t depth = nesting.depth();
             if (depth == 1) {
                 if (inSheetData) {
                     inSheetData = false;
@@ -133,6 +130,7 @@ bool SheetText::load(PartBuffer text, std::string& reason)
             } else if (depth == 2 && row) {
                 row->contentEnd = tag.begin;
                 row->end = tag.end;
+                if (!cellsApart(*row)) return broken("две ячейки с одним адресом в строке " + std::to_string(row->number), row->begin);
                 row = nullptr;
             } else if (depth == 3 && inCell) {
                 cellSpan(openCell).end = std::uint32_t(tag.end);
@@ -140,10 +138,8 @@ bool SheetText::load(PartBuffer text, std::string& reason)
             }
             continue;
         }
-        const size_t depth = open.size();
+        const size_t depth = depthBefore;
         if (depth == 0) {
-            if (rootSeen) return broken("второй корневой элемент", tag.begin);
-            rootSeen = true;
             if (!named(tag.name, "worksheet")) return broken("корневой элемент не лист", tag.begin);
             prefix_ = std::string(tag.name.substr(0, tag.name.size() - std::string_view("worksheet").size()));
             sheetDataAt_ = tag.end;
@@ -190,11 +186,18 @@ bool SheetText::load(PartBuffer text, std::string& reason)
             if (!entry->emptyTag) row = entry.get();
             rows_.push_back(std::move(entry));
             lastColumn = 0;
+            rowSorted = true;
         } else if (depth == 3 && row && named(tag.name, "c")) {
+            // A cell's address names its row: one that names another row is read by other
+            // programs in that row, and a value written for this place would show elsewhere.
             const auto r = attribute(tag.attributes, "r");
             const auto address = r ? parseCellAddress(*r) : std::nullopt;
+            if (r && !address) return broken("неверный адрес ячейки «" + std::string(*r) + "»", tag.begin);
+            if (address && address->row != row->number)
+                return broken("ячейка " + std::string(*r) + " в строке " + std::to_string(row->number), tag.begin);
             cell = {row->number, address ? address->column : lastColumn + 1};
             if (cell.column > kMaxColumns) return broken("ячейка за пределами листа", tag.begin);
+            rowSorted = rowSorted && cell.column > lastColumn;
             lastColumn = cell.column;
             inCell = tag.kind == Tag::Start;
             openCell = noteCell({std::uint32_t(tag.begin), std::uint32_t(tag.end), cell.column});
@@ -209,12 +212,9 @@ bool SheetText::load(PartBuffer text, std::string& reason)
                 sharedFormulas_[std::string(attribute(tag.attributes, "si").value_or(""))].push_back(cell);
             }
         }
-        if (tag.kind == Tag::Start) open.push_back(tag.name);
     }
     if (step < 0) return broken(lexer.reason, lexer.offset);
-    if (!rootSeen) return broken("нет корневого элемента", all.size());
-    if (!open.empty()) return broken("не закрыт элемент <" + std::string(open.back()) + ">", all.size());
-    if (!outsideRoot()) return broken("текст вне корневого элемента", all.size());
+    if (!nesting.finish(lexer)) return broken(nesting.reason, nesting.offset);
     return true;
 }
 

@@ -1,12 +1,15 @@
 #include "xlsx/TemplateWorkbook.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <cstring>
 #include <map>
@@ -21,6 +24,8 @@
 #include "xlsx/Ooxml.h"
 #include "xlsx/PartBuffer.h"
 #include "xlsx/SheetText.h"
+#include "xlsx/SystemErrors.h"
+#include "xlsx/ZipInMemory.h"
 
 namespace platform::xlsx {
 
@@ -31,6 +36,7 @@ using detail::named;
 using detail::PartBuffer;
 using detail::StringWriter;
 using detail::parseCellAddress;
+using detail::zipErrorText;
 
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata |
                                  pugi::parse_comments | pugi::parse_pi;
@@ -205,6 +211,30 @@ QString displayPath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// Whether an archive entry's name is a part name: relative, with '/' between its folders, no
+// folder "." or "..", no empty one (a folder's own entry ends with its '/'). Other names are
+// read differently by different programs, or lead out of the package when unpacked.
+bool partNameFits(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+    if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z')))
+        return false;  // a drive
+    if (name.back() == '/') name.remove_suffix(1);
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view folder = name.substr(start, end - start);
+        if (folder.empty() || folder == "." || folder == "..") return false;
+        if (end == name.size()) return true;
+        start = end + 1;
+    }
+}
+
+bool isMarkupPart(const std::string& lowerName)
+{
+    return endsWith(lowerName, ".xml") || endsWith(lowerName, ".rels");
+}
+
 // What a template may unpack to. The sizes an archive declares are checked against these before
 // anything is read (a damaged or hostile archive may declare any size), and every read is held
 // to the declared size. No workbook worth filling comes near them: the sheet of a large template
@@ -213,8 +243,12 @@ constexpr zip_uint64_t kMiB = zip_uint64_t(1) << 20;
 constexpr zip_uint64_t kMaxFileSize = 1024 * kMiB;
 constexpr zip_uint64_t kMaxPartSize = 256 * kMiB;
 constexpr zip_uint64_t kMaxUnpackedSize = 1024 * kMiB;  // all parts together
-constexpr zip_uint64_t kRatioFrom = 4 * kMiB;           // parts this large are checked for ...
+constexpr zip_uint64_t kRatioFrom = 4 * kMiB;           // parts, and archives, this large are checked for ...
 constexpr zip_uint64_t kMaxRatio = 500;                 // ... packing beyond this
+// Markup parts are kept as they are read up to this much; beyond it they are read again when
+// needed, so that the parts of a large workbook that the fill never looks at (other sheets, the
+// shared strings, the styles) are not held in memory, twice over while a save is read back.
+constexpr zip_uint64_t kKeptSize = 64 * kMiB;
 
 }  // namespace
 
@@ -228,8 +262,14 @@ struct TemplateWorkbook::Impl {
     PartBuffer bytes;
     zip_source_t* source = nullptr;
     zip_t* archive = nullptr;
-    std::vector<std::string> entryNames;     // in archive order
-    std::map<std::string, PartBuffer> parts;  // lower-case part name -> its content
+    struct Entry {
+        std::string name;
+        zip_uint64_t size = 0, packed = 0;
+        bool folder = false;
+    };
+    std::vector<Entry> entries;                         // in archive order
+    std::unordered_map<std::string, size_t> entryIndex;  // lower-case name -> its place in entries
+    std::map<std::string, PartBuffer> parts;  // lower-case part name -> its content, of those kept or read again
 
     std::string workbookPart, workbookRelsPart, sheetPart, contentTypesPart;
     pugi::xml_document workbook;
@@ -258,61 +298,77 @@ struct TemplateWorkbook::Impl {
         return fail(error,
                     QStringLiteral("Файл «%1» не является книгой Excel (.xlsx, .xlsm).").arg(displayPath(path)));
     }
-
-    const PartBuffer* part(const std::string& name) const
+    bool unreadable(QString* error, const std::string& name, const QString& why) const
     {
-        const auto it = parts.find(lower(name));
-        return it == parts.end() ? nullptr : &it->second;
+        return damaged(error, QStringLiteral("часть %1 не читается (%2)").arg(QString::fromStdString(name), why));
     }
+
+    // The part's content, read again from the archive when it was not kept; nothing when the
+    // archive has no such part or it cannot be read (the reason then in error, when given).
+    PartBuffer* part(const std::string& name, QString* error = nullptr);
 
     bool readAll(QString* error);
     bool readFile(QString* error);
-    bool sizeFits(const QString& name, zip_uint64_t size, zip_uint64_t packed, zip_uint64_t& unpacked,
-                  QString* error) const;
     bool readArchive(QString* error);
-    bool readEntry(zip_uint64_t index, const zip_stat_t& st, PartBuffer* data, std::vector<char>& through,
-                   QString* error) const;
-    bool parse(const std::string& name, pugi::xml_document& doc, QString* error) const;
+    bool sizesFit(QString* error) const;
+    bool readEntry(size_t index, PartBuffer* data, std::vector<char>& through, QString* error) const;
+    bool checkMarkup(const std::string& name, PartBuffer& text, QString* error) const;
+    bool parse(const std::string& name, pugi::xml_document& doc, QString* error);
     bool parsed(const std::string& name, const pugi::xml_parse_result& result, QString* error) const;
-    std::vector<Relationship> relationships(const std::string& sourcePart, pugi::xml_document& doc) const;
+    std::vector<Relationship> relationships(const std::string& sourcePart, pugi::xml_document& doc);
     bool findActiveSheet(QString* error);
     bool toUtf8(const std::string& name, PartBuffer& text, QString* error) const;
     template <typename F>
     bool eachElement(const std::string& name, std::initializer_list<std::string_view> path, F&& f, QString* error);
     bool loadSheet(QString* error);
     bool indexNotes(QString* error);
-    bool write(const QString& destination, const std::string& file, QString* error);
+    bool write(const QString& destination, detail::AtomicFile& file, QString* error);
 };
 
 // ---- Opening ---------------------------------------------------------------------------------
 
 bool TemplateWorkbook::Impl::readFile(QString* error)
 {
-    QFile file(readPath.isEmpty() ? path : readPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(displayPath(path), file.errorString()));
+    const QByteArray name = QFile::encodeName(readPath.isEmpty() ? path : readPath);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, QStringLiteral("Не удалось открыть файл «%1»: %2.")
+                               .arg(displayPath(path), systemErrorText(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
-    if (::fstat(file.handle(), &st) == 0) {
-        device = st.st_dev;
-        inode = st.st_ino;
-    }
-    if (zip_uint64_t(std::max<qint64>(file.size(), 0)) > kMaxFileSize)
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+        return fail(error, QStringLiteral("Не удалось открыть файл «%1»: %2.")
+                               .arg(displayPath(path), systemErrorText(S_ISDIR(st.st_mode) ? EISDIR : errno)));
+    device = st.st_dev;
+    inode = st.st_ino;
+    const zip_uint64_t size = zip_uint64_t(std::max<off_t>(st.st_size, 0));
+    if (size > kMaxFileSize)
         return fail(error, QStringLiteral("Файл «%1» слишком велик для шаблона протокола (больше %2 МБ).")
                                .arg(displayPath(path))
                                .arg(kMaxFileSize / kMiB));
-    bytes = PartBuffer(size_t(std::max<qint64>(file.size(), 0)));
-    const qint64 got = file.read(bytes.data(), qint64(bytes.size()));
-    if (got < 0 || file.error() != QFileDevice::NoError)
-        return fail(error, QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(displayPath(path), file.errorString()));
-    bytes.shrink(size_t(got));
+    bytes = PartBuffer(size_t(size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            return fail(error, QStringLiteral("Не удалось прочитать файл «%1»: %2.")
+                                   .arg(displayPath(path), systemErrorText(errno)));
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    bytes.shrink(got);
 
     // A password-protected workbook is not a zip archive but a compound document holding the
     // encrypted package; so is a workbook of the old binary format.
     static const char compound[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (bytes.view().substr(0, 8) == std::string_view(compound, 8)) {
         static const char16_t marker[] = u"EncryptedPackage";
-        const std::string_view name(reinterpret_cast<const char*>(marker), sizeof marker - 2);
-        if (bytes.view().find(name) != std::string_view::npos)
+        const std::string_view stream(reinterpret_cast<const char*>(marker), sizeof marker - 2);
+        if (bytes.view().find(stream) != std::string_view::npos)
             return fail(error, QStringLiteral("Книга «%1» защищена паролем (зашифрована). Снимите пароль в Excel "
                                               "и сохраните книгу заново.")
                                    .arg(displayPath(path)));
@@ -323,28 +379,49 @@ bool TemplateWorkbook::Impl::readFile(QString* error)
     return true;
 }
 
-// Whether a part of the declared size can be read, all parts so far unpacking to unpacked bytes.
-bool TemplateWorkbook::Impl::sizeFits(const QString& name, zip_uint64_t size, zip_uint64_t packed,
-                                      zip_uint64_t& unpacked, QString* error) const
+// Whether the parts can be read at the sizes the archive declares, before any is read: each part,
+// all parts together, and the packing of each and of all against the file.
+bool TemplateWorkbook::Impl::sizesFit(QString* error) const
 {
     const auto refuse = [&](const QString& why) {
         return fail(error, QStringLiteral("Книга «%1» не открыта: %2. Так не бывает в настоящих книгах Excel; "
                                           "возможно, файл повреждён или подделан.")
                                .arg(displayPath(path), why));
     };
-    if (size > kMaxPartSize)
-        return refuse(QStringLiteral("часть %1 распаковывается в %2 МБ, больше допустимых %3 МБ")
-                          .arg(name)
-                          .arg(size / kMiB)
-                          .arg(kMaxPartSize / kMiB));
-    if (size >= kRatioFrom && size / std::max<zip_uint64_t>(packed, 1) > kMaxRatio)
-        return refuse(QStringLiteral("часть %1 сжата в %2 раз, больше допустимых %3")
-                          .arg(name)
-                          .arg(size / std::max<zip_uint64_t>(packed, 1))
+    zip_uint64_t unpacked = 0, packed = 0;
+    for (const Entry& e : entries) {
+        if (e.folder) continue;
+        const QString name = QString::fromStdString(e.name);
+        if (e.size > kMaxPartSize)
+            return refuse(QStringLiteral("часть %1 распаковывается в %2 МБ, больше допустимых %3 МБ")
+                              .arg(name)
+                              .arg(e.size / kMiB)
+                              .arg(kMaxPartSize / kMiB));
+        if (e.size >= kRatioFrom && e.size / std::max<zip_uint64_t>(e.packed, 1) > kMaxRatio)
+            return refuse(QStringLiteral("часть %1 сжата в %2 раз, больше допустимых %3")
+                              .arg(name)
+                              .arg(e.size / std::max<zip_uint64_t>(e.packed, 1))
+                              .arg(kMaxRatio));
+        if (e.packed > bytes.size())
+            return unreadable(error, e.name, QStringLiteral("размер сжатых данных, %1 байт, больше самого файла")
+                                                 .arg(e.packed));
+        unpacked += e.size;
+        packed += e.packed;
+        if (unpacked > kMaxUnpackedSize)
+            return refuse(QStringLiteral("части книги распаковываются больше чем в %1 МБ").arg(kMaxUnpackedSize / kMiB));
+    }
+    // The packed data of the parts lie one after another in the file; parts that share their
+    // data (one packed stream unpacked many times over) take more room than the file has.
+    if (packed > bytes.size())
+        return damaged(error, QStringLiteral("части архива перекрываются (их сжатые данные вместе, %1 байт, "
+                                             "больше самого файла, %2 байт)")
+                                  .arg(packed)
+                                  .arg(bytes.size()));
+    // Many parts each below the size checked alone may still pack a great deal together.
+    if (unpacked >= kRatioFrom && unpacked / std::max<zip_uint64_t>(bytes.size(), 1) > kMaxRatio)
+        return refuse(QStringLiteral("части книги распаковываются в %1 раз больше самого файла, больше допустимых %2")
+                          .arg(unpacked / std::max<zip_uint64_t>(bytes.size(), 1))
                           .arg(kMaxRatio));
-    unpacked += size;
-    if (unpacked > kMaxUnpackedSize)
-        return refuse(QStringLiteral("части книги распаковываются больше чем в %1 МБ").arg(kMaxUnpackedSize / kMiB));
     return true;
 }
 
@@ -352,9 +429,10 @@ bool TemplateWorkbook::Impl::sizeFits(const QString& name, zip_uint64_t size, zi
 // given, else through the scratch buffer and dropped), and as it is stored, which is how the save
 // copies an unchanged part; so a stored stream that ends before its declared length is found when
 // the template opens, not when the filled workbook is written.
-bool TemplateWorkbook::Impl::readEntry(zip_uint64_t index, const zip_stat_t& st, PartBuffer* data,
-                                       std::vector<char>& through, QString* error) const
+bool TemplateWorkbook::Impl::readEntry(size_t index, PartBuffer* data, std::vector<char>& through,
+                                       QString* error) const
 {
+    const Entry& e = entries[index];
     // The count of bytes up to the end, or -1 on an error.
     const auto readThrough = [&](zip_file_t* f) -> zip_int64_t {
         through.resize(size_t(1) << 16);
@@ -363,41 +441,50 @@ bool TemplateWorkbook::Impl::readEntry(zip_uint64_t index, const zip_stat_t& st,
         return n == 0 ? total : -1;
     };
     for (const bool stored : {false, true}) {
-        zip_file_t* f = zip_fopen_index(archive, index, stored ? ZIP_FL_COMPRESSED : 0);
-        if (!f)
-            return damaged(error, QStringLiteral("часть %1 не читается (%2)")
-                                      .arg(QString::fromUtf8(st.name), QString::fromUtf8(zip_strerror(archive))));
-        const zip_uint64_t declared = stored ? st.comp_size : st.size;
+        zip_file_t* f = zip_fopen_index(archive, zip_uint64_t(index), stored ? ZIP_FL_COMPRESSED : 0);
+        if (!f) {
+            const zip_error_t* ze = zip_get_error(archive);
+            return unreadable(error, e.name, zipErrorText(zip_error_code_zip(ze), zip_error_code_system(ze)));
+        }
+        const zip_uint64_t declared = stored ? e.packed : e.size;
         bool complete;
         if (data && !stored) {
             // The whole entry, then one more read that must find its end, where the checksum is
             // compared.
-            *data = PartBuffer(size_t(st.size));
+            *data = PartBuffer(size_t(e.size));
             char probe = 0;
-            complete = zip_fread(f, data->data(), st.size) == zip_int64_t(st.size) && zip_fread(f, &probe, 1) == 0;
+            complete = zip_fread(f, data->data(), e.size) == zip_int64_t(e.size) && zip_fread(f, &probe, 1) == 0;
         } else {
             complete = readThrough(f) == zip_int64_t(declared);
         }
         QString why;
         if (!complete) {
-            switch (zip_error_code_zip(zip_file_get_error(f))) {
+            const zip_error_t* ze = zip_file_get_error(f);
+            switch (zip_error_code_zip(ze)) {
             case ZIP_ER_OK:
             case ZIP_ER_EOF:
                 why = QStringLiteral("размер %1 данных не равен указанному в архиве, %2 байт")
                           .arg(stored ? QStringLiteral("сжатых") : QStringLiteral("распакованных"))
                           .arg(declared);
                 break;
-            case ZIP_ER_CRC: why = QStringLiteral("контрольная сумма не сходится"); break;
-            case ZIP_ER_COMPRESSED_DATA:
-            case ZIP_ER_ZLIB: why = QStringLiteral("сжатые данные испорчены"); break;
-            default: why = QString::fromUtf8(zip_file_strerror(f));
+            default: why = zipErrorText(zip_error_code_zip(ze), zip_error_code_system(ze));
             }
         }
         zip_fclose(f);
-        if (!complete)
-            return damaged(error, QStringLiteral("часть %1 не читается (%2)").arg(QString::fromUtf8(st.name), why));
+        if (!complete) return unreadable(error, e.name, why);
     }
     return true;
+}
+
+// A markup part as text (see toUtf8), checked as a whole document: whatever the fill writes back
+// or copies must read in any other program.
+bool TemplateWorkbook::Impl::checkMarkup(const std::string& name, PartBuffer& text, QString* error) const
+{
+    if (!toUtf8(name, text, error)) return false;
+    const char* why = "";
+    size_t at = 0;
+    if (detail::checkMarkup(text.view(), why, at)) return true;
+    return unreadable(error, name, QStringLiteral("%1, позиция %2").arg(QString::fromUtf8(why)).arg(at));
 }
 
 bool TemplateWorkbook::Impl::readArchive(QString* error)
@@ -407,58 +494,96 @@ bool TemplateWorkbook::Impl::readArchive(QString* error)
     source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
     if (source) archive = zip_open_from_source(source, ZIP_RDONLY, &ze);
     const int code = zip_error_code_zip(&ze);
-    const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
+    const QString reason = zipErrorText(code, zip_error_code_system(&ze));
     zip_error_fini(&ze);
     if (!archive) return code == ZIP_ER_NOZIP ? notWorkbook(error) : damaged(error, reason);
 
-    // Every entry is read whole when the template opens: this finds damaged data (a wrong
-    // checksum, a stream shorter than declared) before anything is written, and keeps the parts
-    // that are read or changed. The others are only read through.
-    std::vector<char> through;  // made when a part is only read through
+    // The names and sizes of every entry first: nothing is unpacked before they all fit.
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    zip_uint64_t unpacked = 0;
-    std::unordered_set<std::string> seen;  // lower-case names
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         constexpr zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || (st.valid & needed) != needed)
-            return damaged(error, QString::fromUtf8(zip_strerror(archive)));
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || (st.valid & needed) != needed) {
+            const zip_error_t* e = zip_get_error(archive);
+            return damaged(error, zipErrorText(zip_error_code_zip(e), zip_error_code_system(e)));
+        }
         const std::string name = st.name;
+        if (!partNameFits(name))
+            return damaged(error, QStringLiteral("недопустимое имя части «%1»").arg(QString::fromStdString(name)));
         // Part names do not differ by case; two entries of one name are read differently by
         // different programs, and cannot be written back.
-        if (!seen.insert(lower(name)).second)
+        if (!entryIndex.emplace(lower(name), entries.size()).second)
             return damaged(error, QStringLiteral("часть %1 записана в архиве дважды").arg(QString::fromStdString(name)));
-        entryNames.push_back(name);
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return fail(error, QStringLiteral("Книга «%1» зашифрована; её части нельзя прочитать.").arg(displayPath(path)));
-        if (!name.empty() && name.back() == '/') continue;
-        if (!sizeFits(QString::fromStdString(name), st.size, st.comp_size, unpacked, error)) return false;
-        const std::string key = lower(name);
-        const bool keep = endsWith(key, ".xml") || endsWith(key, ".rels");
+        entries.push_back({name, st.size, st.comp_size, name.back() == '/'});
+    }
+    if (!sizesFit(error)) return false;
+
+    // Every entry is read whole when the template opens: this finds damaged data (a wrong
+    // checksum, a stream shorter than declared, markup that is not well formed) before anything
+    // is written. Markup parts are kept while they fit kKeptSize; the others are only read
+    // through.
+    std::vector<char> through;
+    zip_uint64_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (e.folder) continue;
+        const std::string key = lower(e.name);
+        if (!isMarkupPart(key)) {
+            if (!readEntry(i, nullptr, through, error)) return false;
+            continue;
+        }
         PartBuffer data;
-        if (!readEntry(zip_uint64_t(i), st, keep ? &data : nullptr, through, error)) return false;
-        if (keep) parts.emplace(key, std::move(data));
+        if (!readEntry(i, &data, through, error) || !checkMarkup(e.name, data, error)) return false;
+        if (kept + data.size() <= kKeptSize || endsWith(key, ".rels") || key == "[content_types].xml") {
+            kept += data.size();
+            parts.emplace(key, std::move(data));
+        }
     }
     return true;
 }
 
-bool TemplateWorkbook::Impl::parse(const std::string& name, pugi::xml_document& doc, QString* error) const
+PartBuffer* TemplateWorkbook::Impl::part(const std::string& name, QString* error)
 {
-    const PartBuffer* text = part(name);
-    if (!text) return damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(name)));
+    const std::string key = lower(name);
+    if (const auto it = parts.find(key); it != parts.end()) return &it->second;
+    const auto entry = entryIndex.find(key);
+    if (entry == entryIndex.end() || entries[entry->second].folder || !isMarkupPart(key)) {
+        if (error) damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(name)));
+        return nullptr;
+    }
+    PartBuffer data;
+    std::vector<char> through;
+    if (!readEntry(entry->second, &data, through, error) || !toUtf8(name, data, error)) return nullptr;
+    return &parts.emplace(key, std::move(data)).first->second;
+}
+
+bool TemplateWorkbook::Impl::parse(const std::string& name, pugi::xml_document& doc, QString* error)
+{
+    const PartBuffer* text = part(name, error);
+    if (!text) return false;
     return parsed(name, doc.load_buffer(text->data(), text->size(), kParseFlags, pugi::encoding_auto), error);
 }
 
 bool TemplateWorkbook::Impl::parsed(const std::string& name, const pugi::xml_parse_result& r, QString* error) const
 {
     if (r) return true;
-    return damaged(error, QStringLiteral("часть %1 не читается (%2, позиция %3)")
-                              .arg(QString::fromStdString(name), QString::fromUtf8(r.description()))
-                              .arg(r.offset));
+    QString why;
+    switch (r.status) {
+    case pugi::status_out_of_memory: why = systemErrorText(ENOMEM); break;
+    case pugi::status_bad_start_element:
+    case pugi::status_bad_end_element:
+    case pugi::status_end_element_mismatch: why = QStringLiteral("неверный тег"); break;
+    case pugi::status_bad_attribute: why = QStringLiteral("неверный атрибут"); break;
+    case pugi::status_no_document_element: why = QStringLiteral("нет корневого элемента"); break;
+    default: why = QStringLiteral("неверная разметка");
+    }
+    return unreadable(error, name, QStringLiteral("%1, позиция %2").arg(why).arg(r.offset));
 }
 
 std::vector<Relationship> TemplateWorkbook::Impl::relationships(const std::string& sourcePart,
-                                                                pugi::xml_document& doc) const
+                                                                pugi::xml_document& doc)
 {
     std::vector<Relationship> out;
     const std::string relsName = sourcePart.empty() ? "_rels/.rels" : relsPartOf(sourcePart);
@@ -525,10 +650,9 @@ template <typename F>
 bool TemplateWorkbook::Impl::eachElement(const std::string& name, std::initializer_list<std::string_view> path,
                                          F&& f, QString* error)
 {
-    const auto it = parts.find(lower(name));
-    if (it == parts.end()) return damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(name)));
-    if (!toUtf8(name, it->second, error)) return false;
-    const std::string_view text = it->second.view();
+    const PartBuffer* content = part(name, error);
+    if (!content) return false;
+    const std::string_view text = content->view();
     const auto broken = [&](const char* why, size_t at) {
         return damaged(error, QStringLiteral("часть %1 не читается (%2, позиция %3)")
                                   .arg(QString::fromStdString(name), QString::fromUtf8(why))
@@ -577,11 +701,10 @@ bool TemplateWorkbook::Impl::eachElement(const std::string& name, std::initializ
 // The sheet, the largest part by far, is kept as its text; see SheetText.
 bool TemplateWorkbook::Impl::loadSheet(QString* error)
 {
-    const auto it = parts.find(lower(sheetPart));
-    if (it == parts.end()) return damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(sheetPart)));
-    PartBuffer text = std::move(it->second);
-    parts.erase(it);
-    if (!toUtf8(sheetPart, text, error)) return false;  // saved so
+    PartBuffer* content = part(sheetPart, error);
+    if (!content) return false;
+    PartBuffer text = std::move(*content);
+    parts.erase(lower(sheetPart));
     std::string reason;
     if (!sheet.load(std::move(text), reason))
         return damaged(error, QStringLiteral("часть %1 не читается (%2)")
@@ -694,7 +817,7 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
     detail::AtomicFile file(path);
     if (!file.begin(error)) return false;
     try {
-        if (!d->write(path, file.tempPath(), error)) return false;
+        if (!d->write(path, file, error)) return false;
     } catch (const std::bad_alloc&) {
         return d->fail(error, QStringLiteral("Недостаточно памяти, чтобы записать книгу «%1».").arg(displayPath(path)));
     }
@@ -711,10 +834,10 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
     return file.commit(error);
 }
 
-bool TemplateWorkbook::Impl::write(const QString& destination, const std::string& file, QString* error)
+bool TemplateWorkbook::Impl::write(const QString& destination, detail::AtomicFile& file, QString* error)
 {
     std::map<std::string, std::string> replaced;  // lower-case part name -> new content
-    std::vector<std::string> dropped;
+    std::vector<std::string> dropped;  // lower-case names
 
     // The values written may feed formulas: the program recalculates the whole book on opening.
     pugi::xml_node root = child(workbook, "workbook");
@@ -759,18 +882,15 @@ bool TemplateWorkbook::Impl::write(const QString& destination, const std::string
     }
     replaced[lower(workbookPart)] = serialize(workbook);
 
-    int code = 0;
-    zip_t* out = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!out) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        return fail(error, QStringLiteral("Не удалось записать файл «%1»: %2.").arg(displayPath(destination), reason));
-    }
+    const auto writeFailed = [&](const QString& reason) {
+        return fail(error, QStringLiteral("Не удалось записать книгу «%1»: %2.").arg(displayPath(destination), reason));
+    };
+    detail::ZipInMemory packed;
+    zip_t* out = packed.archive();
+    if (!out) return writeFailed(packed.reason());
     bool ok = true;
-    for (size_t i = 0; ok && i < entryNames.size(); ++i) {
-        const std::string& name = entryNames[i];
+    for (size_t i = 0; ok && i < entries.size(); ++i) {
+        const std::string& name = entries[i].name;
         const std::string key = lower(name);
         if (std::find(dropped.begin(), dropped.end(), key) != dropped.end()) continue;
         const auto changed = replaced.find(key);
@@ -780,7 +900,7 @@ bool TemplateWorkbook::Impl::write(const QString& destination, const std::string
         zip_source_t* src = isSheet ? piecesSource(out, sheet.pieces())
                             : changed != replaced.end()
                                 ? zip_source_buffer(out, changed->second.data(), changed->second.size(), 0)
-                                : zip_source_zip(out, archive, i, 0, 0, -1);
+                                : zip_source_zip(out, archive, zip_uint64_t(i), 0, 0, -1);
         const zip_int64_t index = src ? zip_file_add(out, name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (src) zip_source_free(src);
@@ -789,10 +909,13 @@ bool TemplateWorkbook::Impl::write(const QString& destination, const std::string
             ok = zip_set_file_compression(out, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) == 0;
         }
     }
-    if (ok && zip_close(out) == 0) return true;
-    const QString reason = QString::fromUtf8(zip_strerror(out));
-    zip_discard(out);
-    return fail(error, QStringLiteral("Не удалось записать книгу «%1»: %2.").arg(displayPath(destination), reason));
+    if (!ok) {
+        const zip_error_t* e = zip_get_error(out);
+        return writeFailed(zipErrorText(zip_error_code_zip(e), zip_error_code_system(e)));
+    }
+    if (!packed.close()) return writeFailed(packed.reason());
+    if (!packed.copyInto(file, error)) return packed.reason().isEmpty() ? false : writeFailed(packed.reason());
+    return true;
 }
 
 }  // namespace platform::xlsx

@@ -14,7 +14,7 @@ namespace xlsxtest {
     std::string printed;
     const int code = testsupport::runPython("tests/xlsx/xlsx_oracle.py", arguments, &printed);
     if (code == 0) return ::testing::AssertionSuccess();
-    if (code == 3) return ::testing::AssertionFailure() << "python3-openpyxl is missing (scripts/deps.sh installs it)";
+    if (code == 3) return ::testing::AssertionFailure() << "python3-openpyxl or python3-lxml is missing (scripts/deps.sh --test installs them)";
     return ::testing::AssertionFailure() << "oracle " << arguments.front() << " (exit " << code << "): " << printed;
 }
 

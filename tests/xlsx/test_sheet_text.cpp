@@ -109,6 +109,12 @@ TEST(SheetText, WritesCellsAndKeepsTheRestAsItWas)
          "<worksheet><sheetData><row r=\"1\" x='&quot;&#x41;&#65;&lt;&gt;&amp;&apos;' y\t=\n\"'\">"
          "<c r=\"A1\"><is><t>\xD0\x96 &#x1F600; \xF0\x9F\x98\x80</t></is></c><c r=\"B1\"><v>2</v></c></row>"
          "</sheetData></worksheet>"},
+        {"names beyond ASCII, prefixes declared where they are used, cells out of column order",
+         R"(<worksheet xmlns:п="urn:q"><sheetData><row r="1"><c r="C1" п:вид="1"><v>3</v></c><c r="A1"><v>1</v></c>)"
+         R"(</row></sheetData><п:данные xmlns:x="urn:x" x:а="1"/></worksheet>)",
+         {{{1, 1}, std::int32_t(5)}},
+         R"(<worksheet xmlns:п="urn:q"><sheetData><row r="1"><c r="C1" п:вид="1"><v>3</v></c><c r="A1"><v>5</v></c>)"
+         R"(</row></sheetData><п:данные xmlns:x="urn:x" x:а="1"/></worksheet>)"},
         {"nothing written",
          R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)",
          {},
@@ -160,6 +166,26 @@ TEST(SheetText, RefusesBrokenMarkup)
         R"(<worksheet><sheetData><row r="2"/><row r="2"/></sheetData></worksheet>)",
         R"(<worksheet><sheetData><row r="2"/><row/><row r="3"/></sheetData></worksheet>)",
         R"(<worksheet><sheetData><row r="1"><c r="XFD1"/><c/></row></sheetData></worksheet>)",
+        // Cells that other readers place elsewhere than their row and column say: an address of
+        // another row, one that is none, two cells of one address.
+        R"(<worksheet><sheetData><row r="4"><c r="B2"><v>1</v></c></row></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="2"/><row><c r="A2"/></row></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="1"><c r="1A"/></row></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="1"><c r="B1"/><c r="A1"/><c r="B1"/></row></sheetData></worksheet>)",
+        R"(<worksheet><sheetData><row r="1"><c r="A1"/><c/><c r="B1"/></row></sheetData></worksheet>)",
+        // Names XML does not take (a combining mark first, a sign inside, in a tag, an attribute,
+        // an end tag, an instruction's target), names of two colons, prefixes nothing declares.
+        "<worksheet><sheetData/><\xCC\x80x/></worksheet>",
+        "<worksheet><sheetData/><x\xC3\x97/></worksheet>",
+        "<worksheet><sheetData a\xC3\x97=\"1\"/></worksheet>",
+        "<worksheet><sheetData></sheetData\xC3\x97></worksheet>",
+        "<worksheet><?p\xC3\x97 x?></worksheet>",
+        R"(<worksheet xmlns:a="urn:a"><a:b:c/></worksheet>)",
+        R"(<worksheet><x:sheetData/></worksheet>)",
+        R"(<worksheet><sheetData x:a="1"/></worksheet>)",
+        R"(<worksheet xmlns:x=""><x:sheetData/></worksheet>)",
+        R"(<worksheet xmlns:x="urn:a" xmlns:y="urn:a"><sheetData x:a="1" y:a="2"/></worksheet>)",
+        R"(<worksheet><sheetData xmlns:x="urn:a"/><x:b/></worksheet>)",
     };
     for (const char* text : broken) {
         SheetText sheet;

@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 #include <QFile>
@@ -14,6 +16,8 @@
 
 #include "TestSupport.h"
 #include "XlsxOracle.h"
+#include "xlsx/AtomicFile.h"
+#include "xlsx/NewWorkbook.h"
 #include "xlsx/TemplateWorkbook.h"
 
 using platform::xlsx::CellRef;
@@ -161,7 +165,8 @@ TEST(TemplateWorkbook, RefusesWhatIsNoUsableWorkbook)
         {encrypted, QStringLiteral("защищена паролем")},
         {old, QStringLiteral("старого формата")},
         {fixture("chartsheet"), QStringLiteral("не является листом с ячейками")},
-        {inDir(dir, "нет.xlsx"), QStringLiteral("Не удалось открыть")},
+        {inDir(dir, "нет.xlsx"), QStringLiteral("Не удалось открыть файл «%1»: файл или папка не найдены.")
+                                     .arg(inDir(dir, "нет.xlsx"))},
     };
     for (const Case& c : cases) {
         QString error;
@@ -193,7 +198,8 @@ TEST(TemplateWorkbook, RefusedSavesChangeNothing)
         {file, QStringLiteral("поверх шаблона")},
         {inDir(dir, "./Шаблон.xlsx"), QStringLiteral("поверх шаблона")},
         {readOnly, QStringLiteral("только для чтения")},
-        {inDir(dir, "нет/Отчет.xlsx"), QStringLiteral("Не удалось записать")},
+        {inDir(dir, "нет/Отчет.xlsx"), QStringLiteral("Не удалось записать файл «%1»: файл или папка не найдены.")
+                                           .arg(inDir(dir, "нет/Отчет.xlsx"))},
     };
     const auto before = xlsxtest::folderEntries(dir);
     for (const Case& c : cases) {
@@ -207,8 +213,9 @@ TEST(TemplateWorkbook, RefusedSavesChangeNothing)
 }
 
 // Templates damaged or built to harm (xlsx_oracle.py, HOSTILE), the note with the key on B1.
-// Markup that is not well formed is refused; a sheet whose root closes itself is filled into a
-// workbook openpyxl reads; sizes beyond any real workbook, declared or packed, are refused before
+// Markup that is not well formed (names included) and archives whose names or entries no real
+// workbook has are refused; a sheet whose root closes itself is filled into a workbook openpyxl
+// and lxml read; sizes beyond any real workbook, declared or packed, are refused before
 // the part is read, in a child whose memory stays far below the gigabytes declared; a part that
 // cannot be read whole, as it unpacks or as it is stored, is refused by name when the template
 // opens, not when the filled workbook is saved.
@@ -228,6 +235,25 @@ TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
         {"bomb-small-declared", QStringLiteral("повреждена")},  // read no further than declared
         {"packed-1000", QStringLiteral("сжата в")},
         {"duplicate-entry", QStringLiteral("записана в архиве дважды")},
+        // 250 entries of 4 MiB less a byte, all unpacking the one packed stream of a 27 KB file.
+        {"overlapping", QStringLiteral("части архива перекрываются")},
+        // The same, each entry with its own copy of the stream: a 1 MB file unpacking to 1000 MB.
+        {"spread", QStringLiteral("раз больше самого файла, больше допустимых 500")},
+        {"entry-dotdot", QStringLiteral("недопустимое имя части «xl/../../Отчёт.xml»")},
+        {"entry-absolute", QStringLiteral("недопустимое имя части «/tmp/app.xml»")},
+        {"entry-backslash", QStringLiteral("недопустимое имя части «docProps\\app.xml»")},
+        // A cell that other readers show elsewhere than the row it stands in says.
+        {"address-row", QStringLiteral("ячейка B2 в строке 1")},
+        {"address-twice", QStringLiteral("две ячейки с одним адресом в строке 1")},
+        // Names that XML does not take, and a prefix that nothing declares, in the sheet and in a
+        // part that is only copied.
+        {"name-start", QStringLiteral("неверное имя тега")},
+        {"name-attribute", QStringLiteral("у атрибута нет значения")},
+        {"name-colons", QStringLiteral("неверное имя тега")},
+        {"prefix-undeclared", QStringLiteral("префикс имени не объявлен")},
+        {"name-styles", QStringLiteral("часть xl/styles.xml не читается (неверное имя тега")},
+        // Names of letters beyond ASCII that XML takes.
+        {"name-cyrillic", {}},
         // A part that is only copied, or one read as markup, that cannot be read whole.
         {"vml-crc", QStringLiteral("часть xl/drawings/commentsDrawing1.vml не читается (контрольная сумма")},
         {"vml-stream", QStringLiteral("часть xl/drawings/commentsDrawing1.vml не читается (сжатые данные испорчены")},
@@ -256,6 +282,57 @@ TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
         const QString result = inDir(dir, "Отчет.xlsx");
         ASSERT_TRUE(book->saveAs(result, &error)) << error.toStdString();
         EXPECT_TRUE(xlsxtest::oracle({"value", result.toStdString(), "B1", "новое"}));
+        EXPECT_TRUE(xlsxtest::oracle({"wellformed", result.toStdString()}));
         EXPECT_TRUE(TemplateWorkbook::open(result, &error)) << error.toStdString();
     }
+}
+
+// A save killed midway leaves its locked temporary file; the next save into that folder removes
+// it, and keeps the temporary file of a save still under way. A refused save names its reason in
+// Russian, and leaves no temporary file either.
+TEST(AtomicFile, TemporariesOfKilledSavesAreRemovedByTheNextSave)
+{
+    using platform::xlsx::detail::AtomicFile;
+    const std::string dir = testsupport::makeTempDir();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicFile file(inDir(dir, "Отчет.xlsx"));
+        QString error;
+        if (!file.begin(&error)) ::_exit(1);
+        bool once = false;
+        file.rewrite([&](char* to, size_t) -> long long {
+            if (once) return 0;
+            once = true;
+            std::memcpy(to, "PK", 2);
+            return 2;
+        }, &error);
+        ::raise(SIGKILL);  // as the user's kill would: no destructor runs
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto afterKill = xlsxtest::folderEntries(dir);
+    ASSERT_EQ(afterKill.size(), 1u);
+    EXPECT_TRUE(afterKill[0].starts_with(".Отчет.xlsx.quandrell-")) << afterKill[0];
+    writeFile(inDir(dir, ".чужой.quandrell-1"), "not ours by name");
+
+    AtomicFile running(inDir(dir, "Идёт.xlsx"));  // a save still under way
+    QString error;
+    ASSERT_TRUE(running.begin(&error)) << error.toStdString();
+    platform::xlsx::NewWorkbook book;
+    ASSERT_TRUE(book.setValue({1, 1}, 1.0));
+    ASSERT_TRUE(book.saveAs(inDir(dir, "Протокол.xlsx"), &error)) << error.toStdString();
+    auto entries = xlsxtest::folderEntries(dir);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[0].starts_with(".Идёт.xlsx.quandrell-")) << entries[0];
+    EXPECT_EQ(entries[1], ".чужой.quandrell-1");
+    EXPECT_EQ(entries[2], "Протокол.xlsx");
+    running.discard();
+
+    // Refused: no folder there. The reason is the system's, in Russian.
+    EXPECT_FALSE(book.saveAs(inDir(dir, "нет/Протокол.xlsx"), &error));
+    EXPECT_EQ(error, QStringLiteral("Не удалось записать файл «%1»: файл или папка не найдены.")
+                         .arg(inDir(dir, "нет/Протокол.xlsx")));
+    EXPECT_EQ(xlsxtest::folderEntries(dir), (std::vector<std::string>{".чужой.quandrell-1", "Протокол.xlsx"}));
 }

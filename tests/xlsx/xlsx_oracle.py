@@ -12,8 +12,9 @@ shared formulas, note runs, threaded comments, the calculation chain).
   filled TEMPLATE RESULT        check the filled template
   hostile KIND PATH             write a template that is damaged or hostile in one way (see HOSTILE)
   value PATH CELL TEXT          check that the active sheet's cell holds the text
+  wellformed PATH               check that every markup part reads in lxml (Debian python3-lxml)
 
-Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl is missing.
+Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl (or lxml) is missing.
 """
 import io
 import posixpath
@@ -471,6 +472,25 @@ HOSTILE = {
     "packed-1000": lambda: blank_sheet_stream(200),
     # The sheet twice, its names differing only by case (part names ignore case).
     "duplicate-entry": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/></worksheet>' % MAIN_NS),
+    # A cell whose address names another row than its own: other readers show it at B2.
+    "address-row": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData><row r="1"><c r="B2" t="inlineStr">'
+                                        '<is><t>старое</t></is></c></row></sheetData></worksheet>' % MAIN_NS),
+    # Two cells of one address in a row: other readers take the second.
+    "address-twice": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData><row r="1"><c r="B1"/><c r="A1"/>'
+                                          '<c r="B1" t="inlineStr"><is><t>второе</t></is></c></row></sheetData>'
+                                          '</worksheet>' % MAIN_NS),
+    # Names with characters that XML names do not take: a combining mark first, a multiplication
+    # sign inside, a name with two colons.
+    "name-start": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/><\u0300x/></worksheet>' % MAIN_NS),
+    "name-attribute": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData a\u00d7b="1"/></worksheet>' % MAIN_NS),
+    "name-colons": lambda: sheet_markup('<worksheet xmlns="%s" xmlns:a="urn:a"><sheetData/><a:b:c/></worksheet>'
+                                        % MAIN_NS),
+    # A prefix that no element declares.
+    "prefix-undeclared": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/><x:ext/></worksheet>' % MAIN_NS),
+    # Names of letters beyond ASCII that XML takes, under a declared prefix: filled.
+    "name-cyrillic": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/><extLst><ext uri="urn:q" '
+                                          'xmlns:п="urn:q"><п:данные п:вид="1"/></ext></extLst></worksheet>'
+                                          % MAIN_NS),
 }
 
 
@@ -496,8 +516,76 @@ HOSTILE_PART = {
 }
 
 
+# kind -> (entries of the archive: name -> data) for kinds whose archive itself is built to harm.
+def renamed_entry(name):
+    def build(parts):
+        parts[name] = parts.pop("docProps/app.xml")
+        return parts
+    return build
+
+
+HOSTILE_NAMES = {
+    # A part name that leads out of the folder it is unpacked into, one from the root of the disk,
+    # one with Windows separators.
+    "entry-dotdot": renamed_entry("xl/../../Отчёт.xml"),
+    "entry-absolute": renamed_entry("/tmp/app.xml"),
+    "entry-backslash": renamed_entry("docProps\\app.xml"),
+}
+
+# The styles (a part only copied) with an element whose name starts with a space character.
+HOSTILE_STYLES = "name-styles"
+
+
+def write_overlapping(path, count=250, apart=False):
+    """count entries just under 4 MiB each that all unpack the one packed stream of the archive:
+    their directory entries point to the same local header; or, apart, each its own copy of it."""
+    size = 4 * MiB - 1
+    data = b"<a>" + b" " * (size - 7) + b"</a>"
+    packed, crc = deflated(data), zlib.crc32(data)
+    parts = hostile_base()
+    entries = [(name, deflated(d), 8, zlib.crc32(d), len(d)) for name, d in parts.items()]
+    out = io.BytesIO()
+    central = []
+    for name, stream, method, c, usize in entries + [("customXml/item0.xml", packed, 8, crc, size)]:
+        n = name.encode()
+        offset = out.tell()
+        out.write(struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0x800, method, 0, 0x21, c, len(stream), usize,
+                              len(n), 0) + n + stream)
+        central.append((n, method, c, len(stream), usize, offset))
+    shared = central[-1]
+    for k in range(1, count):
+        name = ("customXml/item%d.xml" % k).encode()
+        if apart:
+            offset = out.tell()
+            out.write(struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0x800, 8, 0, 0x21, crc, len(packed), size,
+                                  len(name), 0) + name + packed)
+            central.append((name, 8, crc, len(packed), size, offset))
+        else:
+            central.append((name,) + shared[1:])
+    directory = b"".join(struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0x800, m, 0, 0x21, c, cs, us, len(n),
+                                     0, 0, 0, 0, 0, off) + n for n, m, c, cs, us, off in central)
+    at = out.tell()
+    out.write(directory)
+    out.write(struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(central), len(central), len(directory), at, 0))
+    with open(path, "wb") as f:
+        f.write(out.getvalue())
+
+
 def make_hostile(kind, path):
-    if kind in HOSTILE_PART:
+    if kind == "overlapping":
+        write_overlapping(path)
+    elif kind == "spread":
+        write_overlapping(path, apart=True)
+    elif kind in HOSTILE_NAMES:
+        parts = HOSTILE_NAMES[kind](hostile_base())
+        with open(path, "wb") as f:
+            f.write(raw_zip([(n, deflated(d), 8, zlib.crc32(d), len(d)) for n, d in parts.items()]))
+    elif kind == HOSTILE_STYLES:
+        parts = hostile_base()
+        parts["xl/styles.xml"] = parts["xl/styles.xml"].replace(b"</styleSheet>", "<\u2000x/></styleSheet>".encode())
+        with open(path, "wb") as f:
+            f.write(raw_zip([(n, deflated(d), 8, zlib.crc32(d), len(d)) for n, d in parts.items()]))
+    elif kind in HOSTILE_PART:
         part, damage = HOSTILE_PART[kind]
         write_hostile(path, None, damaged=(part, damage))
     else:
@@ -575,6 +663,21 @@ def check_filled(template, result):
     print("filled template checked")
 
 
+def check_wellformed(path):
+    """Every markup part of the package reads in lxml (libxml2), names and namespaces included."""
+    try:
+        from lxml import etree
+    except ImportError:
+        sys.exit(3)
+    with zipfile.ZipFile(path) as z:
+        for name in z.namelist():
+            if name.endswith((".xml", ".rels")):
+                try:
+                    etree.fromstring(z.read(name))
+                except etree.XMLSyntaxError as e:
+                    fail("%s: %s" % (name, e))
+
+
 def main(argv):
     command = argv[1]
     if command == "protocol":
@@ -593,6 +696,8 @@ def main(argv):
         make_hostile(argv[2], argv[3])
     elif command == "value":
         check_value(argv[2], argv[3], argv[4])
+    elif command == "wellformed":
+        check_wellformed(argv[2])
     else:
         fail("unknown command " + command)
 

@@ -63,6 +63,17 @@ SEEDS = {
     "markup-root-unclosed.txt": lambda: markup('<worksheet <sheetViews/>', ("B2", "k1")),
     "markup-row-quote.txt": lambda: markup('<worksheet %s><sheetData><row "="""c></row></sheetData></worksheet>'
                                            % NS, ("B1", "k1")),
+    # A cell whose address names another row, names that XML does not take, a prefix nothing
+    # declares, and names beyond ASCII that it does take.
+    "markup-address-row.txt": lambda: markup('<worksheet %s><sheetData><row r="4"><c r="B2"><v>1</v></c></row>'
+                                             '</sheetData></worksheet>' % NS, ("B4", "k1")),
+    "markup-names.txt": lambda: markup('<worksheet %s xmlns:п="urn:q"><sheetData><row r="1"><c r="A1" п:вид="1">'
+                                       '<v>1</v></c></row></sheetData><п:данные/></worksheet>' % NS,
+                                       ("A1", "k1"), ("B2", "k2")),
+    "markup-bad-name.txt": lambda: markup('<worksheet %s><sheetData/><a\u00d7/></worksheet>' % NS, ("B2", "k1")),
+    "markup-unbound-prefix.txt": lambda: markup('<worksheet %s><sheetData/></worksheet>' % NS,
+                                                ("B2", "k1")).replace(b"comment ref", b"x:comment ref", 1)
+                                                .replace(b"</comment>", b"</x:comment>", 1),
 }
 
 # Whole templates of the earlier faults, as the tests build them (xlsx_oracle.py, HOSTILE), and
@@ -78,6 +89,9 @@ HOSTILE = {
     "hostile-vml-stored-short.xlsx": lambda p: x.make_hostile("vml-stored-short", p),
     "hostile-core-stored-short.xlsx": lambda p: x.make_hostile("core-stored-short", p),
     "hostile-vml-crc.xlsx": lambda p: x.make_hostile("vml-crc", p),
+    "hostile-overlapping.xlsx": lambda p: x.make_hostile("overlapping", p),
+    "hostile-entry-dotdot.xlsx": lambda p: x.make_hostile("entry-dotdot", p),
+    "hostile-name-styles.xlsx": lambda p: x.make_hostile("name-styles", p),
 }
 
 

@@ -1,0 +1,25 @@
+// The reasons of failed file and archive operations in the program's language: the system's
+// error numbers and the archive library's codes, each as a short Russian text, so that a
+// message never quotes a library's English.
+#pragma once
+
+#include <QString>
+
+namespace platform::xlsx {
+
+// The reason of a failed system call: "нет места на диске" for ENOSPC, and so on; an error
+// number without a text of its own is named by its number.
+QString systemErrorText(int errorNumber);
+
+namespace detail {
+
+// The reason of a failed archive operation from the library's code and, for the codes of
+// system failures, the system's error number.
+QString zipErrorText(int zipCode, int systemError);
+
+// The reason of a failed save of the workbook writer (its lxw_error code).
+QString workbookWriterErrorText(int lxwError);
+
+}  // namespace detail
+
+}  // namespace platform::xlsx

@@ -135,6 +135,12 @@ bool WorkbookSink::save(const QString& path, QString* error)
 
 // ---- Before and after ----------------------------------------------------------------------
 
+void OpenForUser(const QString& path, const QString& title)
+{
+    QString why;
+    if (!platform::xlsx::openForUser(path, &why)) platform::MsgBox(why, platform::MbOkOnly | platform::MbExclamation, title);
+}
+
 bool ConfirmReplace(const QString& path, const QString& title)
 {
     while (QFileInfo::exists(lockFileOf(path))) {
@@ -159,7 +165,7 @@ ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const QStrin
                                             QStringLiteral("Файл протокола: ") + path + kCrLf + kCrLf +
                                             QStringLiteral("Открыть данный файл?"),
                                         platform::MbOkCancel | platform::MbExclamation, QStringLiteral("Протокол"));
-    if (answer != platform::MrCancel) platform::xlsx::openForUser(path);
+    if (answer != platform::MrCancel) OpenForUser(path, QStringLiteral("Протокол"));
     return ReportOutcome::written(path);
 }
 

@@ -98,6 +98,10 @@ private:
 // is replaced only when the user says so. False when the user did not.
 bool ConfirmReplace(const QString& path, const QString& title);
 
+// Opens a finished workbook in the program the desktop has for it; when there is none, or it
+// cannot be started, says so in a box with the title, naming the file.
+void OpenForUser(const QString& path, const QString& title);
+
 // The end of a run: saves the sheet at path, ends the run and, once saved, shows the path with
 // the offer to open the workbook in its program.
 ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const QString& path);

@@ -12,7 +12,6 @@
 #include "reports/TemplateKeys.h"
 #include "text/Numbers.h"
 #include "ui/MessageBox.h"
-#include "xlsx/OpenForUser.h"
 #include "xlsx/TemplateWorkbook.h"
 
 namespace reports {
@@ -164,7 +163,7 @@ ReportOutcome RunReportByTemplate(modMain::AppContext& c, const TemplateChooser&
                                             QStringLiteral("Файл отчета: ") + path + kCrLf + kCrLf +
                                             QStringLiteral("Открыть данный файл?"),
                                         platform::MbOkCancel | platform::MbInformation, kTitle);
-    if (answer != platform::MrCancel) platform::xlsx::openForUser(path);
+    if (answer != platform::MrCancel) OpenForUser(path, kTitle);
     return ReportOutcome::written(path);
 }
 

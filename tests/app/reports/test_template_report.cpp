@@ -241,6 +241,104 @@ TEST_F(TemplateReportTest, MoreThan1023Files)
     EXPECT_TRUE(templateOracle({"unchanged", templatePath.toStdString(), out.path.toStdString()}));
 }
 
+// Templates damaged or built to harm (tests/xlsx/xlsx_oracle.py): each refused with its reason
+// before any file is loaded, and nothing left in the data folder, not even a temporary file; the
+// one that is sound is filled into a workbook that openpyxl and lxml read.
+TEST_F(TemplateReportTest, HarmfulTemplatesAreRefusedAndLeaveNothing)
+{
+    struct Case {
+        const char* kind;
+        const char* reason;  // nullptr: written
+    };
+    const Case cases[] = {
+        {"address-row", "ячейка B2 в строке 1"},
+        {"name-start", "неверное имя тега"},
+        {"name-styles", "часть xl/styles.xml не читается"},
+        {"prefix-undeclared", "префикс имени не объявлен"},
+        {"overlapping", "части архива перекрываются"},
+        {"entry-dotdot", "недопустимое имя части"},
+        {"entry-backslash", "недопустимое имя части"},
+        {"name-cyrillic", nullptr},
+    };
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString harmful = root + S("/Шаблон %1.xlsx").arg(QString::fromUtf8(c.kind));
+        std::string printed;
+        ASSERT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", {"hostile", c.kind, harmful.toStdString()}, &printed), 0)
+            << printed;
+        boxes.shown.clear();
+        library.calls.clear();
+        const ReportOutcome out = run(harmful);
+        EXPECT_FALSE(g->ReportRun);
+        if (!c.reason) {
+            ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+            EXPECT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", {"wellformed", out.path.toStdString()}, &printed), 0)
+                << printed;
+            ASSERT_TRUE(QFile::remove(out.path));
+            continue;
+        }
+        EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+        EXPECT_TRUE(out.message.startsWith(S("Отчет не сформирован: Книга «") + harmful + S("»")))
+            << out.message.toStdString();
+        EXPECT_TRUE(out.message.contains(S(c.reason))) << out.message.toStdString();
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.shown.back().text, out.message);
+        EXPECT_EQ(boxes.shown.back().title, S("Отчет"));
+        EXPECT_TRUE(library.calls.isEmpty()) << "no file was loaded";
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+}
+
+// The offer to open the filled template, accepted: with no program on the desktop for workbooks,
+// or none that can be started here, a box says so and names the file.
+TEST_F(TemplateReportTest, OpeningTheResultSaysWhyItCannot)
+{
+    // The desktop's folders of applications and associations, of this test's own.
+    const QString desktop = QString::fromStdString(testsupport::makeTempDir());
+    const char* const variables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+    std::vector<std::pair<QByteArray, QByteArray>> saved;
+    for (const char* v : variables) {
+        saved.emplace_back(v, qgetenv(v));
+        qputenv(v, (desktop + u'/' + QString::fromLatin1(v)).toLocal8Bit());
+    }
+    struct Restore {
+        std::vector<std::pair<QByteArray, QByteArray>>& saved;
+        ~Restore()
+        {
+            for (const auto& [name, value] : saved) value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        }
+    } restore{saved};
+    boxes.answer = [](const platform::MessageRequest& r) {
+        return r.text.startsWith(S("Отчет сформирован!")) ? platform::MrOk : 0;
+    };
+
+    // No application declares workbooks.
+    ReportOutcome out = run(templatePath);
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+    EXPECT_EQ(boxes.shown.back().text,
+              S("Файл «%1» не открыт: на компьютере нет программы, которая открывает такие файлы (.xlsx). "
+                "Установите программу для электронных таблиц или откройте файл в ней сами.")
+                  .arg(QDir::toNativeSeparators(out.path)));
+    EXPECT_EQ(boxes.shown.back().title, S("Отчет"));
+    EXPECT_EQ(boxes.shown.back().icon(), platform::MbExclamation);
+
+    // One does, but the desktop here (no display) starts none.
+    const QString applications = desktop + S("/XDG_DATA_HOME/applications");
+    ASSERT_TRUE(QDir().mkpath(applications));
+    {
+        QFile f(applications + S("/calc.desktop"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nType=Application\nName=Calc\nExec=calc %U\n"
+                "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n");
+    }
+    boxes.shown.clear();
+    out = run(templatePath);
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+    EXPECT_EQ(boxes.shown.back().text, S("Файл «%1» не открыт: не удалось запустить программу, которая его открывает.")
+                                           .arg(QDir::toNativeSeparators(out.path)));
+}
+
 }  // namespace reporttest
 
 TEST(FilledTemplatePath, NamedAfterTemplateAndFolderNumberedWhenTaken)

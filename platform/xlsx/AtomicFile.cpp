@@ -121,8 +121,11 @@ bool AtomicFile::begin(QString* error)
             if (error) *error = writeError(destination_, errno);
             return false;
         }
+        // A file system without locks (some network shares) saves all the same; what such a save
+        // leaves behind is never taken for left over.
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
         struct stat made {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &made) == 0 && made.st_nlink > 0) {
+        if (held && ::fstat(fd, &made) == 0 && made.st_nlink > 0) {
             fd_ = fd;
             temp_ = name.data();
             return true;

@@ -243,7 +243,10 @@ void LoadConfig(GlobalState& g, platform::SettingsStore& store, ConfigLoadHost& 
     const int32_t goodRun = store.readInt32(sk::Config, sk::GoodRun, 0);
     store.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
     store.sync();
-    if (goodRun == 0 && host.WaitLoadConfigCancelled()) ResetConfigReg(store);
+    // A settings file that was set aside unread (its message says so) holds the last run's
+    // marker: the empty store in its place says nothing about how that run ended.
+    const bool lastRunKnown = store.loadFailure().isEmpty();
+    if (goodRun == 0 && lastRunKnown && host.WaitLoadConfigCancelled()) ResetConfigReg(store);
     LoadConfigReg(g, store, host);
 }
 

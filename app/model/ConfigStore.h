@@ -58,7 +58,9 @@ public:
 
 // Clean-exit check, then the load: reads Config\GoodRun (missing = 0), writes "0" at once
 // (the main window's clean close writes "1"), and when it read 0 shows the countdown window,
-// whose "Отмена" resets the configuration; then LoadConfigReg.
+// whose "Отмена" resets the configuration; then LoadConfigReg. A store whose file was set
+// aside unread (SettingsStore::loadFailure) shows no countdown: nothing is known of the last
+// run, and the user has been told what happened to its settings.
 void LoadConfig(GlobalState& g, platform::SettingsStore& store, ConfigLoadHost& host);
 
 // Reads every configuration key into the state and the main window's menus; a missing key, a

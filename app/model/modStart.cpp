@@ -154,9 +154,9 @@ void StartProgram(GlobalState& g, platform::SettingsStore& store)
                          platform::MbExclamation | platform::MbOkOnly);
     });
     modText::LoadText(store);
-    // A settings file that was not read (far too large) is reported once; the run goes on with
-    // the defaults.
-    store.setLoadFailureReporter([](const QString& why) {
+    // The size limit of the settings file is reported once: a file that was not read (the run
+    // goes on with the defaults) or a write that was refused.
+    store.setSizeLimitReporter([](const QString& why) {
         platform::MsgBox(why, platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(5));
     });
     // No save of a named configuration runs yet: what an interrupted one left goes.

@@ -6,18 +6,21 @@
 // every 10 ms; the time from posting to handling is the event-dispatch latency a user feels.
 //
 //   bench_live [--seconds N] [--channels N] [--rate HZ] [--frames N] [--load N]
+//   bench_live --help
 //
 // --load N keeps N - 2 further processor cores busy for the whole run (threads that only
-// spin), so that the figures show what a loaded machine gives.
+// spin), so that the figures show what a loaded machine gives. --help prints the usage and
+// ends without measuring; an unknown option or a value that is no whole number is refused
+// the same way, on the error output, with exit code 2.
 //
 // Prints one JSON object: the latency's p50, p95 and maximum (ms), timer ticks, copies,
 // recomputes and view redraws per second, the frames the module produced, delivered and lost,
-// and the peak resident memory (MB), with the goals (p95 at most 16 ms, no lost frames, at
-// most 600 MB) and whether they were met. Latency is wall time and suffers when other work
-// competes for the processors, so the JSON also gives what does not: the share of the run the
-// main thread spent in the measurement's ticks, its processor time, the longest tick of each
-// step (copy, checks, recompute), and the system's load average. The settings and the data folder live in a temporary folder; message
-// boxes are answered without a person.
+// and the peak resident memory (MB), with the goals (see kGoals), the goals missed and
+// whether every goal was met. Latency is wall time and suffers when other work competes for
+// the processors, so the JSON also gives what does not: the share of the run the main thread
+// spent in the measurement's ticks, its processor time, the longest tick of each step (copy,
+// checks, recompute), and the system's load average. The settings and the data folder live
+// in a temporary folder; message boxes are answered without a person.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -30,13 +33,18 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "E140Simulator.h"
@@ -114,22 +122,82 @@ int views(frmMain& w)
     return builds;
 }
 
-int argument(int argc, char** argv, const char* name, int fallback)
+const char kUsage[] =
+    "Usage: bench_live [--seconds N] [--channels N] [--rate HZ] [--frames N] [--load N]\n"
+    "       bench_live --help\n"
+    "\n"
+    "Measures with the simulated E14-140 through the real main window and prints the figures\n"
+    "as one JSON object, with the goals and whether each was met.\n"
+    "\n"
+    "  --seconds N   how long to measure (default 10)\n"
+    "  --channels N  channels switched on, 1..32 (default 32)\n"
+    "  --rate HZ     the module's aggregate sample rate (default 200000)\n"
+    "  --frames N    frames of the sample store (default and at most 1048576)\n"
+    "  --load N      keep N - 2 further cores busy while measuring (default 0)\n"
+    "  --help        print this text and end without measuring\n";
+
+// The options given; options not given keep these defaults.
+struct Options {
+    int seconds = 10;
+    int channels = 32;
+    int rate = 200000;
+    int frames = modMain::DataNGlobal;
+    int load = 0;
+};
+
+// Reads the command line. Returns the exit code when the program ends here: 0 after --help,
+// 2 for an unknown option or a value that is no whole number (both with the usage).
+std::optional<int> readOptions(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
-    return fallback;
+    const std::pair<const char*, int*> valued[] = {{"--seconds", &options.seconds},
+                                                   {"--channels", &options.channels},
+                                                   {"--rate", &options.rate},
+                                                   {"--frames", &options.frames},
+                                                   {"--load", &options.load}};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        int* target = nullptr;
+        for (const auto& [name, field] : valued)
+            if (std::strcmp(argv[i], name) == 0) target = field;
+        if (!target) {
+            std::fprintf(stderr, "bench_live: unknown option %s\n\n%s", argv[i], kUsage);
+            return 2;
+        }
+        const char* text = i + 1 < argc ? argv[i + 1] : nullptr;
+        char* end = nullptr;
+        errno = 0;
+        const long value = text ? std::strtol(text, &end, 10) : 0;
+        if (!text || end == text || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+            std::fprintf(stderr, "bench_live: %s needs a whole number\n\n%s", argv[i], kUsage);
+            return 2;
+        }
+        *target = static_cast<int>(value);
+        ++i;
+    }
+    return std::nullopt;
 }
+
+// A goal of the run: the figure must not exceed the limit.
+struct Goal {
+    const char* name;
+    double limit;
+    double figure;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int seconds = std::max(1, argument(argc, argv, "--seconds", 10));
-    const int channelCount = std::clamp(argument(argc, argv, "--channels", 32), 1, 32);
-    const int rate = std::max(1000, argument(argc, argv, "--rate", 200000));
-    const int frames = std::clamp(argument(argc, argv, "--frames", modMain::DataNGlobal), 1024, modMain::DataNGlobal);
-    const int busyCores = std::clamp(argument(argc, argv, "--load", 0) - 2, 0, 256);
+    Options options;
+    if (const auto code = readOptions(argc, argv, options)) return *code;
+    const int seconds = std::max(1, options.seconds);
+    const int channelCount = std::clamp(options.channels, 1, 32);
+    const int rate = std::max(1000, options.rate);
+    const int frames = std::clamp(options.frames, 1024, modMain::DataNGlobal);
+    const int busyCores = std::clamp(options.load - 2, 0, 256);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QTemporaryDir home;
@@ -246,7 +314,21 @@ int main(int argc, char** argv)
                              ? 0.0
                              : *std::max_element(receiver.latenciesMs.begin(), receiver.latenciesMs.end());
     const double rss = peakResidentMb();
-    const bool met = p95 <= 16.0 && lost == 0 && rss <= 600.0;
+    const double longestTick = *std::max_element(during.longestStepMs.begin(), during.longestStepMs.end());
+    // What a user feels: pictures and input keep pace with the screen (p95 within one frame at
+    // 60 Hz), no stall he notices (100 ms), no tick that holds the window's events longer than
+    // a frame; and the record is whole and fits a workstation's memory.
+    const Goal goals[] = {
+        {"p95_ms", 16, p95},
+        {"max_ms", 100, worst},
+        {"longest_tick_ms", 16, longestTick},
+        {"frames_lost", 0, static_cast<double>(lost)},
+        {"peak_rss_mb", 600, rss},
+    };
+    std::string missed;
+    for (const Goal& goal : goals)
+        if (!(goal.figure <= goal.limit)) missed += std::string(missed.empty() ? "" : ", ") + '"' + goal.name + '"';
+    const bool met = missed.empty();
 
     std::printf("{\n");
     std::printf("  \"seconds\": %.2f,\n  \"channels\": %d,\n  \"rate_hz\": %d,\n  \"frames_in_memory\": %d,\n", elapsed,
@@ -271,7 +353,11 @@ int main(int argc, char** argv)
     std::printf("  \"frames_pending_at_stop\": %lld,\n", static_cast<long long>(produced - delivered - lost));
     std::printf("  \"peak_rss_mb\": %.1f,\n", rss);
     std::printf("  \"messages\": %zu,\n", boxes.shown.size());
-    std::printf("  \"goals\": {\"p95_ms\": 16, \"frames_lost\": 0, \"peak_rss_mb\": 600},\n");
+    std::printf("  \"goals\": {");
+    for (std::size_t i = 0; i < std::size(goals); ++i)
+        std::printf("%s\"%s\": %g", i ? ", " : "", goals[i].name, goals[i].limit);
+    std::printf("},\n");
+    std::printf("  \"goals_missed\": [%s],\n", missed.c_str());
     std::printf("  \"goals_met\": %s\n}\n", met ? "true" : "false");
     platform::setMessageSink(nullptr);
     return 0;

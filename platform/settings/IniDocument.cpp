@@ -333,6 +333,19 @@ IniDocument::IniDocument(const QByteArray& data)
     }
     if (gapStart < n) pushGap(data.mid(gapStart));
     reindex();
+    recount();
+}
+
+void IniDocument::recount()
+{
+    m_size = 0;
+    for (const Segment& s : m_segments) m_size += s.raw.size();
+}
+
+IniDocument::It IniDocument::put(It before, Segment seg)
+{
+    m_size += seg.raw.size();
+    return m_segments.insert(before, std::move(seg));
 }
 
 void IniDocument::reindex()
@@ -391,13 +404,39 @@ bool IniDocument::setValue(const QString& fullKey, const QString& text)
     }
     Segment& seg = *found->back();
     if (seg.value == text) return false;
+    m_size -= seg.raw.size();
     seg.raw = seg.raw.left(seg.keyPart) + escapedValue(text) + seg.raw.right(seg.eolSize);
+    m_size += seg.raw.size();
     seg.value = text;
     seg.runsOn = false;  // the new value has no open quote and ends in no escape
     return true;
 }
 
-QString IniDocument::groupAt(It it) const
+qsizetype IniDocument::growthOfSet(const QString& fullKey, const QString& text) const
+{
+    const QString full = normalizedKey(fullKey);
+    if (full.isEmpty()) return 0;
+    const qsizetype value = escapedValue(text).size();
+    if (const auto found = m_entries.constFind(full); found != m_entries.cend()) {
+        const Segment& seg = *found->back();
+        if (seg.value == text) return 0;
+        return std::max<qsizetype>(0, value - (seg.raw.size() - seg.keyPart - seg.eolSize));
+    }
+    // A new line, perhaps after a line end of its own; perhaps in a new section after a blank
+    // line, and then perhaps followed by the header of a last line's section (insertEntry).
+    const qsizetype slash = full.indexOf(u'/');
+    const QString group = slash < 0 ? QString() : full.left(slash);
+    const QString key = slash < 0 ? full : full.mid(slash + 1);
+    qsizetype grow = 1 + escapedKey(key).size() + 1 + value + 1;
+    const bool hasTail = !m_segments.empty() && m_segments.back().runsOn;
+    if (hasTail || !m_insertAfter.contains(group)) {
+        grow += 2 + headerLine(group).size();
+        if (hasTail) grow += 1 + headerLine(groupAt(std::prev(m_segments.cend()))).size();
+    }
+    return grow;
+}
+
+QString IniDocument::groupAt(Segments::const_iterator it) const
 {
     while (it != m_segments.begin()) {
         --it;
@@ -443,7 +482,7 @@ void IniDocument::insertEntry(const QString& full, const QString& text)
     const bool tailIsEntry = hasTail && tail->kind == Segment::Entry;
     const QString tailGroup = tailIsEntry ? groupAt(tail) : QString();
     if (tailIsEntry && tailGroup == group) {
-        const It it = m_segments.insert(tail, entryOf(line));
+        const It it = put(tail, entryOf(line));
         m_entries[full].push_back(it);
         if (auto at = m_insertAfter.find(group); at != m_insertAfter.end() && *at == tail) *at = it;
         return;
@@ -460,10 +499,10 @@ void IniDocument::insertEntry(const QString& full, const QString& text)
         if (last && !last->lineEnded) head += '\n';
         if (last) head += '\n';
         head += headerLine(group);
-        m_segments.insert(tail, {Segment::Header, head, group, {}});
-        const It it = m_segments.insert(tail, entryOf(line));
+        put(tail, {Segment::Header, head, group, {}});
+        const It it = put(tail, entryOf(line));
         if (tailIsEntry) {
-            m_segments.insert(tail, {Segment::Header, '\n' + headerLine(tailGroup), tailGroup, {}});
+            put(tail, {Segment::Header, '\n' + headerLine(tailGroup), tailGroup, {}});
             reindex();
             return;
         }
@@ -473,7 +512,7 @@ void IniDocument::insertEntry(const QString& full, const QString& text)
     }
     It after = *at;
     if (!after->lineEnded) line.prepend('\n');
-    const It it = m_segments.insert(std::next(after), entryOf(line));
+    const It it = put(std::next(after), entryOf(line));
     m_entries[full].push_back(it);
     *at = it;
 }
@@ -487,6 +526,7 @@ bool IniDocument::remove(const QString& fullKey)
     for (const It& it : lines) {
         for (auto a = m_insertAfter.begin(); a != m_insertAfter.end(); ++a)
             if (*a == it) *a = std::prev(it);  // an entry always follows its header
+        m_size -= it->raw.size();
         m_segments.erase(it);
     }
     return true;
@@ -522,6 +562,7 @@ bool IniDocument::removeGroup(const QString& groupName)
             it = m_segments.erase(it, end);
     }
     reindex();
+    recount();
     return any;
 }
 

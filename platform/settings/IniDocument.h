@@ -35,6 +35,11 @@ public:
 
     // The file's bytes: unchanged since the parse, exactly the bytes parsed.
     QByteArray bytes() const;
+    // The number of bytes() (kept by every change, without building them).
+    qsizetype size() const { return m_size; }
+    // At least as many bytes as setValue(fullKey, text) would add to the file (0 when the
+    // file would not grow), without changing anything.
+    qsizetype growthOfSet(const QString& fullKey, const QString& text) const;
     // True when bytes, read as a file, give exactly the keys of this document with their texts.
     bool readsBackFrom(const QByteArray& bytes) const;
 
@@ -77,11 +82,14 @@ private:
     using It = Segments::iterator;
 
     void reindex();
+    void recount();  // m_size from the segments
+    // Inserts a segment before `before`, counting its bytes.
+    It put(It before, Segment seg);
     // The keys below a group, each without the group's name in front.
     QStringList keysBelow(const QString& group) const;
     void insertEntry(const QString& fullKey, const QString& text);
     // The group whose keys the line at `it` belongs to: that of the last section header before it.
-    QString groupAt(It it) const;
+    QString groupAt(Segments::const_iterator it) const;
     static QByteArray headerLine(const QString& group);
     static bool endsWithEol(const QByteArray& raw);
     // True when a line end put after the line `raw` ends it.
@@ -90,6 +98,7 @@ private:
     Segments m_segments;
     QHash<QString, std::vector<It>> m_entries;  // full key -> its lines, in file order
     QHash<QString, It> m_insertAfter;            // group of a [section] -> where a new key goes
+    qsizetype m_size = 0;                        // bytes of all segments
 };
 
 }  // namespace platform

@@ -143,8 +143,7 @@ bool restoreKey(SettingsStore& store, const QString& section, const QString& fil
         for (auto& [key, value] : store.entries(group))
             if (keepLive(key)) entries.emplace_back(std::move(key), std::move(value));
     }
-    store.replaceGroup(group, entries);
-    return !store.hasError();
+    return store.replaceGroup(group, entries) && !store.hasError();
 }
 
 }  // namespace platform

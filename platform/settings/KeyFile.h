@@ -31,7 +31,8 @@ int removeStaleSaveFiles(const QString& configsDir);
 
 // Replaces the section's whole content (with its nested sections; "" = the whole store) by
 // that of a file written by saveKey for the same section, then syncs. The file is parsed and
-// checked first; a missing, unreadable or foreign file changes nothing and gives false.
+// checked first; a missing, unreadable or foreign file changes nothing and gives false, and so
+// does content that would take the settings file past its size limit.
 // Keys for which keepLive answers true (full keys such as "Config/Record") keep the values the
 // store holds now, and stay missing when it holds none, whatever the file says.
 bool restoreKey(SettingsStore& store, const QString& section, const QString& filePath,

@@ -12,14 +12,17 @@
 #include <QTimer>
 #include <cerrno>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "shell/DataFolder.h"
 #include "text/Numbers.h"
@@ -127,7 +130,56 @@ QString megabytes(qint64 bytes)
     return QString::number((bytes + 512 * 1024) / (1024 * 1024));
 }
 
+const QString kGetBack = QStringLiteral(
+    " Прежние настройки можно вернуть, загрузив сохранённую конфигурацию (Настройка → Конфигурации)");
+
+// The kernel's own resolution of an existing path (every link, "." and ".." resolved), or
+// nothing when the path does not lead to an existing file or folder.
+std::optional<QString> realPath(const QString& path)
+{
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real) return std::nullopt;
+    QString out = QFile::decodeName(real);
+    std::free(real);
+    return out;
+}
+
+// A folder's canonical path, also when it (or folders above it) is not made yet: the longest
+// part that exists as the kernel resolves it, the names below it appended. folder is absolute.
+QString canonicalFolder(const QString& folder)
+{
+    if (auto real = realPath(folder)) return *real;
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    if (slash < 0) return folder;
+    const QString parent = slash == 0 ? QStringLiteral("/") : canonicalFolder(folder.left(slash));
+    // Nothing below the part that exists is a link: the rest is plain names.
+    return QDir::cleanPath(parent + u'/' + folder.mid(slash + 1));
+}
+
 }  // namespace
+
+QString SettingsStore::canonicalPath(const QString& path)
+{
+    if (path.isEmpty()) return QString();
+    QString p = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (auto real = realPath(p)) return *real;
+        // The file is not made yet, or p is a link to a file not made yet: the folder as it
+        // resolves, then the link's target, relative to the folder the link lies in.
+        const qsizetype slash = p.lastIndexOf(u'/');
+        const QString name = p.mid(slash + 1);
+        const QString folder = slash == 0 ? QStringLiteral("/") : canonicalFolder(p.left(slash));
+        p = QDir::cleanPath(folder + u'/' + name);
+        if (name.isEmpty() || name == u"." || name == u"..") return p;
+        const QByteArray target = QFile::encodeName(p);
+        char link[PATH_MAX];
+        const ssize_t size = ::readlink(target.constData(), link, sizeof link);
+        if (size <= 0 || size >= static_cast<ssize_t>(sizeof link)) return p;
+        const QString to = QFile::decodeName(QByteArray(link, size));
+        p = QDir::isAbsolutePath(to) ? to : folder + u'/' + to;
+    }
+    return p;
+}
 
 namespace {
 // The stores of this process: a store opened on a file sees what the others changed in it.
@@ -144,10 +196,11 @@ SettingsStore::SettingsStore(const QString& iniPath)
     : m_stamp(std::make_unique<FileStamp>()), m_clock(std::make_unique<FlushClock>())
 {
     m_path = iniPath.isEmpty() ? defaultPath() : iniPath;
+    m_file = canonicalPath(m_path);
     for (SettingsStore* other : liveStores())
-        if (other->m_path == m_path) other->sync();
+        if (other->m_file == m_file) other->sync();
     liveStores().push_back(this);
-    m_notRegular = notRegularFile(m_path);
+    m_notRegular = notRegularFile(m_file);
     m_memoryOnly = !m_notRegular.isEmpty();
     if (!m_memoryOnly) load();
     m_clock->sinceFlush.start();
@@ -155,16 +208,18 @@ SettingsStore::SettingsStore(const QString& iniPath)
 
 void SettingsStore::load()
 {
-    const FileStamp st = FileStamp::of(m_path);
+    const FileStamp st = FileStamp::of(m_file);
     if (st.exists && st.size > kLargestFile) {
         QString why;
-        const QString aside = renameAside(m_path, &why);
+        const QString aside = renameAside(m_file, &why);
         const QString head = QStringLiteral("Файл настроек %1 слишком велик (%2 МБ) и не загружен")
-                                 .arg(QDir::toNativeSeparators(m_path), megabytes(st.size));
+                                 .arg(QDir::toNativeSeparators(m_file), megabytes(st.size));
         if (!aside.isEmpty()) {
             m_loadFailure = head + QStringLiteral(": он сохранён без изменений под именем %1.\r\n"
                                                   "Программа работает с настройками по умолчанию.")
-                                       .arg(QDir::toNativeSeparators(aside));
+                                       .arg(QDir::toNativeSeparators(aside)) +
+                            kGetBack + QStringLiteral(" или перенеся нужные строки из файла %1 при закрытой программе.")
+                                           .arg(QFileInfo(aside).fileName());
         } else {
             // The file stays where it is, untouched: this run keeps its settings in memory.
             m_memoryOnly = true;
@@ -173,15 +228,18 @@ void SettingsStore::load()
             m_loadFailure = head + QStringLiteral(" и не может быть переименован (%1).\r\n"
                                                   "Программа работает с настройками по умолчанию, "
                                                   "изменения настроек не сохраняются.")
-                                       .arg(why);
+                                       .arg(why) +
+                            kGetBack + QStringLiteral(" или уменьшив файл %1 при закрытой программе.")
+                                           .arg(QFileInfo(m_file).fileName());
         }
+        reportSizeLimit(m_loadFailure);
         return;
     }
     if (!st.exists) {
         *m_stamp = st;
         return;
     }
-    const auto bytes = readAll(m_path);
+    const auto bytes = readAll(m_file);
     if (!bytes) {
         m_error = true;
         return;
@@ -252,9 +310,29 @@ bool SettingsStore::writeText(const QString& section, const QString& key, const 
 {
     if (!isValidSection(section) || !isValidKeyName(key)) return false;
     const QString fk = fullKey(section, key);
+    if (!fits(fk, value)) return false;
     m_volatile.remove(fk);
     apply({Change::Set, fk, value});
     return true;
+}
+
+bool SettingsStore::fits(const QString& fk, const QString& text)
+{
+    const qsizetype grow = m_doc.growthOfSet(fk, text);
+    if (grow == 0 || m_doc.size() + grow <= kLargestFile) return true;
+    reportSizeLimit(QStringLiteral("Настройка %1 не сохранена: с новым значением файл настроек %2 стал бы больше "
+                                   "%3 МБ. Настройка сохраняет прежнее значение.")
+                        .arg(QString(fk).replace(u'/', u'\\'), QDir::toNativeSeparators(m_file),
+                             megabytes(kLargestFile)));
+    return false;
+}
+
+void SettingsStore::reportSizeLimit(const QString& message)
+{
+    if (m_sizeLimit.isEmpty()) m_sizeLimit = message;
+    if (m_sizeLimitReported || !m_sizeLimitReporter) return;
+    m_sizeLimitReported = true;  // before the report: a message box runs events that write settings
+    m_sizeLimitReporter(m_sizeLimit);
 }
 
 void SettingsStore::apply(const Change& change)
@@ -365,7 +443,9 @@ bool SettingsStore::writeBool(const QString& section, const QString& key, bool v
 bool SettingsStore::writeVolatile(const QString& section, const QString& key, const QString& value)
 {
     if (!isValidSection(section) || !isValidKeyName(key)) return false;
-    m_volatile.insert(fullKey(section, key), value);
+    const QString fk = fullKey(section, key);
+    if (!fits(fk, value)) return false;
+    m_volatile.insert(fk, value);
     if (m_clock->sinceFlush.elapsed() >= m_flushIntervalMs)
         flushVolatile();
     else
@@ -378,11 +458,12 @@ bool SettingsStore::writeVolatile(const QString& section, std::span<const std::p
     if (!isValidSection(section)) return false;
     bool all = true;
     for (const auto& [key, value] : values) {
-        if (!isValidKeyName(key)) {
+        const QString fk = fullKey(section, key);
+        if (!isValidKeyName(key) || !fits(fk, value)) {
             all = false;
             continue;
         }
-        m_volatile.insert(fullKey(section, key), value);
+        m_volatile.insert(fk, value);
     }
     if (m_clock->sinceFlush.elapsed() >= m_flushIntervalMs)
         flushVolatile();
@@ -406,7 +487,8 @@ void SettingsStore::armFlushTimer()
 void SettingsStore::applyVolatile()
 {
     const QHash<QString, QString> values = std::exchange(m_volatile, {});
-    for (auto it = values.cbegin(); it != values.cend(); ++it) apply({Change::Set, it.key(), it.value()});
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (fits(it.key(), it.value())) apply({Change::Set, it.key(), it.value()});
 }
 
 void SettingsStore::flushVolatile()
@@ -422,14 +504,14 @@ void SettingsStore::commit()
 {
     if (m_syncTimer) m_syncTimer->stop();
     if (m_memoryOnly) return;
-    if (m_pending.empty() && *m_stamp == FileStamp::of(m_path)) return;
+    if (m_pending.empty() && *m_stamp == FileStamp::of(m_file)) return;
 
-    if (!m_pending.empty() && !QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+    if (!m_pending.empty() && !QDir().mkpath(QFileInfo(m_file).absolutePath())) {
         m_error = true;
         checkWrites();
         return;
     }
-    QLockFile lock(m_path + QStringLiteral(".lock"));
+    QLockFile lock(m_file + QStringLiteral(".lock"));
     if (!lock.tryLock(10000) && !m_pending.empty()) {
         m_error = true;
         checkWrites();
@@ -437,7 +519,7 @@ void SettingsStore::commit()
     }
     // Another process (a second copy handing over a file) wrote meanwhile: its version is
     // taken in and the store's own changes are laid over it.
-    const FileStamp current = FileStamp::of(m_path);
+    const FileStamp current = FileStamp::of(m_file);
     if (!(current == *m_stamp)) {
         if (!current.exists) {
             m_doc = IniDocument();
@@ -445,10 +527,10 @@ void SettingsStore::commit()
             // Not ours to read or to overwrite: the run goes on with the values in memory.
             m_memoryOnly = true;
             m_notRegular = QStringLiteral("файл настроек %1 слишком велик (%2 МБ)")
-                               .arg(QDir::toNativeSeparators(m_path), megabytes(current.size));
+                               .arg(QDir::toNativeSeparators(m_file), megabytes(current.size));
             checkWrites();
             return;
-        } else if (const auto bytes = readAll(m_path)) {
+        } else if (const auto bytes = readAll(m_file)) {
             m_doc = IniDocument(*bytes);
         }
         *m_stamp = current;
@@ -463,6 +545,16 @@ void SettingsStore::commit()
     if (m_pending.empty()) return;
 
     const QByteArray bytes = m_doc.bytes();
+    if (bytes.size() > kLargestFile) {
+        // Only another process's keys under ours can come to this (each write of the store is
+        // kept within the limit): the file stays as that process left it.
+        m_memoryOnly = true;
+        m_notRegular = QStringLiteral("с изменениями этого сеанса файл настроек %1 стал бы больше %2 МБ; "
+                                      "файл оставлен без изменений")
+                           .arg(QDir::toNativeSeparators(m_file), megabytes(kLargestFile));
+        checkWrites();
+        return;
+    }
     if (!m_doc.readsBackFrom(bytes)) {
         // The new file would not read back as the settings it is to hold (a line of the file
         // that the changes cannot be put beside without altering it): the file stays as it
@@ -470,17 +562,17 @@ void SettingsStore::commit()
         m_memoryOnly = true;
         m_notRegular = QStringLiteral("файл настроек %1 содержит строки, рядом с которыми нельзя записать "
                                       "изменения, не исказив другие настройки; файл оставлен без изменений")
-                           .arg(QDir::toNativeSeparators(m_path));
+                           .arg(QDir::toNativeSeparators(m_file));
         checkWrites();
         return;
     }
-    QSaveFile out(m_path);
+    QSaveFile out(m_file);
     bool ok = out.open(QIODevice::WriteOnly);
     if (ok) ok = out.write(bytes) == bytes.size() && out.commit();
     m_error = !ok;
     if (ok) {
         m_pending.clear();
-        *m_stamp = FileStamp::of(m_path);
+        *m_stamp = FileStamp::of(m_file);
     }
     checkWrites();
 }
@@ -562,15 +654,29 @@ std::vector<std::pair<QString, QString>> SettingsStore::entries(const QString& g
     return out;
 }
 
-void SettingsStore::replaceGroup(const QString& group, const std::vector<std::pair<QString, QString>>& entries)
+bool SettingsStore::replaceGroup(const QString& group, const std::vector<std::pair<QString, QString>>& entries)
 {
     applyVolatile();
+    // The keys are replaced as a whole or not at all: what the document was is kept until the
+    // new content is known to fit.
+    const QByteArray before = m_doc.bytes();
+    const std::size_t pendingBefore = m_pending.size();
     QSet<QString> given;
     for (const auto& [key, value] : entries) given.insert(key);
     for (const auto& [key, value] : m_doc.entries(group))
         if (!given.contains(key)) apply({Change::Remove, key, QString()});
     for (const auto& [key, value] : entries) apply({Change::Set, key, value});
+    if (m_doc.size() > kLargestFile && m_doc.size() > before.size()) {
+        m_doc = IniDocument(before);
+        m_pending.resize(pendingBefore);
+        reportSizeLimit(QStringLiteral("Настройки не заменены: с новыми настройками файл настроек %1 стал бы больше "
+                                       "%2 МБ. Действуют прежние настройки.")
+                            .arg(QDir::toNativeSeparators(m_file), megabytes(kLargestFile)));
+        sync();
+        return false;
+    }
     sync();
+    return true;
 }
 
 bool SettingsStore::hasError() const
@@ -581,16 +687,14 @@ bool SettingsStore::hasError() const
 QString SettingsStore::writeFailure() const
 {
     if (!m_notRegular.isEmpty()) return m_notRegular;
-    if (m_error) return writeFailureReason(path());
+    if (m_error) return writeFailureReason(m_file);
     return QString();
 }
 
-void SettingsStore::setLoadFailureReporter(std::function<void(const QString&)> reporter)
+void SettingsStore::setSizeLimitReporter(std::function<void(const QString&)> reporter)
 {
-    m_loadReporter = std::move(reporter);
-    if (m_loadReported || !m_loadReporter || m_loadFailure.isEmpty()) return;
-    m_loadReported = true;
-    m_loadReporter(m_loadFailure);
+    m_sizeLimitReporter = std::move(reporter);
+    if (!m_sizeLimit.isEmpty()) reportSizeLimit(m_sizeLimit);
 }
 
 void SettingsStore::setWriteFailureReporter(std::function<void(const QString&)> reporter)

@@ -3,7 +3,10 @@
 //
 // - Location: the file named by the environment variable QUANDRELL_SETTINGS when it is set
 //   (tests point it at a temporary file), else $XDG_CONFIG_HOME/Quandrell/Quandrell.ini
-//   ($HOME/.config when XDG_CONFIG_HOME is unset). Tests may also pass a path directly.
+//   ($HOME/.config when XDG_CONFIG_HOME is unset). Tests may also pass a path directly. The
+//   store works on the file the path reaches (canonicalPath): reached through a symbolic link
+//   to it or to a folder above it, it is still the one file, read, locked, written and set
+//   aside where it lies.
 // - A section name with a backslash names a nested section: "Plugin\Bassein" is the group
 //   "Plugin/Bassein". Key names are case-sensitive and never contain '/' or '\'; build them with
 //   the helpers of SettingsKeys.h. A write with such a key name is refused.
@@ -22,8 +25,11 @@
 //   comments and bytes that are no valid UTF-8 included.
 // - A file larger than kLargestFile (no real one comes near it) is not read: it is renamed
 //   aside (never over another file) and the program runs on the defaults; the reporter set
-//   with setLoadFailureReporter is told once. When it cannot be renamed, the store keeps the
-//   run's values in memory and never writes that file.
+//   with setSizeLimitReporter is told, with the name it was set aside under. When it cannot be
+//   renamed, the store keeps the run's values in memory and never writes that file.
+// - Nor does a write take the file past kLargestFile: a write that would is refused (false),
+//   the key keeps its text in the store and in the file, and the same reporter is told. It
+//   hears of the size limit once a run, whichever side met it first.
 // - Volatile keys (the live parameter values and the measuring flag, written many times a
 //   second) go through writeVolatile: they are cached and reach the file at most every
 //   ~250 ms (flushVolatile, a timer when an event loop runs, sync() and the destructor), so a
@@ -69,14 +75,21 @@ public:
 
     // QUANDRELL_SETTINGS, else $XDG_CONFIG_HOME/Quandrell/Quandrell.ini.
     static QString defaultPath();
+    // The path as given (or defaultPath()).
     QString path() const;
+    // The file the store works on: canonicalPath(path()).
+    QString filePath() const { return m_file; }
+    // The file a path reaches: absolute, every symbolic link on the way resolved, "." and ".."
+    // taken out; also for a file (or folders) not made yet, and for a link whose target is not
+    // made yet. Two paths reach the same file exactly when their canonical paths are equal.
+    static QString canonicalPath(const QString& path);
 
     // ---- raw texts ----
     bool contains(const QString& section, const QString& key) const;
     // The stored text, or def when the key is missing.
     QString readText(const QString& section, const QString& key, const QString& def = QString()) const;
-    // Stores the text as given. False (nothing written) for an empty section or key, or a key
-    // containing '/' or '\'.
+    // Stores the text as given. False (nothing written) for an empty section or key, a key
+    // containing '/' or '\', or a text that would take the file past kLargestFile.
     bool writeText(const QString& section, const QString& key, const QString& value);
 
     // ---- typed reads (default when missing or not convertible) ----
@@ -131,8 +144,9 @@ public:
     // ("Config/Station") with their texts, pending volatile values included.
     std::vector<std::pair<QString, QString>> entries(const QString& group) const;
     // Makes the group's keys ("" = the whole store) exactly the given full keys and texts, then
-    // syncs: keys not given are deleted, keys that keep their text keep their lines.
-    void replaceGroup(const QString& group, const std::vector<std::pair<QString, QString>>& entries);
+    // syncs: keys not given are deleted, keys that keep their text keep their lines. False, and
+    // nothing changes, when the file would then be larger than kLargestFile.
+    bool replaceGroup(const QString& group, const std::vector<std::pair<QString, QString>>& entries);
 
     // True when the last file access went wrong (unwritable folder, broken file).
     bool hasError() const;
@@ -144,10 +158,12 @@ public:
     void setWriteFailureReporter(std::function<void(const QString&)> reporter);
 
     // Why the settings file was not read (a file far too large, renamed aside), as the user is
-    // told it; empty when it was read or did not exist.
+    // told it; empty when it was read or did not exist. The settings of the last run are then
+    // not in the store: its clean-exit marker says nothing about that run.
     QString loadFailure() const { return m_loadFailure; }
-    // Called once with loadFailure() when there is one; at once when it is already known.
-    void setLoadFailureReporter(std::function<void(const QString&)> reporter);
+    // Called once a run, with the user's message, when the size limit is first met: the file
+    // was not read (loadFailure(), told at once when already known) or a write was refused.
+    void setSizeLimitReporter(std::function<void(const QString&)> reporter);
 
     // The group path of a section name ("Plugin\Bassein" -> "Plugin/Bassein").
     static QString groupOf(const QString& section);
@@ -169,6 +185,10 @@ private:
         QString value;
     };
     void apply(const Change& change);  // to the document; remembered when it changed anything
+    // True when setting the key to the text keeps the file within kLargestFile; else the write
+    // is refused and reported.
+    bool fits(const QString& fullKey, const QString& text);
+    void reportSizeLimit(const QString& message);
     void applyVolatile();
     // Writes the pending changes into the file, first taking in what another process wrote.
     void commit();
@@ -179,6 +199,7 @@ private:
     struct FlushClock;
 
     QString m_path;
+    QString m_file;  // canonicalPath(m_path): every file operation works on it
     IniDocument m_doc;
     std::vector<Change> m_pending;
     std::unique_ptr<FileStamp> m_stamp;   // the file as last read or written
@@ -191,10 +212,11 @@ private:
     int m_flushIntervalMs = 250;
     QString m_notRegular;                 // why the named file is not used, if so
     QString m_loadFailure;
+    QString m_sizeLimit;  // the first message about the size limit
     std::function<void(const QString&)> m_reporter;
-    std::function<void(const QString&)> m_loadReporter;
+    std::function<void(const QString&)> m_sizeLimitReporter;
     bool m_reported = false;
-    bool m_loadReported = false;
+    bool m_sizeLimitReported = false;
 };
 
 // The store of the running program: created at first use at defaultPath(). Tests that want a

@@ -2,14 +2,20 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QWidget>
 
-#include <sys/stat.h>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include "settings/SettingsStore.h"
 
 namespace platform {
 
@@ -17,66 +23,69 @@ namespace {
 
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
 
-QString instanceBase(const QString& runtimeDir, const QString& settingsPath)
+// True when the peer of a connected local socket runs as this user.
+bool sameUser(int fd)
 {
-    const QByteArray key = QFileInfo(settingsPath).absoluteFilePath().toUtf8();
-    const QString hash =
-        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12));
-    return QDir(runtimeDir).filePath(QStringLiteral("quandrell-") + hash);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
 }  // namespace
 
-QString runtimeFolder()
+QString instanceLockPath(const QString& settingsPath)
 {
-    const QString xdg = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && QFileInfo(xdg).isDir()) return xdg;
-    const QString own = QDir::tempPath() + QStringLiteral("/quandrell-runtime-") + QString::number(::getuid());
-    QDir().mkpath(own);
-    ::chmod(QFile::encodeName(own).constData(), 0700);
-    return own;
+    return SettingsStore::canonicalPath(settingsPath) + QStringLiteral(".instance");
 }
 
-QString instanceLockPath(const QString& runtimeDir, const QString& settingsPath)
+QString instanceServerName(const QString& settingsPath)
 {
-    return instanceBase(runtimeDir, settingsPath) + QStringLiteral(".lock");
+    const QByteArray key = SettingsStore::canonicalPath(settingsPath).toUtf8();
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+    return QStringLiteral("quandrell-%1-%2").arg(::getuid()).arg(hash);
 }
 
-QString instanceSocketPath(const QString& runtimeDir, const QString& settingsPath)
+SingleInstance::SingleInstance(const QString& settingsPath)
+    : lockPath_(instanceLockPath(settingsPath)), serverName_(instanceServerName(settingsPath))
 {
-    return instanceBase(runtimeDir, settingsPath) + QStringLiteral(".sock");
-}
-
-SingleInstance::SingleInstance(const QString& settingsPath, const QString& runtimeDir)
-{
-    const QString dir = runtimeDir.isEmpty() ? runtimeFolder() : runtimeDir;
-    lockPath_ = instanceLockPath(dir, settingsPath);
-    socketPath_ = instanceSocketPath(dir, settingsPath);
 }
 
 SingleInstance::~SingleInstance()
 {
     if (server_) server_->close();
+    if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
 }
 
 bool SingleInstance::acquire()
 {
-    if (lock_ && lock_->isLocked()) return true;
-    lock_ = std::make_unique<QLockFile>(lockPath_);
-    // Only an ended owner makes a lock stale, never its age: a copy may run for weeks.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) return true;
-    return lock_->error() != QLockFile::LockFailedError;
+    if (lockFd_ >= 0) return true;
+    QDir().mkpath(QFileInfo(lockPath_).absolutePath());
+    // Not inherited by programs the copy starts: they must not hold the lock after it ends.
+    const int fd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) return true;
+    int rc = 0;
+    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !held;
+    }
+    lockFd_ = fd;
+    // Who holds it, for a person who looks; nothing reads it.
+    const QByteArray pid = QByteArray::number(static_cast<qlonglong>(::getpid())) + '\n';
+    const bool noted = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0) == pid.size();
+    (void)noted;
+    return true;
 }
 
 bool SingleInstance::listen()
 {
     if (server_) return server_->isListening();
     server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // Holding the lock, any socket file of that name was left by an ended copy.
-    QLocalServer::removeServer(socketPath_);
-    if (!server_->listen(socketPath_)) return false;
+    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (!server_->listen(serverName_)) return false;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::readRequests);
     return true;
 }
@@ -85,6 +94,10 @@ void SingleInstance::readRequests()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!sameUser(static_cast<int>(socket->socketDescriptor()))) {
+            socket->abort();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             // One short line per request; anything else is ignored.
             while (socket->canReadLine())
@@ -97,7 +110,8 @@ void SingleInstance::readRequests()
 bool SingleInstance::requestRaise(int timeoutMs) const
 {
     QLocalSocket socket;
-    socket.connectToServer(socketPath_);
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(serverName_);
     if (!socket.waitForConnected(timeoutMs)) return false;
     socket.write(kRaise);
     const bool sent = socket.waitForBytesWritten(timeoutMs);

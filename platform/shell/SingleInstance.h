@@ -1,50 +1,46 @@
-// One running copy of the program per settings store (per user, as the store is the user's):
-// a lock file and a local socket in the user's runtime folder.
+// One running copy of the program per settings file, whatever name reaches that file (a
+// symbolic link to it or to a folder above it) and from whatever session of the machine
+// (another login, a terminal without the desktop's runtime folder).
 //
-// - Runtime folder: $XDG_RUNTIME_DIR when it names an existing folder, else a folder of the
-//   user's own below the temporary folder (created with mode 0700).
-// - Names: "quandrell-<hash>.lock" and "quandrell-<hash>.sock", the hash taken from the settings
-//   file's absolute path, so that copies working on different settings files (tests) do not
-//   see each other, while a user's copies, which share the store, do.
-// - The lock is a QLockFile holding the owner's process id. A lock whose process has ended
-//   (a crash, a kill) is stale and is cleared by the next copy; a live owner keeps it however
-//   long it runs.
-// - The first copy listens on the socket; a second copy connects and asks it to raise its main
-//   window. Nothing else passes over the socket: the file hand-over goes through the settings
-//   store.
+// - Key: the settings file's canonical path (SettingsStore::canonicalPath).
+// - Lock: the file "<settings file>.instance" beside the settings file itself, where every
+//   copy that works on that file finds it, held with flock() while the copy runs. The kernel
+//   releases the lock when the process ends, however it ends (a crash, a kill): a lock is never
+//   stale, and the file stays for the next copy. A copy whose lock file cannot be made at all
+//   (a settings folder without write access) runs as the only one.
+// - Raise requests: a local socket of the abstract namespace (no file; the kernel drops the
+//   name with the process), named from the user and the canonical path, so that every session
+//   of the user finds it. Requests of other users are not heard. Nothing else passes over the
+//   socket: the file hand-over goes through the settings store, which writes that same file.
 #pragma once
 
 #include <QObject>
 #include <QString>
-#include <memory>
 
 class QLocalServer;
-class QLockFile;
 class QWidget;
 
 namespace platform {
 
-// The user's runtime folder as described above (created when it is the fallback).
-QString runtimeFolder();
-
-// The lock and socket paths for a settings file, in runtimeDir.
-QString instanceLockPath(const QString& runtimeDir, const QString& settingsPath);
-QString instanceSocketPath(const QString& runtimeDir, const QString& settingsPath);
+// The lock file of the copy that works on the settings file at settingsPath.
+QString instanceLockPath(const QString& settingsPath);
+// The name of the running copy's socket for that settings file.
+QString instanceServerName(const QString& settingsPath);
 
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // Works in runtimeDir (runtimeFolder() when empty) for the copy of settingsPath.
-    explicit SingleInstance(const QString& settingsPath, const QString& runtimeDir = QString());
+    // For the copy that works on the settings file at settingsPath (any path that reaches it).
+    explicit SingleInstance(const QString& settingsPath);
     ~SingleInstance() override;
 
-    // Takes the lock. False only when another live copy holds it; a lock that cannot be made
-    // at all (no runtime folder) lets this copy run as the only one.
+    // Takes the lock. False only when another live copy holds it (this process included, for
+    // another SingleInstance); a lock file that cannot be made lets this copy run as the only
+    // one.
     bool acquire();
 
-    // The first copy: listens for raise requests (call once an event loop will run). A socket
-    // file left by an ended copy is removed first. False when the socket cannot be opened; the
-    // copy then runs without being raised by others.
+    // The first copy: listens for raise requests (call once an event loop will run). False when
+    // the socket cannot be opened; the copy then runs without being raised by others.
     bool listen();
 
     // A second copy: asks the running copy to raise its window. False when no copy answers
@@ -52,7 +48,7 @@ public:
     bool requestRaise(int timeoutMs = 2000) const;
 
     QString lockPath() const { return lockPath_; }
-    QString socketPath() const { return socketPath_; }
+    QString serverName() const { return serverName_; }
 
 signals:
     // A second copy asked the running one to come to the front.
@@ -62,8 +58,8 @@ private:
     void readRequests();
 
     QString lockPath_;
-    QString socketPath_;
-    std::unique_ptr<QLockFile> lock_;
+    QString serverName_;
+    int lockFd_ = -1;
     QLocalServer* server_ = nullptr;
 };
 

@@ -100,7 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             default: text = QString(text.size() % 3 == 0 ? QStringLiteral("\t lead") : QString()); break;
             }
-            store.writeText(section, key, text);
+            const QString before = store.readText(section, key);
+            if (!store.writeText(section, key, text)) {
+                // Only a text that would take the file past its size limit is refused: the key
+                // keeps its text.
+                check(text.size() > before.size(), "a write that does not grow the file was refused");
+                check(store.readText(section, key) == before, "a refused write changed the key");
+                text = before;
+                continue;
+            }
             check(store.readText(section, key) == text, "a text written does not read back");
         }
         store.writeText(QStringLiteral("Config"), QStringLiteral("FuzzNew"), QStringLiteral("83,3"));

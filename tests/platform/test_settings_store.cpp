@@ -14,6 +14,7 @@
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <map>
 #include <vector>
@@ -702,8 +703,8 @@ TEST(SettingsStore, AFarTooLargeFileIsSetAsideUntouchedAndTheDefaultsApply)
     QStringList reports;
     {
         SettingsStore s(path);
-        s.setLoadFailureReporter([&reports](const QString& why) { reports << why; });
-        s.setLoadFailureReporter([&reports](const QString& why) { reports << why; });
+        s.setSizeLimitReporter([&reports](const QString& why) { reports << why; });
+        s.setSizeLimitReporter([&reports](const QString& why) { reports << why; });
         EXPECT_FALSE(s.contains(sk::Config, sk::GoodRun));  // the defaults apply
         EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station"), QStringLiteral("-")), QStringLiteral("-"));
         s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
@@ -741,7 +742,7 @@ TEST(SettingsStore, AFarTooLargeFileThatCannotBeMovedIsLeftAlone)
     QStringList loads, writes;
     {
         SettingsStore s(path);
-        s.setLoadFailureReporter([&loads](const QString& why) { loads << why; });
+        s.setSizeLimitReporter([&loads](const QString& why) { loads << why; });
         s.setWriteFailureReporter([&writes](const QString& why) { writes << why; });
         EXPECT_FALSE(s.contains(sk::Config, sk::GoodRun));
         s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
@@ -776,4 +777,218 @@ TEST(SettingsStore, AFileGrownFarTooLargeMeanwhileIsNeverOverwritten)
     EXPECT_EQ(s.readText(sk::Config, sk::Record), QStringLiteral("0"));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains(QStringLiteral("слишком велик"))) << reports[0].toStdString();
+}
+
+// ---- One file, whatever path reaches it ----------------------------------------------------
+
+namespace {
+// A folder with the settings file and links that reach it in every way a user may set one up.
+struct LinkedFolder {
+    LinkedFolder()
+    {
+        QDir(dir).mkpath(QStringLiteral("real/Quandrell"));
+        QDir(dir).mkpath(QStringLiteral("real/Quandrell/deep"));
+        writeFile(file, "[Config]\nAgregat=4\n");
+        link(file, QStringLiteral("file.ini"));                                    // to the file
+        link(dir + QStringLiteral("/real"), QStringLiteral("folder"));           // to a folder above it
+        link(QStringLiteral("real/Quandrell/Quandrell.ini"), QStringLiteral("relative.ini"));
+        link(dir + QStringLiteral("/file.ini"), QStringLiteral("chain.ini"));    // to a link
+        link(dir + QStringLiteral("/real/Quandrell/New.ini"), QStringLiteral("dangling.ini"));
+        link(dir + QStringLiteral("/real/Quandrell/deep"), QStringLiteral("deep"));
+    }
+    void link(const QString& target, const QString& name) const
+    {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(dir + u'/' + name).constData()),
+                  0);
+    }
+    // Canonical itself, so that the expected paths are.
+    QString dir = QFileInfo(QString::fromStdString(testsupport::makeTempDir())).canonicalFilePath();
+    QString file = dir + QStringLiteral("/real/Quandrell/Quandrell.ini");
+};
+}  // namespace
+
+TEST(SettingsStore, EveryPathThatReachesTheFileHasItsCanonicalPath)
+{
+    const LinkedFolder f;
+    const QString& d = f.dir;
+    struct Case {
+        QString path;
+        QString canonical;
+    };
+    const Case cases[] = {
+        {f.file, f.file},
+        {d + QStringLiteral("/file.ini"), f.file},
+        {d + QStringLiteral("/folder/Quandrell/Quandrell.ini"), f.file},
+        {d + QStringLiteral("/relative.ini"), f.file},
+        {d + QStringLiteral("/chain.ini"), f.file},
+        {d + QStringLiteral("/real/./Quandrell//Quandrell.ini"), f.file},
+        // ".." after a link goes up from where the link leads, as the kernel takes it.
+        {d + QStringLiteral("/deep/../Quandrell.ini"), f.file},
+        // Files and folders not made yet.
+        {d + QStringLiteral("/dangling.ini"), d + QStringLiteral("/real/Quandrell/New.ini")},
+        {d + QStringLiteral("/folder/Quandrell/Other.ini"), d + QStringLiteral("/real/Quandrell/Other.ini")},
+        {d + QStringLiteral("/folder/a/b/../c.ini"), d + QStringLiteral("/real/a/c.ini")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(SettingsStore::canonicalPath(c.path), c.canonical);
+        EXPECT_EQ(SettingsStore(c.path).filePath(), c.canonical);
+    }
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(d + QStringLiteral("/folder")));
+    EXPECT_EQ(SettingsStore::canonicalPath(QStringLiteral("Quandrell/Quandrell.ini")), f.file);
+    QDir::setCurrent(saved);
+}
+
+// Stores opened through links work on the one file: what one writes the other reads, the links
+// stay links, and each commits under the same lock.
+TEST(SettingsStore, StoresOpenedThroughLinksShareTheOneFile)
+{
+    const LinkedFolder f;
+    SettingsStore real(f.file);
+    SettingsStore viaFile(f.dir + QStringLiteral("/file.ini"));
+    SettingsStore viaFolder(f.dir + QStringLiteral("/folder/Quandrell/Quandrell.ini"));
+    EXPECT_EQ(viaFile.readText(sk::Config, QStringLiteral("Agregat")), QStringLiteral("4"));
+    viaFile.writeText(sk::Config, sk::PathFileToOpen, QStringLiteral("/data/a.qdl"));
+    viaFile.sync();
+    viaFolder.writeText(sk::Config, QStringLiteral("Agregat"), QStringLiteral("5"));
+    viaFolder.sync();
+    real.sync();
+    EXPECT_EQ(real.readText(sk::Config, sk::PathFileToOpen), QStringLiteral("/data/a.qdl"));
+    EXPECT_EQ(real.readText(sk::Config, QStringLiteral("Agregat")), QStringLiteral("5"));
+    EXPECT_TRUE(QFileInfo(f.dir + QStringLiteral("/file.ini")).isSymLink());
+    EXPECT_TRUE(QFileInfo(f.dir + QStringLiteral("/folder")).isSymLink());
+    EXPECT_EQ(QSettings(f.file, QSettings::IniFormat).value("Config/Agregat").toString(), QStringLiteral("5"));
+    // The writes' lock and temporary files lie beside the file, not beside the links.
+    EXPECT_EQ(QDir(f.dir).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({QStringLiteral("chain.ini"), QStringLiteral("dangling.ini"), QStringLiteral("file.ini"),
+                           QStringLiteral("relative.ini")}));
+}
+
+// A far too large file reached through a link is set aside where it lies; the link is left
+// alone and reaches the new file.
+TEST(SettingsStore, AFarTooLargeFileReachedThroughALinkIsSetAsideBesideItself)
+{
+    const LinkedFolder f;
+    writeFile(f.file, "[Config]\nGoodRun=1\n" + QByteArray(SettingsStore::kLargestFile, ';'));
+    QStringList reports;
+    {
+        SettingsStore s(f.dir + QStringLiteral("/file.ini"));
+        s.setSizeLimitReporter([&reports](const QString& why) { reports << why; });
+        EXPECT_FALSE(s.loadFailure().isEmpty());
+        s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+    }
+    ASSERT_EQ(reports.size(), 1);
+    // The message names the file set aside and how to get the settings back.
+    EXPECT_TRUE(reports[0].contains(f.file + QStringLiteral(".too-large"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("Настройка → Конфигурации"))) << reports[0].toStdString();
+    EXPECT_GT(QFileInfo(f.file + QStringLiteral(".too-large")).size(), SettingsStore::kLargestFile);
+    EXPECT_TRUE(QFileInfo(f.dir + QStringLiteral("/file.ini")).isSymLink());
+    EXPECT_EQ(QSettings(f.file, QSettings::IniFormat).value("Config/GoodRun").toString(), QStringLiteral("0"));
+}
+
+// ---- The size limit on writes ----------------------------------------------------------------
+
+// Writes of every kind that would take the file past the limit are refused: the key keeps its
+// text in the store and in the file, the file is not written, and the user hears of it once.
+// Writes that fit go on being stored.
+TEST(SettingsStore, AWriteNeverTakesTheFilePastTheLimit)
+{
+    const QString path = tempIni();
+    QStringList reports;
+    SettingsStore s(path);
+    s.setFlushInterval(0);
+    s.setSizeLimitReporter([&reports](const QString& why) { reports << why; });
+    // Fill the file with large values until a write is refused.
+    const QString block(512 * 1024, u'w');
+    int stored = 0;
+    while (s.writeText(QStringLiteral("Remark"), QStringLiteral("Big%1").arg(stored), block)) ASSERT_LT(++stored, 100);
+    EXPECT_EQ(stored, 7);  // 8 blocks of 512 KiB do not fit in 4 MiB with their keys
+    s.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("ГЭС"));
+    s.sync();
+    ASSERT_LE(QFileInfo(path).size(), SettingsStore::kLargestFile);
+    const QByteArray full = fileText(path);
+    const qint64 room = SettingsStore::kLargestFile - full.size();
+    ASSERT_GT(room, 1000);
+
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+    };
+    const QString tooMuch(static_cast<qsizetype>(room + 100), u'x');
+    const Case refused[] = {
+        {"a new key", [&] { return s.writeText(sk::Config, QStringLiteral("Mode"), tooMuch); }},
+        {"a key that grows", [&] { return s.writeText(sk::Config, QStringLiteral("Station"), tooMuch); }},
+        {"a key in a new section", [&] { return s.writeText(QStringLiteral("Lineka"), QStringLiteral("X"), tooMuch); }},
+        {"a volatile key", [&] { return s.writeVolatile(sk::Channel, sk::chParameter(1, 1), tooMuch); }},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.write());
+        s.sync();
+        EXPECT_EQ(fileText(path), full);
+    }
+    // A batch of volatile keys: the one that does not fit is left out, the others are stored.
+    const std::pair<QString, QString> batch[] = {{sk::chParameter(2, 1), QStringLiteral("1")},
+                                                 {sk::chParameter(2, 2), tooMuch}};
+    EXPECT_FALSE(s.writeVolatile(sk::Channel, batch));
+    s.sync();
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station")), QStringLiteral("ГЭС"));
+    EXPECT_FALSE(s.contains(sk::Config, QStringLiteral("Mode")));
+    EXPECT_FALSE(s.contains(sk::Channel, sk::chParameter(1, 1)));
+    EXPECT_EQ(s.readText(sk::Channel, sk::chParameter(2, 1)), QStringLiteral("1"));  // the batch's small key
+    EXPECT_FALSE(s.contains(sk::Channel, sk::chParameter(2, 2)));
+    // Two volatile values that fit one by one but not together: one is refused at the flush.
+    const QString twice(static_cast<qsizetype>(room / 2 + 10), u'y');
+    s.setFlushInterval(3600 * 1000);
+    EXPECT_TRUE(s.writeVolatile(sk::Channel, sk::chParameter(3, 1), twice));
+    EXPECT_TRUE(s.writeVolatile(sk::Channel, sk::chParameter(3, 2), twice));
+    s.sync();
+    EXPECT_LE(QFileInfo(path).size(), SettingsStore::kLargestFile);
+    EXPECT_NE(s.contains(sk::Channel, sk::chParameter(3, 1)), s.contains(sk::Channel, sk::chParameter(3, 2)));
+
+    // Told once, naming the first key refused and the file.
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("Remark\\Big7"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(s.filePath())) << reports[0].toStdString();
+    EXPECT_TRUE(s.writeFailure().isEmpty());
+
+    // Writes that fit are stored, and a key that shrinks always is.
+    EXPECT_TRUE(s.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("Тальская ГЭС")));
+    EXPECT_TRUE(s.writeText(QStringLiteral("Remark"), QStringLiteral("Big0"), QStringLiteral("small")));
+    s.sync();
+    EXPECT_EQ(SettingsStore(path).readText(QStringLiteral("Remark"), QStringLiteral("Big0")), QStringLiteral("small"));
+    EXPECT_EQ(reports.size(), 1);
+}
+
+// A named configuration that would take the file past the limit together with the keys kept
+// live is not restored at all.
+TEST(SettingsStore, ARestoreThatWouldPassTheLimitChangesNothing)
+{
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    const QString path = dir + QStringLiteral("/Quandrell.ini");
+    const QString set = dir + QStringLiteral("/set");
+    const QString half(static_cast<qsizetype>(SettingsStore::kLargestFile / 2 + 1000), u'z');
+    {
+        SettingsStore source(dir + QStringLiteral("/source.ini"));
+        source.writeText(sk::Config, QStringLiteral("Station"), half);
+        ASSERT_TRUE(platform::saveKey(source, QString(), set));
+    }
+    QStringList reports;
+    SettingsStore s(path);
+    s.setSizeLimitReporter([&reports](const QString& why) { reports << why; });
+    ASSERT_TRUE(s.writeText(sk::Config, sk::Record, half));  // kept live through the restore
+    ASSERT_TRUE(s.writeText(sk::Config, QStringLiteral("Agregat"), QStringLiteral("2")));
+    s.sync();
+    const QByteArray before = fileText(path);
+    EXPECT_FALSE(platform::restoreKey(s, QString(), set, [](const QString& key) { return key == u"Config/Record"; }));
+    EXPECT_EQ(fileText(path), before);
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Agregat")), QStringLiteral("2"));
+    EXPECT_FALSE(s.contains(sk::Config, QStringLiteral("Station")));
+    ASSERT_EQ(reports.size(), 1);
+    // Without the large live key the same set is restored.
+    s.writeText(sk::Config, sk::Record, QStringLiteral("0"));
+    EXPECT_TRUE(platform::restoreKey(s, QString(), set, [](const QString& key) { return key == u"Config/Record"; }));
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station")), half);
+    EXPECT_FALSE(s.contains(sk::Config, QStringLiteral("Agregat")));
 }

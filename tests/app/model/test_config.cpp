@@ -316,6 +316,33 @@ TEST_F(ConfigTest, CleanExitMarkerDecidesTheCountdownAndCancelResets)
     }
 }
 
+// A settings file set aside unread (far too large) leaves nothing known of the last run: no
+// countdown claims it ended incorrectly; the run starts on the defaults and its own marker is
+// kept for the next start, which shows the countdown after a crash of this run as ever.
+TEST_F(ConfigTest, ASettingsFileSetAsideUnreadShowsNoCountdown)
+{
+    store.reset();
+    {
+        QFile f(iniPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Config]\nGoodRun=0\nPolus=12\n" + QByteArray(platform::SettingsStore::kLargestFile, ';'));
+    }
+    reopen();
+    ASSERT_FALSE(store->loadFailure().isEmpty());
+    host.cancelCountdown = true;
+    LoadConfig(g, *store, host);
+    EXPECT_EQ(host.countdowns, 0);
+    EXPECT_EQ(g.Polus, 72);
+    EXPECT_EQ(store->readText(QStringLiteral("Config"), QStringLiteral("GoodRun")), QStringLiteral("0"));
+
+    // The next start after this run's crash: the countdown again.
+    reopen();
+    RecordingHost next;
+    auto s = freshState();
+    LoadConfig(*s, *store, next);
+    EXPECT_EQ(next.countdowns, 1);
+}
+
 namespace {
 
 // A value of a row's kind that differs from its default and lies in its range; `salt` makes

@@ -350,7 +350,7 @@ TEST_F(OpenFileTest, AFileHandedOverByASecondCopyIsOpenedWithinTwoTicks)
     const QString record = dir + S("/handed over.qdl");
     writeRecord(record, {4}, 128);
     store->sync();
-    platform::SingleInstance running(store->path(), runtime);
+    platform::SingleInstance running(store->path());
     ASSERT_TRUE(running.acquire());
     w->Form_Load();
     ASSERT_EQ(w->TimerFileOpen->interval(), 1000);

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "TestSupport.h"
 #include "frmMain.h"
 #include "mainwin/EndRequests.h"
+#include "model/frmCountdown.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
 #include "shell/DataFolder.h"
@@ -281,4 +284,51 @@ TEST(ProgramStart, AFarTooLargeSettingsFileIsSetAsideAndTheProgramStartsOnTheDef
     EXPECT_LT(QFileInfo(ini).size(), 1024 * 1024);
     EXPECT_EQ(platform::SettingsStore(ini).readText(QStringLiteral("Config"), QStringLiteral("GoodRun")),
               QStringLiteral("1"));
+}
+
+// After a settings file is set aside unread, the program says once under which name it lies and
+// how to get the settings back, and claims nothing about how the last run ended: no countdown
+// (the file's own marker read 1, but the store in its place holds none).
+TEST(ProgramStart, ASettingsFileSetAsideBringsNoCountdown)
+{
+    const ProgramFolder folder;
+    const QString ini = folder.dir + QStringLiteral("/q.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Config]\nGoodRun=1\nPolus=12\n" + QByteArray(platform::SettingsStore::kLargestFile, ';'));
+    }
+    platform::RecordingMessageSink boxes;
+    platform::setMessageSink(&boxes);
+    int countdowns = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* w = qobject_cast<modMain::frmWaitLoadConfig*>(QApplication::activeModalWidget())) {
+            ++countdowns;
+            w->cmdOk->click();
+        }
+    });
+    watch.start(20);
+    {
+        platform::SettingsStore store(ini);
+        auto g = std::make_unique<modMain::GlobalState>();
+        modMain::StartProgram(*g, store);
+        frmMain window(*g, store);
+        window.show();
+        window.Form_Load();
+        EXPECT_EQ(g->Polus, 72);
+        window.close();
+    }
+    watch.stop();
+    platform::setMessageSink(nullptr);
+    EXPECT_EQ(countdowns, 0);
+    QStringList told;
+    for (const auto& box : boxes.shown)
+        if (box.text.contains(QStringLiteral("слишком велик"))) told << box.text;
+    ASSERT_EQ(told.size(), 1);
+    const QString aside = platform::SettingsStore::canonicalPath(ini) + QStringLiteral(".too-large");
+    EXPECT_TRUE(told[0].contains(aside)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("загрузив сохранённую конфигурацию (Настройка → Конфигурации)")))
+        << told[0].toStdString();
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Config/GoodRun").toString(), QStringLiteral("1"));
 }

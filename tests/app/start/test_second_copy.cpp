@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include "ProgramUnderTest.h"
 #include "Names.h"
@@ -58,24 +60,36 @@ struct ProgramSandbox {
     QString runtime() const { return dir + QStringLiteral("/runtime"); }
     QString record() const { return dir + QStringLiteral("/records/run 1.qdl"); }
 
-    QProcessEnvironment environment() const
+    // The program's environment: settings at `settings` (ini() when empty), the runtime folder
+    // `runtimeDir` (runtime() when empty; none at all for "-").
+    QProcessEnvironment environment(const QString& settings = QString(), const QString& runtimeDir = QString()) const
     {
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QUANDRELL_SETTINGS", ini());
+        env.insert("QUANDRELL_SETTINGS", settings.isEmpty() ? ini() : settings);
         env.insert("QUANDRELL_MESSAGE_LOG", dir + QStringLiteral("/boxes.txt"));
         env.insert("QUANDRELL_E140", "none");
-        env.insert("XDG_RUNTIME_DIR", runtime());
+        if (runtimeDir == u"-")
+            env.remove("XDG_RUNTIME_DIR");
+        else
+            env.insert("XDG_RUNTIME_DIR", runtimeDir.isEmpty() ? runtime() : runtimeDir);
         env.insert("XDG_DATA_HOME", dir + QStringLiteral("/xdg"));
         return env;
     }
 
     // Runs a second copy with these arguments while the event loop of this process runs (the
-    // running copy may be this process); returns its exit code.
+    // running copy may be this process); returns its exit code. A copy that has not ended after
+    // a minute (it did not find the running one) is killed and gives -1.
     int runSecondCopy(const QStringList& arguments, QByteArray* output = nullptr) const
     {
+        return runSecondCopy(arguments, environment(), output);
+    }
+    int runSecondCopy(const QStringList& arguments, const QProcessEnvironment& env, QByteArray* output = nullptr,
+                      const QString& workingDir = QString()) const
+    {
         QProcess p;
-        p.setProcessEnvironment(environment());
+        p.setProcessEnvironment(env);
+        if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
         p.start(dir + QStringLiteral("/Quandrell"), arguments);
         EXPECT_TRUE(p.waitForStarted(30000));
         QElapsedTimer t;
@@ -84,9 +98,59 @@ struct ProgramSandbox {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             p.waitForFinished(20);
         }
+        if (p.state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "the second copy did not end";
+            p.kill();
+            p.waitForFinished(30000);
+            return -1;
+        }
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         if (output) *output = p.readAllStandardOutput() + p.readAllStandardError();
         return p.exitCode();
+    }
+
+    // Starts the program as the first copy; true once it is up (its clean-exit marker reads 0).
+    bool startFirstCopy(QProcess& first) const
+    {
+        first.setProcessEnvironment(environment());
+        first.start(dir + QStringLiteral("/Quandrell"), {});
+        if (!first.waitForStarted(30000)) return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (QSettings(ini(), QSettings::IniFormat).value("Config/GoodRun").toString() != "0" &&
+               waited.elapsed() < 60000 && first.state() == QProcess::Running)
+            QThread::msleep(50);
+        return first.state() == QProcess::Running;
+    }
+
+    // Ends the first copy as the system does; it closes cleanly, and the usage log holds its one
+    // "On" entry (a second copy writes none).
+    void endFirstCopy(QProcess& first) const
+    {
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        ASSERT_TRUE(first.waitForFinished(60000));
+        EXPECT_EQ(first.exitCode(), 0);
+        EXPECT_EQ(log().count(", On\""), 1);
+    }
+
+    QByteArray log() const { return readAll(dir + QStringLiteral("/Quandrell.log")); }
+    QByteArray openEntry() const { return (QStringLiteral(", Open file: ") + record()).toUtf8(); }
+
+    // True once the usage log holds the text `times` times (within 30 s).
+    bool logHolds(const QByteArray& text, int times) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (log().count(text) < times && waited.elapsed() < 30000) QThread::msleep(100);
+        return log().count(text) == times;
+    }
+
+    // A symbolic link `name` in the sandbox to target.
+    QString link(const QString& target, const QString& name) const
+    {
+        const QString path = dir + u'/' + name;
+        EXPECT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        return path;
     }
 
     QString dir;
@@ -143,7 +207,7 @@ TEST(SecondCopy, HandsTheFileOverAndTouchesNothingElse)
         store.writeText(QStringLiteral("Recent"), QStringLiteral("1"), box.record());
         store.writeText(QStringLiteral("Channel"), QStringLiteral("Ku3"), QStringLiteral("7,5"));
     }
-    platform::SingleInstance running(box.ini(), box.runtime());
+    platform::SingleInstance running(box.ini());
     ASSERT_TRUE(running.acquire());
 
     struct Case {
@@ -190,7 +254,7 @@ TEST(SecondCopy, HandsTheFileOverAndTouchesNothingElse)
 TEST(SecondCopy, RaisesTheRunningCopysWindow)
 {
     const ProgramSandbox box;
-    platform::SingleInstance running(box.ini(), box.runtime());
+    platform::SingleInstance running(box.ini());
     ASSERT_TRUE(running.acquire());
     ASSERT_TRUE(running.listen());
     QWidget window;
@@ -211,6 +275,53 @@ TEST(SecondCopy, RaisesTheRunningCopysWindow)
     EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/PathFileToOpen").toString(), box.record());
 }
 
+// Whatever path reaches the running copy's settings file, and from whatever session, a second
+// copy finds the running one: it raises its window, hands its file over into that one file (the
+// links stay links) and ends.
+TEST(SecondCopy, FindsTheRunningCopyThroughEveryPathToItsSettings)
+{
+    const ProgramSandbox box;
+    QSettings(box.ini(), QSettings::IniFormat).setValue("Config/GoodRun", "0");
+    const QString linkedFile = box.link(box.ini(), QStringLiteral("linked.ini"));
+    const QString linkedFolder = box.link(box.dir, QStringLiteral("folder")) + QStringLiteral("/q.ini");
+    const QString otherRuntime = box.dir + QStringLiteral("/other-runtime");
+    ASSERT_TRUE(QDir().mkpath(otherRuntime));
+    platform::SingleInstance running(box.ini());
+    ASSERT_TRUE(running.acquire());
+    ASSERT_TRUE(running.listen());
+    int raises = 0;
+    QObject::connect(&running, &platform::SingleInstance::raiseRequested, [&] { ++raises; });
+
+    struct Case {
+        const char* name;
+        QString settings;
+        QString runtime;
+        QString workingDir;
+    };
+    const Case cases[] = {
+        {"a link to the file", linkedFile, QString(), QString()},
+        {"a link to its folder", linkedFolder, QString(), QString()},
+        {"a relative path", QStringLiteral("folder/q.ini"), QString(), box.dir},
+        {"another session's runtime folder", box.ini(), otherRuntime, QString()},
+        {"a session without a runtime folder", linkedFile, QStringLiteral("-"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QSettings s(box.ini(), QSettings::IniFormat);
+            s.remove(QStringLiteral("Config/PathFileToOpen"));
+        }
+        const int before = raises;
+        EXPECT_EQ(box.runSecondCopy({box.record()}, box.environment(c.settings, c.runtime), nullptr, c.workingDir), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(raises, before + 1, 10000);
+        EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/PathFileToOpen").toString(), box.record());
+        EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/GoodRun").toString(), "0");
+        EXPECT_TRUE(QFileInfo(linkedFile).isSymLink());
+    }
+    EXPECT_FALSE(QFile::exists(box.dir + QStringLiteral("/Quandrell.log")));
+    EXPECT_FALSE(QFile::exists(box.dir + QStringLiteral("/boxes.txt")));
+}
+
 // A lock whose owner has ended is cleared: the next copy runs as the first one.
 TEST(SecondCopy, AStaleLockIsCleared)
 {
@@ -221,13 +332,13 @@ TEST(SecondCopy, AStaleLockIsCleared)
     const qint64 deadPid = gone.processId();
     ASSERT_TRUE(gone.waitForFinished(10000));
     {
-        QFile lock(platform::instanceLockPath(box.runtime(), box.ini()));
+        QFile lock(platform::instanceLockPath(box.ini()));
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         lock.write(QByteArray::number(deadPid) + "\nQuandrell\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
-    platform::SingleInstance next(box.ini(), box.runtime());
+    platform::SingleInstance next(box.ini());
     EXPECT_TRUE(next.acquire());
-    platform::SingleInstance another(box.ini(), box.runtime());
+    platform::SingleInstance another(box.ini());
     EXPECT_FALSE(another.acquire());
 }
 
@@ -246,27 +357,40 @@ TEST(SecondCopy, TheRunningProgramOpensTheHandedOverFile)
     const ProgramSandbox box;
     QSettings(box.ini(), QSettings::IniFormat).setValue("Config/GoodRun", "1");
     QProcess first;
-    first.setProcessEnvironment(box.environment());
-    first.start(box.dir + QStringLiteral("/Quandrell"), {});
-    ASSERT_TRUE(first.waitForStarted(30000));
-    QElapsedTimer waited;
-    waited.start();
-    while (QSettings(box.ini(), QSettings::IniFormat).value("Config/GoodRun").toString() != "0" &&
-           waited.elapsed() < 60000 && first.state() == QProcess::Running)
-        QThread::msleep(50);
-    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().constData();
+    ASSERT_TRUE(box.startFirstCopy(first)) << first.readAllStandardError().constData();
 
     EXPECT_EQ(box.runSecondCopy({u'"' + box.record() + u'"'}), 0);
-    const QByteArray opened = (QStringLiteral(", Open file: ") + box.record()).toUtf8();
-    waited.restart();
-    while (!readAll(box.dir + QStringLiteral("/Quandrell.log")).contains(opened) && waited.elapsed() < 30000)
-        QThread::msleep(100);
-    EXPECT_TRUE(readAll(box.dir + QStringLiteral("/Quandrell.log")).contains(opened))
-        << readAll(box.dir + QStringLiteral("/Quandrell.log")).constData();
+    EXPECT_TRUE(box.logHolds(box.openEntry(), 1)) << box.log().constData();
     EXPECT_EQ(first.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(60000));
-    EXPECT_EQ(first.exitCode(), 0);
-    // The log holds one "On" entry: the second copy wrote none.
-    EXPECT_EQ(readAll(box.dir + QStringLiteral("/Quandrell.log")).count(", On\""), 1);
+    box.endFirstCopy(first);
+}
+
+// Two real copies on one settings file, the second reaching it through a link to the file and
+// from another session: the second hands its file over and ends at once; the first opens it,
+// shows no countdown and keeps the settings it runs with.
+TEST(SecondCopy, ASecondCopyThroughALinkedSettingsPathHandsOverAndEnds)
+{
+    const ProgramSandbox box;
+    {
+        QSettings ini(box.ini(), QSettings::IniFormat);
+        ini.setValue("Config/GoodRun", "1");
+        ini.setValue("Config/Agregat", "3");
+    }
+    const QString linked = box.link(box.ini(), QStringLiteral("linked.ini"));
+    const QString otherRuntime = box.dir + QStringLiteral("/other-runtime");
+    ASSERT_TRUE(QDir().mkpath(otherRuntime));
+    QProcess first;
+    ASSERT_TRUE(box.startFirstCopy(first)) << first.readAllStandardError().constData();
+
+    QElapsedTimer handOver;
+    handOver.start();
+    EXPECT_EQ(box.runSecondCopy({box.record()}, box.environment(linked, otherRuntime)), 0);
+    EXPECT_LT(handOver.elapsed(), 30000);
+    EXPECT_TRUE(box.logHolds(box.openEntry(), 1)) << box.log().constData();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    box.endFirstCopy(first);
+    // One program ran, with the unit it started with, and ended cleanly.
+    EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/Agregat").toString(), "3");
+    EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/GoodRun").toString(), "1");
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
 }

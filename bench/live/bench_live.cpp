@@ -15,12 +15,14 @@
 //
 // Prints one JSON object: the latency's p50, p95 and maximum (ms), timer ticks, copies,
 // recomputes and view redraws per second, the frames the module produced, delivered and lost,
-// and the peak resident memory (MB), with the goals (see kGoals), the goals missed and
-// whether every goal was met. Latency is wall time and suffers when other work competes for
-// the processors, so the JSON also gives what does not: the share of the run the main thread
-// spent in the measurement's ticks, its processor time, the longest tick of each step (copy,
-// checks, recompute), and the system's load average. The settings and the data folder live
-// in a temporary folder; message boxes are answered without a person.
+// and the peak resident memory (MB), with the goals (each step of a tick at most 8 ms, the
+// ticks at most 10 % of the main thread, latency p95 at most 16 ms and maximum 50 ms, no lost
+// frames, at most 600 MB), the goals missed and whether every goal was met. Latency is wall
+// time and suffers when other work competes for the processors, so the JSON also gives what
+// does not: the share of the run the main thread spent in the measurement's ticks, its
+// processor time, the longest tick of each step (copy, checks, recompute), and the system's
+// load average. The settings and the data folder live in a temporary folder; message boxes
+// are answered without a person.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -316,12 +318,14 @@ int main(int argc, char** argv)
     const double rss = peakResidentMb();
     const double longestTick = *std::max_element(during.longestStepMs.begin(), during.longestStepMs.end());
     // What a user feels: pictures and input keep pace with the screen (p95 within one frame at
-    // 60 Hz), no stall he notices (100 ms), no tick that holds the window's events longer than
-    // a frame; and the record is whole and fits a workstation's memory.
+    // 60 Hz), no stall he notices (50 ms); no step of a tick holds the window's events longer
+    // than half a frame, and the ticks leave the main thread free for the user (10 %); the
+    // record is whole and fits a workstation's memory.
     const Goal goals[] = {
         {"p95_ms", 16, p95},
-        {"max_ms", 100, worst},
-        {"longest_tick_ms", 16, longestTick},
+        {"max_ms", 50, worst},
+        {"longest_tick_ms", 8, longestTick},
+        {"main_thread_in_ticks_share", 0.10, during.busyMs / (elapsed * 1000.0)},
         {"frames_lost", 0, static_cast<double>(lost)},
         {"peak_rss_mb", 600, rss},
     };

@@ -39,11 +39,12 @@ std::vector<int16_t> frameArray(size_t frames, int16_t fill = 0);
 // The ramp scenario's code of channel index `channel` at frame `frame`.
 int16_t ramp(int channel, uint64_t frame);
 
-// Polls `done` until it holds or ten seconds of real time passed; never sleeps.
+// Polls `done` until it holds or `within` of real time passed (ten seconds unless told); never
+// sleeps.
 template <typename Predicate>
-bool eventually(Predicate done)
+bool eventually(Predicate done, std::chrono::seconds within = std::chrono::seconds(10))
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + within;
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) return false;
         std::this_thread::yield();

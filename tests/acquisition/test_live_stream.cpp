@@ -246,7 +246,9 @@ TEST_P(LiveStreamWallClock, CopiesAtAnyMomentEqualTheFullPass)
     int copies = 0;
     int compares = 0;
     int32_t most = 0;
-    // Until the store has wrapped a few times (at 20 kHz, 16,384 frames take under a second).
+    // Until the store has wrapped a few times (at 20 kHz, 16,384 frames take under a second)
+    // and a few copies were compared: on a loaded machine a copy and its check can take longer
+    // than a wrap.
     ASSERT_TRUE(eventually([&] {
         bool compared = false;
         if (store.copy(&compared)) {
@@ -257,8 +259,8 @@ TEST_P(LiveStreamWallClock, CopiesAtAnyMomentEqualTheFullPass)
         int32_t filled = 0;
         int32_t scrolled = 0;
         CopySignalData(nullptr, &filled, &scrolled);
-        return HasFailure() || scrolled > 4 * store.frames();
-    }));
+        return HasFailure() || (scrolled > 4 * store.frames() && copies > 3 && most > 2 && (!ring || compares > 3));
+    }, std::chrono::seconds(120)));
     EXPECT_EQ(stopStream(), 0);
     EXPECT_GT(copies, 3);
     EXPECT_GT(most, 2);

@@ -25,6 +25,7 @@
 #include "Names.h"
 #include "files/RecentFiles.h"
 #include "files/modFile.h"
+#include "mainwin/KeptRecords.h"
 #include "mainwin/MainRules.h"
 #include "mainwin/ToolbarIcons.h"
 #include "mainwin/TrayIcon.h"
@@ -361,6 +362,9 @@ void frmMain::Form_Load(const QString& commandLine)
         TimerRunAutoRecord->setInterval(1000);
     }
     loaded_ = true;
+    // Where the data in memory went when the system ended the last run (the automatic start
+    // above goes on behind the box).
+    TellRecordsKeptAtEnd();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -370,7 +374,11 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!endRequested_ && !g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0) {
+    if (endRequested_) {
+        // Nobody may be there to answer the question: the record it is about is kept in a data
+        // file of its own, and the next start tells where.
+        KeepRecordAtEnd(g_);
+    } else if (!g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0) {
         const int answer = platform::MsgBox(
             modText::TextMessage(2), platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5));
         if (answer == platform::MrNo) {

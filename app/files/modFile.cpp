@@ -1,7 +1,6 @@
 #include "files/modFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "files/ByteIO.h"
 #include "files/FileHooks.h"
 #include "files/FileRead.h"
+#include "files/FileWrite.h"
 #include "files/HeaderStage.h"
 #include "model/Refresh.h"
 #include "files/SampleCopy.h"
@@ -338,7 +338,10 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
     return true;
 }
 
-void BuildHeader(GlobalState& g, DataFileRecords& f)
+namespace {
+
+// The current-layout header of the record in memory, written by this program's version.
+void fillHeader(const GlobalState& g, DataFileRecords& f)
 {
     const files::Layout& L = files::layoutOf(files::CurrentLayout);
     const auto at = [&L](Field fld) { return static_cast<std::int64_t>(L.at(fld)); };
@@ -349,13 +352,10 @@ void BuildHeader(GlobalState& g, DataFileRecords& f)
     };
 
     f.HeaderSize = files::CurrentHeaderSize;
-    g.FileVersionMajor = ProgramVersionMajor;
-    g.FileVersionMinor = ProgramVersionMinor;
-    g.FileVersionRevision = ProgramVersionRevision;
     text(0, files::SignatureWidth, Product + QLatin1Char(' '));
-    w.i32(at(Field::FileVersionMajor), g.FileVersionMajor);
-    w.i32(at(Field::FileVersionMinor), g.FileVersionMinor);
-    w.i32(at(Field::FileVersionRevision), g.FileVersionRevision);
+    w.i32(at(Field::FileVersionMajor), ProgramVersionMajor);
+    w.i32(at(Field::FileVersionMinor), ProgramVersionMinor);
+    w.i32(at(Field::FileVersionRevision), ProgramVersionRevision);
 
     w.i32(at(Field::Polus), g.Polus);
     w.i32(at(Field::FreqSety), g.FreqSety);
@@ -441,6 +441,33 @@ void BuildHeader(GlobalState& g, DataFileRecords& f)
     }
 }
 
+// Writes the header of f and then the samples of g's switched-on channels to path, through a
+// file beside it that replaces path only once it is complete. False with the reason in `why`.
+bool writeRecord(const GlobalState& g, const DataFileRecords& f, const QString& path, QString& why)
+{
+    const int32_t dataN = std::clamp(g.DataN, 0, modMain::DataNGlobal);
+    const auto channelOnN = std::count(g.ChannelOn.begin(), g.ChannelOn.end(), 1);
+
+    // The whole image: header, then the channel runs.
+    const std::int64_t sampleBytes = 2 * static_cast<std::int64_t>(dataN) * channelOnN;
+    const std::int64_t total = files::CurrentHeaderSize + sampleBytes;
+    std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[static_cast<std::size_t>(total)]);
+    std::copy(f.FileHeader.begin(), f.FileHeader.end(), image.get());
+    files::framesToPlanar(g.DataSignal.data(), dataN, g.ChannelOn.data(), image.get() + files::CurrentHeaderSize);
+
+    return files::writeWholeFile(path, image.get(), total, why);
+}
+
+}  // namespace
+
+void BuildHeader(GlobalState& g, DataFileRecords& f)
+{
+    g.FileVersionMajor = ProgramVersionMajor;
+    g.FileVersionMinor = ProgramVersionMinor;
+    g.FileVersionRevision = ProgramVersionRevision;
+    fillHeader(g, f);
+}
+
 namespace {
 
 bool reportSaveFailure(const QString& path, const QString& why)
@@ -511,32 +538,18 @@ bool SaveDataFile(GlobalState& g, DataFileRecords& f)
         return true;
     }
     modMain::AccountChannelOnN(g);
-    const int32_t dataN = std::clamp(g.DataN, 0, modMain::DataNGlobal);
     BuildHeader(g, f);
-
-    // The whole image: header, then the channel runs.
-    const std::int64_t sampleBytes = 2 * static_cast<std::int64_t>(dataN) * g.ChannelOnN;
-    const std::int64_t total = files::CurrentHeaderSize + sampleBytes;
-    std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[static_cast<std::size_t>(total)]);
-    std::copy(f.FileHeader.begin(), f.FileHeader.end(), image.get());
-    files::framesToPlanar(g.DataSignal.data(), dataN, g.ChannelOn.data(), image.get() + files::CurrentHeaderSize);
-
-    // Written beside the old file and renamed over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return reportSaveFailure(path, file.errorString());
-    std::int64_t done = 0;
-    while (done < total) {
-        const qint64 wrote = file.write(reinterpret_cast<const char*>(image.get() + done), total - done);
-        if (wrote <= 0) {
-            const QString why = file.errorString();
-            file.cancelWriting();
-            return reportSaveFailure(path, why);
-        }
-        done += wrote;
-    }
-    if (!file.commit()) return reportSaveFailure(path, file.errorString());
+    QString why;
+    if (!writeRecord(g, f, path, why)) return reportSaveFailure(path, why);
     g.DataSave = true;
     return true;
+}
+
+bool WriteRecordCopy(const GlobalState& g, const QString& path, QString& why)
+{
+    auto f = std::make_unique<DataFileRecords>();
+    fillHeader(g, *f);
+    return writeRecord(g, *f, path, why);
 }
 
 }  // namespace modFile

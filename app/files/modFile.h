@@ -82,4 +82,10 @@ bool SaveSolidHeader(modMain::GlobalState& g, DataFileRecords& f);
 bool SaveDataFile(modMain::GlobalState& g, DataFileRecords& f);
 bool SaveDataFile(modMain::GlobalState& g);
 
+// A copy of the record in memory (header in the current layout, then the samples of the
+// switched-on channels, as SaveDataFile writes them) in a new file at path, which replaces a
+// file there only once it is complete. Changes nothing else: no state, no header record, no log
+// entry, no message. False with the reason in `why` when the file could not be written.
+bool WriteRecordCopy(const modMain::GlobalState& g, const QString& path, QString& why);
+
 }  // namespace modFile

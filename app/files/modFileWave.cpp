@@ -1,7 +1,6 @@
 #include "files/modFileWave.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "files/ByteIO.h"
+#include "files/FileWrite.h"
 #include "files/ForeignRecord.h"
 #include "files/SampleCopy.h"
 #include "model/Refresh.h"
@@ -131,28 +131,7 @@ private:
 // Replaces the file at path with the bytes; the message names why it could not.
 bool writeWhole(const QString& path, const std::vector<std::uint8_t>& bytes, QString& why)
 {
-    QSaveFile file(path);
-    // Unbuffered: the image goes to the file as it is, without a write buffer of the device.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        why = file.errorString();
-        return false;
-    }
-    std::int64_t done = 0;
-    const auto total = static_cast<std::int64_t>(bytes.size());
-    while (done < total) {
-        const qint64 wrote = file.write(reinterpret_cast<const char*>(bytes.data() + done), total - done);
-        if (wrote <= 0) {
-            why = file.errorString();
-            file.cancelWriting();
-            return false;
-        }
-        done += wrote;
-    }
-    if (!file.commit()) {
-        why = file.errorString();
-        return false;
-    }
-    return true;
+    return files::writeWholeFile(path, bytes.data(), static_cast<std::int64_t>(bytes.size()), why);
 }
 
 // A sampling rate a WAVE header can carry for this many channels of 16 bits.

@@ -41,8 +41,16 @@ bool cancelModalWindow()
     return true;
 }
 
+// The close of the request is running (a step runs inside it while a box it opened waits).
+bool g_closing = false;
+
 void endStep(frmMain& w)
 {
+    // Closed: the end is done.
+    if (w.IsLoaded() && !w.isVisible()) return;
+    // The next step is armed first: a box that the close itself opens (a failed stop of the
+    // measurement reports its code) waits for nobody's answer and is cancelled by it.
+    QTimer::singleShot(StepMs, &w, [&w] { endStep(w); });
     modMain::GlobalState& g = w.context().g;
     bool waiting = cancelModalWindow();
     if (g.WaitOpen && !g.WaitCancel) {
@@ -51,12 +59,11 @@ void endStep(frmMain& w)
     }
     // A close in the middle of the load would leave the load to go on over a closed window;
     // a running report refuses the close until it has stopped.
-    waiting = waiting || !w.IsLoaded() || g.ReportRun;
-    if (!waiting) {
-        CloseOnRequest(w);
-        if (!w.isVisible()) return;
-    }
-    QTimer::singleShot(StepMs, &w, [&w] { endStep(w); });
+    waiting = waiting || !w.IsLoaded() || g.ReportRun || g_closing;
+    if (waiting) return;
+    g_closing = true;
+    CloseOnRequest(w);
+    g_closing = false;
 }
 
 }  // namespace

@@ -9,16 +9,17 @@ namespace mainwin {
 
 // The close on such a request: a running measurement is stopped first through its own command
 // (which keeps what was recorded), since the close is refused while measuring; then the main
-// window closes as it does for the user, except that nobody is asked about unsaved data: the
-// request itself is the answer, and a question nobody may be there to answer would only leave
-// the program to be killed.
+// window closes as it does for the user, except that nobody is asked about unsaved data (a
+// question nobody may be there to answer would only leave the program to be killed): the
+// record it would ask about is kept in a data file of its own (mainwin/KeptRecords.h).
 void CloseOnRequest(frmMain& w);
 
 // The whole end on a request, step by step until the main window has closed: a modal window
 // still open (a message box, a dialog, a countdown) is closed as cancelled, as Esc closes it, and
 // the code that opened it goes on as after "Отмена" (a box it shows then is cancelled by the
 // next step); a running wait window is cancelled (a report stops); a load still running is let
-// finish; then CloseOnRequest. Further requests while it runs change nothing.
+// finish; then CloseOnRequest. A box that the close itself opens (a failed stop reports its code)
+// is cancelled by the next step. Further requests while it runs change nothing.
 void EndOnRequest(frmMain& w);
 
 // Catches the requests for the life of the main window; the first one runs EndOnRequest.

@@ -47,6 +47,11 @@ QString EntrySaveFile(const QDateTime& now, const QString& PathFileData)
     return Stamp(now) + QStringLiteral(", Save file: ") + PathFileData;
 }
 
+QString EntrySaveFileFailed(const QDateTime& now, const QString& path, const QString& why)
+{
+    return Stamp(now) + QStringLiteral(", Save file failed: ") + path + QStringLiteral(", ") + why;
+}
+
 QString EntryRecord(const QDateTime& now, const QString& StationName, int UnitNumber, const QString& ModeText)
 {
     return Stamp(now) + QStringLiteral(", Record: Станция (") + StationName + QStringLiteral("), Агрегат (") +

@@ -76,4 +76,9 @@ QString configsFolder()
     return dataFolder() + QStringLiteral("/Configs");
 }
 
+QString keptRecordsListPath()
+{
+    return dataFolder() + QStringLiteral("/Quandrell.kept");
+}
+
 }  // namespace platform

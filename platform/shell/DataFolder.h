@@ -1,5 +1,5 @@
-// Where the program keeps its own files. The usage log "Quandrell.log" and the folder "Configs"
-// of named configurations live beside the program when that folder is writable (as on a
+// Where the program keeps its own files. The usage log "Quandrell.log", the folder "Configs"
+// of named configurations and the data files kept at an end by the system live beside the program when that folder is writable (as on a
 // workstation where the program was unpacked into a folder of its own), else in the user's
 // data folder ($XDG_DATA_HOME/Quandrell, $HOME/.local/share/Quandrell when unset).
 #pragma once
@@ -34,5 +34,9 @@ QString logFilePath();
 
 // dataFolder() + "/Configs" (not created here).
 QString configsFolder();
+
+// dataFolder() + "/Quandrell.kept": the data files an end of the program by the system wrote
+// for the data in memory, until the next start has told the user of them.
+QString keptRecordsListPath();
 
 }  // namespace platform

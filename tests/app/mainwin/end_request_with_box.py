@@ -10,61 +10,22 @@ unknown kind: "Внимание"), and one shown after the load (the same file h
 copy). The boxes are the program's real windows on the offscreen platform.
 Exit code 0 = fine, 1 = a check failed (the reason on stderr).
 """
-import configparser
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
-FILES = ("Quandrell", "libQuandrell.so", "libLusbapi.so")
-
-
-def fail(message):
-    sys.stderr.write(message + "\n")
-    sys.exit(1)
-
-
-def wait_for(condition, seconds, what):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return
-        time.sleep(0.1)
-    fail("gave up waiting for " + what)
-
-
-def read(path):
-    try:
-        with open(path, encoding="utf-8", errors="replace", newline="") as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
-def good_run(ini):
-    parser = configparser.RawConfigParser(strict=False)
-    parser.optionxform = str
-    parser.read(ini, encoding="utf-8")
-    return parser.get("Config", "GoodRun", fallback=None)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from real_program import fail, read, setting, wait_for  # noqa: E402
+import real_program  # noqa: E402
 
 
 def sandbox(bin_dir, work, name):
-    d = os.path.join(work, name)
-    shutil.rmtree(d, ignore_errors=True)
-    os.makedirs(os.path.join(d, "runtime"), mode=0o700)
-    for f in FILES:
-        shutil.copy2(os.path.join(bin_dir, f), d)
-    with open(os.path.join(d, "q.ini"), "w", encoding="utf-8") as f:
-        f.write("[Config]\nGoodRun=1\nAdvice=False\n")
+    d, env = real_program.sandbox(bin_dir, work, name, "[Config]\nGoodRun=1\nAdvice=False\n", QUANDRELL_E140="none")
     note = os.path.join(d, "note.txt")
     with open(note, "w") as f:
         f.write("not a data file\n")
-    env = dict(os.environ)
-    env.pop("QUANDRELL_MESSAGE_LOG", None)  # real message boxes
-    env.update(QT_QPA_PLATFORM="offscreen", QUANDRELL_SETTINGS=os.path.join(d, "q.ini"), QUANDRELL_E140="none",
-               XDG_RUNTIME_DIR=os.path.join(d, "runtime"), XDG_DATA_HOME=os.path.join(d, "xdg"))
     return d, note, env
 
 
@@ -75,19 +36,7 @@ def end_with_box_open(d, program, note, label):
     time.sleep(1)
     if program.poll() is not None:
         fail("%s: the program ended by itself (%r)" % (label, program.returncode))
-    program.send_signal(signal.SIGTERM)
-    try:
-        code = program.wait(60)
-    except subprocess.TimeoutExpired:
-        program.kill()
-        program.wait()
-        fail(label + ": SIGTERM with the box open did not end the program")
-    if code != 0:
-        fail("%s: exit code %r" % (label, code))
-    if good_run(os.path.join(d, "q.ini")) != "1":
-        fail("%s: Config GoodRun is %r after the end" % (label, good_run(os.path.join(d, "q.ini"))))
-    if not read(log).endswith(", Off\r\n\"\r\n"):
-        fail(label + ": no \"Off\" line in the usage log")
+    real_program.end_by_signals(program, d, label, [signal.SIGTERM], 60)
 
 
 def main(argv):
@@ -102,7 +51,7 @@ def main(argv):
     d, note, env = sandbox(bin_dir, work, "after-load")
     program = subprocess.Popen([os.path.join(d, "Quandrell")], env=env)
     ini = os.path.join(d, "q.ini")
-    wait_for(lambda: good_run(ini) == "0" or program.poll() is not None, 60, "the load")
+    wait_for(lambda: setting(ini, "Config", "GoodRun") == "0" or program.poll() is not None, 60, "the load")
     time.sleep(1)
     second = subprocess.run([os.path.join(d, "Quandrell"), note], env=env, timeout=60)
     if second.returncode != 0:

@@ -1,6 +1,7 @@
 #include "RunFixture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QProcess>
 
 #include "E140Simulator.h"
@@ -105,6 +106,15 @@ RunTest::Oracle RunTest::oracle(const QStringList& arguments)
     o.out = p.readAllStandardOutput().toStdString();
     o.err = p.readAllStandardError().toStdString();
     return o;
+}
+
+QString RunTest::storeDump(const QString& name)
+{
+    const QString path = dir + u'/' + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return QString();
+    const qint64 bytes = static_cast<qint64>(g->DataN) * modMain::ChannelsPerFrame * 2;
+    return f.write(reinterpret_cast<const char*>(g->DataSignal.data()), bytes) == bytes ? path : QString();
 }
 
 std::string RunTest::settingsCheck(const QStringList& checks)

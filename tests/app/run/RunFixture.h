@@ -47,6 +47,10 @@ protected:
     // The module's clock stops waiting (a stop then completes at once).
     void instantClock();
 
+    // The sample store's frames 1..DataN (32 int16 slots each, as the program holds them) in the
+    // file `name` of the temporary folder, for the oracle: its path, or "" when not written.
+    QString storeDump(const QString& name);
+
     // The settings file checked by the Python reader (configparser); "" when all checks held.
     std::string settingsCheck(const QStringList& checks);
     // Runs the Python oracle with these arguments; its standard output, and the exit code.

@@ -21,6 +21,14 @@
       FRAMES frames SCALE x (BLOCK - 1) + 1 .. SCALE x BLOCK, keeping every SCALE-th frame, so
       shown frame j is frame SCALE x ((BLOCK - 1) x FRAMES + j) of the record; frames past the
       record's end read as 0. Compares the slots of the channels CHANNELS.
+
+  run_oracle.py memory FILE CHANNELS FRAMES [DUMP]
+      A record held in memory written as a data file: the current header read with the
+      independent format module (layout 20, a recording mode other than 0, FRAMES frames, the
+      switched-on channels CHANNELS), then nothing but one run of FRAMES int16 codes per
+      channel, in ascending order. With DUMP (FRAMES frames of 32 int16 slots as the program
+      held them) each run equals its channel's slots; without, the runs are FRAMES consecutive
+      frames of the simulated ramp from one frame on.
 """
 import configparser
 import os
@@ -125,6 +133,41 @@ def block(path, dump, frames, block_no, scale, channels):
             fail("channel index %d, shown frame %d: %d, expected %d" % (c, j, shown[j, c], want[j]))
 
 
+def memory(path, channels, frames, dump=None):
+    channels = [int(c) for c in channels.split(",")]
+    frames = int(frames)
+    data = open(path, "rb").read()
+    if len(data) < HEADER:
+        fail("the file is shorter than a header")
+    if len(data) != HEADER + 2 * frames * len(channels):
+        fail("%d bytes, expected a header and %d runs of %d codes" % (len(data), len(channels), frames))
+    h = qdlformat.parse_current(data)
+    expect = {"signature": "Quandrell ", "FileVersionMajor": 1, "FileVersionMinor": 20, "DataN": frames}
+    for key, want in expect.items():
+        if h[key] != want:
+            fail("header %s is %r, expected %r" % (key, h[key], want))
+    if h["ModeRec"] == 0:
+        fail("the header says a recording to a file")
+    on = [c for c in range(32) if h["ChannelOn"][c] == 1]
+    if on != channels:
+        fail("header channels %r, expected %r" % (on, channels))
+    runs = np.array([h["samples"][c] for c in channels], dtype=np.int16)
+    if dump is not None:
+        held = np.fromfile(dump, dtype="<i2").reshape(frames, 32)
+        for i, c in enumerate(channels):
+            bad = np.nonzero(runs[i] != held[:, c])[0]
+            if len(bad):
+                j = bad[0]
+                fail("channel index %d, frame %d: %d, held %d" % (c, j, runs[i][j], held[j, c]))
+        return
+    first = (int(runs[0][0]) + 8192 - 512 * channels[0]) % 16384
+    n = first + np.arange(frames)
+    for i, c in enumerate(channels):
+        bad = np.nonzero(runs[i] != ramp(c, n))[0]
+        if len(bad):
+            fail("channel index %d differs from the ramp from frame %d on first at frame %d" % (c, first, bad[0]))
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "settings":
         settings(argv[2], argv[3:])
@@ -132,6 +175,8 @@ def main(argv):
         record(*argv[2:])
     elif len(argv) == 8 and argv[1] == "block":
         block(*argv[2:])
+    elif len(argv) in (5, 6) and argv[1] == "memory":
+        memory(*argv[2:])
     else:
         fail("usage: see the module's description")
 

@@ -52,12 +52,8 @@ protected:
     // The shown block compared with the Python reading of the record; "" when they agree.
     std::string shownAgrees(int block, int scale, const QString& channelIndices = QStringLiteral("1,6"))
     {
-        const QString dump = dir + QStringLiteral("/shown.i16");
-        QFile f(dump);
-        if (!f.open(QIODevice::WriteOnly)) return "no dump";
-        f.write(reinterpret_cast<const char*>(g->DataSignal.data()),
-                static_cast<qint64>(g->DataN) * modMain::ChannelsPerFrame * 2);
-        f.close();
+        const QString dump = storeDump(QStringLiteral("shown.i16"));
+        if (dump.isEmpty()) return "no dump";
         const Oracle o = oracle({QStringLiteral("block"), path, dump, QString::number(g->DataN), QString::number(block),
                                  QString::number(scale), channelIndices});
         QFile::remove(dump);

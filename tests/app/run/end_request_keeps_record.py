@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""The real program, measuring into memory on the simulated ramp, ended by the system: SIGTERM,
+and SIGHUP followed at once by a second request. The program stops the measurement, keeps the
+record in a data file of its data folder (the folder of the program here) and ends normally:
+exit code 0, Config GoodRun = 1 (read with configparser), the usage log names the file before its
+"Off" line, and the file, read by the independent reader, holds frames of the ramp in one run
+from some frame on, as the memory held them. The next start names the file in a box, once.
+
+A third run can write no file as large as the record (RLIMIT_FSIZE, the stand-in of a full
+disk): no file is left, not even part of one, the program still ends with 0 and GoodRun = 1, the
+log gives the reason and the next start says that the record could not be written.
+
+  end_request_keeps_record.py BIN_DIR WORK_DIR
+
+Exit code 0 = fine, 1 = a check failed (the reason on stderr).
+"""
+import glob
+import os
+import resource
+import signal
+import subprocess
+import sys
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, "..", "..", "support"))
+import run_oracle  # noqa: E402  (the independent reader of a record written from memory)
+from real_program import fail, read, setting, wait_for  # noqa: E402
+import real_program  # noqa: E402
+
+FRAMES = 1024
+CHANNELS = ",".join(str(c) for c in range(32))  # every channel is on in a fresh configuration
+# The record: a header of 23,100 bytes and 32 runs of FRAMES codes. Smaller files (the settings,
+# the log, the list for the next start) stay below the limit.
+SIZE_LIMIT = 60000
+
+
+def sandbox(bin_dir, work, name):
+    d, env = real_program.sandbox(
+        bin_dir, work, name,
+        "[Config]\nGoodRun=1\nAdvice=False\nSignalDataN=%d\n[Parameters]\nRecordAuto=True\n" % FRAMES)
+    # The ramp, with room in the module for any pause of a machine under load: the record is
+    # about what the memory held, not about the machine's speed.
+    scenario = os.path.join(d, "ramp.txt")
+    with open(scenario, "w", encoding="utf-8") as f:
+        f.write("signal = ramp\nfifo_words = 268435456\n")
+    env["QUANDRELL_E140"] = scenario
+    return d, env
+
+
+def limit_file_size():
+    # Writing past the limit fails with EFBIG instead of ending the process.
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
+    resource.setrlimit(resource.RLIMIT_FSIZE, (SIZE_LIMIT, hard))
+
+
+def end_while_measuring(d, env, label, signals, limited=False):
+    """Starts the program, which starts measuring by itself, and ends it with the signals."""
+    ini = os.path.join(d, "q.ini")
+    run_env = dict(env, QUANDRELL_MESSAGE_LOG=os.path.join(d, "boxes-run.txt"))
+    program = subprocess.Popen([os.path.join(d, "Quandrell")], env=run_env,
+                               preexec_fn=limit_file_size if limited else None)
+    wait_for(lambda: setting(ini, "Config", "Record") == "1" or program.poll() is not None, 120,
+             label + ": the automatic start of the measurement")
+    if program.poll() is not None:
+        fail("%s: the program ended by itself (%r)" % (label, program.returncode))
+    time.sleep(3)  # the buffer of FRAMES frames at 1,000 frames a second fills and scrolls
+    log = real_program.end_by_signals(program, d, label, signals)
+    if setting(ini, "Config", "Record") != "0":
+        fail("%s: the measurement was not stopped (Config Record %r)" % (label, setting(ini, "Config", "Record")))
+    return log
+
+def next_start(d, env, label, name):
+    """A start without a person; the texts of its boxes."""
+    ini = os.path.join(d, "q.ini")
+    with open(ini, encoding="utf-8", newline="") as f:
+        text = f.read()
+    with open(ini, "w", encoding="utf-8", newline="") as f:
+        f.write(text.replace("RecordAuto=True", "RecordAuto=False"))
+    boxes = os.path.join(d, name)
+    run_env = dict(env, QUANDRELL_MESSAGE_LOG=boxes, QUANDRELL_QUIT_AFTER_START="1")
+    done = subprocess.run([os.path.join(d, "Quandrell")], env=run_env, timeout=120)
+    if done.returncode != 0:
+        fail("%s: the next start ended with %r" % (label, done.returncode))
+    return read(boxes)
+
+
+def main(argv):
+    if len(argv) != 3:
+        fail(__doc__)
+    bin_dir, work = argv[1], argv[2]
+
+    for label, signals in (("SIGTERM", [signal.SIGTERM]), ("SIGHUP", [signal.SIGHUP, signal.SIGTERM])):
+        d, env = sandbox(bin_dir, work, label)
+        log = end_while_measuring(d, env, label, signals)
+        kept = glob.glob(os.path.join(d, "Quandrell_*"))
+        if len(kept) != 1 or not kept[0].endswith(".qdl"):
+            fail("%s: the data folder holds %r, expected one data file" % (label, kept))
+        path = kept[0]
+        run_oracle.memory(path, CHANNELS, FRAMES)
+        saved = log.find(", Save file: " + path + "\"\r\n")
+        if saved < 0 or log.find(", Off\r\n", saved) < 0:
+            fail("%s: the usage log does not name %s before its \"Off\" line" % (label, path))
+        boxes = next_start(d, env, label, "boxes-next.txt")
+        if path not in boxes or "Несохранённые данные записаны в файл:" not in boxes:
+            fail("%s: the next start did not name %s:\n%s" % (label, path, boxes))
+        if os.path.exists(os.path.join(d, "Quandrell.kept")):
+            fail(label + ": the list of kept records is still there after the start that told of it")
+        if path in next_start(d, env, label, "boxes-after.txt"):
+            fail(label + ": a second start named the file again")
+
+    label = "a file that cannot be written"
+    d, env = sandbox(bin_dir, work, "limited")
+    log = end_while_measuring(d, env, label, [signal.SIGTERM], limited=True)
+    left = glob.glob(os.path.join(d, "Quandrell_*")) + glob.glob(os.path.join(d, ".Quandrell_*"))
+    if left:
+        fail("%s: left %r behind" % (label, left))
+    if ", Save file failed: " + os.path.join(d, "Quandrell_") not in log:
+        fail(label + ": the usage log gives no reason:\n" + log)
+    boxes = next_start(d, env, label, "boxes-next.txt")
+    if "Несохранённые данные не удалось записать в файл:\r\n" + os.path.join(d, "Quandrell_") not in boxes:
+        fail("%s: the next start did not say so:\n%s" % (label, boxes))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

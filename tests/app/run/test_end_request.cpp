@@ -1,0 +1,346 @@
+// The end of the program by the system (SIGTERM, SIGHUP) with a record held in memory that is not
+// saved: nobody answers the close's question, so the record is written into a data file of the
+// data folder before the close, the usage log names it and the next start tells the user once.
+// The file is read back by the independent Python reader and compared with the memory.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <csignal>
+#include <tuple>
+
+#include <sys/resource.h>
+
+#include "E140Simulator.h"
+#include "Modules.h"
+#include "RunFixture.h"
+#include "TestSupport.h"
+#include "files/modFile.h"
+#include "mainwin/EndRequests.h"
+#include "mainwin/KeptRecords.h"
+#include "model/RunState.h"
+#include "model/modStart.h"
+#include "settings/SettingsKeys.h"
+#include "shell/DataFolder.h"
+#include "shell/TerminationSignals.h"
+
+using namespace runtest;
+using Phase = modMain::RunState::Phase;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The data files in a folder.
+QStringList dataFiles(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.qdl")}, QDir::Files, QDir::Name);
+}
+
+// The boxes of a start that name a path.
+int boxesNaming(const std::vector<platform::MessageRequest>& boxes, const QString& path)
+{
+    int n = 0;
+    for (const auto& box : boxes) n += box.text.contains(path) ? 1 : 0;
+    return n;
+}
+
+class EndRequestTest : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        // A clean last run (no countdown) and no tip of the day.
+        store->writeText(settingskeys::Config, settingskeys::GoodRun, QStringLiteral("1"));
+        store->writeBool(settingskeys::Config, QStringLiteral("Advice"), false);
+        w->Form_Load();
+        ASSERT_TRUE(w->IsLoaded());
+        g->DataSave = true;
+        g->ReminderFileSave = true;
+        g->PathFileData = dir + QStringLiteral("/earlier.qdl");
+        store->writeText(QStringLiteral("Recent"), QStringLiteral("1"), g->PathFileData);
+        store->writeText(settingskeys::Config, QStringLiteral("PathFileData"), g->PathFileData);
+    }
+
+    // A record in memory of channels 1, 3 and 6 streamed from the ramp; `stop` ends the
+    // measurement through its command, else it still runs. With `failingStop` the module's stop
+    // fails.
+    void measure(bool stop, bool failingStop = false)
+    {
+        g->DataSave = true;  // a record saved before: no question at the start
+        module("signal = ramp\nclock = virtual");
+        if (failingStop) E140SimFailStep(E140StepRelease, 2);  // the revision query releases first
+        streaming({1, 3, 6}, 2048, 512);
+        pressRecord();
+        ASSERT_EQ(w->run().phase(), Phase::Measuring);
+        for (int b = 0; b < 5; ++b) feed(512 * 3);
+        tick();
+        if (!stop) return;
+        pressRecord();
+        tick();
+        ASSERT_EQ(w->run().phase(), Phase::Idle);
+        ASSERT_FALSE(g->DataSave);
+    }
+
+    // The system's request: the signal to this process (`times` times), then the event loop
+    // until the main window has closed. False when it did not close within 20 seconds.
+    bool endBy(int signal, int times = 1)
+    {
+        mainwin::CloseOnTerminationSignals(*w);
+        auto* requests = w->findChild<platform::TerminationSignals*>();
+        if (!requests || !requests->installed()) return false;
+        for (int i = 0; i < times; ++i) ::raise(signal);
+        return waitForTheClose();
+    }
+
+    bool waitForTheClose()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (w->isVisible() && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return !w->isVisible();
+    }
+
+    // "" when the data file holds exactly the frames in memory of channels 1, 3 and 6 (read by
+    // the independent reader); else what differs.
+    std::string fileHoldsTheMemory(const QString& file)
+    {
+        const QString dump = storeDump(QStringLiteral("memory.i16"));
+        if (dump.isEmpty()) return "no dump";
+        const Oracle o = oracle({QStringLiteral("memory"), file, QStringLiteral("0,2,5"), QString::number(g->DataN), dump});
+        return o.code == 0 ? std::string() : o.err + o.out;
+    }
+
+    // The next start of the program on the same settings and data folder.
+    void startAgain()
+    {
+        // A window still open is closed as the user closes it (the clean-exit marker again).
+        if (w->isVisible()) w->close();
+        w.reset();
+        boxes.shown.clear();
+        w = std::make_unique<frmMain>(*g, *store);
+        modules::RegisterAll(w->registry(), w->context());
+        w->UpdateAvailability();
+        w->Form_Load();
+    }
+};
+
+struct EndCase {
+    int signal;
+    bool measuring;  // the request comes while the measurement runs
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << (c.signal == SIGTERM ? "SIGTERM" : "SIGHUP") << (c.measuring ? " while measuring" : "");
+}
+
+class EndRequestCases : public EndRequestTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndRequestCases, TheRecordIsKeptInTheDataFolderAndTheNextStartNamesIt)
+{
+    const EndCase c = GetParam();
+    measure(!c.measuring);
+    const QString before = g->PathFileData;
+    // A second request while the first is handled changes nothing.
+    ASSERT_TRUE(endBy(c.signal, 2));
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_EQ(E140SimOpenInstances(), 0);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+
+    const QStringList files = dataFiles(dir);
+    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Quandrell_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.qdl$"))
+                    .match(files[0])
+                    .hasMatch())
+        << files[0].toStdString();
+    const QString kept = dir + u'/' + files[0];
+    EXPECT_EQ(fileHoldsTheMemory(kept), "");
+    // Nothing else changed: the current file, the unsaved state, the recent files.
+    EXPECT_EQ(g->PathFileData, before);
+    EXPECT_FALSE(g->DataSave);
+    EXPECT_EQ(settingsCheck({QStringLiteral("Config/GoodRun=1"), QStringLiteral("Recent/1=") + before,
+                             QStringLiteral("Config/PathFileData=") + before}),
+              "");
+    // The log names the file before its "Off" line.
+    const QString log = QString::fromUtf8(readAll(dir + QStringLiteral("/Quandrell.log")));
+    const qsizetype saved = log.indexOf(QStringLiteral(", Save file: ") + kept + QStringLiteral("\"\r\n"));
+    EXPECT_GE(saved, 0) << log.toStdString();
+    EXPECT_GT(log.indexOf(QStringLiteral(", Off\r\n")), saved);
+
+    // The next start tells where the record is, once.
+    startAgain();
+    ASSERT_EQ(boxesNaming(boxes.shown, kept), 1);
+    EXPECT_EQ(boxes.shown[0].text,
+              QStringLiteral("Программа была закрыта системой. Несохранённые данные записаны в файл:\r\n") + kept);
+    EXPECT_EQ(boxes.shown[0].title, modText::TextMessage(5));
+    EXPECT_EQ(boxes.shown[0].icon(), platform::MbInformation);
+    EXPECT_NE(g->PathFileData, kept);  // told of, not opened
+    startAgain();
+    EXPECT_EQ(boxesNaming(boxes.shown, kept), 0);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndRequestCases,
+                         ::testing::Values(EndCase{SIGTERM, false}, EndCase{SIGHUP, false}, EndCase{SIGTERM, true},
+                                           EndCase{SIGHUP, true}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) {
+                             return std::string(info.param.signal == SIGTERM ? "Term" : "Hup") +
+                                    (info.param.measuring ? "WhileMeasuring" : "Idle");
+                         });
+
+// The record is kept only where the close would have asked about it, and only when it holds
+// samples; keeping it changes nothing but the new file, the log and the list for the next start.
+TEST_F(EndRequestTest, OnlyAnUnsavedRecordInMemoryIsKeptAndNothingElseChanges)
+{
+    measure(true);
+    const QDateTime at(QDate(2024, 12, 10), QTime(15, 17, 3));
+    struct Case {
+        const char* what;
+        void (*set)(modMain::GlobalState&);
+    };
+    const Case nothing[] = {
+        {"saved", [](modMain::GlobalState& s) { s.DataSave = true; }},
+        {"the reminder off", [](modMain::GlobalState& s) { s.ReminderFileSave = false; }},
+        {"a continuous record", [](modMain::GlobalState& s) { s.ModeRec = 0; }},
+        {"no frame", [](modMain::GlobalState& s) { s.DataN = 0; }},
+        {"no channel", [](modMain::GlobalState& s) { s.ChannelOn.fill(0); }},
+    };
+    const auto unsaved = std::tuple(g->DataSave, g->ReminderFileSave, g->ModeRec, g->DataN, g->ChannelOn);
+    for (const Case& c : nothing) {
+        c.set(*g);
+        EXPECT_TRUE(mainwin::KeepRecordAtEnd(*g, at).isEmpty()) << c.what;
+        std::tie(g->DataSave, g->ReminderFileSave, g->ModeRec, g->DataN, g->ChannelOn) = unsaved;
+    }
+    EXPECT_TRUE(dataFiles(dir).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(platform::keptRecordsListPath()));
+
+    store->sync();
+    const QByteArray settings = readAll(store->path());
+    const auto header = modFile::Records().FileHeader;
+    const int32_t version = g->FileVersionMinor = 7;  // as read from an older file
+    const QString first = mainwin::KeepRecordAtEnd(*g, at);
+    EXPECT_EQ(first, dir + QStringLiteral("/Quandrell_2024-12-10_15-17-03.qdl"));
+    EXPECT_EQ(fileHoldsTheMemory(first), "");
+    // A second end in the same second takes a name of its own and leaves the first file.
+    const QByteArray firstBytes = readAll(first);
+    const QString second = mainwin::KeepRecordAtEnd(*g, at);
+    EXPECT_EQ(second, dir + QStringLiteral("/Quandrell_2024-12-10_15-17-03_2.qdl"));
+    EXPECT_EQ(readAll(first), firstBytes);
+
+    store->sync();
+    EXPECT_EQ(readAll(store->path()), settings);
+    EXPECT_EQ(g->FileVersionMinor, version);
+    EXPECT_TRUE(modFile::Records().FileHeader == header);
+    EXPECT_FALSE(g->DataSave);
+    EXPECT_EQ(g->PathFileData, dir + QStringLiteral("/earlier.qdl"));
+    EXPECT_TRUE(boxes.shown.empty());
+    // Both are told of at the next start, in one box.
+    mainwin::TellRecordsKeptAtEnd();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxesNaming(boxes.shown, first), 1);
+    EXPECT_EQ(boxesNaming(boxes.shown, second), 1);
+}
+
+// A file that cannot be written (here: larger than the process may write, as on a full disk)
+// leaves no file, not even half of one; the log and the next start say so with the reason, and
+// the end goes on.
+TEST_F(EndRequestTest, AFileThatCannotBeWrittenIsLoggedAndToldWithItsReason)
+{
+    measure(true);
+    const QDateTime at(QDate(2024, 12, 10), QTime(15, 17, 3));
+    const QString path = dir + QStringLiteral("/Quandrell_2024-12-10_15-17-03.qdl");
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousAction = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 16384;  // the log and the list fit, a header does not
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString kept = mainwin::KeepRecordAtEnd(*g, at);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousAction);
+
+    EXPECT_TRUE(kept.isEmpty());
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("Quandrell_*")}, QDir::Files | QDir::Hidden), QStringList());
+    const QString log = QString::fromUtf8(readAll(dir + QStringLiteral("/Quandrell.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral(", Save file failed: ") + path + QStringLiteral(", "))) << log.toStdString();
+
+    mainwin::TellRecordsKeptAtEnd();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const QString named =
+        QStringLiteral("Программа была закрыта системой. Несохранённые данные не удалось записать в файл:\r\n") + path +
+        QStringLiteral("\r\n");
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(named)) << boxes.shown[0].text.toStdString();
+    EXPECT_GT(boxes.shown[0].text.size(), named.size());  // the reason follows
+    EXPECT_EQ(boxes.shown[0].icon(), platform::MbExclamation);
+    mainwin::TellRecordsKeptAtEnd();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// The next start passes over what no end wrote: a file the user has removed since, and lines
+// that are no entry.
+TEST(KeptRecordsText, RemovedFilesAndForeignLinesAreNotTold)
+{
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    const QString present = dir + QStringLiteral("/a.qdl");
+    QFile(present).open(QIODevice::WriteOnly);
+    const QByteArray list = "{\"path\":\"" + present.toUtf8() + "\"}\n" + "{\"path\":\"" + dir.toUtf8() +
+                            "/gone.qdl\"}\n" + "not json\n{\"other\":1}\n\n";
+    const mainwin::KeptRecordsNotice notice = mainwin::KeptRecordsText(list);
+    EXPECT_EQ(notice.text,
+              QStringLiteral("Программа была закрыта системой. Несохранённые данные записаны в файл:\r\n") + present);
+    EXPECT_FALSE(notice.failed);
+    EXPECT_TRUE(mainwin::KeptRecordsText("{\"path\":\"/x/gone.qdl\"}\ngarbage").text.isEmpty());
+}
+
+// The request's close waits for nobody: a box open when it comes (the unsaved-data question of
+// "Открыть ...") is cancelled, and one that the close itself opens (the failed stop of the
+// measurement reports its code) is cancelled too. The record is kept either way. The boxes are
+// real windows here.
+TEST_F(EndRequestTest, BoxesOpenAtTheRequestOrOpenedByItsCloseAreCancelled)
+{
+    platform::WidgetMessageSink realBoxes;
+    platform::setMessageSink(&realBoxes);
+    // A box still open after 15 seconds fails the test instead of holding it.
+    bool stuck = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&stuck] {
+        stuck = true;
+        while (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+    });
+
+    for (const bool failingStop : {false, true}) {
+        SCOPED_TRACE(failingStop ? "a failed stop" : "the question of Open");
+        if (failingStop) {
+            platform::setMessageSink(&boxes);  // the start's notice of the first case
+            startAgain();
+            platform::setMessageSink(&realBoxes);
+            measure(false, true);
+            watchdog.start(15000);
+            EXPECT_TRUE(endBy(SIGTERM));
+        } else {
+            measure(true);
+            mainwin::CloseOnTerminationSignals(*w);
+            QTimer::singleShot(200, [] { ::raise(SIGTERM); });
+            watchdog.start(15000);
+            w->Click(QStringLiteral("mnuFileOpen"));  // returns once the request has answered No
+            EXPECT_TRUE(waitForTheClose());
+        }
+        watchdog.stop();
+        EXPECT_FALSE(stuck);
+        EXPECT_EQ(dataFiles(dir).size(), failingStop ? 2 : 1);
+    }
+    platform::setMessageSink(&boxes);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+"""The real program in a folder of its own, for the test scripts that run it as a user's system
+does: the program and its two libraries copied into the folder (which is then also its data
+folder: the usage log and the data files it keeps land there), a settings file, and the
+environment of a run without a display and without a person.
+"""
+import configparser
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+FILES = ("Quandrell", "libQuandrell.so", "libLusbapi.so")
+
+
+def fail(message):
+    sys.stderr.write(message + "\n")
+    sys.exit(1)
+
+
+def wait_for(condition, seconds, what):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return
+        time.sleep(0.1)
+    fail("gave up waiting for " + what)
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace", newline="") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def setting(ini, section, key):
+    """A key of the settings file as configparser reads it; None when missing or unreadable."""
+    parser = configparser.RawConfigParser(strict=False)
+    parser.optionxform = str
+    try:
+        parser.read(ini, encoding="utf-8")
+    except configparser.Error:
+        return None
+    return parser.get(section, key, fallback=None)
+
+
+def sandbox(bin_dir, work, name, ini_text, **env_values):
+    """The folder WORK/NAME made afresh with the program and the settings file q.ini holding
+    INI_TEXT; returns the folder and the environment of a run (real message boxes unless
+    QUANDRELL_MESSAGE_LOG is given, the offscreen platform, the folder's own runtime and
+    desktop data folders) with ENV_VALUES added."""
+    d = os.path.join(work, name)
+    shutil.rmtree(d, ignore_errors=True)
+    os.makedirs(os.path.join(d, "runtime"), mode=0o700)
+    for f in FILES:
+        shutil.copy2(os.path.join(bin_dir, f), d)
+    with open(os.path.join(d, "q.ini"), "w", encoding="utf-8") as f:
+        f.write(ini_text)
+    env = dict(os.environ)
+    env.pop("QUANDRELL_MESSAGE_LOG", None)
+    env.update(QT_QPA_PLATFORM="offscreen", QUANDRELL_SETTINGS=os.path.join(d, "q.ini"),
+               XDG_RUNTIME_DIR=os.path.join(d, "runtime"), XDG_DATA_HOME=os.path.join(d, "xdg"))
+    env.update(env_values)
+    return d, env
+
+
+def end_by_signals(program, d, label, signals, seconds=120):
+    """Sends the signals to the running program (a moment apart) and checks the normal end: exit
+    code 0, Config GoodRun = 1 and the usage log ending with its "Off" line. Returns the log."""
+    try:
+        for s in signals:
+            program.send_signal(s)
+            time.sleep(0.02)
+        code = program.wait(seconds)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+        fail(label + ": the request did not end the program")
+    if code != 0:
+        fail("%s: exit code %r" % (label, code))
+    ini = os.path.join(d, "q.ini")
+    if setting(ini, "Config", "GoodRun") != "1":
+        fail("%s: Config GoodRun is %r after the end" % (label, setting(ini, "Config", "GoodRun")))
+    log = read(os.path.join(d, "Quandrell.log"))
+    if not log.endswith(", Off\r\n\"\r\n"):
+        fail(label + ": no \"Off\" line at the end of the usage log")
+    return log

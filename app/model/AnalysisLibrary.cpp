@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "model/ChannelTypes.h"
 #include "model/DllBinding.h"
@@ -146,43 +147,84 @@ struct AnalysisLibrary::ChannelWorks {
     std::vector<std::unique_ptr<Work>> works;
 };
 
+namespace {
+
+// What the spectrum of a recompute is computed from besides the store: the channel the shared
+// arrays end on and every setting the computation reads. Two computations of one key over one
+// store leave the same arrays and values (a partner computed before the channel leaves nothing
+// of its own: the channel's computation clears the arrays and, over the same window, writes the
+// same values).
+struct SpectrumKey {
+    int32_t channel = 0;
+    bool computeSpectrum = false;
+    int32_t dataN = 0, selectBegin = 0, selectEnd = 0, windowBegin = 0, windowEnd = 0;
+    int32_t removeMean = 0, fftLimit = 0, rate = 0, type = 0;
+    uint32_t sens = 0;  // the sensitivity's bits
+    bool operator==(const SpectrumKey&) const = default;
+};
+
+SpectrumKey keyOf(const GlobalState& g, int32_t channel, bool computeSpectrum)
+{
+    const std::size_t c = ChannelSlot(channel);
+    return {channel,        computeSpectrum,
+            g.DataN,        g.SelectBegin,
+            g.SelectEnd,    g.WindowBegin,
+            g.WindowEnd,    g.StatusFilterConst ? -1 : 0,
+            g.BlockSizeFFT, g.FreqDesc,
+            g.ChannelType[c], std::bit_cast<uint32_t>(g.ChannelSens[c])};
+}
+
+}  // namespace
+
 // The spectrum of a recompute while measuring, computed on a thread of its own. The thread gets
 // its inputs by value and the store's address: the store is only read meanwhile (whoever writes
 // it waits for the thread first, see readingStore). It computes into five arrays of its own and
-// hands them back with the three values; the program's thread swaps them with the shared arrays,
-// whose old contents become the next computation's work arrays.
+// hands them back with the three values; the program's thread keeps them as the spectrum shown
+// and swaps them with the shared arrays, whose old contents become work arrays again.
 struct AnalysisLibrary::Background {
     struct Arrays {
         ZeroPagedArray<double> fftRe{SpectrumArrayN}, fftIm{SpectrumArrayN}, spectrRe{SpectrumArrayN},
             spectrIm{SpectrumArrayN}, spectrum{SpectrumArrayN};
+
+        void swapWith(GlobalState& g)
+        {
+            std::swap(g.FFTRe, fftRe);
+            std::swap(g.FFTIm, fftIm);
+            std::swap(g.SpectrRe, spectrRe);
+            std::swap(g.SpectrIm, spectrIm);
+            std::swap(g.SpectrData, spectrum);
+        }
     };
     // What AccountSpectrFull of the channels reads of the state, as it stood at the start.
     struct Job {
         std::vector<int32_t> channels;
-        bool computeSpectrum = false;
+        SpectrumKey key;
+        uint64_t store = 0;
         const int16_t* frames = nullptr;
-        int32_t dataN = 0, selectBegin = 0, selectEnd = 0, windowBegin = 0, windowEnd = 0;
-        int32_t removeMean = 0, fftLimit = 0, rate = 0, pulseCount = 0;
+        int32_t pulseCount = 0;
         std::array<int32_t, OtmetchickPosMax> pulses{};
         PerChannel<int32_t> channelType{}, channelZero{};
         PerChannel<float> channelSens{};
         double stepDesc = 0;
         int32_t lineCount = 0, spectrMax = 0;
     };
-    struct Result {
-        std::unique_ptr<Arrays> arrays;
+    // A spectrum of a recompute with what it was computed from.
+    struct Spectrum {
+        std::unique_ptr<Arrays> arrays;  // none: the shared arrays hold it
         double stepDesc = 0;
         int32_t lineCount = 0, spectrMax = 0;
-        uint64_t generation = 0;
+        SpectrumKey key;
+        uint64_t store = 0;  // the store's change count when it was read
     };
 
     std::thread thread;
     std::atomic<bool> ended{true};
-    Result result;      // the thread's, until it has been joined
-    bool running = false;  // the rest belongs to the program's thread
-    bool finished = false;  // result holds an ended computation not yet applied
-    uint64_t generation = 0;  // counts the spectra computed on the program's thread
-    std::unique_ptr<Arrays> spare;
+    Spectrum result;        // the thread's, until it has been joined
+    bool running = false;   // the rest belongs to the program's thread
+    bool finished = false;  // result holds an ended computation not yet looked at
+    bool shown = false;     // kept holds the spectrum the recompute shows
+    Spectrum kept;
+    std::vector<std::unique_ptr<Arrays>> spares;
 
     void join()
     {
@@ -190,6 +232,40 @@ struct AnalysisLibrary::Background {
         thread.join();
         running = false;
         finished = true;
+    }
+    std::unique_ptr<Arrays> spare()
+    {
+        if (spares.empty()) return std::make_unique<Arrays>();
+        std::unique_ptr<Arrays> a = std::move(spares.back());
+        spares.pop_back();
+        return a;
+    }
+    void giveBack(std::unique_ptr<Arrays> a)
+    {
+        if (a) spares.push_back(std::move(a));
+    }
+    void forgetShown()
+    {
+        giveBack(std::move(kept.arrays));
+        shown = false;
+    }
+    // `s` becomes the spectrum shown; the one shown before is forgotten.
+    void show(Spectrum&& s)
+    {
+        forgetShown();
+        kept = std::move(s);
+        shown = true;
+    }
+    // The spectrum shown, into the shared arrays (unless they still hold it) and values.
+    void putShown(GlobalState& g)
+    {
+        if (kept.arrays) {
+            kept.arrays->swapWith(g);
+            giveBack(std::move(kept.arrays));
+        }
+        g.StepDesc = kept.stepDesc;
+        g.SpectrLineN = kept.lineCount;
+        g.SpectrMax = kept.spectrMax;
     }
 };
 
@@ -203,9 +279,13 @@ AnalysisLibrary::~AnalysisLibrary()
     background_->join();
 }
 
-void AnalysisLibrary::spectrumComputedHere()
+void AnalysisLibrary::keepShownSpectrum(GlobalState& g)
 {
-    ++background_->generation;
+    Background& b = *background_;
+    if (!b.shown || b.kept.arrays) return;
+    std::unique_ptr<Background::Arrays> a = b.spare();
+    a->swapWith(g);
+    b.kept.arrays = std::move(a);
 }
 
 bool AnalysisLibrary::readingStore()
@@ -223,16 +303,17 @@ void AnalysisLibrary::finishReading()
 void AnalysisLibrary::AccountSpectrChannels(GlobalState& g, const std::vector<int32_t>& channels,
                                             bool computeSpectrum)
 {
+    Background& b = *background_;
     const auto spectrFn = dll::LiveAccountSpectrFull.bound();
     const bool displacement = std::any_of(channels.begin(), channels.end(), [&](int32_t ch) {
         return IsChannelNumber(ch) && g.ChannelType[ChannelSlot(ch)] == channeltype::Displacement;
     });
     if (!live_ || displacement || !spectrFn || channels.empty() ||
         !std::all_of(channels.begin(), channels.end(), IsChannelNumber)) {
+        b.forgetShown();
         for (int32_t channel : channels) AccountSpectrFull(g, channel, computeSpectrum);
         return;
     }
-    Background& b = *background_;
     // The DC levels of the store as it now stands, from the running sums: nothing else is
     // computed without a block length, and no array is touched.
     for (int32_t channel : channels) {
@@ -244,39 +325,37 @@ void AnalysisLibrary::AccountSpectrChannels(GlobalState& g, const std::vector<in
                  g.ChannelSens.data(), g.OtmetchickN, g.OtmetchickPos.data(), 0);
     }
 
-    // The spectrum computed since the previous call, unless one was computed here meanwhile.
+    // The spectrum computed since the previous call is shown when it was computed for this
+    // channel and these settings from a store no older than the one of the spectrum shown.
+    const SpectrumKey key = keyOf(g, channels.back(), computeSpectrum);
     readingStore();
     if (b.finished) {
         b.finished = false;
-        Background::Result& r = b.result;
-        if (r.generation == b.generation) {
-            Background::Arrays& a = *r.arrays;
-            std::swap(g.FFTRe, a.fftRe);
-            std::swap(g.FFTIm, a.fftIm);
-            std::swap(g.SpectrRe, a.spectrRe);
-            std::swap(g.SpectrIm, a.spectrIm);
-            std::swap(g.SpectrData, a.spectrum);
-            g.StepDesc = r.stepDesc;
-            g.SpectrLineN = r.lineCount;
-            g.SpectrMax = r.spectrMax;
+        Background::Spectrum& r = b.result;
+        const bool older = b.shown && b.kept.key == key && b.kept.store > r.store;
+        if (r.key == key && !older) {
+            b.show(std::move(r));
+        } else {
+            b.giveBack(std::move(r.arrays));
         }
-        b.spare = std::move(r.arrays);
     }
-    if (b.running) return;
-
-    // The next one, from the store as it now stands.
+    const auto computeHere = [&] {
+        b.forgetShown();
+        for (int32_t channel : channels) AccountSpectrFull(g, channel, computeSpectrum);
+        b.show({nullptr, g.StepDesc, g.SpectrLineN, g.SpectrMax, key, storeChanges_});
+    };
+    if (b.shown && b.kept.key == key) {
+        b.putShown(g);
+    } else {
+        computeHere();
+    }
+    // The next one, from the store as it now stands (unless the one shown was computed from it).
+    if (b.running || b.kept.store == storeChanges_) return;
     auto job = std::make_unique<Background::Job>();
     job->channels = channels;
-    job->computeSpectrum = computeSpectrum;
+    job->key = key;
+    job->store = storeChanges_;
     job->frames = g.DataSignal.data();
-    job->dataN = g.DataN;
-    job->selectBegin = g.SelectBegin;
-    job->selectEnd = g.SelectEnd;
-    job->windowBegin = g.WindowBegin;
-    job->windowEnd = g.WindowEnd;
-    job->removeMean = g.StatusFilterConst ? -1 : 0;
-    job->fftLimit = g.BlockSizeFFT;
-    job->rate = g.FreqDesc;
     job->pulseCount = g.OtmetchickN;
     job->pulses = g.OtmetchickPos;
     job->channelType = g.ChannelType;
@@ -285,33 +364,33 @@ void AnalysisLibrary::AccountSpectrChannels(GlobalState& g, const std::vector<in
     job->stepDesc = g.StepDesc;
     job->lineCount = g.SpectrLineN;
     job->spectrMax = g.SpectrMax;
-    std::unique_ptr<Background::Arrays> arrays = b.spare ? std::move(b.spare) : std::make_unique<Background::Arrays>();
-    const uint64_t generation = b.generation;
+    std::unique_ptr<Background::Arrays> arrays = b.spare();
     b.ended.store(false, std::memory_order_relaxed);
     try {
-        b.thread = std::thread([&b, spectrFn, generation, job = std::move(job), arrays = std::move(arrays)]() mutable {
+        b.thread = std::thread([&b, spectrFn, job = std::move(job), arrays = std::move(arrays)]() mutable {
             Background::Job& j = *job;
+            const SpectrumKey& k = j.key;
             Background::Arrays& a = *arrays;
             for (int32_t channel : j.channels)
                 spectrFn(a.fftRe.data(), a.fftIm.data(), a.spectrRe.data(), a.spectrIm.data(), a.spectrum.data(),
-                         j.selectBegin, j.selectEnd, j.windowBegin, j.windowEnd, DataNGlobal, j.dataN, j.frames,
-                         channel, j.channelZero.data(), j.channelType.data(), j.removeMean, j.fftLimit, &j.stepDesc,
-                         j.rate, &j.lineCount, &j.spectrMax, j.channelSens.data(), j.pulseCount, j.pulses.data(),
-                         j.computeSpectrum ? -1 : 0);
-            b.result = {std::move(arrays), j.stepDesc, j.lineCount, j.spectrMax, generation};
+                         k.selectBegin, k.selectEnd, k.windowBegin, k.windowEnd, DataNGlobal, k.dataN, j.frames,
+                         channel, j.channelZero.data(), j.channelType.data(), k.removeMean, k.fftLimit, &j.stepDesc,
+                         k.rate, &j.lineCount, &j.spectrMax, j.channelSens.data(), j.pulseCount, j.pulses.data(),
+                         k.computeSpectrum ? -1 : 0);
+            b.result = {std::move(arrays), j.stepDesc, j.lineCount, j.spectrMax, k, j.store};
             b.ended.store(true, std::memory_order_release);
         });
         b.running = true;
     } catch (const std::system_error&) {
-        // No thread to be had: the spectrum now, here.
+        // No thread to be had: the spectrum of this store now, here.
         b.ended.store(true, std::memory_order_relaxed);
-        for (int32_t channel : channels) AccountSpectrFull(g, channel, computeSpectrum);
+        computeHere();
     }
 }
 
 int32_t AnalysisLibrary::AccountSpectrFull(GlobalState& g, int32_t channel, bool computeSpectrum)
 {
-    spectrumComputedHere();
+    keepShownSpectrum(g);
     auto& spectr = live_ ? dll::LiveAccountSpectrFull : dll::AccountSpectrFull;
     return spectrFull(spectr, g, sharedOutputs(g), channel, computeSpectrum);
 }
@@ -385,7 +464,7 @@ void AnalysisLibrary::AccountChannels(GlobalState& g, const std::vector<int32_t>
         return;
     }
 
-    spectrumComputedHere();
+    keepShownSpectrum(g);
     // Every work starts from the state as it is before any channel runs.
     std::vector<std::unique_ptr<ChannelWorks::Work>>& works = works_->works;
     while (works.size() < threads) works.push_back(std::make_unique<ChannelWorks::Work>());
@@ -463,6 +542,7 @@ int32_t AnalysisLibrary::AccountChannelConnect(GlobalState& g)
 void AnalysisLibrary::FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame,
                                     int32_t sameFrom)
 {
+    ++storeChanges_;
     dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, shift, fromFrame, toFrame, equalTailKnown_ ? sameFrom : 0);
 }
 
@@ -475,8 +555,12 @@ void AnalysisLibrary::SamplesRewritten(GlobalState& g)
 
 void AnalysisLibrary::setLive(bool on)
 {
-    background_->join();
-    background_->finished = false;
+    Background& b = *background_;
+    b.join();
+    if (b.finished) b.giveBack(std::move(b.result.arrays));
+    b.finished = false;
+    b.forgetShown();
+    ++storeChanges_;
     live_ = on;
     equalTailKnown_ = true;
     dll::LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);

@@ -83,12 +83,17 @@ public:
     bool live() const { return live_; }
 
     // The spectrum step of a recompute: AccountSpectrFull of each of `channels` in the listed
-    // order. While a measurement runs (live) the DC levels are computed at once and the rest on
-    // a thread of its own from the store as it now stands; what the calls one after the other
-    // leave in the shared spectrum arrays, the line spacing, the line count and the largest line
-    // over that store is applied by a later call, the first after the computation has ended,
-    // unless a spectrum was computed here meanwhile. A spectrum of type 1 (its band levels need
-    // the transform of the calling thread), or no live run: the calls one after the other, now.
+    // order, the shown channel last (the shared spectrum arrays end on it). While a measurement
+    // runs (live) the DC levels are computed at once and the rest on a thread of its own from the
+    // store as it now stands; the shared spectrum arrays, the line spacing, the line count and
+    // the largest line then hold the spectrum of the shown channel computed last, from this store
+    // or an earlier one: the latest one computed for the same channel and settings. A spectrum
+    // computed for other settings or another channel is never shown in its place; when none
+    // was computed for these (the first recompute of a run, another channel, other settings),
+    // it is computed here, now. Spectra computed meanwhile for other channels (the table's
+    // rows, the orbit's pair) may leave their results in the shared arrays; the next call puts
+    // the shown channel's back. A spectrum of type 1 (its band levels need the transform of the
+    // calling thread), or no live run: the calls one after the other, now.
     virtual void AccountSpectrChannels(GlobalState& g, const std::vector<int32_t>& channels, bool computeSpectrum);
     // A spectrum is being computed from the sample store on the other thread: the store must not
     // be written until it has ended.
@@ -104,10 +109,12 @@ protected:
 private:
     struct ChannelWorks;
     struct Background;
-    // A spectrum computed here: one computed on the other thread is no longer the latest.
-    void spectrumComputedHere();
+    // The shared spectrum arrays are about to be written by a computation of their own: the
+    // spectrum shown from them moves to arrays of the library's until the next recompute.
+    void keepShownSpectrum(GlobalState& g);
     bool live_ = false;
     bool equalTailKnown_ = true;  // the run's store was not rewritten in place
+    uint64_t storeChanges_ = 0;   // counts the changes of the store while live
     std::unique_ptr<ChannelWorks> works_;  // the threads' work arrays, kept from call to call
     std::unique_ptr<Background> background_;  // the spectrum computed while measuring
 };

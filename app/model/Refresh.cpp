@@ -81,6 +81,16 @@ void accountParameters(AppContext& c, const RefreshPass& p)
     if (const int32_t active = ActiveChannelOrNone(c.g)) parameterValues(c, active, false);
 }
 
+// The spectrum step of a recompute: the spectra of the listed channels, the active channel
+// last, so that the shared arrays end on the channel whose name every view shows (while
+// measuring, the one computed last for it, see AccountSpectrChannels).
+void spectrumStep(AppContext& c, const std::vector<int32_t>& channels)
+{
+    GlobalState& g = c.g;
+    if (usableBlockSize(g.BlockSizeFFT))
+        c.lib.AccountSpectrChannels(g, channels, g.ViewSpectrOpen || c.host.isChecked(kSignalParameterLine));
+}
+
 void refreshView(AppContext& c, ViewKind kind, const RefreshPass& p)
 {
     if (IRefreshTarget* t = c.views.get(kind)) t->refreshAll(p);
@@ -120,8 +130,7 @@ void RefreshAll(AppContext& c, int32_t mode)
             std::vector<int32_t> channels;
             if (g.ViewTraectoriaOpen && active < ChannelLimit(g)) channels.push_back(active + 1);
             channels.push_back(active);
-            if (usableBlockSize(g.BlockSizeFFT))
-                c.lib.AccountSpectrChannels(g, channels, g.ViewSpectrOpen || c.host.isChecked(kSignalParameterLine));
+            spectrumStep(c, channels);
         }
     }
 
@@ -174,7 +183,7 @@ void RefreshActiveChannel(AppContext& c)
     const int32_t active = ActiveChannelOrNone(g);
     if (!active || activeType(g) == channeltype::Marker) return;
     const RefreshPass p = passFor(c, 0);
-    AccountSpectrChannel(c, active);
+    spectrumStep(c, {active});
     accountParameters(c, p);
     refreshActiveView(c, ViewKind::Spectr, p);
     if (p.signalParameterLine) refreshActiveView(c, ViewKind::Signal, p);

@@ -64,6 +64,15 @@ void RunTest::streaming(std::initializer_list<int> numbers, int32_t frames, int3
     g->BufferRefreshN = block;
 }
 
+void RunTest::analysed(int32_t rate)
+{
+    g->FreqDescR = rate;
+    g->WindowBegin = 1;
+    g->WindowEnd = g->DataN;
+    g->OtmetchickAuto = 1;
+    g->StatusFilterConst = true;
+}
+
 void RunTest::recording(std::initializer_list<int> numbers, int32_t freqADC, const QString& name)
 {
     channels(numbers);

@@ -34,6 +34,11 @@ protected:
     // filled in blocks of `block` frames.
     void streaming(std::initializer_list<int> numbers, int32_t frames, int32_t block);
 
+    // The analysis of a stream of `rate` frames a second per channel: the whole store is the
+    // visible window, the marker's level is found automatically and the spectra take off the
+    // DC level.
+    void analysed(int32_t rate);
+
     // Recording into a data file (ModeRec 0) of the given channels at freqADC over all channels,
     // into the record `name` in the temporary folder; PathFileData names an earlier file.
     void recording(std::initializer_list<int> numbers, int32_t freqADC, const QString& name);

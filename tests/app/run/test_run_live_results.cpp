@@ -158,11 +158,7 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
         g->ChannelType[modMain::ChannelSlot(5)] = 14;
         g->ChannelType[modMain::ChannelSlot(6)] = 15;
         modMain::AccountChannelOnN(*g);
-        g->FreqDescR = c.rate;
-        g->WindowBegin = 1;
-        g->WindowEnd = c.frames;
-        g->OtmetchickAuto = 1;
-        g->StatusFilterConst = true;  // the spectra take off the DC level
+        analysed(c.rate);
         pressRecord();
         ASSERT_EQ(w->run().phase(), Phase::Measuring);
         ASSERT_TRUE(w->context().lib.live());
@@ -324,11 +320,7 @@ TEST_F(RunTest, LiveSpectrumShowsTheFullComputationOverTheStoreItWasComputedFrom
     g->ChannelType[modMain::ChannelSlot(2)] = 0;  // the runout sensor analysed
     g->ChannelSens[modMain::ChannelSlot(2)] = 8.0f;
     g->ActiveChannel = 2;
-    g->FreqDescR = 2000;
-    g->WindowBegin = 1;
-    g->WindowEnd = 16384;
-    g->OtmetchickAuto = 1;
-    g->StatusFilterConst = true;
+    analysed(2000);
     w->launchWindow(names::frmViewSpectr);
     auto* view = w->findChild<spectrview::frmViewSpectr*>();
     ASSERT_NE(view, nullptr);

@@ -358,7 +358,7 @@ void MeasurementRun::stopSequence()
         int32_t scrolledAtStop = 0;
         status = StopLiveStream(scrolledAtStop);
         acquiring_ = false;
-        StreamCopy::end(g);
+        stream_.end(g);
         if (g.FreqDescR > 0)
             g.DateTimeRecord += static_cast<double>(static_cast<uint32_t>(scrolledInMemory)) / g.FreqDescR / 86400.0;
         ctx_.host.RefreshStatusBar();

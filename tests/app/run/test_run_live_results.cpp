@@ -3,7 +3,8 @@
 // tick they equal the full pass over the store as it then stands, on the simulated module's ramp
 // and hydro signals, through scrolls of the store and runs with other channels and rates. The
 // store, a ring while streaming that takes only the new frames, reads after every tick as the
-// library's whole copy of the same moment.
+// library's whole copy of the same moment; the slots of channels that are off keep their codes
+// in place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "RunFixture.h"
 #include "analysis/frmSetupSpectrumAnalyser.h"
 #include "analysis/frmViewSpectr.h"
+#include "mainwin/FileCommands.h"
 #include "model/AnalysisLibrary.h"
 #include "model/DllBinding.h"
 #include "model/RunState.h"
@@ -380,6 +382,74 @@ TEST_F(RunTest, LiveSpectrumShowsTheFullComputationOverTheStoreItWasComputedFrom
     pressRecord();
     tick();
     EXPECT_EQ(w->run().phase(), Phase::Idle);
+}
+
+// The record in memory saved through "Сохранить ..." as `name` in the test folder: its path.
+QString saveRecord(frmMain& w, const QString& dir, const QString& name)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    w.files().SetFileDialog([path](const FileDialogRequest&) { return path; });
+    w.Click(QStringLiteral("mnuFileSave"));
+    return path;
+}
+
+// The store's first `frames` frames, all 32 slots.
+std::vector<int16_t> storeFrames(const modMain::GlobalState& g, int32_t frames)
+{
+    return {g.DataSignal.data(), g.DataSignal.data() + static_cast<std::ptrdiff_t>(frames) * modMain::ChannelsPerFrame};
+}
+
+// The first frame (from 1) of the store's first `frames` frames at which channel n's slot holds
+// another code than in `before`; 0 when none does.
+int32_t firstFrameChanged(const modMain::GlobalState& g, int n, const std::vector<int16_t>& before, int32_t frames)
+{
+    for (int32_t f = 1; f <= frames; ++f)
+        if (g.DataSignal[modMain::FrameSlot(f, n)] != before[modMain::FrameSlot(f, n)]) return f;
+    return 0;
+}
+
+// A channel that is off for a run keeps its codes at their frames: after run 1 of channels 1..4,
+// run 2 without channel 2 scrolls the ring's origin away from 0; channel 2 switched on again and
+// saved holds run 1's column in place (the Python reader checks the file frame for frame), and a
+// channel off in both runs still holds what it held before them.
+TEST_F(RunTest, AChannelOffDuringARunKeepsItsColumnInPlace)
+{
+    module("signal = ramp\nclock = virtual");
+    constexpr int32_t kFrames = 8192;
+    constexpr int32_t kBlock = 1024;
+    streaming({1, 2, 3, 4}, kFrames, kBlock);
+    g->FreqDescR = 1000;
+    for (int32_t f = 1; f <= kFrames; ++f) g->DataSignal[modMain::FrameSlot(f, 7)] = static_cast<int16_t>(3 * f - 9000);
+    const std::vector<int16_t> before = storeFrames(*g, kFrames);
+    const struct {
+        std::vector<int> channels;
+        int blocks;
+    } runs[] = {{{1, 2, 3, 4}, 11}, {{1, 3, 4}, 9}};
+    for (const auto& r : runs) {
+        for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) g->ChannelOn[modMain::ChannelSlot(n)] = 0;
+        for (int n : r.channels) g->ChannelOn[modMain::ChannelSlot(n)] = 1;
+        modMain::AccountChannelOnN(*g);
+        g->DataSave = true;
+        pressRecord();
+        ASSERT_EQ(w->run().phase(), Phase::Measuring);
+        ASSERT_TRUE(g->DataSignal.ring());
+        for (int b = 0; b < r.blocks; ++b) {
+            feed(static_cast<uint64_t>(kBlock) * r.channels.size());
+            tick();
+        }
+        EXPECT_EQ(g->DataSignal.origin(), static_cast<std::size_t>(r.blocks * kBlock % kFrames) * modMain::ChannelsPerFrame);
+        pressRecord();
+        tick();
+        ASSERT_EQ(w->run().phase(), Phase::Idle);
+    }
+    EXPECT_EQ(firstFrameChanged(*g, 7, before, kFrames), 0);
+    g->ChannelOn[modMain::ChannelSlot(2)] = 1;
+    modMain::AccountChannelOnN(*g);
+    const QString path = saveRecord(*w, dir, QStringLiteral("channel2.qdl"));
+    // Run 1 kept the ramp from frame 11 x 1024 - 8192, run 2 from frame 9 x 1024 - 8192.
+    const Oracle o = oracle({QStringLiteral("streamed"), path, QString::number(kFrames),
+                             QStringLiteral("0:1024,1:3072,2:1024,3:1024")});
+    EXPECT_EQ(o.code, 0) << o.err << o.out;
 }
 
 }  // namespace

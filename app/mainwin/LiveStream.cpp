@@ -54,12 +54,12 @@ bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
     int32_t filled = 0;
     int32_t scrolled = 0;
     if (dll::CopySignalData(nullptr, &filled, &scrolled) != 0) return false;
-    if (filled == lastFilled_ && scrolled == lastScrolled_) return false;
+    if (filled == lastFilled_ && scrolled == lastScrolled_ && !rewritten_) return false;
     int32_t origin = 0;
     const bool ring = g.DataSignal.ring() &&
                       g.DataSignal.ringElements() == static_cast<std::size_t>(g.DataN) * modMain::ChannelsPerFrame &&
-                      dll::CopySignalRing(g.DataSignal.ringData(), g.DataN, &g.RecordPosition, &g.RecordFrames,
-                                          &origin) == 0;
+                      dll::CopySignalRing(g.DataSignal.ringData(), g.DataN, rewritten_ ? 1 : 0, &g.RecordPosition,
+                                          &g.RecordFrames, &origin) == 0;
     if (ring) {
         g.DataSignal.setOrigin(static_cast<std::size_t>(origin) * modMain::ChannelsPerFrame);
     } else {
@@ -67,8 +67,8 @@ bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
         dll::CopySignalData(g.DataSignal.data(), &g.RecordPosition, &g.RecordFrames);
     }
     const int64_t scroll = static_cast<uint32_t>(g.RecordFrames) - static_cast<uint32_t>(lastScrolled_);
-    const bool everything = !copied_ || lastFilled_ == 0 || g.RecordFrames != lastScrolled_;
-    if (!copied_ || lastFilled_ == 0 || scroll < 0 || scroll >= std::max(g.DataN, 1))
+    const bool everything = !copied_ || rewritten_ || lastFilled_ == 0 || g.RecordFrames != lastScrolled_;
+    if (!copied_ || rewritten_ || lastFilled_ == 0 || scroll < 0 || scroll >= std::max(g.DataN, 1))
         change_ = {-1, 1, std::max(g.DataN, 1)};
     else
         change_ = {static_cast<int32_t>(scroll), std::max<int32_t>(1, lastFilled_ - static_cast<int32_t>(scroll) + 1),
@@ -80,6 +80,7 @@ bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
     first = everything ? 1 : lastFilled_ + 1;
     last = everything ? std::max(g.DataN, 1) : g.RecordPosition;
     copied_ = true;
+    rewritten_ = false;
     lastFilled_ = g.RecordPosition;
     lastScrolled_ = g.RecordFrames;
     return true;

@@ -37,10 +37,16 @@ public:
     // store's frames keep their values either way.
     void reset(modMain::GlobalState& g, bool ring);
 
-    // Copies when the library has delivered frames since the previous copy: true then, with the
-    // frames of the store that changed (after the previous fill position, or all of them after
-    // a scroll or on the first copy, whose block means stand in every frame not yet filled).
+    // Copies when the library has delivered frames since the previous copy, or the store was
+    // changed since (rewritten): true then, with the frames of the store that changed (after the
+    // previous fill position, or all of them after a scroll, on the first copy, whose block
+    // means stand in every frame not yet filled, and after a change of the store).
     bool copy(modMain::GlobalState& g, int32_t& first, int32_t& last);
+
+    // The store was changed in place (a data window, a filter): the next copy writes every frame
+    // of the stream afresh, whether or not new frames have arrived, so that the record is the
+    // stream's again, whole.
+    void rewritten() { rewritten_ = true; }
 
     // The store ordinary memory again, oldest frame first, the slots of the channels that are
     // off where they stood before the stream: the end of a stream.
@@ -56,6 +62,7 @@ public:
 private:
     Change change_;
     bool copied_ = false;
+    bool rewritten_ = false;
     std::array<bool, modMain::ChannelsPerFrame> off_{};  // the slots the stream never writes
     bool allOn_ = false;                                  // none of them: it writes every slot
     int32_t lastFilled_ = 0;

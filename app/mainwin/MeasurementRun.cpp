@@ -54,6 +54,12 @@ MeasurementRun::MeasurementRun(modMain::AppContext& ctx, std::unique_ptr<RunWind
     : QObject(parent), ctx_(ctx), window_(std::move(window))
 {
     setObjectName(QStringLiteral("MeasurementRun"));
+    // The store changed in place while streaming (a data window, a filter applied meanwhile):
+    // the next copy puts the stream's frames back into every frame, so that the record stays
+    // the stream's, whole, and the running results and the overview follow it again.
+    connect(&ctx_.events, &modMain::StateEvents::samplesReplaced, this, [this] {
+        if (acquiring_ && mode_ != 0) stream_.rewritten();
+    });
 }
 
 MeasurementRun::~MeasurementRun()

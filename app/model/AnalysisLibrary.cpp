@@ -463,13 +463,12 @@ int32_t AnalysisLibrary::AccountChannelConnect(GlobalState& g)
 void AnalysisLibrary::FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame,
                                     int32_t sameFrom)
 {
-    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, shift, fromFrame, toFrame, equalTailKnown_ ? sameFrom : 0);
+    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, shift, fromFrame, toFrame, sameFrom);
 }
 
 void AnalysisLibrary::SamplesRewritten(GlobalState& g)
 {
     if (!live_) return;
-    equalTailKnown_ = false;
     FramesChanged(g, -1, 1, g.DataN);
 }
 
@@ -478,7 +477,6 @@ void AnalysisLibrary::setLive(bool on)
     background_->join();
     background_->finished = false;
     live_ = on;
-    equalTailKnown_ = true;
     dll::LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);
 }
 

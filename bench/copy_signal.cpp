@@ -68,8 +68,8 @@ static void BM_CopySignalRing(benchmark::State& state)
     int32_t filled = 0;
     int32_t scrolled = 0;
     int32_t origin = 0;
-    CopySignalRing(rings[0].data(), kFrames, &filled, &scrolled, &origin);
-    if (whole) CopySignalRing(rings[1].data(), kFrames, &filled, &scrolled, &origin);
+    CopySignalRing(rings[0].data(), kFrames, 0, &filled, &scrolled, &origin);
+    if (whole) CopySignalRing(rings[1].data(), kFrames, 0, &filled, &scrolled, &origin);
     int next = 0;
     for (auto _ : state) {
         if (whole) {
@@ -80,11 +80,11 @@ static void BM_CopySignalRing(benchmark::State& state)
             int32_t nowScrolled = scrolled;
             while (nowFilled == filled && nowScrolled == scrolled) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                CopySignalRing(nullptr, 0, &nowFilled, &nowScrolled, &origin);
+                CopySignalRing(nullptr, 0, 0, &nowFilled, &nowScrolled, &origin);
             }
             state.ResumeTiming();
         }
-        CopySignalRing(rings[next].data(), kFrames, &filled, &scrolled, &origin);
+        CopySignalRing(rings[next].data(), kFrames, 0, &filled, &scrolled, &origin);
         benchmark::DoNotOptimize(rings[next].data());
         benchmark::ClobberMemory();
     }

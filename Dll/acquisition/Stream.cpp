@@ -120,7 +120,8 @@ struct Stream {
     bool take(Taken& t, bool whole, Take& got);
     void keepSmall(Taken& t) const;
     void copyOut(int16_t* frames, int32_t* filled, int32_t* scrolled);
-    int32_t copyRing(int16_t* target, int32_t targetFrames, int32_t* filled, int32_t* scrolled, int32_t* origin);
+    int32_t copyRing(int16_t* target, int32_t targetFrames, bool whole, int32_t* filled, int32_t* scrolled,
+                     int32_t* origin);
     void run();
     void release();
 };
@@ -280,7 +281,8 @@ void Stream::copyOut(int16_t* frames, int32_t* filled, int32_t* scrolled)
     copyFrames(0, start, frames + tail * 32);
 }
 
-int32_t Stream::copyRing(int16_t* target, int32_t targetFrames, int32_t* filled, int32_t* scrolled, int32_t* origin)
+int32_t Stream::copyRing(int16_t* target, int32_t targetFrames, bool whole, int32_t* filled, int32_t* scrolled,
+                         int32_t* origin)
 {
     Take got;
     bool taken = false;
@@ -288,8 +290,8 @@ int32_t Stream::copyRing(int16_t* target, int32_t targetFrames, int32_t* filled,
         counts(got);
     } else {
         if (targetFrames != bufferFrames) return QuandrellStatusSignalBuffer;
-        // Another ring than the previous copy's is written whole.
-        taken = take(ringCopy.taken, target != ringCopy.target, got);
+        // Another ring than the previous copy's, or one its owner changed, is written whole.
+        taken = take(ringCopy.taken, whole || target != ringCopy.target, got);
     }
     if (filled) *filled = got.filled;
     if (scrolled) *scrolled = static_cast<int32_t>(got.scrolled);
@@ -475,10 +477,11 @@ QUANDRELL_API int32_t CopySignalData(int16_t* frames, int32_t* filledFrames,
     return 0;
 }
 
-QUANDRELL_API int32_t CopySignalRing(int16_t* ring, int32_t ringFrames, int32_t* filledFrames,
-                                     int32_t* scrolledFrames, int32_t* originFrame) noexcept
+QUANDRELL_API int32_t CopySignalRing(int16_t* ring, int32_t ringFrames, int32_t whole,
+                                     int32_t* filledFrames, int32_t* scrolledFrames,
+                                     int32_t* originFrame) noexcept
 {
-    return stream().copyRing(ring, ringFrames, filledFrames, scrolledFrames, originFrame);
+    return stream().copyRing(ring, ringFrames, whole != 0, filledFrames, scrolledFrames, originFrame);
 }
 
 QUANDRELL_API int32_t PotokThreadCode(void) noexcept

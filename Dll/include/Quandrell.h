@@ -392,13 +392,15 @@ QUANDRELL_API int32_t CopySignalData(int16_t* frames, int32_t* filledFrames,
 // n mod ringFrames, calibrated as CopySignalData gives it, so that the ring read from frame
 // originFrame on, wrapped around, is what CopySignalData writes. Only the frames that arrived
 // since the previous call are written; the first call of a stream, the first after its first
-// block (whose means fill the frames not yet written) and the first into another ring write
-// every frame. Slots of channels that are off are not touched. filledFrames and scrolledFrames
-// as CopySignalData gives them; originFrame: the ring frame of the oldest frame (0 until the
-// buffer has filled). With ring NULL only the counts. Returns 0, or QuandrellStatusSignalBuffer,
-// touching nothing, when ringFrames is not the stream's buffer frames.
-QUANDRELL_API int32_t CopySignalRing(int16_t* ring, int32_t ringFrames, int32_t* filledFrames,
-                                     int32_t* scrolledFrames, int32_t* originFrame) QUANDRELL_NOEXCEPT;
+// block (whose means fill the frames not yet written), the first into another ring and a call
+// with `whole` non-zero (the caller changed its ring meanwhile) write every frame. Slots of
+// channels that are off are not touched. filledFrames and scrolledFrames as CopySignalData
+// gives them; originFrame: the ring frame of the oldest frame (0 until the buffer has filled).
+// With ring NULL only the counts. Returns 0, or QuandrellStatusSignalBuffer, touching nothing,
+// when ringFrames is not the stream's buffer frames.
+QUANDRELL_API int32_t CopySignalRing(int16_t* ring, int32_t ringFrames, int32_t whole,
+                                     int32_t* filledFrames, int32_t* scrolledFrames,
+                                     int32_t* originFrame) QUANDRELL_NOEXCEPT;
 
 // channelMean: 32 doubles; frameCount 1..65,535. This read and ReadDataVibro return
 // QuandrellStatusModuleBusy, touching nothing, while a stream or a recording holds the module.

@@ -11,7 +11,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Names.h"
 #include "model/DllBinding.h"
@@ -38,6 +40,19 @@ constexpr int32_t kLargestBlock = 1048576;
 // The dialog's design size: 4470 x 3615 twips.
 constexpr int kWidth = 298;
 constexpr int kHeight = 241;
+
+// Calls f with the code in the slot of every channel that is off, frames 1..frames in turn.
+template <class F>
+void forOffSlots(modMain::GlobalState& g, int32_t frames, F f)
+{
+    std::vector<std::size_t> off;
+    for (std::size_t c = 0; c < g.ChannelOn.size(); ++c)
+        if (g.ChannelOn[c] != 1) off.push_back(c);
+    if (off.empty()) return;
+    int16_t* frame = g.DataSignal.data();
+    for (int32_t n = 0; n < frames; ++n, frame += modMain::ChannelsPerFrame)
+        for (std::size_t c : off) f(frame[c]);
+}
 
 }  // namespace
 
@@ -105,10 +120,20 @@ void ApplyAnalyser(modMain::AppContext& ctx, const AnalyserChoice& c)
 
     // The record in memory is windowed for good; every later Apply with a window windows it again.
     // The working copy follows (a later conversion must not bring the unwindowed samples back),
-    // and the record counts as unsaved.
+    // and the record counts as unsaved. While measuring, the record is that of the channels
+    // measured: the window shows on them until the next copy of the stream brings its frames
+    // back, and the slots of the channels that are off keep their codes.
     if (c.window > 0 && g.DataN > 0) {
         ctx.lib.finishReading();
-        dll::FillBpfWindow(g.DataSignal.data(), std::min(g.DataN, modMain::DataNGlobal), c.window);
+        const int32_t frames = std::min(g.DataN, modMain::DataNGlobal);
+        const bool measuring = ctx.run.measuring();
+        std::vector<int16_t> off;
+        if (measuring) off.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(std::count_if(
+                                       g.ChannelOn.begin(), g.ChannelOn.end(), [](int32_t on) { return on != 1; })));
+        if (measuring) forOffSlots(g, frames, [&](int16_t code) { off.push_back(code); });
+        dll::FillBpfWindow(g.DataSignal.data(), frames, c.window);
+        auto kept = off.cbegin();
+        if (measuring) forOffSlots(g, frames, [&](int16_t& code) { code = *kept++; });
         modMain::CopySignalFloat(g);
         g.DataSave = false;
         ctx.lib.SamplesRewritten(g);

@@ -42,10 +42,11 @@ int32_t StopLiveStream(int32_t& scrolled)
 
 void StreamCopy::reset(modMain::GlobalState& g, bool ring)
 {
+    end(g);
     *this = StreamCopy{};
-    g.DataSignal.makePlain();
+    for (std::size_t c = 0; c < off_.size(); ++c) off_[c] = g.ChannelOn[c] != 1;
+    allOn_ = std::none_of(off_.begin(), off_.end(), [](bool off) { return off; });
     if (ring && g.DataN > 0) g.DataSignal.makeRing(static_cast<std::size_t>(g.DataN) * modMain::ChannelsPerFrame);
-    allOn_ = std::all_of(g.ChannelOn.begin(), g.ChannelOn.end(), [](int32_t on) { return on == 1; });
 }
 
 bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
@@ -53,20 +54,21 @@ bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
     int32_t filled = 0;
     int32_t scrolled = 0;
     if (dll::CopySignalData(nullptr, &filled, &scrolled) != 0) return false;
-    if (filled == lastFilled_ && scrolled == lastScrolled_) return false;
+    if (filled == lastFilled_ && scrolled == lastScrolled_ && !rewritten_) return false;
     int32_t origin = 0;
     const bool ring = g.DataSignal.ring() &&
                       g.DataSignal.ringElements() == static_cast<std::size_t>(g.DataN) * modMain::ChannelsPerFrame &&
-                      dll::CopySignalRing(g.DataSignal.ringData(), g.DataN, &g.RecordPosition, &g.RecordFrames,
-                                          &origin) == 0;
+                      dll::CopySignalRing(g.DataSignal.ringData(), g.DataN, rewritten_ ? 1 : 0, &g.RecordPosition,
+                                          &g.RecordFrames, &origin) == 0;
     if (ring) {
         g.DataSignal.setOrigin(static_cast<std::size_t>(origin) * modMain::ChannelsPerFrame);
     } else {
-        g.DataSignal.makePlain();
+        end(g);
         dll::CopySignalData(g.DataSignal.data(), &g.RecordPosition, &g.RecordFrames);
     }
     const int64_t scroll = static_cast<uint32_t>(g.RecordFrames) - static_cast<uint32_t>(lastScrolled_);
-    if (!copied_ || lastFilled_ == 0 || scroll < 0 || scroll >= std::max(g.DataN, 1))
+    const bool everything = !copied_ || rewritten_ || lastFilled_ == 0 || g.RecordFrames != lastScrolled_;
+    if (!copied_ || rewritten_ || lastFilled_ == 0 || scroll < 0 || scroll >= std::max(g.DataN, 1))
         change_ = {-1, 1, std::max(g.DataN, 1)};
     else
         change_ = {static_cast<int32_t>(scroll), std::max<int32_t>(1, lastFilled_ - static_cast<int32_t>(scroll) + 1),
@@ -75,10 +77,10 @@ bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
     // equal when the stream writes every slot (a channel that is off keeps an earlier record's
     // codes in its slot).
     change_.sameFrom = allOn_ && g.RecordPosition >= 0 && g.RecordPosition < g.DataN ? g.RecordPosition + 1 : 0;
-    const bool everything = !copied_ || lastFilled_ == 0 || g.RecordFrames != lastScrolled_;
     first = everything ? 1 : lastFilled_ + 1;
     last = everything ? std::max(g.DataN, 1) : g.RecordPosition;
     copied_ = true;
+    rewritten_ = false;
     lastFilled_ = g.RecordPosition;
     lastScrolled_ = g.RecordFrames;
     return true;

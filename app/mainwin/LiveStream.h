@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 #include "model/GlobalState.h"
@@ -26,22 +27,30 @@ int32_t StopLiveStream(int32_t& scrolled);
 // The copy of the streaming buffer into DataSignal (RecordPosition and RecordFrames follow the
 // library's counters). As a ring the store takes only the frames that arrived since the previous
 // copy, each at its place in the ring, and shows them oldest first from its moved origin; else
-// every copy writes the whole store.
+// every copy writes the whole store. The slots of the channels that are off are never written:
+// they keep their codes at their places for the whole stream, and the store turned plain again
+// has them where they were before it.
 class StreamCopy {
 public:
     // A fresh stream: nothing copied yet. With `ring` the store becomes a ring of DataN frames
     // where they make whole pages; otherwise, and without `ring`, it is ordinary memory. The
-    // store's frames keep their values either way (the slots of channels that are off keep
-    // theirs for the whole stream).
+    // store's frames keep their values either way.
     void reset(modMain::GlobalState& g, bool ring);
 
-    // Copies when the library has delivered frames since the previous copy: true then, with the
-    // frames of the store that changed (after the previous fill position, or all of them after
-    // a scroll or on the first copy, whose block means stand in every frame not yet filled).
+    // Copies when the library has delivered frames since the previous copy, or the store was
+    // changed since (rewritten): true then, with the frames of the store that changed (after the
+    // previous fill position, or all of them after a scroll, on the first copy, whose block
+    // means stand in every frame not yet filled, and after a change of the store).
     bool copy(modMain::GlobalState& g, int32_t& first, int32_t& last);
 
-    // The store ordinary memory again, oldest frame first: the end of a stream.
-    static void end(modMain::GlobalState& g) { g.DataSignal.makePlain(); }
+    // The store was changed in place (a data window, a filter): the next copy writes every frame
+    // of the stream afresh, whether or not new frames have arrived, so that the record is the
+    // stream's again, whole.
+    void rewritten() { rewritten_ = true; }
+
+    // The store ordinary memory again, oldest frame first, the slots of the channels that are
+    // off where they stood before the stream: the end of a stream.
+    void end(modMain::GlobalState& g) const { g.DataSignal.makePlain(off_); }
 
     // Whether a copy has been taken since the reset.
     bool copied() const { return copied_; }
@@ -53,7 +62,9 @@ public:
 private:
     Change change_;
     bool copied_ = false;
-    bool allOn_ = false;  // every channel is on: the stream writes every slot of the store
+    bool rewritten_ = false;
+    std::array<bool, modMain::ChannelsPerFrame> off_{};  // the slots the stream never writes
+    bool allOn_ = false;                                  // none of them: it writes every slot
     int32_t lastFilled_ = 0;
     int32_t lastScrolled_ = 0;
 };

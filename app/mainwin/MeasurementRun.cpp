@@ -54,6 +54,12 @@ MeasurementRun::MeasurementRun(modMain::AppContext& ctx, std::unique_ptr<RunWind
     : QObject(parent), ctx_(ctx), window_(std::move(window))
 {
     setObjectName(QStringLiteral("MeasurementRun"));
+    // The store changed in place while streaming (a data window, a filter applied meanwhile):
+    // the next copy puts the stream's frames back into every frame, so that the record stays
+    // the stream's, whole, and the running results and the overview follow it again.
+    connect(&ctx_.events, &modMain::StateEvents::samplesReplaced, this, [this] {
+        if (acquiring_ && mode_ != 0) stream_.rewritten();
+    });
 }
 
 MeasurementRun::~MeasurementRun()
@@ -358,7 +364,7 @@ void MeasurementRun::stopSequence()
         int32_t scrolledAtStop = 0;
         status = StopLiveStream(scrolledAtStop);
         acquiring_ = false;
-        StreamCopy::end(g);
+        stream_.end(g);
         if (g.FreqDescR > 0)
             g.DateTimeRecord += static_cast<double>(static_cast<uint32_t>(scrolledInMemory)) / g.FreqDescR / 86400.0;
         ctx_.host.RefreshStatusBar();

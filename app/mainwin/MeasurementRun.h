@@ -10,11 +10,12 @@
 // library has started -> Stopping at the stop request -> Idle when the stop has completed. The
 // main window's check mark, caption and measuring lock follow that state.
 //
-// A tick copies only when the library's counters have moved, and at most once per refresh
-// interval (20 ms): views draw into their own images, so the picture follows the data at up to
-// 50 pictures a second whatever the module's block rate. The copy, the live checks and the
-// recompute of new frames run in three consecutive ticks, each a pass over the whole sample
-// store, so that the window's events are handled between them; a stop does all of it at once.
+// A tick copies only when the library's counters have moved (or the store was changed in place
+// meanwhile, which the next copy undoes), and at most once per refresh interval (20 ms): views
+// draw into their own images, so the picture follows the data at up to 50 pictures a second
+// whatever the module's block rate. The copy, the live checks and the recompute of new frames
+// run in three consecutive ticks, each a pass over the whole sample store, so that the window's
+// events are handled between them; a stop does all of it at once.
 #pragma once
 
 #include <QElapsedTimer>

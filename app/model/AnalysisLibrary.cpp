@@ -543,13 +543,12 @@ void AnalysisLibrary::FramesChanged(GlobalState& g, int32_t shift, int32_t fromF
                                     int32_t sameFrom)
 {
     ++storeChanges_;
-    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, shift, fromFrame, toFrame, equalTailKnown_ ? sameFrom : 0);
+    dll::LiveFramesChanged(g.DataSignal.data(), g.DataN, shift, fromFrame, toFrame, sameFrom);
 }
 
 void AnalysisLibrary::SamplesRewritten(GlobalState& g)
 {
     if (!live_) return;
-    equalTailKnown_ = false;
     FramesChanged(g, -1, 1, g.DataN);
 }
 
@@ -562,7 +561,6 @@ void AnalysisLibrary::setLive(bool on)
     b.forgetShown();
     ++storeChanges_;
     live_ = on;
-    equalTailKnown_ = true;
     dll::LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);
 }
 

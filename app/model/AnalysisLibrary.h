@@ -74,8 +74,8 @@ public:
     virtual void FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame,
                                int32_t sameFrom = 0);
     // The store was rewritten in place while measuring (a filter, a data window): the running
-    // results start again from every frame, and for the rest of the run the frames beyond the
-    // fill position are no longer taken as all equal.
+    // results start again from every frame (the run's next copy, which puts the stream's frames
+    // back into every frame, says so again).
     void SamplesRewritten(GlobalState& g);
     // On or off, the library forgets the store it followed; off again, a spectrum still being
     // computed from the store is waited for and dropped.
@@ -113,7 +113,6 @@ private:
     // spectrum shown from them moves to arrays of the library's until the next recompute.
     void keepShownSpectrum(GlobalState& g);
     bool live_ = false;
-    bool equalTailKnown_ = true;  // the run's store was not rewritten in place
     uint64_t storeChanges_ = 0;   // counts the changes of the store while live
     std::unique_ptr<ChannelWorks> works_;  // the threads' work arrays, kept from call to call
     std::unique_ptr<Background> background_;  // the spectrum computed while measuring

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -143,17 +144,51 @@ public:
 
     // Ordinary memory again, the ring's elements oldest first from element 0; the elements after
     // the ring read zeros. Nothing happens to an array that is no ring.
-    void makePlain() noexcept
+    //
+    // `inPlace` marks, element i by inPlace[i % inPlace.size()], the elements that stay at their
+    // places in the ring's storage (ringData()) instead of following the origin: the slots of a
+    // record that the ring's writer never touches keep their places. Its size divides the
+    // ring's elements and the origin.
+    void makePlain(std::span<const bool> inPlace = {}) noexcept
     {
         if (!ring()) return;
+        const std::size_t origin = this->origin();
+        const std::size_t elements = ringElements();
+        const bool keep = origin != 0 && !inPlace.empty() && elements % inPlace.size() == 0 &&
+                          origin % inPlace.size() == 0 &&
+                          std::find(inPlace.begin(), inPlace.end(), true) != inPlace.end();
         char* nb = mapZeros(bytes());
         if (!nb) {
-            // No memory to be had for the copy: the ring is turned in place to its origin.
-            std::rotate(base_, reinterpret_cast<char*>(data_), base_ + ringBytes_);
-            data_ = reinterpret_cast<T*>(base_);
+            // No memory to be had for the copy: the ring is turned in place to its origin, and
+            // the elements kept in place are turned back, each run of them on its own.
+            T* const at = reinterpret_cast<T*>(base_);
+            std::rotate(at, data_, at + elements);
+            data_ = at;
+            if (keep) {
+                const std::size_t period = inPlace.size();
+                const std::size_t runs = elements / period;
+                const std::size_t shift = runs - origin / period;  // the rotate moved them back this far
+                auto reverse = [&](std::size_t k, std::size_t from, std::size_t to) {
+                    for (; from + 1 < to; ++from, --to) std::swap(at[from * period + k], at[(to - 1) * period + k]);
+                };
+                for (std::size_t k = 0; k < period; ++k) {
+                    if (!inPlace[k]) continue;
+                    reverse(k, 0, shift);
+                    reverse(k, shift, runs);
+                    reverse(k, 0, runs);
+                }
+            }
             return;
         }
         std::memcpy(nb, data_, ringBytes_);  // through the double mapping: oldest first
+        if (keep) {
+            const T* stored = reinterpret_cast<const T*>(base_);
+            T* out = reinterpret_cast<T*>(nb);
+            const std::size_t period = inPlace.size();
+            for (std::size_t i = 0; i < elements; i += period)
+                for (std::size_t k = 0; k < period; ++k)
+                    if (inPlace[k]) out[i + k] = stored[i + k];
+        }
         ::munmap(base_, bytes() + ringBytes_);
         base_ = nb;
         data_ = reinterpret_cast<T*>(nb);

@@ -11,7 +11,6 @@
 #include "model/ProgramHost.h"
 #include "model/frmHelp.h"
 #include "model/Refresh.h"
-#include "model/RunState.h"
 #include "model/StateEvents.h"
 #include "ui/MessageBox.h"
 
@@ -89,21 +88,12 @@ frmSetupFilter::frmSetupFilter(modMain::AppContext& ctx, QWidget* parent)
     chkSave->setChecked(ctx_.g.SaveFilter);
     finishLoad(cmdHelp);
     goToActiveChannel(1);
-    // Filtering rewrites the samples in memory: not while a measurement writes them.
-    connect(&ctx_.run, &modMain::RunState::changed, this, [this] { followMeasuring(); });
-    followMeasuring();
 }
 
-void frmSetupFilter::followMeasuring()
-{
-    const bool idle = !ctx_.run.measuring();
-    cmdApply->setEnabled(idle);
-    cmdOK->setEnabled(idle);
-}
-
+// While measuring, the filtered record shows until the next copy of the stream brings its
+// frames back (the measurement run puts them back into every frame).
 bool frmSetupFilter::Apply()
 {
-    if (ctx_.run.measuring()) return false;
     BusyPointer busy;
     modMain::GlobalState& g = ctx_.g;
     auto r = readGrid();

@@ -26,7 +26,4 @@ public:
     bool Apply() override;
 
     QPushButton* cmdHelp = nullptr;
-
-private:
-    void followMeasuring();
 };

@@ -242,7 +242,7 @@ TEST(Streaming, RingCopiesWriteOnlyTheNewFramesAndReadAsTheWholeCopy)
             const int16_t kept = marked ? ring[mark] : 0;
             if (marked) ring[mark] = -31000;
             int32_t filled = -1, scrolled = -1, origin = -1;
-            ASSERT_EQ(CopySignalRing(ring.data(), buffer, &filled, &scrolled, &origin), 0);
+            ASSERT_EQ(CopySignalRing(ring.data(), buffer, 0, &filled, &scrolled, &origin), 0);
             int32_t wholeFilled = -1, wholeScrolled = -1;
             CopySignalData(whole.data(), &wholeFilled, &wholeScrolled);
             ASSERT_EQ(filled, wholeFilled);
@@ -257,17 +257,29 @@ TEST(Streaming, RingCopiesWriteOnlyTheNewFramesAndReadAsTheWholeCopy)
             ASSERT_TRUE(read == whole) << "the ring read from its origin differs from the whole copy";
             newest = static_cast<int64_t>(blocks) * block - 1;
         }
+        // A ring its owner changed is written whole when asked, with no new frames too: the
+        // stream's frames come back, and the slots of channels that are off stay untouched.
+        int32_t filled = -1, scrolled = -1, origin = -1;
+        for (size_t f = 0; f < static_cast<size_t>(buffer); ++f)
+            for (int slot : {c.enabled[0], c.enabled.back()}) ring[f * 32 + static_cast<size_t>(slot)] = -31000;
+        ASSERT_EQ(CopySignalRing(ring.data(), buffer, 0, &filled, &scrolled, &origin), 0);
+        EXPECT_EQ(ring[static_cast<size_t>(c.enabled[0])], -31000) << "nothing new: nothing written";
+        ASSERT_EQ(CopySignalRing(ring.data(), buffer, 1, &filled, &scrolled, &origin), 0);
+        {
+            std::vector<int16_t> read(ring.begin() + origin * 32, ring.end());
+            read.insert(read.end(), ring.begin(), ring.begin() + origin * 32);
+            EXPECT_TRUE(read == whole) << "the ring written whole differs from the whole copy";
+        }
         // The counts alone; a ring of another size is refused untouched; another ring is
         // written whole.
-        int32_t filled = -1, scrolled = -1, origin = -1;
-        EXPECT_EQ(CopySignalRing(nullptr, 0, &filled, &scrolled, &origin), 0);
+        EXPECT_EQ(CopySignalRing(nullptr, 0, 0, &filled, &scrolled, &origin), 0);
         EXPECT_EQ(filled, buffer);
         EXPECT_EQ(origin, (blocks * block) % buffer);
         auto other = frameArray(buffer + 64, 0x1234);
-        EXPECT_EQ(CopySignalRing(other.data(), buffer + 64, &filled, &scrolled, &origin), QuandrellStatusSignalBuffer);
+        EXPECT_EQ(CopySignalRing(other.data(), buffer + 64, 0, &filled, &scrolled, &origin), QuandrellStatusSignalBuffer);
         EXPECT_EQ(other, frameArray(buffer + 64, 0x1234));
         auto fresh = frameArray(buffer, 0x1234);
-        ASSERT_EQ(CopySignalRing(fresh.data(), buffer, &filled, &scrolled, &origin), 0);
+        ASSERT_EQ(CopySignalRing(fresh.data(), buffer, 0, &filled, &scrolled, &origin), 0);
         EXPECT_TRUE(fresh == ring);
         EXPECT_EQ(stopStream(), 0);
     }

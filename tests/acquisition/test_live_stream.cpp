@@ -62,7 +62,7 @@ public:
         if (copied_ && filled == lastFilled_ && scrolled == lastScrolled_) return false;
         if (ring_) {
             int32_t origin = 0;
-            EXPECT_EQ(CopySignalRing(store_.ringData(), n_, &filled, &scrolled, &origin), 0);
+            EXPECT_EQ(CopySignalRing(store_.ringData(), n_, 0, &filled, &scrolled, &origin), 0);
             store_.setOrigin(static_cast<size_t>(origin) * kSlots);
             int32_t plainFilled = 0;
             int32_t plainScrolled = 0;

@@ -292,7 +292,9 @@ TEST_F(GridDialogs, MarkerChannelQuestion)
     }
 }
 
-TEST_F(GridDialogs, FilterRefusedOrLocked)
+// A record that is no power of two long is refused; a measurement does not lock the Apply (the
+// measurement's next copy puts the stream's frames back, see the run's tests).
+TEST_F(GridDialogs, FilterRefusedButNotLockedWhileMeasuring)
 {
     switchOn({1});
     t.g.DataN = 3000;  // not a power of two
@@ -306,11 +308,13 @@ TEST_F(GridDialogs, FilterRefusedOrLocked)
     EXPECT_EQ(t.g.DataSignal[modMain::FrameSlot(5, 1)], 77);
 
     t.g.DataN = 4096;
+    t.g.FreqDesc = 1024;
     t.run.setPhase(modMain::RunState::Phase::Measuring);
-    EXPECT_FALSE(w.cmdApply->isEnabled());
-    EXPECT_FALSE(w.cmdOK->isEnabled());
-    EXPECT_FALSE(w.Apply());
-    EXPECT_FLOAT_EQ(filter(1, 1), -1.0f);
+    EXPECT_TRUE(w.cmdApply->isEnabled());
+    EXPECT_TRUE(w.cmdOK->isEnabled());
+    EXPECT_TRUE(w.Apply());
+    EXPECT_FLOAT_EQ(filter(1, 1), 10.0f);
+    EXPECT_NE(t.g.DataSignal[modMain::FrameSlot(5, 1)], 77);  // the lone code is spread out
     t.run.setPhase(modMain::RunState::Phase::Idle);
     EXPECT_TRUE(w.cmdApply->isEnabled());
 }

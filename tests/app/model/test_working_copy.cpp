@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -138,6 +139,36 @@ TEST(ZeroPagedArrayRing, BackToPlainOldestFirst)
     s.a.makePlain();
     s.a.makePlain();  // twice is once
     EXPECT_EQ(s.a[5], 555);
+}
+
+// Elements marked in place (here 3 slots of every 8, as the slots of channels that are off in
+// every frame) keep their places in the ring's storage when it turns plain; the others come
+// oldest first. An origin of 0 and an empty mark are plain turns.
+TEST(ZeroPagedArrayRing, BackToPlainWithSlotsKeptInPlace)
+{
+    const std::array<bool, 8> inPlace{false, true, false, false, true, true, false, false};
+    for (std::size_t origin : {std::size_t{0}, std::size_t{8}, std::size_t{1000}}) {
+        SCOPED_TRACE(origin);
+        RingStore s;
+        ASSERT_TRUE(s.a.makeRing(s.ring));
+        // The writer moves the origin and writes the other slots, each at its place in the ring.
+        for (std::size_t i = 0; i < s.ring; ++i)
+            if (!inPlace[i % inPlace.size()]) s.a.ringData()[i] = static_cast<int16_t>(-static_cast<int>(i % 20000));
+        s.a.setOrigin(origin);
+        const std::vector<int16_t> shown = s.shown();
+        s.a.makePlain(inPlace);
+        EXPECT_FALSE(s.a.ring());
+        for (std::size_t i = 0; i < s.ring; ++i) {
+            const int16_t want = inPlace[i % inPlace.size()] ? RingStore::code(i) : shown[i];
+            ASSERT_EQ(s.a[i], want) << i;
+        }
+    }
+    RingStore s;
+    ASSERT_TRUE(s.a.makeRing(s.ring));
+    s.a.setOrigin(64);
+    const std::vector<int16_t> shown = s.shown();
+    s.a.makePlain({});
+    EXPECT_EQ(std::vector<int16_t>(s.a.data(), s.a.data() + s.ring), shown);
 }
 
 TEST(ZeroPagedArrayRing, ZeroFillAndReleasedPagesInRingMode)

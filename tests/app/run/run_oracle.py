@@ -15,6 +15,13 @@
       simulated ramp: channel index c at frame n holds ((n + 512 c) mod 16384) - 8192.
       Prints the number of frames.
 
+  run_oracle.py streamed FILE FRAMES FIRSTS
+      A record held in memory, saved: the current header with a recording mode other than 0
+      and DataN = FRAMES, then the codes of the switched-on channels channel after channel and
+      nothing else. FIRSTS names the switched-on channels and where each one's codes begin, a
+      comma list of INDEX:FIRST (channel index 0..31, the simulated ramp's frame of its first
+      code): channel index c holds the ramp from frame FIRST on, frame for frame.
+
   run_oracle.py block FILE DUMP FRAMES BLOCK SCALE CHANNELS
       A shown block of a continuous record: DUMP holds FRAMES frames of 32 int16 slots as the
       program holds them; shown block BLOCK (from 1) at SCALE covers the elementary blocks of
@@ -110,6 +117,31 @@ def record(path, channels, block_words, serial, freq_adc, name):
     print(frames)
 
 
+def streamed(path, frames, firsts):
+    frames = int(frames)
+    firsts = {int(c): int(f) for c, f in (item.split(":") for item in firsts.split(","))}
+    data = open(path, "rb").read()
+    if len(data) < HEADER:
+        fail("the file is shorter than a header")
+    h = qdlformat.parse_current(data)
+    if h["ModeRec"] == 0:
+        fail("recording mode 0: no record held in memory")
+    if h["DataN"] != frames:
+        fail("DataN is %d, expected %d" % (h["DataN"], frames))
+    on = [c for c in range(32) if h["ChannelOn"][c] == 1]
+    if on != sorted(firsts):
+        fail("header channels %r, expected %r" % (on, sorted(firsts)))
+    if len(data) != HEADER + 2 * frames * len(on):
+        fail("%d bytes, expected the header and %d frames of %d channels" % (len(data), frames, len(on)))
+    n = np.arange(frames)
+    for c in on:
+        got = np.array(h["samples"][c], dtype=np.int64)
+        bad = np.nonzero(got != ramp(c, firsts[c] + n))[0]
+        if len(bad):
+            j = bad[0]
+            fail("channel index %d, frame %d: %d, expected the ramp's %d" % (c, j + 1, got[j], ramp(c, firsts[c] + j)))
+
+
 def block(path, dump, frames, block_no, scale, channels):
     frames, block_no, scale = int(frames), int(block_no), int(scale)
     channels = [int(c) for c in channels.split(",")]
@@ -173,6 +205,8 @@ def main(argv):
         settings(argv[2], argv[3:])
     elif len(argv) == 8 and argv[1] == "record":
         record(*argv[2:])
+    elif len(argv) == 5 and argv[1] == "streamed":
+        streamed(*argv[2:])
     elif len(argv) == 8 and argv[1] == "block":
         block(*argv[2:])
     elif len(argv) in (5, 6) and argv[1] == "memory":

@@ -3,9 +3,14 @@
 // tick they equal the full pass over the store as it then stands, on the simulated module's ramp
 // and hydro signals, through scrolls of the store and runs with other channels and rates. The
 // store, a ring while streaming that takes only the new frames, reads after every tick as the
-// library's whole copy of the same moment.
+// library's whole copy of the same moment; a data window or a filter applied meanwhile lasts
+// until the next copy, and the slots of channels that are off keep their codes in place.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -16,10 +21,12 @@
 #include "RunFixture.h"
 #include "analysis/frmSetupSpectrumAnalyser.h"
 #include "analysis/frmViewSpectr.h"
+#include "mainwin/FileCommands.h"
 #include "model/AnalysisLibrary.h"
 #include "model/DllBinding.h"
 #include "model/RunState.h"
 #include "model/StateProcedures.h"
+#include "setup/frmSetupProbe.h"
 
 using namespace runtest;
 
@@ -215,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return "case" + std::to_string(i.index); });
 
 // A data window applied while the store fills rewrites it in place, the fill codes beyond the
-// fill position too: the running results start again from every frame, and from then on those
-// frames are no longer taken as all equal.
+// fill position too: the running results start again from every frame, and again from the
+// stream's frames that the next copy puts back.
 TEST_F(RunTest, RunningResultsFollowAStoreWindowedWhileMeasuring)
 {
     modMain::AnalysisLibrary full;
@@ -372,6 +379,150 @@ TEST_F(RunTest, LiveSpectrumShowsTheFullComputationOverTheStoreItWasComputedFrom
     pressRecord();
     tick();
     EXPECT_EQ(w->run().phase(), Phase::Idle);
+}
+
+// The record in memory saved through "Сохранить ..." as `name` in the test folder: its path.
+QString saveRecord(frmMain& w, const QString& dir, const QString& name)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    w.files().SetFileDialog([path](const FileDialogRequest&) { return path; });
+    w.Click(QStringLiteral("mnuFileSave"));
+    return path;
+}
+
+// The store's first `frames` frames, all 32 slots.
+std::vector<int16_t> storeFrames(const modMain::GlobalState& g, int32_t frames)
+{
+    return {g.DataSignal.data(), g.DataSignal.data() + static_cast<std::ptrdiff_t>(frames) * modMain::ChannelsPerFrame};
+}
+
+// The first frame (from 1) of the store's first `frames` frames at which channel n's slot holds
+// another code than in `before`; 0 when none does.
+int32_t firstFrameChanged(const modMain::GlobalState& g, int n, const std::vector<int16_t>& before, int32_t frames)
+{
+    for (int32_t f = 1; f <= frames; ++f)
+        if (g.DataSignal[modMain::FrameSlot(f, n)] != before[modMain::FrameSlot(f, n)]) return f;
+    return 0;
+}
+
+// A data window or a filter applied while measuring shows on the record until the next copy,
+// which writes every frame of the stream again, whether new frames arrived or none; the slots of
+// the channels that are off keep their codes through it all. The running results follow the
+// stream's frames again, and the record saved after the stop is the stream's, frame for frame
+// (read back by the Python reader), also when the last filter came just before the stop.
+TEST_F(RunTest, AWindowOrAFilterAppliedWhileMeasuringLastsUntilTheNextCopy)
+{
+    modMain::AnalysisLibrary full;
+    module("signal = ramp\nclock = virtual");
+    const std::vector<int> channels{1, 2, 3};
+    constexpr int32_t kFrames = 8192;
+    constexpr int32_t kBlock = 1024;
+    streaming({1, 2, 3}, kFrames, kBlock);
+    g->FreqDescR = 1024;
+    g->WindowBegin = 1;
+    g->WindowEnd = kFrames;
+    for (int32_t f = 1; f <= kFrames; ++f)  // an earlier record's codes in a channel that stays off
+        g->DataSignal[modMain::FrameSlot(f, 5)] = static_cast<int16_t>(f % 1000 - 500);
+    const std::vector<int16_t> before = storeFrames(*g, kFrames);
+    w->Click(QStringLiteral("mnuSetupSpectrumAnalyser"));
+    w->Click(QStringLiteral("mnuSetupFiltr"));
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), Phase::Measuring);
+    auto* analyser = w->findChild<spectrview::frmSetupSpectrumAnalyser*>();
+    auto* filter = w->findChild<frmSetupFilter*>();
+    ASSERT_NE(analyser, nullptr);
+    ASSERT_NE(filter, nullptr);
+    analyser->cmbSmoothingWindow->setCurrentIndex(1);  // "Hanning"
+    filter->optType[1]->click();                        // in Hz
+    filter->MSFlexGrid1->setCurrentCell(0, 1);          // "Все", "ФНЧ, Гц": 20 Hz for every channel
+    filter->model().clearCell(0, 1);
+    QTest::keyClicks(filter->MSFlexGrid1, QStringLiteral("20"));
+
+    int blocks = 0;
+    auto feedBlocks = [&](int n) {
+        for (int b = 0; b < n; ++b, ++blocks) feed(static_cast<uint64_t>(kBlock) * channels.size());
+    };
+    feedBlocks(4);
+    tick();
+    ASSERT_EQ(differenceFromWholeCopy(*g, channels, before), "");
+    const struct {
+        const char* name;
+        QPushButton* apply;
+        int blocksAfter;  // fed before the next copy
+    } cases[] = {{"window, no new frames", analyser->cmdApply, 0},
+                 {"window, a block", analyser->cmdApply, 1},
+                 {"filter, no new frames", filter->cmdApply, 0},
+                 {"filter, a scroll", filter->cmdApply, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.apply->click();
+        ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+        ASSERT_NE(differenceFromWholeCopy(*g, channels, before), "") << "the record shows no change";
+        ASSERT_TRUE(resultsOf(w->context().lib, *g) == resultsOf(full, *g)) << "just applied";
+        feedBlocks(c.blocksAfter);
+        tick();
+        ASSERT_EQ(differenceFromWholeCopy(*g, channels, before), "");
+        ASSERT_TRUE(resultsOf(w->context().lib, *g) == resultsOf(full, *g));
+    }
+    ASSERT_GT(g->RecordFrames, 0);  // the ring's origin has moved
+
+    // Both once more, and the stop at once.
+    analyser->cmdApply->click();
+    filter->cmdApply->click();
+    pressRecord();
+    tick();
+    ASSERT_EQ(w->run().phase(), Phase::Idle);
+    EXPECT_FALSE(g->DataSignal.ring());
+    EXPECT_EQ(firstFrameChanged(*g, 5, before, kFrames), 0);
+    const QString path = saveRecord(*w, dir, QStringLiteral("processed.qdl"));
+    const int first = blocks * kBlock - kFrames;  // the ramp's frame of the record's first frame
+    const QString firsts = QStringLiteral("0:%1,1:%1,2:%1").arg(first);
+    const Oracle o = oracle({QStringLiteral("streamed"), path, QString::number(kFrames), firsts});
+    EXPECT_EQ(o.code, 0) << o.err << o.out;
+}
+
+// A channel that is off for a run keeps its codes at their frames: after run 1 of channels 1..4,
+// run 2 without channel 2 scrolls the ring's origin away from 0; channel 2 switched on again and
+// saved holds run 1's column in place (the Python reader checks the file frame for frame), and a
+// channel off in both runs still holds what it held before them.
+TEST_F(RunTest, AChannelOffDuringARunKeepsItsColumnInPlace)
+{
+    module("signal = ramp\nclock = virtual");
+    constexpr int32_t kFrames = 8192;
+    constexpr int32_t kBlock = 1024;
+    streaming({1, 2, 3, 4}, kFrames, kBlock);
+    g->FreqDescR = 1000;
+    for (int32_t f = 1; f <= kFrames; ++f) g->DataSignal[modMain::FrameSlot(f, 7)] = static_cast<int16_t>(3 * f - 9000);
+    const std::vector<int16_t> before = storeFrames(*g, kFrames);
+    const struct {
+        std::vector<int> channels;
+        int blocks;
+    } runs[] = {{{1, 2, 3, 4}, 11}, {{1, 3, 4}, 9}};
+    for (const auto& r : runs) {
+        for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) g->ChannelOn[modMain::ChannelSlot(n)] = 0;
+        for (int n : r.channels) g->ChannelOn[modMain::ChannelSlot(n)] = 1;
+        modMain::AccountChannelOnN(*g);
+        g->DataSave = true;
+        pressRecord();
+        ASSERT_EQ(w->run().phase(), Phase::Measuring);
+        ASSERT_TRUE(g->DataSignal.ring());
+        for (int b = 0; b < r.blocks; ++b) {
+            feed(static_cast<uint64_t>(kBlock) * r.channels.size());
+            tick();
+        }
+        EXPECT_EQ(g->DataSignal.origin(), static_cast<std::size_t>(r.blocks * kBlock % kFrames) * modMain::ChannelsPerFrame);
+        pressRecord();
+        tick();
+        ASSERT_EQ(w->run().phase(), Phase::Idle);
+    }
+    EXPECT_EQ(firstFrameChanged(*g, 7, before, kFrames), 0);
+    g->ChannelOn[modMain::ChannelSlot(2)] = 1;
+    modMain::AccountChannelOnN(*g);
+    const QString path = saveRecord(*w, dir, QStringLiteral("channel2.qdl"));
+    // Run 1 kept the ramp from frame 11 x 1024 - 8192, run 2 from frame 9 x 1024 - 8192.
+    const Oracle o = oracle({QStringLiteral("streamed"), path, QString::number(kFrames),
+                             QStringLiteral("0:1024,1:3072,2:1024,3:1024")});
+    EXPECT_EQ(o.code, 0) << o.err << o.out;
 }
 
 }  // namespace

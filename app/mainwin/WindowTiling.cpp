@@ -6,7 +6,7 @@
 
 namespace mainwin {
 
-void TileSubWindows(QMdiArea* mdi, TileOrientation orientation)
+void TileSubWindows(QMdiArea* mdi, TileOrientation orientation, const QRect& part)
 {
     QList<QMdiSubWindow*> order = mdi->subWindowList(QMdiArea::StackingOrder);
     std::reverse(order.begin(), order.end());  // most recent first
@@ -20,7 +20,7 @@ void TileSubWindows(QMdiArea* mdi, TileOrientation orientation)
                 order.end());
     if (order.isEmpty()) return;
 
-    const QRect area = mdi->viewport()->rect();
+    const QRect area = part.isValid() ? part : mdi->viewport()->rect();
     const int n = static_cast<int>(order.size());
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* s = order[i];
@@ -28,10 +28,10 @@ void TileSubWindows(QMdiArea* mdi, TileOrientation orientation)
         QRect r;
         if (orientation == TileOrientation::Horizontal) {
             const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
-            r = QRect(0, top, area.width(), bottom - top);
+            r = QRect(area.left(), area.top() + top, area.width(), bottom - top);
         } else {
             const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
-            r = QRect(left, 0, right - left, area.height());
+            r = QRect(area.left() + left, area.top(), right - left, area.height());
         }
         s->setGeometry(r);
     }

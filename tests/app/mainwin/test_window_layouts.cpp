@@ -1,6 +1,7 @@
 // The eleven window layouts: the windows each opens and their order, the active window, the
-// tiles with the active window first, the window laid over the tiles in layouts 2 and 3, the
-// marks, the stored key, and a layout chosen again with the program's own views.
+// tiles with the active window first, the third window beside the tiles in layouts 2 and 3 (no
+// window covers another), the marks, the stored key, and a layout chosen again with the
+// program's own views.
 #include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -100,15 +101,18 @@ TEST_F(LayoutTest, EachLayoutOpensItsWindowsInOrderAndArrangesThemActiveFirst)
 
         QMdiSubWindow* active = child(c.windows.last());
         QMdiSubWindow* other = c.windows.size() > 1 ? child(c.windows.first()) : nullptr;
+        // Layouts 2 and 3: the tiles in the left third, the third window in the rest.
+        const int tilesWidth = c.over.isEmpty() ? area.width() : area.width() / 3;
         switch (c.arrangement) {
             case A::Maximised:
                 EXPECT_TRUE(active->isMaximized());
                 break;
             case A::Horizontal:
-                // The active (last opened) window at the top, the other below, both full width.
-                EXPECT_EQ(active->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+                // The active (last opened) window at the top, the other below, both as wide as
+                // the tiles.
+                EXPECT_EQ(active->geometry(), QRect(0, 0, tilesWidth, area.height() / 2));
                 EXPECT_EQ(other->geometry(),
-                          QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2));
+                          QRect(0, area.height() / 2, tilesWidth, area.height() - area.height() / 2));
                 break;
             case A::Vertical:
                 // The active window at the left, the other at the right, both full height.
@@ -118,11 +122,19 @@ TEST_F(LayoutTest, EachLayoutOpensItsWindowsInOrderAndArrangesThemActiveFirst)
                 break;
         }
         if (!c.over.isEmpty()) {
-            // Over the right two thirds of both tiles: from W/3, 2W/3 wide, twice the signal's height.
-            const QRect signal = child(n::frmViewSignal)->geometry();
-            const QRect over = child(c.over)->geometry();
-            EXPECT_EQ(over, QRect(signal.width() / 3, 0, signal.width() * 2 / 3, signal.height() * 2));
+            // Beside the tiles: the right two thirds, the whole height.
+            EXPECT_EQ(child(c.over)->geometry(),
+                      QRect(tilesWidth, 0, area.width() - tilesWidth, area.height()));
         }
+        // No window covers another.
+        const QList<QMdiSubWindow*> open = w->mdiArea()->subWindowList();
+        for (QMdiSubWindow* a : open)
+            for (QMdiSubWindow* b : open) {
+                if (a == b || a->isMaximized()) continue;
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->widget()->objectName().toStdString() << " "
+                    << b->widget()->objectName().toStdString();
+            }
     }
 }
 

@@ -95,6 +95,8 @@ void SetViewStyle(modMain::AppContext& ctx, const Registry& registry, QWidget* m
             TileSubWindows(mdi, TileOrientation::Horizontal);
         }
     }
+    // The tiles keep their shares of the area as the main window changes size.
+    FollowArea(mdi);
     ctx.store.writeText(QStringLiteral("Config"), QStringLiteral("ViewStyle"), vb::intText(g.ViewStyle));
 }
 

@@ -3,7 +3,9 @@
 // opens its windows in a fixed order, the last one active, then arranges them: maximised, tiled
 // with the active window first (top or left), or, for layouts 2 and 3, the signal above the
 // spectrum in the left third of the area and a third window beside them in the right two thirds.
-// No window covers another. Only the windows whose modules are part of the program are opened.
+// No window covers another. Until the user moves one of them, the windows keep their shares of
+// the area as the main window changes size. Only the windows whose modules are part of the
+// program are opened.
 #pragma once
 
 #include <QRect>

@@ -50,6 +50,7 @@ std::string ScreenName(const testing::TestParamInfo<Screen>& info)
 // What the desktop's panel and the window's title bar take of the screen's height: the main
 // window's own area is the rest.
 constexpr int kDesktopRoom = 68;
+constexpr int kTitleBar = 37;
 
 // The record's place in a station's archive, folders and name as engineers keep them.
 QString RecordPath()
@@ -64,6 +65,29 @@ using testsupport::settle;
 void saveShot(QWidget* w, const QString& name)
 {
     EXPECT_TRUE(testsupport::saveShot(w, QStringLiteral(LAYOUT_SCREENSHOT_DIR), name)) << name.toStdString();
+}
+
+// How the MDI children fail to tile the window area: one leaving it, two overlapping, or a gap
+// (the area they cover, without overlaps, less than the whole).
+QStringList TileFaults(const QMdiArea* mdi)
+{
+    QStringList out;
+    const QRect area = mdi->viewport()->rect();
+    const QList<QMdiSubWindow*> open = mdi->subWindowList();
+    qint64 covered = 0;
+    for (const QMdiSubWindow* a : open) {
+        const QString name = a->widget()->objectName();
+        if (!area.contains(a->geometry())) out << name + S(" leaves the window area");
+        covered += static_cast<qint64>(a->width()) * a->height();
+        for (const QMdiSubWindow* b : open)
+            if (a != b && a->geometry().intersects(b->geometry()))
+                out << name + S(" and ") + b->widget()->objectName() + S(" overlap");
+    }
+    if (covered != static_cast<qint64>(area.width()) * area.height())
+        out << S("the windows cover %1 of the area's %2 pixels")
+                   .arg(covered)
+                   .arg(area.width() * area.height());
+    return out;
 }
 
 // The program on the station's record, started once for the three sizes.
@@ -101,8 +125,9 @@ protected:
 };
 
 // Each layout's windows share the window area out among them: every one lies within it, none
-// covers another, together they cover it; each view keeps its texts whole or shortened with its
-// mark, its children within it.
+// covers another, together they cover it, also after the window manager has taken its title bar
+// off the main window; each view keeps its texts whole or shortened with its mark, its children
+// within it.
 TEST_P(TilingLayout, EveryLayoutTilesTheWindowAreaAndItsViewsKeepTheirTextsReadable)
 {
     QMdiArea* mdi = w().mdiArea();
@@ -110,29 +135,26 @@ TEST_P(TilingLayout, EveryLayoutTilesTheWindowAreaAndItsViewsKeepTheirTextsReada
         SCOPED_TRACE("layout " + std::to_string(k) + " at " + size().toStdString());
         w().Click(mainwin::IndexedName(S("mnuViewStyle"), k));
         settle();
-        const QRect area = mdi->viewport()->rect();
         const QList<QMdiSubWindow*> open = mdi->subWindowList();
         const mainwin::WindowLayout& layout = mainwin::WindowLayouts()[static_cast<std::size_t>(k)];
         ASSERT_EQ(open.size(), layout.windows.size() + (layout.over.isEmpty() ? 0 : 1));
-
-        qint64 covered = 0;
+        EXPECT_EQ(joined(TileFaults(mdi)), QString());
         for (QMdiSubWindow* a : open) {
-            const QString name = a->widget()->objectName();
-            EXPECT_TRUE(area.contains(a->geometry())) << name.toStdString() << " leaves the window area";
-            covered += static_cast<qint64>(a->width()) * a->height();
-            for (QMdiSubWindow* b : open) {
-                if (a == b) continue;
-                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
-                    << name.toStdString() << " and " << b->widget()->objectName().toStdString() << " overlap";
-            }
             QWidget* view = a->widget();
-            EXPECT_EQ(joined(testsupport::LayoutFaults(view)), QString()) << name.toStdString();
-            EXPECT_EQ(joined(testsupport::PanelBarFaults(view)), QString()) << name.toStdString();
+            EXPECT_EQ(joined(testsupport::LayoutFaults(view)), QString()) << view->objectName().toStdString();
+            EXPECT_EQ(joined(testsupport::PanelBarFaults(view)), QString())
+                << view->objectName().toStdString();
         }
-        // No gap is left either (the windows lie within the area and cover no other).
-        EXPECT_EQ(covered, static_cast<qint64>(area.width()) * area.height());
         EXPECT_EQ(joined(testsupport::PanelBarFaults(&w())), QString());
         saveShot(&w(), S("tiling-%1-style%2").arg(size()).arg(k, 2, 10, QLatin1Char('0')));
+
+        // The window manager maximises the main window after the layout was applied, taking a
+        // title bar off its height: the windows keep tiling the smaller area.
+        w().resize(GetParam().width, GetParam().height - kDesktopRoom - kTitleBar);
+        settle();
+        EXPECT_EQ(joined(TileFaults(mdi)), QString()) << "after the title bar";
+        w().resize(GetParam().width, GetParam().height - kDesktopRoom);
+        settle();
     }
 }
 

@@ -200,3 +200,35 @@ TEST_F(MainWindowTest, ALayoutReopensTheProgramsOwnViews)
     EXPECT_FALSE(g->ViewSpectrOpen || g->ViewSpectrumOpen);
     EXPECT_EQ(w->context().views.get(modMain::ViewKind::Spectr), nullptr);
 }
+
+// A layout's windows keep their shares of the area as the main window changes size (as when the
+// window manager maximises it after the layout was applied), until the user moves one of them.
+TEST_F(LayoutTest, TheWindowsKeepTheirSharesOfTheAreaUntilTheUserMovesOne)
+{
+    w->Click(styleItem(2));
+    QCoreApplication::processEvents();
+    auto third = [this] { return w->mdiArea()->viewport()->width() / 3.0; };
+    w->resize(1300, 560);
+    QCoreApplication::processEvents();
+    const QRect area = w->mdiArea()->viewport()->rect();
+    const QRect signal = child(names::frmViewSignal)->geometry();
+    const QRect spectr = child(names::frmViewSpectr)->geometry();
+    const QRect cascade = child(names::frmViewSpectrum)->geometry();
+    EXPECT_EQ(signal.topLeft(), QPoint(0, 0));
+    EXPECT_NEAR(signal.width(), third(), 1.0);
+    EXPECT_NEAR(signal.height(), area.height() / 2.0, 1.0);
+    EXPECT_EQ(spectr.top(), signal.bottom() + 1);
+    EXPECT_EQ(spectr.bottom(), area.bottom());
+    EXPECT_EQ(cascade.left(), signal.right() + 1);
+    EXPECT_EQ(cascade.right(), area.right());
+    EXPECT_EQ(cascade.top(), 0);
+    EXPECT_EQ(cascade.bottom(), area.bottom());
+
+    // Moved by the user, the windows stay where they are.
+    child(names::frmViewSpectr)->move(20, 20);
+    w->resize(900, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child(names::frmViewSpectr)->pos(), QPoint(20, 20));
+    EXPECT_EQ(child(names::frmViewSignal)->geometry(), signal);
+    EXPECT_EQ(child(names::frmViewSpectrum)->geometry(), cascade);
+}

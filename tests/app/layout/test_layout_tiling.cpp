@@ -103,6 +103,10 @@ protected:
                                         {S(LAYOUT_QDLFORMAT_DIR)}, RecordPath());
         program->w->showNormal();
         settle();
+        // The day's advice that opens with the program stands in front of the layouts' pictures.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmAdvice")) top->close();
+        settle();
     }
     static void TearDownTestSuite()
     {

@@ -555,8 +555,8 @@ void frmMain::RefreshStatusBar()
 void frmMain::OutPathFileDataToStatusBar()
 {
     if (!panels_) return;
-    panels_->show(QStringLiteral("FileData"),
-                  ShortenPath(g_.PathFileData, panels_->widthTwips(QStringLiteral("FileData"))));
+    // The panel fits the path to its room itself, as the window's width changes.
+    panels_->show(QStringLiteral("FileData"), g_.PathFileData);
 }
 
 // ---- Channel selection, overlay, scan ------------------------------------------------------

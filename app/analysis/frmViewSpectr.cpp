@@ -25,6 +25,7 @@
 namespace spectrview {
 
 using modMain::ChannelSlot;
+using signalview::BarPanel;
 using signalview::PanelBar;
 
 namespace {
@@ -150,7 +151,11 @@ void frmViewSpectr::createControls()
     for (const PanelDef& p : kInfoPanels)
         statusBar_->addPanel(QString::fromLatin1(p.key), QString::fromUtf16(p.toolTip))
             ->setMinimumWidth(kKeyedPanelMinimum);
-    QLabel* last = statusBar_->addPanel(QString(), QStringLiteral("f, Гц"));
+    // In a narrow window the read-outs at the cursor stay longest, the axis label gives way first.
+    statusBar_->setPriorities({QStringLiteral("Level"), QStringLiteral("Cursor"), QStringLiteral("Dimension"),
+                               QStringLiteral("Scale"), QStringLiteral("BlockSizeFFT"),
+                               QStringLiteral("TypeDiagram")});
+    BarPanel* last = statusBar_->addPanel(QString(), QStringLiteral("f, Гц"));
     last->setText(QStringLiteral("f, Гц"));
     last->setMinimumWidth(kLastPanelMinimum);
     last->resize(kLastPanelWidth, last->height());
@@ -162,7 +167,7 @@ void frmViewSpectr::createControls()
             });
 
     // The FFT panel's warning sign sits at its left, the text after it.
-    QLabel* fft = statusBar_->panel(QStringLiteral("BlockSizeFFT"));
+    BarPanel* fft = statusBar_->panel(QStringLiteral("BlockSizeFFT"));
     warning_ = new QLabel(fft);
     warning_->setObjectName(QStringLiteral("ImageList1"));
     warning_->setPixmap(warningSign());
@@ -343,12 +348,12 @@ void frmViewSpectr::OutInfoToStatusBar()
     statusBar_->panel(QStringLiteral("Dimension"))->setText(DimensionPanelText(unit_.name));
     const CursorKind kind = cursorKind();
     statusBar_->panel(QStringLiteral("Cursor"))->setText(CursorPanelText(kind, CursorText));
-    QLabel* level = statusBar_->panel(QStringLiteral("Level"));
+    BarPanel* level = statusBar_->panel(QStringLiteral("Level"));
     level->setVisible(kind != CursorKind::None);
     if (kind != CursorKind::None) level->setText(LevelPanelText(LevelText));
     statusBar_->panel(QStringLiteral("TypeDiagram"))
         ->setText(TypeDiagramPanelText(ctx_.host.isChecked(QStringLiteral("mnuSpectrViewType(0)"))));
-    QLabel* fft = statusBar_->panel(QStringLiteral("BlockSizeFFT"));
+    BarPanel* fft = statusBar_->panel(QStringLiteral("BlockSizeFFT"));
     fft->setText(BlockSizePanelText(g_.BlockSizeFFT));
     const bool warn = BlockSizeWarning(g_.DataN, g_.BlockSizeFFT);
     warning_->setVisible(warn);

@@ -189,6 +189,9 @@ void frmViewTraectoria::createControls()
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     for (const char* key : {"Dimension", "Window", "Cursor", "BeginPoint"})
         statusBar_->addPanel(QString::fromLatin1(key));
+    // In a narrow window the read-out at the cursor stays longest.
+    statusBar_->setPriorities({QStringLiteral("Cursor"), QStringLiteral("Dimension"),
+                               QStringLiteral("Window"), QStringLiteral("BeginPoint")});
     connect(statusBar_, &signalview::PanelBar::panelClicked, this,
             [this](int index, Qt::MouseButton, Qt::KeyboardModifiers) {
                 StatusBarPanelClick(statusBar_->panel(index)->objectName());

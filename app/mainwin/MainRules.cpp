@@ -89,16 +89,6 @@ QString ChannelToolTip(const modMain::GlobalState& g, int32_t n)
     return name + QStringLiteral(": ") + g.ChannelPlace[s] + QLatin1Char(' ') + g.ChannelDirection[s];
 }
 
-QString ShortenPath(const QString& path, double widthTwips)
-{
-    const double w = vb::roundHalfEven(widthTwips);
-    const auto n = static_cast<qsizetype>(vb::roundHalfEven(w / 90.0));
-    if (path.size() <= n) return path;
-    const auto k = static_cast<qsizetype>(vb::roundHalfEven(static_cast<double>(n - 5) / 2.0));
-    if (k < 2) return QStringLiteral("-");
-    return path.left(k) + QStringLiteral(" ... ") + path.right(k + 1);
-}
-
 StatusTexts StatusBarTexts(const modMain::GlobalState& g, const QString& dateTimeText)
 {
     auto withBlank = [](const QString& s) { return s.isEmpty() ? QString() : s + QLatin1Char(' '); };

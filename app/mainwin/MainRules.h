@@ -76,10 +76,6 @@ int ChannelKit(const modMain::GlobalState& g, int32_t n);
 // that is switched on; empty otherwise.
 QString ChannelToolTip(const modMain::GlobalState& g, int32_t n);
 
-// The data path as the "FileData" panel of widthTwips shows it: whole when it fits (90 twips a
-// character), else the head, " ... " and the tail, or "-" when not even that fits.
-QString ShortenPath(const QString& path, double widthTwips);
-
 // Texts of the status-bar description panels; an empty text hides its panel.
 struct StatusTexts {
     QString dateTime, station, agregat, mode, type, place, direction, volume, sensorName;

@@ -2,22 +2,19 @@
 
 #include <QMouseEvent>
 #include <QStatusBar>
-#include <algorithm>
 
 namespace mainwin {
 
-StatusPanel::StatusPanel(const QString& key, const QString& toolTip, QWidget* parent) : QLabel(parent)
+StatusPanel::StatusPanel(const QString& key, const QString& toolTip, QWidget* parent) : BarPanel(parent)
 {
     setObjectName(key);
     setToolTip(toolTip);
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Sunken);
 }
 
 void StatusPanel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-    QLabel::mouseReleaseEvent(event);
+    BarPanel::mouseReleaseEvent(event);
 }
 
 const QStringList& StatusPanels::Keys()
@@ -30,7 +27,20 @@ const QStringList& StatusPanels::Keys()
     return keys;
 }
 
-StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar), bar_(bar)
+const QStringList& StatusPanels::Priorities()
+{
+    // Which sensor the active channel is comes first, then which record (its file name), the
+    // rotation speed, the kind of measurement, and where and when the record was taken; the
+    // range and the sensor's description give way first.
+    static const QStringList keys{
+        QStringLiteral("Place"),     QStringLiteral("Direction"),  QStringLiteral("FileData"),
+        QStringLiteral("FreqRotor"), QStringLiteral("Type"),       QStringLiteral("Station"),
+        QStringLiteral("Agregat"),   QStringLiteral("Mode"),       QStringLiteral("DateTime"),
+        QStringLiteral("Volume"),    QStringLiteral("SensorName"), QStringLiteral("Start")};
+    return keys;
+}
+
+StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar), row_(new signalview::PanelBar(bar))
 {
     static const char* const tips[] = {"Дата и время",
                                        "Объект",
@@ -46,15 +56,20 @@ StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar), bar_(bar)
                                        "Жикварон гидроагрегата"};
     bar->setSizeGripEnabled(true);
     bar->setCursor(Qt::PointingHandCursor);
+    row_->setObjectName(QStringLiteral("StatusPanels"));
     int i = 0;
     for (const QString& key : Keys()) {
-        auto* p = new StatusPanel(key, QString::fromUtf8(tips[i++]), bar);
-        // The data path takes the room that the other panels leave.
-        bar->addWidget(p, key == QLatin1String("FileData") ? 1 : 0);
+        auto* p = new StatusPanel(key, QString::fromUtf8(tips[i++]), row_);
+        row_->addPanel(p);
         panels_.insert(key, p);
-        shown_.insert(key, true);
         connect(p, &StatusPanel::clicked, this, [this, key] { emit clicked(key); });
     }
+    // The data path takes the room that the other panels leave; a path longer than its room
+    // keeps its file name.
+    panels_.value(QStringLiteral("FileData"))->setElide(signalview::Elide::Path);
+    row_->setSpring(QStringLiteral("FileData"));
+    row_->setPriorities(Priorities());
+    bar->addWidget(row_, 1);
     panels_.value(QStringLiteral("Start"))->setText(QStringLiteral("Жикварон гидроагрегата"));
 }
 
@@ -65,10 +80,7 @@ void StatusPanels::setText(const QString& key, const QString& text)
 
 void StatusPanels::setShown(const QString& key, bool shown)
 {
-    StatusPanel* p = panels_.value(key);
-    if (!p || shown_.value(key) == shown) return;
-    shown_[key] = shown;
-    p->setVisible(shown);
+    if (StatusPanel* p = panels_.value(key); p && p->isPanelShown() != shown) p->setVisible(shown);
 }
 
 void StatusPanels::show(const QString& key, const QString& text)
@@ -84,24 +96,8 @@ void StatusPanels::setGreyed(const QString& key, bool greyed)
 
 bool StatusPanels::isShown(const QString& key) const
 {
-    return shown_.value(key);
-}
-
-double StatusPanels::widthTwips(const QString& key) const
-{
     const StatusPanel* p = panels_.value(key);
-    if (!p) return 0;
-    const double dpi = p->logicalDpiX() > 0 ? p->logicalDpiX() : 96;
-    int pixels = p->width();
-    if (key == QLatin1String("FileData")) {
-        // The path panel stretches over what the other shown panels leave; measured that way it
-        // has its width also while hidden (an empty path) and before the bar is laid out.
-        pixels = bar_->width() - 24;  // the size grip
-        for (auto it = panels_.cbegin(); it != panels_.cend(); ++it)
-            if (it.key() != key && shown_.value(it.key())) pixels -= it.value()->sizeHint().width() + 6;
-        pixels = std::max(pixels, 0);
-    }
-    return pixels * 1440.0 / dpi;
+    return p && p->isPanelShown();
 }
 
 }  // namespace mainwin

@@ -47,9 +47,11 @@ const std::array<WindowLayout, ViewStyleN>& WindowLayouts()
     return table;
 }
 
-QRect OverGeometry(const QRect& signal)
+BesideSplit SplitBeside(const QRect& area)
 {
-    return QRect(signal.width() / 3, 0, signal.width() * 2 / 3, signal.height() * 2);
+    const int third = area.width() / 3;
+    return {QRect(area.left(), area.top(), third, area.height()),
+            QRect(area.left() + third, area.top(), area.width() - third, area.height())};
 }
 
 void SetViewStyle(modMain::AppContext& ctx, const Registry& registry, QWidget* mainWindow, QMdiArea* mdi,
@@ -71,27 +73,30 @@ void SetViewStyle(modMain::AppContext& ctx, const Registry& registry, QWidget* m
         return nullptr;
     };
     QMdiSubWindow* last = nullptr;
-    QMdiSubWindow* signal = nullptr;
-    for (const QString& window : layout.windows) {
-        QMdiSubWindow* s = open(window);
-        if (!s) continue;
-        last = s;
-        if (window == names::frmViewSignal) signal = s;
-    }
+    for (const QString& window : layout.windows)
+        if (QMdiSubWindow* s = open(window)) last = s;
+    const BesideSplit split = SplitBeside(mdi->viewport()->rect());
     if (last) {
         mdi->setActiveSubWindow(last);
         if (layout.arrangement == LayoutArrangement::Maximised)
             last->showMaximized();
         else
-            TileSubWindows(mdi, layout.arrangement == LayoutArrangement::Horizontal
-                                    ? TileOrientation::Horizontal
-                                    : TileOrientation::Vertical);
+            TileSubWindows(mdi,
+                           layout.arrangement == LayoutArrangement::Horizontal ? TileOrientation::Horizontal
+                                                                               : TileOrientation::Vertical,
+                           layout.over.isEmpty() ? QRect() : split.tiles);
     }
-    if (!layout.over.isEmpty())
+    if (!layout.over.isEmpty()) {
         if (QMdiSubWindow* over = open(layout.over)) {
-            if (signal) over->setGeometry(OverGeometry(signal->geometry()));
+            over->setGeometry(split.beside);
             mdi->setActiveSubWindow(over);
+        } else if (last) {
+            // Without the third window the tiles take the whole area.
+            TileSubWindows(mdi, TileOrientation::Horizontal);
         }
+    }
+    // The tiles keep their shares of the area as the main window changes size.
+    FollowArea(mdi);
     ctx.store.writeText(QStringLiteral("Config"), QStringLiteral("ViewStyle"), vb::intText(g.ViewStyle));
 }
 

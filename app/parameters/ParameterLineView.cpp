@@ -77,7 +77,7 @@ void ParameterLineView::show()
     if (line_.shown > 1 && bar.layout())
         width = std::min(width, (bar.width() - bar.layout()->spacing() * (line_.shown - 1)) / line_.shown);
     for (int i = 1; i <= kLinePanels && i <= bar.count(); ++i) {
-        QLabel* p = bar.panel(i);
+        signalview::BarPanel* p = bar.panel(i);
         const bool shown = i <= line_.shown;
         // A hidden panel keeps its text, tooltip and width until it is shown again.
         if (shown) {
@@ -86,7 +86,7 @@ void ParameterLineView::show()
             if (p->toolTip() != lp.toolTip) p->setToolTip(lp.toolTip);
             if (line_.sized && (p->minimumWidth() != width || p->maximumWidth() != width)) p->setFixedWidth(width);
         }
-        if (p->isVisibleTo(&bar) != shown) p->setVisible(shown);
+        if (p->isPanelShown() != shown) p->setVisible(shown);
     }
 }
 

@@ -124,6 +124,14 @@ void frmViewSignal::createControls()
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     for (const PanelDef& p : kInfoPanels)
         statusBar_->addPanel(QString::fromLatin1(p.key), QString::fromUtf16(p.toolTip));
+    // In a narrow window the read-outs at the cursor stay longest, then what the picture's
+    // scales and the selection are; the positions of the centre, the zero line and the begin
+    // point give way first.
+    statusBar_->setPriorities({QStringLiteral("Level"), QStringLiteral("Function"), QStringLiteral("Cursor"),
+                               QStringLiteral("Dimension"), QStringLiteral("SelectLen"),
+                               QStringLiteral("Select"), QStringLiteral("Window"), QStringLiteral("Scale"),
+                               QStringLiteral("SignalDataN"), QStringLiteral("Y0"), QStringLiteral("Center"),
+                               QStringLiteral("BeginPoint")});
 
     vPlus_ = new ScaleButton(ScaleButton::Plus, QStringLiteral("Масштаб +"), this);
     vPlus_->setObjectName(QStringLiteral("pctSliderVPlus"));

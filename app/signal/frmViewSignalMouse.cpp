@@ -328,14 +328,14 @@ void frmViewSignal::OutInfoToStatusBar()
 void frmViewSignal::applyInfoPanels(const InfoPanels& panels)
 {
     for (int i = 0; i < InfoPanelCount; ++i) {
-        QLabel* label = statusBar_->panel(i + 1);
+        BarPanel* label = statusBar_->panel(i + 1);
         if (!label) continue;
         if (panels.text[static_cast<size_t>(i)] && label->text() != *panels.text[static_cast<size_t>(i)])
             label->setText(*panels.text[static_cast<size_t>(i)]);
         if (label->isEnabled() != panels.enabled[static_cast<size_t>(i)]) label->setEnabled(panels.enabled[static_cast<size_t>(i)]);
     }
-    QLabel* function = statusBar_->panel(PanelFunction + 1);
-    if (function && function->isVisibleTo(statusBar_) != panels.functionVisible) function->setVisible(panels.functionVisible);
+    BarPanel* function = statusBar_->panel(PanelFunction + 1);
+    if (function && function->isPanelShown() != panels.functionVisible) function->setVisible(panels.functionVisible);
 }
 
 // ---- Panel clicks ----------------------------------------------------------------------------

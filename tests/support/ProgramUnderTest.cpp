@@ -1,10 +1,15 @@
 #include "ProgramUnderTest.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "Modules.h"
+#include "OraclePython.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
 #include "model/modStart.h"
 #include "shell/DataFolder.h"
+#include "ui/Language.h"
 
 namespace testsupport {
 
@@ -24,6 +29,20 @@ void ProgramUnderTest::start(const ProgramOptions& options)
     modMain::StartProgram(*g, *store);
     w = std::make_unique<frmMain>(*g, *store, nullptr, options.library);
     if (options.registerModules) modules::RegisterAll(w->registry(), w->context());
+}
+
+bool ProgramUnderTest::startOnRecord(const QString& python, const QString& script,
+                                     const QStringList& arguments, const QString& name)
+{
+    start();
+    platform::UseRussianLanguage();
+    const QString record = dir + u'/' + name;
+    QDir().mkpath(QFileInfo(record).path());
+    if (!runOracleScript(python, script, QStringList(arguments) << record, {})) return false;
+    // As the program does once every module is registered.
+    w->UpdateAvailability();
+    w->Form_Load(record);
+    return g->PathFileData == record;
 }
 
 void ProgramUnderTest::stop()

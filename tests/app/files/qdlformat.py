@@ -9,6 +9,7 @@ import codecs
 import json
 import math
 import os
+import random
 import struct
 import subprocess
 import sys
@@ -427,6 +428,24 @@ def sample_bytes(v, samples):
         if v["ChannelOn"][c] == 1:
             out += struct.pack("<%dh" % len(samples[c]), *samples[c])
     return bytes(out)
+
+
+def revolution_samples(types, frames, rate, rpm=150.0, seed=7):
+    """Samples of a running unit for each channel of `types`: a marker channel (type 3) pulses
+    once per revolution, every other channel is its own mix of the rotation harmonic, its second
+    harmonic and noise."""
+    rng = random.Random(seed)
+    revolution = rate * 60 / rpm
+    samples = {}
+    for c, t in enumerate(types):
+        a1, a2, phase = 400 + 37 * c, 90 + 11 * c, c * 0.4
+        if t == 3:
+            samples[c] = [3000 if (f % revolution) < 40 else 0 for f in range(frames)]
+        else:
+            samples[c] = [int(a1 * math.sin(2 * math.pi * f / revolution + phase)
+                              + a2 * math.sin(4 * math.pi * f / revolution) + rng.randint(-30, 30))
+                          for f in range(frames)]
+    return samples
 
 
 def write_file(path, k, v, samples=None, tail=b""):

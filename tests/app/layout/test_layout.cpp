@@ -35,7 +35,9 @@
 
 #include "AppTestContext.h"
 #include "ClippedTexts.h"
+#include "LayoutShots.h"
 #include "OraclePython.h"
+#include "PanelBarFaults.h"
 #include "ProgramUnderTest.h"
 #include "QtTestApp.h"
 #include "analysis/frmSetupFormaRotorSpicaView.h"
@@ -67,34 +69,12 @@ QString joined(const QStringList& lines)
     return lines.join(QLatin1Char('\n'));
 }
 
-bool onScreen()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
+using testsupport::onScreen;
+using testsupport::settle;
 
-// Lets the window system show and paint what was opened.
-void settle()
-{
-    QApplication::processEvents();
-    if (onScreen()) QTest::qWait(300);
-    QApplication::processEvents();
-}
-
-// The window as it is drawn, saved for review: from the screen with its frame on a virtual X
-// server, else as the window draws itself.
 void saveShot(QWidget* w, const QString& name)
 {
-    const QString dir = QStringLiteral(LAYOUT_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    QImage shot;
-    if (onScreen() && w->isWindow()) {
-        const QRect r = w->frameGeometry();
-        shot = w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
-    } else {
-        shot = w->grab().toImage();
-    }
-    ASSERT_FALSE(shot.isNull()) << name.toStdString();
-    EXPECT_TRUE(shot.save(dir + u'/' + name + (onScreen() ? S("-xvfb.png") : S(".png")))) << name.toStdString();
+    EXPECT_TRUE(testsupport::saveShot(w, QStringLiteral(LAYOUT_SCREENSHOT_DIR), name)) << name.toStdString();
 }
 
 // ---- The checker ------------------------------------------------------------------------
@@ -371,13 +351,8 @@ protected:
         const QString python = testsupport::pythonWith(QString());
         if (python.isEmpty()) return;
         program = new testsupport::ProgramUnderTest;
-        program->start();
-        const QString record = program->dir + S("/32channels.qdl");
-        if (!testsupport::runOracleScript(python, S(LAYOUT_RECORD_SCRIPT), {S(LAYOUT_QDLFORMAT_DIR), record}, {}))
+        if (!program->startOnRecord(python, S(LAYOUT_RECORD_SCRIPT), {S(LAYOUT_QDLFORMAT_DIR)}, S("32channels.qdl")))
             return;
-        // As the program does once every module is registered.
-        program->w->UpdateAvailability();
-        program->w->Form_Load(record);
         program->w->showNormal();
         program->w->resize(1600, 1000);
         settle();
@@ -389,7 +364,7 @@ protected:
                 if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) d->reject();
         });
         fileDialogs->start(100);
-        loaded = program->g->PathFileData == record;
+        loaded = true;
     }
     static void TearDownTestSuite()
     {
@@ -413,6 +388,7 @@ protected:
         if (window->objectName().isEmpty()) window->setObjectName(name);
         const QStringList faults = LayoutFaults(window, exceptions);
         EXPECT_TRUE(faults.isEmpty()) << joined(faults).toStdString();
+        EXPECT_EQ(joined(testsupport::PanelBarFaults(window)), QString());
         saveShot(window, shot);
     }
 

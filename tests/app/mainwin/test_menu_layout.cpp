@@ -178,8 +178,7 @@ TEST_F(MainWindowTest, StatusBarPanelsInTheirOrder)
                   {"FreqRotor", "Частота вращения, об/мин"},
                   {"FileData", "Файл данных"},
                   {"Start", "Жикварон гидроагрегата"}};
-    const QList<mainwin::StatusPanel*> built =
-        w->statusBar()->findChildren<mainwin::StatusPanel*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<mainwin::StatusPanel*> built = w->statusBar()->findChildren<mainwin::StatusPanel*>();
     ASSERT_EQ(built.size(), 12);
     // Left to right as the bar lays them out, every panel shown.
     g->PathFileData = QStringLiteral("/records/a.qdl");

@@ -256,27 +256,6 @@ TEST_F(MenuStateTest, ChannelButtonsShowTypeColourNumberAndPlace)
     EXPECT_EQ(bar.cachedIcons(), drawn);
 }
 
-TEST(MainRules, PathIsShortenedToThePanelWidth)
-{
-    const QString ten = QStringLiteral("/data/a.qd");  // 10 characters
-    const struct {
-        double twips;
-        QString path;
-        QString shown;
-    } cases[] = {
-        {900, ten, ten},                                              // n = 10: fits exactly
-        {900, ten + QLatin1Char('l'), QStringLiteral("/d ... qdl")},  // k = round(2.5) = 2
-        {1035, QStringLiteral("/home/user/records/unit4.qdl"),
-         QStringLiteral("/hom ... 4.qdl")},                                  // n = 12, k = 4
-        {945, QStringLiteral("12345678901"), QStringLiteral("12 ... 901")},  // n = round(10.5) = 10
-        {630, QStringLiteral("12345678"), QStringLiteral("-")},              // n = 7: no room
-        {630, QStringLiteral("1234567"), QStringLiteral("1234567")},
-        {900, QString(), QString()},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(mainwin::ShortenPath(c.path, c.twips), c.shown) << c.twips << " " << c.path.toStdString();
-}
-
 TEST(MainRules, CommandLinePath)
 {
     const struct {

@@ -1,6 +1,7 @@
 // The eleven window layouts: the windows each opens and their order, the active window, the
-// tiles with the active window first, the window laid over the tiles in layouts 2 and 3, the
-// marks, the stored key, and a layout chosen again with the program's own views.
+// tiles with the active window first, the third window beside the tiles in layouts 2 and 3 (no
+// window covers another), the marks, the stored key, and a layout chosen again with the
+// program's own views.
 #include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -100,15 +101,18 @@ TEST_F(LayoutTest, EachLayoutOpensItsWindowsInOrderAndArrangesThemActiveFirst)
 
         QMdiSubWindow* active = child(c.windows.last());
         QMdiSubWindow* other = c.windows.size() > 1 ? child(c.windows.first()) : nullptr;
+        // Layouts 2 and 3: the tiles in the left third, the third window in the rest.
+        const int tilesWidth = c.over.isEmpty() ? area.width() : area.width() / 3;
         switch (c.arrangement) {
             case A::Maximised:
                 EXPECT_TRUE(active->isMaximized());
                 break;
             case A::Horizontal:
-                // The active (last opened) window at the top, the other below, both full width.
-                EXPECT_EQ(active->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+                // The active (last opened) window at the top, the other below, both as wide as
+                // the tiles.
+                EXPECT_EQ(active->geometry(), QRect(0, 0, tilesWidth, area.height() / 2));
                 EXPECT_EQ(other->geometry(),
-                          QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2));
+                          QRect(0, area.height() / 2, tilesWidth, area.height() - area.height() / 2));
                 break;
             case A::Vertical:
                 // The active window at the left, the other at the right, both full height.
@@ -118,11 +122,19 @@ TEST_F(LayoutTest, EachLayoutOpensItsWindowsInOrderAndArrangesThemActiveFirst)
                 break;
         }
         if (!c.over.isEmpty()) {
-            // Over the right two thirds of both tiles: from W/3, 2W/3 wide, twice the signal's height.
-            const QRect signal = child(n::frmViewSignal)->geometry();
-            const QRect over = child(c.over)->geometry();
-            EXPECT_EQ(over, QRect(signal.width() / 3, 0, signal.width() * 2 / 3, signal.height() * 2));
+            // Beside the tiles: the right two thirds, the whole height.
+            EXPECT_EQ(child(c.over)->geometry(),
+                      QRect(tilesWidth, 0, area.width() - tilesWidth, area.height()));
         }
+        // No window covers another.
+        const QList<QMdiSubWindow*> open = w->mdiArea()->subWindowList();
+        for (QMdiSubWindow* a : open)
+            for (QMdiSubWindow* b : open) {
+                if (a == b || a->isMaximized()) continue;
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->widget()->objectName().toStdString() << " "
+                    << b->widget()->objectName().toStdString();
+            }
     }
 }
 
@@ -187,4 +199,36 @@ TEST_F(MainWindowTest, ALayoutReopensTheProgramsOwnViews)
     EXPECT_TRUE(g->ViewSignalOpen);
     EXPECT_FALSE(g->ViewSpectrOpen || g->ViewSpectrumOpen);
     EXPECT_EQ(w->context().views.get(modMain::ViewKind::Spectr), nullptr);
+}
+
+// A layout's windows keep their shares of the area as the main window changes size (as when the
+// window manager maximises it after the layout was applied), until the user moves one of them.
+TEST_F(LayoutTest, TheWindowsKeepTheirSharesOfTheAreaUntilTheUserMovesOne)
+{
+    w->Click(styleItem(2));
+    QCoreApplication::processEvents();
+    auto third = [this] { return w->mdiArea()->viewport()->width() / 3.0; };
+    w->resize(1300, 560);
+    QCoreApplication::processEvents();
+    const QRect area = w->mdiArea()->viewport()->rect();
+    const QRect signal = child(names::frmViewSignal)->geometry();
+    const QRect spectr = child(names::frmViewSpectr)->geometry();
+    const QRect cascade = child(names::frmViewSpectrum)->geometry();
+    EXPECT_EQ(signal.topLeft(), QPoint(0, 0));
+    EXPECT_NEAR(signal.width(), third(), 1.0);
+    EXPECT_NEAR(signal.height(), area.height() / 2.0, 1.0);
+    EXPECT_EQ(spectr.top(), signal.bottom() + 1);
+    EXPECT_EQ(spectr.bottom(), area.bottom());
+    EXPECT_EQ(cascade.left(), signal.right() + 1);
+    EXPECT_EQ(cascade.right(), area.right());
+    EXPECT_EQ(cascade.top(), 0);
+    EXPECT_EQ(cascade.bottom(), area.bottom());
+
+    // Moved by the user, the windows stay where they are.
+    child(names::frmViewSpectr)->move(20, 20);
+    w->resize(900, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child(names::frmViewSpectr)->pos(), QPoint(20, 20));
+    EXPECT_EQ(child(names::frmViewSignal)->geometry(), signal);
+    EXPECT_EQ(child(names::frmViewSpectrum)->geometry(), cascade);
 }

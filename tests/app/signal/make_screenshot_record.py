@@ -4,8 +4,6 @@ marker channel pulsing once per revolution.
 
     make_screenshot_record.py QDLFORMAT_DIR OUT.qdl
 """
-import math
-import random
 import sys
 
 sys.path.insert(0, sys.argv[1])
@@ -24,15 +22,5 @@ v.update({
         [0x0000C0, 0x00A000, 0xC00000, 0x00A0A0, 0xA000A0, 0xA0A000, 0x2060C0, 0xC06020] * 4)],
     "ChannelY": [qdlformat.CHANNEL_Y_UNSET] * 32, "ChannelYm": [-1] * 32,
 })
-rng = random.Random(7)
-revolution = RATE * 60 / 150.0
-samples = {}
-for c in range(32):
-    a1, a2, phase = 400 + 37 * c, 90 + 11 * c, c * 0.4
-    if types[c] == 3:
-        samples[c] = [3000 if (f % revolution) < 40 else 0 for f in range(FRAMES)]
-    else:
-        samples[c] = [int(a1 * math.sin(2 * math.pi * f / revolution + phase)
-                          + a2 * math.sin(4 * math.pi * f / revolution) + rng.randint(-30, 30))
-                      for f in range(FRAMES)]
+samples = qdlformat.revolution_samples(types, FRAMES, RATE)
 qdlformat.write_file(sys.argv[2], 20, v, samples)

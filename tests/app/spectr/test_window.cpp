@@ -345,8 +345,12 @@ TEST_F(SpectrWindow, ParameterBarPagesMarksAndOpensTheCheckFrequencies)
     for (int j = 1; j <= 20; ++j)
         g().ProbeFreq[modMain::ProbeSlot(1, j)] = (j == 1 || j == 3 || j == 5) ? 10.0f * j : -1.0f;
     view->OutStatusBarParameter();
-    EXPECT_FALSE(bar.panel(5)->isHidden());
-    EXPECT_TRUE(bar.panel(6)->isHidden());
+    EXPECT_TRUE(bar.panel(5)->isPanelShown());
+    EXPECT_FALSE(bar.panel(6)->isPanelShown());
+    // 600 pixels hold "<", ">" and two whole panels: the third waits for room, whole.
+    EXPECT_FALSE(bar.panel(4)->isLeftOut());
+    EXPECT_TRUE(bar.panel(5)->isLeftOut());
+    EXPECT_TRUE(bar.panel(5)->isHidden());
     t->host.calls.clear();
     view->ParameterPanelClick(4);
     view->ParameterPanelDblClick();

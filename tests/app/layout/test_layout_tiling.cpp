@@ -1,0 +1,206 @@
+// The eleven window layouts and the main status bar on the station engineer's 1366 x 768 laptop
+// and on larger screens (1600 x 1000, 1920 x 1080), with a 32-channel record as a station writes
+// it (long places, directions, sensor descriptions, station and mode, a deep folder): each
+// layout's windows tile the window area, no window covers another or leaves it, every view keeps
+// its texts whole or shortened with the mark "…" and the whole text in the tooltip, and the
+// main status bar keeps the file name of the record. A picture of every layout at every size is
+// saved for review (build/test/screenshots/layout/tiling-*.png).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTest>
+
+#include "ClippedTexts.h"
+#include "LayoutShots.h"
+#include "OraclePython.h"
+#include "PanelBarFaults.h"
+#include "ProgramUnderTest.h"
+#include "QtTestApp.h"
+#include "frmMain.h"
+#include "mainwin/MenuTable.h"
+#include "mainwin/StatusPanels.h"
+#include "mainwin/WindowLayouts.h"
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString joined(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+struct Screen {
+    int width, height;
+};
+
+std::string ScreenName(const testing::TestParamInfo<Screen>& info)
+{
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+// What the desktop's panel and the window's title bar take of the screen's height: the main
+// window's own area is the rest.
+constexpr int kDesktopRoom = 68;
+constexpr int kTitleBar = 37;
+
+// The record's place in a station's archive, folders and name as engineers keep them.
+QString RecordPath()
+{
+    return S(
+        "Измерения/Саяно-Шушенская ГЭС/Гидроагрегат 4/Биения 2024/"
+        "2024-12-13 14-35-12 Номинальная нагрузка.qdl");
+}
+
+using testsupport::settle;
+
+void saveShot(QWidget* w, const QString& name)
+{
+    EXPECT_TRUE(testsupport::saveShot(w, QStringLiteral(LAYOUT_SCREENSHOT_DIR), name)) << name.toStdString();
+}
+
+// How the MDI children fail to tile the window area: one leaving it, two overlapping, or a gap
+// (the area they cover, without overlaps, less than the whole).
+QStringList TileFaults(const QMdiArea* mdi)
+{
+    QStringList out;
+    const QRect area = mdi->viewport()->rect();
+    const QList<QMdiSubWindow*> open = mdi->subWindowList();
+    qint64 covered = 0;
+    for (const QMdiSubWindow* a : open) {
+        const QString name = a->widget()->objectName();
+        if (!area.contains(a->geometry())) out << name + S(" leaves the window area");
+        covered += static_cast<qint64>(a->width()) * a->height();
+        for (const QMdiSubWindow* b : open)
+            if (a != b && a->geometry().intersects(b->geometry()))
+                out << name + S(" and ") + b->widget()->objectName() + S(" overlap");
+    }
+    if (covered != static_cast<qint64>(area.width()) * area.height())
+        out << S("the windows cover %1 of the area's %2 pixels")
+                   .arg(covered)
+                   .arg(area.width() * area.height());
+    return out;
+}
+
+// The program on the station's record, started once for the three sizes.
+class TilingLayout : public testing::TestWithParam<Screen> {
+protected:
+    static void SetUpTestSuite()
+    {
+        const QString python = testsupport::pythonWith(QString());
+        if (python.isEmpty()) return;
+        program = new testsupport::ProgramUnderTest;
+        loaded = program->startOnRecord(python,
+                                        S(LAYOUT_APP_DIR) + S("/../tests/app/layout/make_tiling_record.py"),
+                                        {S(LAYOUT_QDLFORMAT_DIR)}, RecordPath());
+        program->w->showNormal();
+        settle();
+        // The day's advice that opens with the program stands in front of the layouts' pictures.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmAdvice")) top->close();
+        settle();
+    }
+    static void TearDownTestSuite()
+    {
+        delete program;
+        program = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!program) GTEST_SKIP() << "no Python for the record";
+        ASSERT_TRUE(loaded) << "the record did not load";
+        w().resize(GetParam().width, GetParam().height - kDesktopRoom);
+        settle();
+    }
+
+    static frmMain& w() { return *program->w; }
+    static QString size() { return QStringLiteral("%1x%2").arg(GetParam().width).arg(GetParam().height); }
+
+    static inline testsupport::ProgramUnderTest* program = nullptr;
+    static inline bool loaded = false;
+};
+
+// Each layout's windows share the window area out among them: every one lies within it, none
+// covers another, together they cover it, also after the window manager has taken its title bar
+// off the main window; each view keeps its texts whole or shortened with its mark, its children
+// within it.
+TEST_P(TilingLayout, EveryLayoutTilesTheWindowAreaAndItsViewsKeepTheirTextsReadable)
+{
+    QMdiArea* mdi = w().mdiArea();
+    for (int k = 0; k < mainwin::ViewStyleN; ++k) {
+        SCOPED_TRACE("layout " + std::to_string(k) + " at " + size().toStdString());
+        w().Click(mainwin::IndexedName(S("mnuViewStyle"), k));
+        settle();
+        const QList<QMdiSubWindow*> open = mdi->subWindowList();
+        const mainwin::WindowLayout& layout = mainwin::WindowLayouts()[static_cast<std::size_t>(k)];
+        ASSERT_EQ(open.size(), layout.windows.size() + (layout.over.isEmpty() ? 0 : 1));
+        EXPECT_EQ(joined(TileFaults(mdi)), QString());
+        for (QMdiSubWindow* a : open) {
+            QWidget* view = a->widget();
+            EXPECT_EQ(joined(testsupport::LayoutFaults(view)), QString()) << view->objectName().toStdString();
+            EXPECT_EQ(joined(testsupport::PanelBarFaults(view)), QString())
+                << view->objectName().toStdString();
+        }
+        EXPECT_EQ(joined(testsupport::PanelBarFaults(&w())), QString());
+        saveShot(&w(), S("tiling-%1-style%2").arg(size()).arg(k, 2, 10, QLatin1Char('0')));
+
+        // The window manager maximises the main window after the layout was applied, taking a
+        // title bar off its height: the windows keep tiling the smaller area.
+        w().resize(GetParam().width, GetParam().height - kDesktopRoom - kTitleBar);
+        settle();
+        EXPECT_EQ(joined(TileFaults(mdi)), QString()) << "after the title bar";
+        w().resize(GetParam().width, GetParam().height - kDesktopRoom);
+        settle();
+    }
+}
+
+// The main status bar at each size, with every panel filled: the panels the user needs most stay
+// (the active channel's place and direction, the record's file name), every text is whole or
+// shortened with its mark, the path keeps its file name and never shrinks to a dash.
+TEST_P(TilingLayout, TheMainStatusBarKeepsThePlaceAndTheFileNameAndElidesWithAMark)
+{
+    w().Click(mainwin::IndexedName(S("mnuViewStyle"), 0));
+    w().SetStatusPanel(S("FreqRotor"), true, S("149,85 об/мин "));
+    w().RefreshStatusBar();
+    settle();
+    mainwin::StatusPanels& panels = w().panels();
+    signalview::PanelBar& bar = panels.bar();
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_EQ(joined(testsupport::PanelBarFaults(bar, S("frmMain/StatusPanels"))), QString());
+    EXPECT_EQ(
+        joined(testsupport::LayoutFaults(&w(), {{S("MDIArea"), S("the views are checked on their own")}})),
+        QString());
+
+    // Every panel the record fills is shown by the program.
+    for (const QString& key : mainwin::StatusPanels::Keys()) {
+        if (key == QLatin1String("Start")) continue;
+        EXPECT_TRUE(panels.isShown(key)) << key.toStdString();
+    }
+    for (const char* key : {"Place", "Direction"}) {
+        const signalview::BarPanel* p = panels.panel(S(key));
+        EXPECT_FALSE(p->isLeftOut()) << key;
+        EXPECT_FALSE(p->isElided()) << key << " \"" << p->shownText().toStdString() << "\"";
+    }
+    const signalview::BarPanel* file = panels.panel(S("FileData"));
+    EXPECT_FALSE(file->isLeftOut());
+    EXPECT_EQ(file->text(), program->dir + u'/' + RecordPath());
+    EXPECT_TRUE(file->shownText().endsWith(S("/2024-12-13 14-35-12 Номинальная нагрузка.qdl")))
+        << file->shownText().toStdString();
+    // The panels end within the bar, the path's panel taking what the others leave.
+    EXPECT_LE(file->geometry().right(), bar.width() - 1);
+    saveShot(w().statusBar(), S("tiling-%1-statusbar").arg(size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TilingLayout,
+                         testing::Values(Screen{1366, 768}, Screen{1600, 1000}, Screen{1920, 1080}),
+                         ScreenName);
+
+}  // namespace

@@ -154,7 +154,9 @@ QSlider* rateSlider(QWidget* parent, const QString& name)
     slider->setRange(0, setup::RatePositionCount - 1);
     slider->setSingleStep(1);
     slider->setPageStep(1);
+    // Position 0, the highest rate, at the top; Up, Page Up and the wheel move the handle up.
     slider->setInvertedAppearance(true);
+    slider->setInvertedControls(true);
     return slider;
 }
 

@@ -137,6 +137,11 @@ QString ReadFileVersion(const QString& name)
     return dll::ReadFileVersion(name);
 }
 
+QString LibraryVersionLine(const QString& name, const QString& version)
+{
+    return QStringLiteral("Библиотека ") + dll::platformLibraryName(name) + QStringLiteral(" версии ") + version;
+}
+
 void ControlLibrary(platform::SettingsStore& store)
 {
     modText::LoadText(store);

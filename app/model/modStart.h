@@ -49,6 +49,10 @@ inline const QString RequiredVendorVersion = QStringLiteral("3.4.0.2");
 // File version of a library ("3.4.20.630"), or an empty text when it is missing.
 QString ReadFileVersion(const QString& name);
 
+// One library's line in the about box and the module information, by the library's file name
+// here: ("Quandrell.dll", "3.4.20.630") gives "Библиотека libQuandrell.so версии 3.4.20.630".
+QString LibraryVersionLine(const QString& name, const QString& version);
+
 // Checks that libQuandrell and the vendor library are present in the required versions and
 // reports each that is not; always returns.
 void ControlLibrary(platform::SettingsStore& store);

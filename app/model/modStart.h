@@ -11,6 +11,8 @@
 #include "model/GlobalState.h"
 #include "model/modText.h"
 
+class QIcon;
+
 namespace platform {
 class SettingsStore;
 }
@@ -61,8 +63,9 @@ void ControlLibrary(platform::SettingsStore& store);
 // entry and the lookup tables. The caller shows the main window next.
 void StartProgram(GlobalState& g, platform::SettingsStore& store);
 
-// Registers the data file type with the desktop (failures are ignored).
-void RegisterFileType();
+// Registers the data file type with the desktop, the program with programIcon and its data
+// files with the properties window's data file icon (failures are ignored).
+void RegisterFileType(const QIcon& programIcon);
 
 // The unsaved-data question "Данные не сохранены, продолжить?", asked only when the data in
 // memory are not saved, the reminder is on and they are not a continuous record (already on

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -103,13 +104,13 @@ QString stationFolder()
 // Once the file dialog in front lists the entries of the station's folder its filter lets
 // through and has fitted its columns: its texts, its detail list row by row ("name|size|type|date"), whether every
 // column shows its texts whole and the list all its columns, then the dialog closes.
-void readFileDialog(const QString& prefix, int entries)
+void readFileDialog(const QString& prefix, int entries, const QString& choose = QString())
 {
     auto* poll = new QTimer;
     auto waited = std::make_shared<QElapsedTimer>();
     auto completeTicks = std::make_shared<int>(0);
     waited->start();
-    QObject::connect(poll, &QTimer::timeout, [prefix, entries, poll, waited, completeTicks] {
+    QObject::connect(poll, &QTimer::timeout, [prefix, entries, choose, poll, waited, completeTicks] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         auto* tree = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
         if (!tree) return;
@@ -152,7 +153,18 @@ void readFileDialog(const QString& prefix, int entries)
                                                                                     : QStringLiteral("0"));
         sayButtonsAndLabels(prefix, dialog);
         say(prefix + QStringLiteral("filters"), dialog->nameFilters().join(QLatin1Char('|')));
-        dialog->reject();
+        // The file to choose is clicked in the list and taken with the dialog's button, as the user
+        // does; otherwise the dialog is cancelled.
+        for (int r = 0; r < list->rowCount(root) && !choose.isEmpty(); ++r) {
+            const QModelIndex name = list->index(r, 0, root);
+            if (name.data().toString() != choose) continue;
+            tree->scrollTo(name);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(name).center());
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+                if (QPushButton* take = buttons->button(QDialogButtonBox::Open)) take->click();
+            break;
+        }
+        if (dialog->isVisible()) dialog->reject();
     });
     poll->start(50);
 }
@@ -198,8 +210,10 @@ TEST(RussianTextsChild, ShowsTheStandardDialogs)
         QMimeDatabase()
             .mimeTypeForFile(folder + QStringLiteral("/Датчик ВК-1 бесконтактный вихретоковый.txt"))
             .comment());
-    readFileDialog(QStringLiteral("open."), 3);
-    platform::openFileName(nullptr, QStringLiteral("Открыть"), folder, QStringLiteral("Все файлы (*)"));
+    readFileDialog(QStringLiteral("open."), 3, QStringLiteral("Верхний генераторный подшипник.qdl"));
+    const QString chosen =
+        platform::openFileName(nullptr, QStringLiteral("Открыть"), folder, QStringLiteral("Все файлы (*)"));
+    say(QStringLiteral("open.chosen"), QDir(folder).relativeFilePath(chosen));
     readFileDialog(QStringLiteral("save."), 2);
     platform::saveFileName(
         nullptr, QStringLiteral("Сохранение"), folder,
@@ -256,6 +270,8 @@ TEST(RussianTexts, MessageBoxFileDialogAndCalendarAreRussianWhateverTheLanguage)
                 << dialog.toStdString();
         }
         EXPECT_EQ(seen.value(QStringLiteral("save.rows")), rows.mid(0, 2).join(QLatin1Char('/')));
+        // Through the Russian list the dialog still hands back the file the user picked.
+        EXPECT_EQ(seen.value(QStringLiteral("open.chosen")), QStringLiteral("Верхний генераторный подшипник.qdl"));
         // Each filter names its patterns once.
         EXPECT_EQ(seen.value(QStringLiteral("save.filters")),
                   QStringLiteral("Файлы данных (*.qdl)|Все файлы (*.*)"));

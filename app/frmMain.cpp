@@ -70,7 +70,7 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     setObjectName(QStringLiteral("frmMain"));
     setProperty("Tag", QStringLiteral("Main"));
     setAcceptDrops(true);
-    setWindowIcon(ToolbarIcon(QStringLiteral("Signal")));
+    setWindowIcon(ProgramIcon());
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIArea"));
     mdi_->setBackground(palette().brush(QPalette::Dark));  // the application workspace colour
@@ -306,7 +306,7 @@ void frmMain::launchWindow(const QString& window, LaunchKind kind)
 
 void frmMain::Form_Load(const QString& commandLine)
 {
-    modMain::RegisterFileType();                                     // 1
+    modMain::RegisterFileType(windowIcon());                         // 1
     modMain::DeleteParameterKeys(store_);                            // 2
     g_.IconTrayN = 2;                                                // 3
     menus_->setEnabled(QStringLiteral("mnuViewStatusFile"), false);  // 4 (context menus: never on the bar)

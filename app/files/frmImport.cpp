@@ -1,6 +1,5 @@
 #include "files/frmImport.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
+#include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 
 namespace files {
@@ -95,7 +95,7 @@ QString frmImport::chooseSource()
 {
     if (chooseFile_) return chooseFile_();
     modMain::GlobalState& g = c_.g;
-    return QFileDialog::getOpenFileName(
+    return platform::openFileName(
         this, Title, g.InitDirOpen,
         QStringLiteral("Все поддерживаемые типы (*.ddi *.mmk *.qdl);;Quandrell (*.qdl);;ВИРС-12 (*.mmk);;"
                        "ГРЕТ-6 (*.ddi);;Все файлы (*.*)"));

@@ -1,7 +1,6 @@
 #include "mainwin/FileCommands.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "Names.h"
@@ -10,15 +9,15 @@
 #include "files/modFileWave.h"
 #include "frmMain.h"
 #include "mainwin/Launchers.h"
-#include "model/ConfigStore.h"
 #include "model/AnalysisLibrary.h"
+#include "model/ConfigStore.h"
 #include "model/Refresh.h"
 #include "model/StateEvents.h"
-#include "model/frmViewFiles.h"
 #include "model/StateProcedures.h"
 #include "model/frmViewFiles.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
+#include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 
 namespace mainwin {
@@ -27,26 +26,13 @@ namespace {
 
 const QString kConfig = QStringLiteral("Config");
 
-// "Описание|*.a;*.b|..." to the filter list of a QFileDialog.
-QString qtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
 QString showFileDialog(QWidget* parent, const FileDialogRequest& r)
 {
     const QString start = r.folder.isEmpty() ? r.fileName : QFileInfo(r.folder).absoluteFilePath();
-    if (r.save)
-        return QFileDialog::getSaveFileName(parent, r.title, start, qtFilter(r.filter), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    return QFileDialog::getOpenFileName(parent, r.title, start, qtFilter(r.filter));
+    const QString filters = platform::nameFiltersFromPairs(r.filter);
+    // The overwrite question is the program's own (message 3).
+    if (r.save) return platform::saveFileName(parent, r.title, start, filters, false);
+    return platform::openFileName(parent, r.title, start, filters);
 }
 
 void runHook(frmMain& w, const QString& name, int index = -1)

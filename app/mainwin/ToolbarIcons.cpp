@@ -80,12 +80,14 @@ void arrangement(QPainter& p, int kind)
     }
 }
 
-QPixmap paint(const QString& key)
+// The picture drawn on a grid of kSize x kSize, scaled to side x side pixels.
+QPixmap paint(const QString& key, int side = kSize)
 {
-    QPixmap pixmap(kSize, kSize);
+    QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(static_cast<double>(side) / kSize, static_cast<double>(side) / kSize);
     const QColor blue(30, 70, 170);
     if (key == QLatin1String("Record")) {
         p.setPen(QPen(QColor(110, 0, 0), 1));
@@ -177,6 +179,13 @@ QPixmap paint(const QString& key)
 }
 
 }  // namespace
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(paint(QStringLiteral("Signal"), side));
+    return icon;
+}
 
 QIcon ToolbarIcon(const QString& key)
 {

@@ -12,6 +12,7 @@
 #include "model/DialogPictures.h"
 #include "model/ProgramHost.h"
 #include "model/WindowParts.h"
+#include "model/modStart.h"
 #include "text/Text.h"
 
 namespace modMain {
@@ -21,9 +22,10 @@ QString AboutText()
     const QString version = vb::intText(modFile::ProgramVersionMajor) + QLatin1Char('.') +
                             vb::intText(modFile::ProgramVersionMinor) + QLatin1Char('.') +
                             vb::intText(modFile::ProgramVersionRevision);
+    // The versions the start-up check requires, not those of the files found.
     return QStringList{QStringLiteral("Quandrell v") + version, QString(),
-                       QStringLiteral("Quandrell.dll version ") + QStringLiteral("3.4.20.630"),
-                       QStringLiteral("Lusbapi.dll version ") + QStringLiteral("3.4.0.2")}
+                       LibraryVersionLine(QStringLiteral("Quandrell.dll"), RequiredLibraryVersion),
+                       LibraryVersionLine(QStringLiteral("Lusbapi.dll"), RequiredVendorVersion)}
         .join(QLatin1Char('\n'));
 }
 

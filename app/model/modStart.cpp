@@ -3,9 +3,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <vector>
 
+#include "model/DialogPictures.h"
 #include "model/DllBinding.h"
 #include "model/StateProcedures.h"
 #include "model/modLogFile.h"
@@ -137,6 +139,11 @@ QString ReadFileVersion(const QString& name)
     return dll::ReadFileVersion(name);
 }
 
+QString LibraryVersionLine(const QString& name, const QString& version)
+{
+    return QStringLiteral("Библиотека ") + dll::platformLibraryName(name) + QStringLiteral(" версии ") + version;
+}
+
 void ControlLibrary(platform::SettingsStore& store)
 {
     modText::LoadText(store);
@@ -166,9 +173,13 @@ void StartProgram(GlobalState& g, platform::SettingsStore& store)
     InitData(g);
 }
 
-void RegisterFileType()
+void RegisterFileType(const QIcon& programIcon)
 {
-    platform::registerFileType(QFileInfo(platform::programFolder() + QStringLiteral("/Quandrell")).absoluteFilePath());
+    platform::FileTypeIcons icons;
+    icons.program = [programIcon](int side) { return programIcon.pixmap(QSize(side, side), 1.0).toImage(); };
+    icons.dataFile = [](int side) { return FileKindIcon(DataFileKind::Quandrell, side).toImage(); };
+    platform::registerFileType(QFileInfo(platform::programFolder() + QStringLiteral("/Quandrell")).absoluteFilePath(),
+                               icons);
 }
 
 bool UnsavedDataQuestion(const GlobalState& g)

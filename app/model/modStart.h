@@ -11,6 +11,8 @@
 #include "model/GlobalState.h"
 #include "model/modText.h"
 
+class QIcon;
+
 namespace platform {
 class SettingsStore;
 }
@@ -49,6 +51,10 @@ inline const QString RequiredVendorVersion = QStringLiteral("3.4.0.2");
 // File version of a library ("3.4.20.630"), or an empty text when it is missing.
 QString ReadFileVersion(const QString& name);
 
+// One library's line in the about box and the module information, by the library's file name
+// here: ("Quandrell.dll", "3.4.20.630") gives "Библиотека libQuandrell.so версии 3.4.20.630".
+QString LibraryVersionLine(const QString& name, const QString& version);
+
 // Checks that libQuandrell and the vendor library are present in the required versions and
 // reports each that is not; always returns.
 void ControlLibrary(platform::SettingsStore& store);
@@ -57,8 +63,9 @@ void ControlLibrary(platform::SettingsStore& store);
 // entry and the lookup tables. The caller shows the main window next.
 void StartProgram(GlobalState& g, platform::SettingsStore& store);
 
-// Registers the data file type with the desktop (failures are ignored).
-void RegisterFileType();
+// Registers the data file type with the desktop, the program with programIcon and its data
+// files with the properties window's data file icon (failures are ignored).
+void RegisterFileType(const QIcon& programIcon);
 
 // The unsaved-data question "Данные не сохранены, продолжить?", asked only when the data in
 // memory are not saved, the reminder is on and they are not a continuous record (already on

@@ -1,7 +1,6 @@
 #include "reports/TemplateReport.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <memory>
@@ -11,6 +10,7 @@
 #include "reports/ProtocolCells.h"
 #include "reports/TemplateKeys.h"
 #include "text/Numbers.h"
+#include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 #include "xlsx/TemplateWorkbook.h"
 
@@ -95,8 +95,8 @@ QString FilledTemplatePath(const QString& templatePath, const QString& dataFolde
 
 QString ShowTemplateDialog(QWidget* parent, const QString& startFolder)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть шаблон"), startFolder,
-                                        QStringLiteral("Шаблон протокола (*.xlsx *.xlsm);;Все файлы (*)"));
+    return platform::openFileName(parent, QStringLiteral("Открыть шаблон"), startFolder,
+                                  QStringLiteral("Шаблон протокола (*.xlsx *.xlsm);;Все файлы (*)"));
 }
 
 ReportOutcome RunReportByTemplate(modMain::AppContext& c, const TemplateChooser& choose)

@@ -47,7 +47,7 @@ frmServiceStationaryMode::frmServiceStationaryMode(modMain::AppContext& ctx, QWi
     txtInfo->setReadOnly(true);
     txtInfo->setPlainText(QStringLiteral(
         "При включении стационарного режима обработка данных производится в фоновом режиме и не отображаются в "
-        "соотвествующих окнах и полях. Данные после обработки транслируются в реестр Windows."));
+        "соотвествующих окнах и полях. Данные после обработки транслируются в файл настроек программы."));
     cmdStartStop = services::CommandButton(this, "cmdStartStop", kStart, true);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -33,6 +32,7 @@
 #include "setup/ModuleAccess.h"
 #include "setup/SelectOnFocus.h"
 #include "text/Numbers.h"
+#include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 
 using setup::Hms;
@@ -154,7 +154,9 @@ QSlider* rateSlider(QWidget* parent, const QString& name)
     slider->setRange(0, setup::RatePositionCount - 1);
     slider->setSingleStep(1);
     slider->setPageStep(1);
+    // Position 0, the highest rate, at the top; Up, Page Up and the wheel move the handle up.
     slider->setInvertedAppearance(true);
+    slider->setInvertedControls(true);
     return slider;
 }
 
@@ -620,7 +622,7 @@ void frmSetupRec::cmbTimeRefreshClick()
 void frmSetupRec::chooseFolder()
 {
     const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Папка файлов данных"), DirSolid->text());
+        platform::existingFolder(this, QStringLiteral("Папка файлов данных"), DirSolid->text());
     if (folder.isEmpty()) return;
     DirSolid->setText(folder);
     folderChanged();

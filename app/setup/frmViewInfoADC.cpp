@@ -19,8 +19,9 @@ QString OutHexByte(uint8_t byte)
 
 QString InfoE140Text(const E140Info& info, const QString& quandrellVersion, const QString& lusbapiVersion)
 {
-    QString text = QStringLiteral("Библиотека Quandrell.dll версии ") + quandrellVersion + QStringLiteral("\n\n") +
-                   QStringLiteral("Библиотека Lusbapi.dll версии ") + lusbapiVersion + QStringLiteral("\n\n");
+    QString text = modMain::LibraryVersionLine(QStringLiteral("Quandrell.dll"), quandrellVersion) +
+                   QStringLiteral("\n\n") + modMain::LibraryVersionLine(QStringLiteral("Lusbapi.dll"), lusbapiVersion) +
+                   QStringLiteral("\n\n");
     if (info.status != 0) return text + QStringLiteral("> Нет данных АЦП!!!");
     for (const QString& t : info.texts) text += t + QStringLiteral("\n\n");
     return text;

@@ -1,5 +1,8 @@
 #include "shell/FileType.h"
 
+#include <utime.h>
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +57,35 @@ void refreshCache(const QString& tool, const QString& folder)
     if (!exe.isEmpty()) QProcess::startDetached(exe, {folder});
 }
 
+QByteArray png(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.isNull() || !picture.save(&buffer, "PNG")) return QByteArray();
+    return bytes;
+}
+
+// The pictures of one icon at every side; how many files were written.
+int writeIcon(const QString& theme, const char* context, const char* name,
+              const std::function<QImage(int)>& draw)
+{
+    if (!draw) return 0;
+    int written = 0;
+    for (const int side : IconSides) {
+        QImage picture = draw(side);
+        if (picture.size() != QSize(side, side))
+            picture = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QByteArray bytes = png(picture);
+        if (bytes.isEmpty()) continue;
+        const QString size = QString::number(side);
+        const QString path = theme + u'/' + size + u'x' + size + u'/' + QLatin1String(context) + u'/' +
+                             QLatin1String(name) + QStringLiteral(".png");
+        if (writeIfChanged(path, bytes)) ++written;
+    }
+    return written;
+}
+
 }  // namespace
 
 QString mimePackageXml()
@@ -63,10 +95,11 @@ QString mimePackageXml()
                "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                "  <mime-type type=\"%1\">\n"
                "    <comment>Файл данных Quandrell</comment>\n"
+               "    <icon name=\"%2\"/>\n"
                "    <glob pattern=\"*.qdl\"/>\n"
                "  </mime-type>\n"
                "</mime-info>\n")
-        .arg(QString::fromLatin1(QdlMimeType));
+        .arg(QString::fromLatin1(QdlMimeType), QString::fromLatin1(QdlIconName));
 }
 
 QString desktopEntry(const QString& programPath)
@@ -75,16 +108,27 @@ QString desktopEntry(const QString& programPath)
                "[Desktop Entry]\n"
                "Type=Application\n"
                "Name=Quandrell\n"
+               "Comment=Измерение и анализ биения вала и вибрации гидроагрегатов\n"
+               "Icon=%3\n"
                "Exec=%1 %f\n"
                "MimeType=%2;\n"
+               "Categories=Science;Engineering;\n"
                "Terminal=false\n")
-        .arg(execArgument(programPath), QString::fromLatin1(QdlMimeType));
+        .arg(execArgument(programPath), QString::fromLatin1(QdlMimeType),
+             QString::fromLatin1(ProgramIconName));
 }
 
-int registerFileType(const QString& programPath)
+int registerFileType(const QString& programPath, const FileTypeIcons& icons)
 {
     const QString home = xdgBaseFolder("XDG_DATA_HOME", ".local/share");
     int written = 0;
+    // The icons first: the entries that name them are then announced with them in place.
+    const QString theme = home + QStringLiteral("/icons/hicolor");
+    const int pictures = writeIcon(theme, "apps", ProgramIconName, icons.program) +
+                         writeIcon(theme, "mimetypes", QdlIconName, icons.dataFile);
+    // A theme folder newer than its cache tells the desktop to look again.
+    if (pictures > 0) utime(QFile::encodeName(theme).constData(), nullptr);
+    written += pictures;
     if (writeIfChanged(home + QStringLiteral("/mime/packages/quandrell.xml"), mimePackageXml().toUtf8())) {
         ++written;
         refreshCache(QStringLiteral("update-mime-database"), home + QStringLiteral("/mime"));

@@ -12,9 +12,14 @@ QString QtTranslationsFolder()
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
 
+QLocale RussianLocale()
+{
+    return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
 bool UseRussianLanguage()
 {
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale russian = RussianLocale();
     QLocale::setDefault(russian);
     auto* app = QCoreApplication::instance();
     if (!app) return false;

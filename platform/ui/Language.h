@@ -3,6 +3,7 @@
 // translation, and dates, month and day names follow the Russian locale.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace platform {
@@ -12,6 +13,9 @@ namespace platform {
 // right after the application object is made. Returns false when the translation file is
 // missing; the locale is set all the same.
 bool UseRussianLanguage();
+
+// The program's locale: Russian (Russia).
+QLocale RussianLocale();
 
 // The folder Qt's translations are looked for in.
 QString QtTranslationsFolder();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -97,31 +98,61 @@ TEST(FileType, ExecLineQuotesProgramPathsWithReservedCharacters)
             << desktopEntry(QString::fromUtf8(c.path)).toStdString();
 }
 
-// The two files as independent readers see them: the MIME package as XML, the desktop entry as
-// an INI-style key file.
+// Two pictures told apart by their colour; the data file's is drawn at half the side asked for
+// (the registration scales it).
+FileTypeIcons colouredIcons(QRgb program = qRgb(200, 0, 0))
+{
+    FileTypeIcons icons;
+    icons.program = [program](int side) {
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(program);
+        return picture;
+    };
+    icons.dataFile = [](int side) {
+        QImage picture(side / 2, side / 2, QImage::Format_ARGB32);
+        picture.fill(qRgb(0, 0, 200));
+        return picture;
+    };
+    return icons;
+}
+
+// The files as independent readers see them: the MIME package as XML, the desktop entry as an
+// INI-style key file, the icons as PNG pictures found by the names the two entries give.
 TEST(FileType, FilesReadBackWithIndependentParsers)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) GTEST_SKIP() << "no python3";
     const QString home = tempDir();
     EnvVar xdg("XDG_DATA_HOME", home);
-    registerFileType(QStringLiteral("/opt/Quandrell/Quandrell"));
+    registerFileType(QStringLiteral("/opt/Quandrell/Quandrell"), colouredIcons());
     QProcess p;
     p.start(python,
             QStringList{QStringLiteral("-c"),
-                        QStringLiteral("import configparser, json, sys, xml.etree.ElementTree as ET\n"
+                        QStringLiteral("import configparser, json, struct, sys, xml.etree.ElementTree as ET\n"
                                        "ns = '{http://www.freedesktop.org/standards/shared-mime-info}'\n"
                                        "t = ET.parse(sys.argv[1]).getroot().find(ns + 'mime-type')\n"
                                        "d = configparser.ConfigParser(interpolation=None)\n"
                                        "d.optionxform = str\n"
                                        "d.read(sys.argv[2], encoding='utf-8')\n"
                                        "e = d['Desktop Entry']\n"
+                                       "def png(context, name):\n"
+                                       "  sides = []\n"
+                                       "  for n in (16, 32, 48, 64, 128, 256):\n"
+                                       "    path = '%s/icons/hicolor/%dx%d/%s/%s.png' % (sys.argv[3], n, n, context, name)\n"
+                                       "    try: head = open(path, 'rb').read(24)\n"
+                                       "    except OSError: continue\n"
+                                       "    if head[:8] == b'\\x89PNG\\r\\n\\x1a\\n' and head[12:16] == b'IHDR':\n"
+                                       "      sides.append('%dx%d' % struct.unpack('>II', head[16:24]))\n"
+                                       "  return ' '.join(sides)\n"
                                        "sys.stdout.write(json.dumps({'type': t.get('type'),\n"
                                        "  'glob': t.find(ns + 'glob').get('pattern'),\n"
                                        "  'comment': t.find(ns + 'comment').text,\n"
-                                       "  'mime': e['MimeType'], 'exec': e['Exec'], 'kind': e['Type']}))\n"),
+                                       "  'typeicon': png('mimetypes', t.find(ns + 'icon').get('name')),\n"
+                                       "  'mime': e['MimeType'], 'exec': e['Exec'], 'kind': e['Type'],\n"
+                                       "  'entrycomment': e['Comment'], 'categories': e['Categories'],\n"
+                                       "  'icon': png('apps', e['Icon'])}))\n"),
                         home + QStringLiteral("/mime/packages/quandrell.xml"),
-                        home + QStringLiteral("/applications/quandrell.desktop")});
+                        home + QStringLiteral("/applications/quandrell.desktop"), home});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     EXPECT_EQ(o.value(QStringLiteral("type")).toString(), QStringLiteral("application/x-quandrell"));
@@ -130,6 +161,35 @@ TEST(FileType, FilesReadBackWithIndependentParsers)
     EXPECT_EQ(o.value(QStringLiteral("mime")).toString(), QStringLiteral("application/x-quandrell;"));
     EXPECT_EQ(o.value(QStringLiteral("exec")).toString(), QStringLiteral("/opt/Quandrell/Quandrell %f"));
     EXPECT_EQ(o.value(QStringLiteral("kind")).toString(), QStringLiteral("Application"));
+    EXPECT_EQ(o.value(QStringLiteral("entrycomment")).toString(),
+              QStringLiteral("Измерение и анализ биения вала и вибрации гидроагрегатов"));
+    EXPECT_EQ(o.value(QStringLiteral("categories")).toString(), QStringLiteral("Science;Engineering;"));
+    const QString everySide = QStringLiteral("16x16 32x32 48x48 64x64 128x128 256x256");
+    EXPECT_EQ(o.value(QStringLiteral("icon")).toString(), everySide);
+    EXPECT_EQ(o.value(QStringLiteral("typeicon")).toString(), everySide);
+}
+
+// The icons are rewritten only when their pictures change, each with its own picture.
+TEST(FileType, IconsAreWrittenOnlyWhenTheirPicturesChange)
+{
+    const QString home = tempDir();
+    EnvVar xdg("XDG_DATA_HOME", home);
+    const QString program = home + QStringLiteral("/icons/hicolor/48x48/apps/quandrell.png");
+    const QString dataFile = home + QStringLiteral("/icons/hicolor/48x48/mimetypes/application-x-quandrell.png");
+    const int sides = static_cast<int>(IconSides.size());
+    EXPECT_EQ(registerFileType(QStringLiteral("/opt/Quandrell/Quandrell"), colouredIcons()), 2 + 2 * sides);
+    EXPECT_EQ(QImage(program).pixel(24, 24), qRgb(200, 0, 0));
+    EXPECT_EQ(QImage(dataFile).size(), QSize(48, 48));
+    EXPECT_EQ(QImage(dataFile).pixel(24, 24), qRgb(0, 0, 200));
+    EXPECT_EQ(registerFileType(QStringLiteral("/opt/Quandrell/Quandrell"), colouredIcons()), 0);
+    // A new program picture: only its files change.
+    EXPECT_EQ(registerFileType(QStringLiteral("/opt/Quandrell/Quandrell"), colouredIcons(qRgb(0, 150, 0))), sides);
+    EXPECT_EQ(QImage(program).pixel(24, 24), qRgb(0, 150, 0));
+    // Without pictures only the two entries are written.
+    const QString other = tempDir();
+    EnvVar xdgOther("XDG_DATA_HOME", other);
+    EXPECT_EQ(registerFileType(QStringLiteral("/opt/Quandrell/Quandrell")), 2);
+    EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("/icons")));
 }
 
 TEST(DataFolder, BesideTheProgramWhenWritableElseTheUsersDataFolder)

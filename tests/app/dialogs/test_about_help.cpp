@@ -24,8 +24,8 @@ TEST(About, ShowsTheProgramAndLibraryVersionsAndOpensTheVariablesOnADoubleClick)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("О программе"));
     EXPECT_EQ(w.lblText->text().split(QLatin1Char('\n')),
               (QStringList{QStringLiteral("Quandrell v1.20.630"), QString(),
-                           QStringLiteral("Quandrell.dll version 3.4.20.630"),
-                           QStringLiteral("Lusbapi.dll version 3.4.0.2")}));
+                           QStringLiteral("Библиотека libQuandrell.so версии 3.4.20.630"),
+                           QStringLiteral("Библиотека libLusbapi.so версии 3.4.0.2")}));
     QTest::mouseClick(w.Picture, Qt::LeftButton);
     EXPECT_TRUE(t.host.calls.isEmpty());
     QTest::mouseDClick(w.Picture, Qt::LeftButton);

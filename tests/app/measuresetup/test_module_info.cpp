@@ -183,7 +183,8 @@ TEST_F(ModuleInfo, E140TextHasEightBuffersWithLineBreaks)
     EXPECT_TRUE(info.texts[7].startsWith(QStringLiteral("******* Текущие параметры работы АЦП *******\n")));
 
     const QString text = setup::InfoE140Text(info, QStringLiteral("3.4.20.630"), QStringLiteral("3.4.0.2"));
-    QString expected = QStringLiteral("Библиотека Quandrell.dll версии 3.4.20.630\n\nБиблиотека Lusbapi.dll версии 3.4.0.2\n\n");
+    QString expected =
+        QStringLiteral("Библиотека libQuandrell.so версии 3.4.20.630\n\nБиблиотека libLusbapi.so версии 3.4.0.2\n\n");
     for (const QString& b : info.texts) expected += b + QStringLiteral("\n\n");
     EXPECT_EQ(text, expected);
     EXPECT_TRUE(text.contains(info.texts[4] + QStringLiteral("\n\n\n\n") + info.texts[6]));
@@ -203,7 +204,7 @@ TEST_F(ModuleInfo, WindowFillsItsTextByModuleType)
         QString startsWith;  // "" = empty text
     };
     const Case cases[] = {
-        {QStringLiteral("E14"), QStringLiteral("Библиотека Quandrell.dll версии ")},
+        {QStringLiteral("E14"), QStringLiteral("Библиотека libQuandrell.so версии ")},
         {QStringLiteral("E502"), QStringLiteral("Модуль АЦП: E502\n")},
         {QStringLiteral("E440"), QString()},
         {QString(), QString()},

@@ -170,6 +170,10 @@ TEST_F(ReportRunTest, FolderProtocolCancelledAfterTheFirstChannel)
     ASSERT_GE(boxes.shown.size(), 3u);
     EXPECT_TRUE(boxes.shown[0].text.startsWith(S("Вы выбрали функцию формирования протокола.")));
     EXPECT_TRUE(boxes.shown[0].text.endsWith(S("\r\n\r\nСформировать протокол?")));
+    // The program writes the workbook itself: no spreadsheet program is asked for.
+    EXPECT_TRUE(boxes.shown[0].text.contains(
+        S("Протокол формируется в формате Microsoft Excel (.xlsx) самой программой, установка Microsoft Excel не "
+          "требуется.")));
     EXPECT_EQ(boxes.shown[0].title, S("Протокол"));
     EXPECT_EQ(boxes.shown[1].text,
               S("Формирование протокола будет осуществлено по данным файлов находящихся в папке:\r\n") +

@@ -57,6 +57,9 @@ TEST_F(StationaryModeTest, StartAndStopSetTheFlagPublishEveryChannelAndDeleteThe
 
     const auto d = open();
     EXPECT_TRUE(d->txtInfo->toPlainText().startsWith(QStringLiteral("При включении стационарного режима")));
+    // Where the values go on this platform, as the checks of the settings file below show.
+    EXPECT_TRUE(d->txtInfo->toPlainText().endsWith(
+        QStringLiteral("Данные после обработки транслируются в файл настроек программы.")));
     EXPECT_EQ(d->cmdStartStop->text(), QStringLiteral("Старт"));
     d->show();
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
@@ -111,8 +112,18 @@ TEST(ProgramStart, WithoutItsLibrariesTheProgramReportsThemAndStillStarts)
     const QByteArray log = readAll(dir + QStringLiteral("/Quandrell.log"));
     EXPECT_TRUE(log.contains(", On\"\r\n")) << log.constData();
     EXPECT_TRUE(log.endsWith(", Off\r\n\"\r\n")) << log.constData();
-    // The data file type was registered for the user.
+    // The data file type was registered for the user, the program and its files with their icons.
     EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/xdg/mime/packages/quandrell.xml")));
+    const QByteArray entry = readAll(dir + QStringLiteral("/xdg/applications/quandrell.desktop"));
+    EXPECT_TRUE(entry.contains("\nIcon=quandrell\n")) << entry.constData();
+    for (const char* icon : {"apps/quandrell.png", "mimetypes/application-x-quandrell.png"}) {
+        const QImage picture(dir + QStringLiteral("/xdg/icons/hicolor/48x48/") + QLatin1String(icon));
+        EXPECT_EQ(picture.size(), QSize(48, 48)) << icon;
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 48 * 48 / 3) << icon;
+    }
 }
 
 // Settings that cannot be saved (here a folder stands where the file belongs) are reported

@@ -32,6 +32,7 @@
 #include "mainwin/ViewOptions.h"
 #include "mainwin/WindowTiling.h"
 #include "model/AnalysisLibrary.h"
+#include "model/LongTexts.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
@@ -71,6 +72,9 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     setProperty("Tag", QStringLiteral("Main"));
     setAcceptDrops(true);
     setWindowIcon(ProgramIcon());
+    // Long places, directions and descriptions stay readable in every field, list and table of
+    // the program's windows.
+    modMain::KeepLongTextsReadable(this);
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIArea"));
     mdi_->setBackground(palette().brush(QPalette::Dark));  // the application workspace colour

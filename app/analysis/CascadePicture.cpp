@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analysis/MergedPath.h"
+#include "analysis/ScaleLabels.h"
 #include "analysis/SpectrGeometry.h"
 #include "model/ChannelTypes.h"
 #include "signal/GdiPainter.h"
@@ -25,6 +27,22 @@ int32_t pixel(double v)
 {
     if (!(v == v)) return 0;
     return static_cast<int32_t>(std::nearbyint(std::clamp(v, -kFar, kFar)));
+}
+
+// A label of an axis and the top left corner of its text.
+struct LabelAt {
+    QPoint at;
+    QString text;
+};
+
+// The labels of one axis in its order, as many as keep clear of each other, the anchor among them.
+void drawLabels(GdiPainter& p, const std::vector<LabelAt>& labels, std::size_t anchor, double gap)
+{
+    std::vector<QRectF> boxes;
+    for (const LabelAt& l : labels) boxes.emplace_back(QPointF(l.at), QSizeF(p.textSize(l.text)));
+    const std::vector<bool> shown = scalelabels::ShownLabels(boxes, anchor, gap);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (shown[i]) p.textOut(labels[i].at.x(), labels[i].at.y(), labels[i].text);
 }
 
 }  // namespace
@@ -81,26 +99,33 @@ CascadeDrawn DrawCascade(QImage& image, const CascadeScene& s, const CascadeSpec
     const int32_t Lx = f.panelWidth(), Ly = f.panelHeight();
     if (Lx < 1 || Ly < 1) return out;
 
-    // Frequency ticks and labels under the front panel.
+    // Labels that would run into their neighbours are left out, a blank's width kept between.
+    const double gap = p.textSize(QStringLiteral(" ")).width();
+
+    // Frequency ticks and labels under the front panel, from the 0 on.
     p.setPen(s.colorCarset, 1, PenStyle::Solid);
+    std::vector<LabelAt> frequencies;
     for (const Tick& t : FrequencyTicks(Lx, s.divisions)) {
         const int32_t x = pixel(t.at);
         p.line(x, H - 15, x, H - kMargin);
         const QString label = QString::number(t.label);
         const QSize size = p.textSize(label);
-        p.textOut(pixel(t.at - size.width() / 2.0), H - size.height(), label);
+        frequencies.push_back({QPoint(pixel(t.at - size.width() / 2.0), H - size.height()), label});
     }
+    drawLabels(p, frequencies, 0, gap);
 
-    // Amplitude ticks and labels left of it, in the unit of this scale.
+    // Amplitude ticks and labels left of it, in the unit of this scale, down to the 0.
     out.unit = modMain::DimensionFor(s.channelType, *fullScale, s.parameterDimension, s.parameterDivisor);
     const int32_t divisor = std::max(out.unit.divisor, 1);
+    std::vector<LabelAt> amplitudes;
     auto amplitudeTick = [&](double y, const QString& label) {
         p.line(15, pixel(y), kMargin, pixel(y));
-        p.textOut(pixel((kMargin - p.textSize(label).width()) / 2.0), pixel(y), label);
+        amplitudes.push_back({QPoint(pixel((kMargin - p.textSize(label).width()) / 2.0), pixel(y)), label});
     };
     for (const Tick& t : AmplitudeTicks(H, Ly, *fullScale))
         amplitudeTick(t.at, vb::cstr(static_cast<double>(t.label) / divisor));
     amplitudeTick(H - kMargin, QStringLiteral("0"));
+    drawLabels(p, amplitudes, amplitudes.size() - 1, gap);
 
     // The box: depth edges and panel outlines.
     for (const auto& e : f.depthEdges()) p.line(e[0].x(), e[0].y(), e[1].x(), e[1].y());

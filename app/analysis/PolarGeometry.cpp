@@ -36,6 +36,14 @@ PolarFrame PolarFrameOf(int32_t W, int32_t H, int32_t o, int32_t s)
     return f;
 }
 
+std::vector<QRectF> RingLabelBoxes(const PolarFrame& f, const std::function<QSize(const QString&)>& textSize)
+{
+    std::vector<QRectF> boxes;
+    for (int32_t i = 0; i <= 6; ++i)
+        boxes.emplace_back(QPointF(f.cx, Pixel(f.cy - i * f.d)), QSizeF(textSize(vb::intText((i - 5) * f.s))));
+    return boxes;
+}
+
 float DeviationRadius(const PolarFrame& f, double v)
 {
     float x = static_cast<float>(v);

@@ -1,14 +1,19 @@
 // The polar chart's geometry as plain functions: centre, outer radius, ring spacing and the
 // zero ring of a picture, the radius of a deviation and the angle of a pole, the limit rings a
-// ring step shows, the spokes' angles and the place of the first-harmonic cross. No widget is
-// involved; the chart, the tests and qdl-render use these.
+// ring step shows, where the rings' labels stand, the spokes' angles and the place of the
+// first-harmonic cross. No widget is involved; the chart, the tests and qdl-render use these.
 //
 // Coordinates are picture pixels (origin top left, y downwards), angles in radians growing
 // clockwise on the screen; a real value becomes a pixel through Pixel, halves to even.
 #pragma once
 
 #include <QPoint>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace rotorview {
@@ -40,6 +45,12 @@ struct PolarFrame {
     bool drawable() const { return d >= 0; }
 };
 PolarFrame PolarFrameOf(int32_t W, int32_t H, int32_t o, int32_t s);
+
+// The rings 0 (the centre) .. 6 (the outer ring); ring 5 is the thick 0 % ring.
+inline constexpr std::size_t kZeroRing = 5;
+// Where the labels of rings 0..6 stand, in that order: ring i's label (i - 5) s with the top
+// left corner of its text at the top of the ring, (cx, ⟨cy − i d⟩), as large as textSize gives it.
+std::vector<QRectF> RingLabelBoxes(const PolarFrame& f, const std::function<QSize(const QString&)>& textSize);
 
 // Radius of a deviation v in percent: v in single precision, clamped to −5 s .. s, then
 // v d / s + R5 in single precision (the centre is −5 s, the outer ring +s).

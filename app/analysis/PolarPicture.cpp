@@ -1,7 +1,9 @@
 #include "analysis/PolarPicture.h"
 
 #include <cmath>
+#include <vector>
 
+#include "analysis/ScaleLabels.h"
 #include "model/GlobalState.h"
 #include "signal/GdiPainter.h"
 #include "text/Numbers.h"
@@ -17,19 +19,31 @@ QString standard(double x)
     return vb::format(x, QStringLiteral("Standard"));
 }
 
-// Text measures of the picture's font that place the pole and spoke numbers.
+// Text measures of the picture's font that place the pole and spoke numbers, and the room kept
+// between two labels (a blank's width).
 struct TextMeasures {
     int32_t w1 = 0, w2 = 0, h1 = 0;  // width of "0", of "00", height of "0"
+    int32_t gap = 0;
 };
 
+// The pole lines and, round the outer ring, the pole numbers: where the poles lie too close for
+// them all, every second (fifth, ...) number from pole 1 on.
 void drawPoles(GdiPainter& p, const PolarFrame& fr, int32_t P, const TextMeasures& m)
 {
+    std::vector<QPoint> at;
+    std::vector<QRectF> boxes;
     for (int32_t k = 1; k <= P; ++k) {
         const double t = PoleAngle(k, P);
-        const QPoint end = PolarPoint(fr, t, fr.R0);
+        at.emplace_back(Pixel((fr.R0 + m.w2) * std::cos(t) + fr.cx - m.w1),
+                        Pixel((fr.R0 + m.w2) * std::sin(t) + fr.cy - m.h1 / 2.0));
+        boxes.emplace_back(QPointF(at.back()), QSizeF(p.textSize(vb::intText(k))));
+    }
+    const std::vector<bool> shown = scalelabels::ShownLabels(boxes, 0, m.gap, true);
+    for (int32_t k = 1; k <= P; ++k) {
+        const QPoint end = PolarPoint(fr, PoleAngle(k, P), fr.R0);
         p.line(fr.cx, fr.cy, end.x(), end.y());
-        p.textOut(Pixel((fr.R0 + m.w2) * std::cos(t) + fr.cx - m.w1),
-                  Pixel((fr.R0 + m.w2) * std::sin(t) + fr.cy - m.h1 / 2.0), vb::intText(k));
+        const auto i = static_cast<std::size_t>(k - 1);
+        if (shown[i]) p.textOut(at[i].x(), at[i].y(), vb::intText(k));
     }
 }
 
@@ -166,15 +180,21 @@ PolarFrame DrawFormaRotor(QImage& image, const RotorShape& shape, int32_t f, int
     m.w1 = p.textSize(QStringLiteral("0")).width();
     m.w2 = p.textSize(QStringLiteral("00")).width();
     m.h1 = p.textSize(QStringLiteral("0")).height();
+    m.gap = p.textSize(QStringLiteral(" ")).width();
 
     // Rings and poles in the grid colour (the pen's colour is set with its width).
     auto gridPen = [&](int width) { p.setPen(o.colorGrid, width); };
+    // The rings' labels stand one above the other: where the rings lie too close for them all,
+    // every second (fifth, ...) label is written, counted from the 0 of the thick ring.
+    const std::vector<QRectF> labelBoxes = RingLabelBoxes(fr, [&p](const QString& t) { return p.textSize(t); });
+    const std::vector<bool> shown = scalelabels::ShownLabels(labelBoxes, kZeroRing, m.gap);
     for (int32_t i = 6; i >= 0; --i) {
         const int32_t label = (i - 5) * fr.s;
         gridPen(label == 0 ? 2 : 1);
         const int32_t r = Pixel(i * fr.d);
         p.ellipse(fr.cx - r, fr.cy - r, fr.cx + r + 1, fr.cy + r + 1);
-        p.textOut(fr.cx, Pixel(fr.cy - i * fr.d), vb::intText(label));
+        if (shown[static_cast<std::size_t>(i)])
+            p.textOut(fr.cx, Pixel(fr.cy - i * fr.d), vb::intText(label));
     }
     // A stale or missing result has no angle step: the rings only.
     const int32_t P = shape.poles();

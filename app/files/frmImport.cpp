@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "Names.h"
+#include "model/LongTexts.h"
 #include "model/frmViewFiles.h"
 #include "model/ProgramHost.h"
 #include "model/modStart.h"
@@ -160,6 +161,9 @@ void frmImport::ListBuild()
     }
     if (lstSource->count() > 0) lstSource->setCurrentRow(0);
     if (lstDestination->count() > 0) lstDestination->setCurrentRow(0);
+    // Both lists side by side show their channels' places and directions whole.
+    modMain::WidenToEntries(lstSource, 0.4);
+    modMain::WidenToEntries(lstDestination, 0.4);
 }
 
 void frmImport::ImportChannel()

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -20,6 +21,7 @@
 #include <numeric>
 #include <vector>
 
+#include "model/LongTexts.h"
 #include "model/modDisplay.h"
 #include "text/Text.h"
 
@@ -141,6 +143,8 @@ QSize textNeed(QWidget* w)
         return c->sizeHint();
     }
     if (qobject_cast<QLineEdit*>(w)) return QSize(0, w->minimumSizeHint().height());
+    // A list shows its widest entry whole, within half the screen's width.
+    if (auto* list = qobject_cast<QListView*>(w)) return QSize(EntriesWidthWithin(list, 0.5), 0);
     return {};
 }
 

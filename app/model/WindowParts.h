@@ -44,10 +44,11 @@ void PlaceTwips(QWidget* child, int x, int y, int w, int h);
 
 // Sizes placed in twips are least sizes: this makes every label, button, check box, combo,
 // group box, tab page and text box of the window at least as large as its text needs at this
-// platform's font, moves what stands to the right of or below a grown control just far enough
-// to keep clear of it (controls that shared a left edge or a top edge keep sharing it), and
-// grows the window by what its contents grew. Nothing shrinks. Children managed by a layout are
-// left to it. Call once the window's controls are placed and filled.
+// platform's font (a list as wide as its widest entry, within half the screen), moves what
+// stands to the right of or below a grown control just far enough to keep clear of it (controls
+// that shared a left edge or a top edge keep sharing it), and grows the window by what its
+// contents grew. Nothing shrinks. Children managed by a layout are left to it. Call once the
+// window's controls are placed and filled.
 void FitToContents(QWidget* window);
 
 // The frame of the common dialogs: a title and a close button, without minimise and maximise.

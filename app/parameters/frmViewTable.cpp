@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <cmath>
 
@@ -32,6 +33,20 @@ private:
     modMain::ProgramHost& host_;
 };
 
+// The caption row (row 0) wraps its captions onto as many lines as they need; the channels'
+// rows keep one line each, what does not fit elided (the whole text is the entry's tool tip).
+class CaptionRowWraps : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() > 0) option->features &= ~QStyleOptionViewItem::WrapText;
+    }
+};
+
 }  // namespace
 
 frmViewTable::frmViewTable(modMain::AppContext& ctx, QWidget* parent)
@@ -44,6 +59,8 @@ frmViewTable::frmViewTable(modMain::AppContext& ctx, QWidget* parent)
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setWordWrap(true);
+    grid_->setItemDelegate(new CaptionRowWraps(grid_));
     grid_->setFont(QFont(QStringLiteral("Liberation Sans"), 7));
     grid_->viewport()->installEventFilter(this);
     BuildData();
@@ -100,6 +117,11 @@ void frmViewTable::showGrid()
         grid_->setColumnHidden(c, w == 0);
         if (w > 0) grid_->setColumnWidth(c, static_cast<int>(std::lround(w / kTwipsPerPixel)));
     }
+    // The channels' rows one line high at this font; the caption row as high as its longest
+    // caption wraps at this font and these widths.
+    grid_->resizeRowToContents(1);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->rowHeight(1));
+    grid_->resizeRowToContents(0);
     grid_->setUpdatesEnabled(true);
 }
 

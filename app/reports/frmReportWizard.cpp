@@ -115,7 +115,17 @@ frmReportStep::frmReportStep(WizardState& w, int step, const QString& name, QWid
 
 void frmReportStep::fitToTexts()
 {
+    const int margin = width() - cmdCancel->geometry().right();
+    const int designed = width();
     modMain::FitToContents(this);
+    // A window the texts and lists made wider: the line still runs across it and the buttons
+    // keep their margin to its right edge.
+    if (width() > designed) {
+        Line1->resize(Line1->width() + width() - designed, Line1->height());
+        const int shift = width() - margin - cmdCancel->geometry().right();
+        if (shift > 0)
+            for (QPushButton* b : {cmdPrevious, cmdNext, cmdCancel}) b->move(b->x() + shift, b->y());
+    }
     modMain::CentreOnScreen(this);
 }
 

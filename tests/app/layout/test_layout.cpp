@@ -40,6 +40,7 @@
 #include "PanelBarFaults.h"
 #include "ProgramUnderTest.h"
 #include "QtTestApp.h"
+#include "ReadableTexts.h"
 #include "analysis/frmSetupFormaRotorSpicaView.h"
 #include "frmMain.h"
 #include "mainwin/Launchers.h"
@@ -386,6 +387,7 @@ protected:
     {
         SCOPED_TRACE(name.toStdString());
         if (window->objectName().isEmpty()) window->setObjectName(name);
+        EXPECT_EQ(joined(testsupport::UnreadableTexts(window, exceptions)).toStdString(), "");
         const QStringList faults = LayoutFaults(window, exceptions);
         EXPECT_TRUE(faults.isEmpty()) << joined(faults).toStdString();
         EXPECT_EQ(joined(testsupport::PanelBarFaults(window)), QString());

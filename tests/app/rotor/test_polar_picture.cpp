@@ -2,11 +2,21 @@
 // pole lines, the limit rings by ring step, the level colours of the polygon's edges and of the
 // stepped form's chords and connectors, clamping to the outer ring, the spokes, the
 // first-harmonic cross, "Монотонная", and the rings alone for a pole count the arrays cannot
-// hold.
+// hold. Then the chart's numbers, which stand clear of each other: the rings' labels at the
+// window's opening size, where the rings lie closer than a line of text, and the numbers of 72
+// poles round the outer ring; at a large size every one is written. A number counts as written
+// when every pixel of its text, drawn alone at its place, is there in the chart; it stands clear
+// when nothing else of the grid's colour lies in its box but its own text and the rings and
+// border passing by. The charts of 72 poles are saved for review
+// (build/screenshots/polar-72-poles-WxH.png).
+#include <QDir>
 #include <cmath>
+#include <vector>
 
 #include "RotorFixture.h"
 #include "analysis/PolarPicture.h"
+#include "signal/GdiPainter.h"
+#include "text/Numbers.h"
 
 using namespace rotortest;
 using namespace rotorview;
@@ -53,6 +63,72 @@ int near(const QImage& image, const PolarFrame& f, double t, double r, int32_t c
 }
 
 constexpr double kDeg = kPi / 180;
+
+// A number as the chart places it: its text and the top left corner of the text.
+struct Number {
+    QString text;
+    QPoint at;
+};
+
+struct Reading {
+    int written = 0;
+    QStringList crowded;  // numbers with something else in their box
+    bool writtenFirst = false;
+};
+
+// Reads the numbers off the chart; the rings' pixels may cross a number's box.
+Reading read(const QImage& chart, const PolarFrame& f, const std::vector<Number>& numbers)
+{
+    Reading out;
+    const QRgb ink = signalview::ColorFromBgr(kGrid).rgb();
+    // The rings and the picture's border pass by.
+    auto passing = [&f, &chart](int x, int y) {
+        if (x == 0 || y == 0 || x == chart.width() - 1 || y == chart.height() - 1) return true;
+        const double r = std::hypot(x - f.cx, y - f.cy);
+        for (int i = 0; i <= 6; ++i)
+            if (std::abs(r - Pixel(i * f.d)) <= 2) return true;
+        return false;
+    };
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const Number& n = numbers[k];
+        QImage alone = grey(chart.width(), chart.height());
+        QRect box;
+        {
+            signalview::GdiPainter p(alone);
+            p.setTextColor(kGrid);
+            p.textOut(n.at.x(), n.at.y(), n.text);
+            box = QRect(n.at, p.textSize(n.text));
+        }
+        bool whole = true, any = false;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (alone.valid(x, y) && alone.pixel(x, y) == ink) {
+                    any = true;
+                    whole = whole && chart.pixel(x, y) == ink;
+                }
+        if (!any || !whole) continue;
+        ++out.written;
+        if (k == 0) out.writtenFirst = true;
+        auto crowded = [&] {
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (chart.valid(x, y) && chart.pixel(x, y) == ink && alone.pixel(x, y) != ink && !passing(x, y))
+                        return true;
+            return false;
+        };
+        if (crowded()) out.crowded << n.text;
+    }
+    return out;
+}
+
+struct ChartSize {
+    int w, h;
+    bool all;  // every number written
+};
+
+// The window opens with a picture of about 300 x 180 pixels; smaller still when the user shrinks
+// it.
+const ChartSize kSizes[] = {{300, 180, false}, {240, 150, false}, {900, 800, true}};
 
 }  // namespace
 
@@ -262,4 +338,60 @@ TEST(PolarPicture, SteppedValuesAreCentredOnTheirChords)
                       CountColorIn(without, QRect(middle.x() + 1, middle.y() - 8, 20, 17), kGrid);
     EXPECT_GT(left, 5);
     EXPECT_GT(right, 5);
+}
+
+TEST(PolarPicture, TheRingsLabelsStandClearFromTheZeroRingOn)
+{
+    for (const ChartSize& size : kSizes) {
+        SCOPED_TRACE(size.w);
+        QImage chart = grey(size.w, size.h);
+        const int32_t s = 5;
+        const PolarFrame f = DrawFormaRotor(chart, shapeOf(0, {}), 0, s, plain());  // the rings alone
+        ASSERT_TRUE(f.drawable());
+        // The thick 0 ring's label first, then the others outwards and inwards.
+        std::vector<Number> labels;
+        for (const int i : {5, 6, 4, 3, 2, 1, 0})
+            labels.push_back({vb::intText((i - 5) * s), QPoint(f.cx, Pixel(f.cy - i * f.d))});
+        const Reading r = read(chart, f, labels);
+        EXPECT_TRUE(r.writtenFirst);
+        EXPECT_EQ(r.crowded.join(u' ').toStdString(), "");
+        if (size.all)
+            EXPECT_EQ(r.written, 7);
+        else
+            EXPECT_GE(r.written, 3);
+    }
+}
+
+TEST(PolarPicture, TheNumbersOf72PolesStandClearFromPole1On)
+{
+    const int32_t P = 72;
+    for (const ChartSize& size : kSizes) {
+        SCOPED_TRACE(size.w);
+        QImage chart = grey(size.w, size.h);
+        const PolarFrame f = DrawFormaRotor(chart, shapeOf(P, std::vector<double>(P, 0.0)), 0, 5, plain());
+        ASSERT_TRUE(f.drawable());
+        QSize zero, twoZeros;
+        {
+            QImage probe = grey(1, 1);
+            signalview::GdiPainter p(probe);
+            zero = p.textSize(QStringLiteral("0"));
+            twoZeros = p.textSize(QStringLiteral("00"));
+        }
+        std::vector<Number> numbers;
+        for (int32_t k = 1; k <= P; ++k) {
+            const double t = PoleAngle(k, P);
+            numbers.push_back({vb::intText(k),
+                               QPoint(Pixel((f.R0 + twoZeros.width()) * std::cos(t) + f.cx - zero.width()),
+                                      Pixel((f.R0 + twoZeros.width()) * std::sin(t) + f.cy - zero.height() / 2.0))});
+        }
+        QDir().mkpath(QStringLiteral(ROTOR_SCREENSHOT_DIR));
+        chart.save(QStringLiteral(ROTOR_SCREENSHOT_DIR "/polar-72-poles-%1x%2.png").arg(size.w).arg(size.h));
+        const Reading r = read(chart, f, numbers);
+        EXPECT_TRUE(r.writtenFirst);
+        EXPECT_EQ(r.crowded.join(u' ').toStdString(), "");
+        if (size.all)
+            EXPECT_EQ(r.written, P);
+        else
+            EXPECT_GE(r.written, P / 10);
+    }
 }

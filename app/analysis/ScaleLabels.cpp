@@ -1,0 +1,52 @@
+#include "analysis/ScaleLabels.h"
+
+namespace scalelabels {
+
+namespace {
+
+// Two labels keep `gap` apart when the boxes, each grown by half of it, do not meet.
+bool clear(const QRectF& a, const QRectF& b, double gap)
+{
+    const double h = gap / 2;
+    return !a.adjusted(-h, -h, h, h).intersects(b.adjusted(-h, -h, h, h));
+}
+
+// Every step-th label counted from the anchor, in both directions.
+std::vector<std::size_t> everyStep(std::size_t n, std::size_t anchor, std::size_t step)
+{
+    std::vector<std::size_t> out;
+    for (std::size_t i = anchor % step; i < n; i += step) out.push_back(i);
+    return out;
+}
+
+}  // namespace
+
+std::vector<bool> ShownLabels(const std::vector<QRectF>& boxes, std::size_t anchor, double gap, bool ring)
+{
+    const std::size_t n = boxes.size();
+    std::vector<bool> shown(n, false);
+    if (anchor >= n) return shown;
+    // 1, 2, 5, 10, 20, 50, ...: the first step whose labels keep clear (one as large as the
+    // number of labels leaves the anchor alone, which always does).
+    static constexpr std::size_t kMantissas[] = {1, 2, 5};
+    std::vector<std::size_t> kept;
+    for (std::size_t decade = 1; kept.empty(); decade *= 10)
+        for (const std::size_t m : kMantissas) {
+            const std::size_t step = m * decade;
+            std::vector<std::size_t> k = everyStep(n, anchor, step);
+            // Round a circle, the labels nearest the first ones from the other side give way.
+            while (ring && k.size() > 1 && !clear(boxes[k.back()], boxes[k.front()], gap))
+                k.erase(k.back() == anchor ? k.begin() : k.end() - 1);
+            bool clearOfEachOther = true;
+            for (std::size_t j = 1; j < k.size() && clearOfEachOther; ++j)
+                clearOfEachOther = clear(boxes[k[j - 1]], boxes[k[j]], gap);
+            if (clearOfEachOther) {
+                kept = k;
+                break;
+            }
+        }
+    for (const std::size_t i : kept) shown[i] = true;
+    return shown;
+}
+
+}  // namespace scalelabels

@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include "xlsx/SystemErrors.h"
+
 #include <cstdint>
 
 namespace files {
@@ -16,21 +18,21 @@ inline bool writeWholeFile(const QString& path, const std::uint8_t* bytes, std::
     QSaveFile file(path);
     // Unbuffered: the image goes to the file as it is, without a write buffer of the device.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        why = file.errorString();
+        why = platform::xlsx::fileErrorText(file);
         return false;
     }
     std::int64_t done = 0;
     while (done < size) {
         const qint64 wrote = file.write(reinterpret_cast<const char*>(bytes + done), size - done);
         if (wrote <= 0) {
-            why = file.errorString();
+            why = platform::xlsx::fileErrorText(file);
             file.cancelWriting();
             return false;
         }
         done += wrote;
     }
     if (!file.commit()) {
-        why = file.errorString();
+        why = platform::xlsx::fileErrorText(file);
         return false;
     }
     return true;

@@ -483,10 +483,10 @@ bool reportSaveFailure(const QString& path, const QString& why)
 bool SaveHeader(const DataFileRecords& f, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return reportSaveFailure(path, file.errorString());
+    if (!file.open(QIODevice::ReadWrite)) return reportSaveFailure(path, platform::xlsx::fileErrorText(file));
     const qint64 wrote = file.write(reinterpret_cast<const char*>(f.FileHeader.data()), files::CurrentHeaderSize);
     const bool flushed = file.flush();
-    if (wrote != files::CurrentHeaderSize || !flushed) return reportSaveFailure(path, file.errorString());
+    if (wrote != files::CurrentHeaderSize || !flushed) return reportSaveFailure(path, platform::xlsx::fileErrorText(file));
     file.close();
     return true;
 }

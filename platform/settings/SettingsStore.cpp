@@ -26,6 +26,7 @@
 
 #include "shell/DataFolder.h"
 #include "text/Numbers.h"
+#include "xlsx/SystemErrors.h"
 
 namespace platform {
 
@@ -87,7 +88,7 @@ QString writeFailureReason(const QString& path)
     if (probe.write(block) != block.size() || !probe.flush()) {
         if (errno == ENOSPC || errno == EDQUOT) return QStringLiteral("диск заполнен (%1)").arg(folder.filePath());
         return QStringLiteral("ошибка записи в папку %1: %2")
-            .arg(folder.filePath(), QString::fromLocal8Bit(std::strerror(errno)));
+            .arg(folder.filePath(), platform::xlsx::systemErrorText(errno));
     }
     return QStringLiteral("ошибка записи файла %1").arg(path);
 }
@@ -118,7 +119,7 @@ QString renameAside(const QString& path, QString* why)
             if (QFileInfo::exists(to)) continue;
             if (std::rename(from.constData(), target.constData()) == 0) return to;
         }
-        *why = QString::fromLocal8Bit(std::strerror(errno));
+        *why = platform::xlsx::systemErrorText(errno);
         return QString();
     }
     *why = QStringLiteral("все запасные имена заняты");

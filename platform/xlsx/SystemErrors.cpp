@@ -1,9 +1,13 @@
 #include "xlsx/SystemErrors.h"
 
+#include <QFileDevice>
+#include <QFileInfo>
+
 #include <xlsxwriter.h>
 #include <zip.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform::xlsx {
 
@@ -39,6 +43,47 @@ QString systemErrorText(int errorNumber)
     case EINVAL: return QStringLiteral("недопустимое имя или операция");
     case EOPNOTSUPP: return QStringLiteral("операция не поддерживается файловой системой");
     default: return QStringLiteral("системная ошибка %1").arg(errorNumber);
+    }
+}
+
+namespace {
+
+// The text a file device gives for a system error number: Qt's own English for the four it
+// names itself, the C library's text in the machine's language for the rest.
+QString deviceTextOf(int errorNumber)
+{
+    switch (errorNumber) {
+    case EACCES: return QStringLiteral("Permission denied");
+    case EMFILE: return QStringLiteral("Too many open files");
+    case ENOENT: return QStringLiteral("No such file or directory");
+    case ENOSPC: return QStringLiteral("No space left on device");
+    default: return QString::fromLocal8Bit(std::strerror(errorNumber));
+    }
+}
+
+}  // namespace
+
+QString fileErrorText(const QFileDevice& file)
+{
+    const QString said = file.errorString();
+    for (int errorNumber = 1; errorNumber < 134; ++errorNumber) {
+        if (said == deviceTextOf(errorNumber) || said == QString::fromLocal8Bit(std::strerror(errorNumber)))
+            return systemErrorText(errorNumber);
+    }
+    // A file saved through a file beside it says this in words of its own.
+    if (!file.fileName().isEmpty() && QFileInfo(file.fileName()).isDir()) return systemErrorText(EISDIR);
+    switch (file.error()) {
+    case QFileDevice::ReadError: return QStringLiteral("ошибка чтения файла");
+    case QFileDevice::WriteError: return QStringLiteral("ошибка записи файла");
+    case QFileDevice::OpenError: return QStringLiteral("файл не открывается");
+    case QFileDevice::ResourceError: return QStringLiteral("недостаточно места на диске или памяти");
+    case QFileDevice::PermissionsError: return systemErrorText(EACCES);
+    case QFileDevice::RenameError:
+    case QFileDevice::CopyError: return QStringLiteral("файл не переименовывается на своё место");
+    case QFileDevice::RemoveError: return QStringLiteral("файл не удаляется");
+    case QFileDevice::PositionError:
+    case QFileDevice::ResizeError: return QStringLiteral("ошибка записи файла");
+    default: return systemErrorText(0);
     }
 }
 

@@ -5,11 +5,17 @@
 
 #include <QString>
 
+class QFileDevice;
+
 namespace platform::xlsx {
 
 // The reason of a failed system call: "нет места на диске" for ENOSPC, and so on; an error
 // number without a text of its own is named by its number.
 QString systemErrorText(int errorNumber);
+
+// The reason of a failed operation on a file device, said in the same words: the system's error
+// behind the device's text where it names one, else the kind of the failure.
+QString fileErrorText(const QFileDevice& file);
 
 namespace detail {
 

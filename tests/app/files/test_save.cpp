@@ -78,14 +78,24 @@ TEST_F(DataFileTest, FailedSaveIsReportedAndLeavesTheDataUnsaved)
 {
     ASSERT_TRUE(openFixture("current_two_channels.qdl"));
     g->DataSave = false;
-    for (const QString& path : {dir + "/no such folder/saved.qdl", dir}) {
+    // The reason is the system's, in the program's language.
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {dir + "/no such folder/saved.qdl", QStringLiteral("файл или папка не найдены")},
+        {dir, QStringLiteral("это папка, а не файл")},
+    };
+    for (const auto& c : cases) {
+        const QString& path = c.path;
         SCOPED_TRACE(path.toStdString());
         sink.shown.clear();
         g->PathFileData = path;
         EXPECT_FALSE(modFile::SaveDataFile(*g, *f));
         EXPECT_FALSE(g->DataSave);
         ASSERT_EQ(sink.shown.size(), 1u);
-        EXPECT_TRUE(sink.shown[0].text.startsWith(QStringLiteral("Не удалось сохранить файл данных:\n") + path));
+        EXPECT_EQ(sink.shown[0].text.toStdString(),
+                  (QStringLiteral("Не удалось сохранить файл данных:\n") + path + u'\n' + c.reason).toStdString());
         EXPECT_EQ(sink.shown[0].icon(), platform::MbCritical);
     }
     EXPECT_FALSE(QFile::exists(dir + "/no such folder"));

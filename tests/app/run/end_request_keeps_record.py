@@ -117,8 +117,8 @@ def main(argv):
     left = glob.glob(os.path.join(d, "Quandrell_*")) + glob.glob(os.path.join(d, ".Quandrell_*"))
     if left:
         fail("%s: left %r behind" % (label, left))
-    if ", Save file failed: " + os.path.join(d, "Quandrell_") not in log:
-        fail(label + ": the usage log gives no reason:\n" + log)
+    if ", Save file failed: " + os.path.join(d, "Quandrell_") not in log or "файл слишком велик" not in log:
+        fail(label + ": the usage log gives no reason in Russian:\n" + log)
     boxes = next_start(d, env, label, "boxes-next.txt")
     if "Несохранённые данные не удалось записать в файл:\r\n" + os.path.join(d, "Quandrell_") not in boxes:
         fail("%s: the next start did not say so:\n%s" % (label, boxes))

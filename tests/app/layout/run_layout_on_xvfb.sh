@@ -14,13 +14,13 @@ for screen in "$@"; do
   mkdir -p "$dir"
   rm -f "$dir"/*-xvfb.png
   xvfb-run -a -s "-screen 0 ${screen}x24" env QT_QPA_PLATFORM=xcb QUANDRELL_LAYOUT_SCREEN="$screen" \
-    "$binary" --gtest_filter='LayoutScreen.*:ProgramLayout.Every*'
+    "$binary" --gtest_filter='LayoutScreen.*:MessageBoxes.*:ProgramLayout.EveryRegistered*:ProgramLayout.EveryOther*:ProgramLayout.TheCalibration*'
   for name in frmMain frmSetupChannels frmSetupObject frmSetupRec frmSetupProbe frmSetupFilter \
       frmSetupSpectrumAnalyser frmSetupOtmetchick frmSetupVertuschka frmConfig frmSetupParameters \
       frmSetupColorType frmSetupFormaRotorSpicaView frmSetupLine frmSetupRemarks \
       frmViewSignal frmViewSpectr frmViewSpectrum frmViewTraectoria frmViewFormaRotor \
       frmViewFormaRotorDiagram frmViewFormaRotorSpectr frmViewParameters frmViewTable \
-      frmPluginAF frmPluginVodovod frmViewConsole; do
+      frmPluginAF frmPluginVodovod frmViewConsole MessageBox-2 frmSetupChannels-calibration-1; do
     [ -s "$dir/$name-xvfb.png" ] || { echo "no screenshot $screen/$name-xvfb.png"; missing=1; }
   done
 done

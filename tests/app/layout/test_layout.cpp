@@ -27,10 +27,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +44,7 @@
 #include "OraclePython.h"
 #include "PanelBarFaults.h"
 #include "ProgramUnderTest.h"
+#include "QtPrinters.h"
 #include "QtTestApp.h"
 #include "ReadableTexts.h"
 #include "analysis/frmSetupFormaRotorSpicaView.h"
@@ -53,10 +57,12 @@
 #include "model/frmWarning.h"
 #include "reports/ReportWizard.h"
 #include "reports/frmReportWizard.h"
+#include "setup/frmSetupChannels.h"
 #include "setup/frmStart.h"
 #include "signal/frmSetupRemarks.h"
 #include "signal/frmViewSignalRemarkPaste.h"
 #include "ui/Language.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -74,6 +80,13 @@ QString joined(const QStringList& lines)
 {
     return lines.join(QLatin1Char('\n'));
 }
+
+// The descriptions as channel set-up keeps them, whole (the record keeps 25 characters).
+QString RunoutDescription(int channel)
+{
+    return S("Датчик ВК-%1 бесконтактный вихретоковый").arg(channel);
+}
+constexpr int kRunoutChannels = 29;
 
 // ---- The checker ------------------------------------------------------------------------
 
@@ -205,6 +218,169 @@ TEST(LayoutChecker, FindsTheSpokesDialogsCaptionAtItsDesignedWidth)
     const QString faults = joined(LayoutFaults(&d));
     EXPECT_TRUE(faults.startsWith(S("frmSetupFormaRotorSpicaView: "))) << faults.toStdString();
     EXPECT_TRUE(faults.contains(caption->text())) << faults.toStdString();
+}
+
+// Where windows lie: a window of its own partly off the screen, a dialog whose buttons fall
+// below the screen, an MDI child outside its window area; each first placed whole, then moved or
+// grown: the check is silent, then names the window (and the button).
+struct PlacementCase {
+    const char* what;
+    const char* fault;  // what the fault line shows
+    std::function<void(QWidget* window, const QRect& area)> spoil;
+};
+
+TEST(LayoutChecker, NamesAWindowOffTheScreenOrOutsideItsAreaAndAButtonOutOfReach)
+{
+    testsupport::qtApp();
+    const QRect area = layoutcheck::ScreenArea();
+    const PlacementCase windows[] = {
+        {"window partly off the screen", "frmProbe: frame at ",
+         [](QWidget* w, const QRect& a) { w->move(a.right() - w->width() / 2, a.top() + 10); }},
+        {"dialog taller than the screen", "frmProbe: cmdOK (QPushButton) \"ОК\" at ",
+         [](QWidget* w, const QRect& a) { w->resize(w->width(), a.height() + 200); }},
+    };
+    for (const PlacementCase& c : windows) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setObjectName(S("frmProbe"));
+        auto* ok = new QPushButton(S("ОК"), &window);
+        ok->setObjectName(S("cmdOK"));
+        window.resize(300, 200);
+        window.move(area.topLeft() + QPoint(40, 40));
+        // The button keeps to the window's bottom edge, as a dialog's buttons do.
+        auto* keep = new QVBoxLayout(&window);
+        keep->addStretch();
+        keep->addWidget(ok);
+        window.show();
+        Settle();
+        EXPECT_EQ(joined(testsupport::PlacementFaults(&window)), QString()) << "whole";
+        c.spoil(&window, area);
+        Settle();
+        const QString faults = joined(testsupport::PlacementFaults(&window));
+        EXPECT_TRUE(faults.contains(S(c.fault))) << faults.toStdString();
+    }
+    {
+        SCOPED_TRACE("MDI child outside its window area");
+        QMdiArea mdi;
+        mdi.resize(600, 400);
+        mdi.show();
+        auto* view = new QWidget;
+        view->setObjectName(S("frmProbeView"));
+        QMdiSubWindow* sub = mdi.addSubWindow(view);
+        sub->setGeometry(10, 10, 200, 150);
+        sub->show();
+        Settle();
+        EXPECT_EQ(joined(testsupport::PlacementFaults(view)), QString()) << "whole";
+        sub->move(500, 300);
+        Settle();
+        const QString faults = joined(testsupport::PlacementFaults(view));
+        EXPECT_TRUE(faults.startsWith(S("frmProbeView: frame at 500,300 200x150 lies outside the window area's")))
+            << faults.toStdString();
+    }
+}
+
+// ---- Message boxes ---------------------------------------------------------------------------
+
+// The faults of a box as the user sees it: its texts and children, its place on the screen and
+// its buttons, and its whole text readable: the text as asked, a text larger than the box's room
+// reached by its scroll bars, the buttons the box asked for, the default one marked.
+QStringList BoxFaults(QDialog& box, const platform::MessageRequest& r)
+{
+    QStringList out = LayoutFaults(&box) + testsupport::PlacementFaults(&box);
+    const auto* text = box.findChild<QTextEdit*>(S("txtMessage"));
+    if (!text) return out << S("the box shows no text");
+    if (text->toPlainText() != r.text) out << S("the box shows \"%1\"").arg(text->toPlainText());
+    const QSizeF page = text->document()->size();
+    const QWidget* view = text->viewport();
+    if (view->height() + text->verticalScrollBar()->maximum() < page.height())
+        out << S("the text's last lines cannot be scrolled to: %1 of %2 pixels")
+                   .arg(view->height() + text->verticalScrollBar()->maximum())
+                   .arg(page.height());
+    if (page.width() > view->width())
+        out << S("the text runs %1 pixels beyond the box's right edge").arg(page.width() - view->width());
+    const QList<QPushButton*> buttons = box.findChildren<QPushButton*>();
+    static const int counts[] = {1, 2, 3, 3, 2, 2};
+    if (buttons.size() != counts[r.buttons()]) out << S("the box has %1 buttons").arg(buttons.size());
+    int defaults = 0;
+    for (const QPushButton* b : buttons) defaults += b->isDefault() ? 1 : 0;
+    if (defaults != 1) out << S("the box has %1 default buttons").arg(defaults);
+    return out;
+}
+
+// Shows each box the program asks for as the user sees it (the real box, over the window that
+// asked), checks it and saves its picture, and answers with its default button, or Cancel where
+// the box has it when so made.
+class ShownBoxes : public platform::MessageSink {
+public:
+    ShownBoxes(QString shot, bool cancel) : shot_(std::move(shot)), cancel_(cancel) {}
+    int show(const platform::MessageRequest& r) override
+    {
+        shown.push_back(r);
+        const std::unique_ptr<QDialog> box = platform::MakeMessageBox(r, QApplication::activeWindow());
+        box->show();
+        Settle();
+        faults << BoxFaults(*box, r);
+        SaveShot(box.get(), shot_ + u'-' + QString::number(++count_));
+        box->hide();
+        const int buttons = r.buttons();
+        const bool cancel = buttons == platform::MbOkCancel || buttons == platform::MbYesNoCancel ||
+                            buttons == platform::MbRetryCancel;
+        return cancel && cancel_ ? platform::MrCancel : platform::defaultAnswer(r.flags);
+    }
+
+    std::vector<platform::MessageRequest> shown;
+    QStringList faults;
+
+private:
+    QString shot_;
+    bool cancel_;
+    int count_ = 0;
+};
+
+// The list of the calibration's first prompt for channels 1..n, as the channel set-up writes it.
+QString CalibrationList(int channels)
+{
+    QString list;
+    for (int n = 1; n <= channels; ++n)
+        list += S("\nКанал №%1 (Место: Верхний генераторный подшипник; Направление: %2; Описание: %3);")
+                    .arg(n)
+                    .arg(n % 2 ? S("Поперечное") : S("Продольное"), RunoutDescription(n));
+    list.back() = u'.';
+    return list;
+}
+
+// Boxes of every shape at this screen: a short one; the runout calibration's prompt over 32
+// probes, 996 pixels of text (its buttons were 230 pixels below a 768-pixel screen); a path with
+// no place to wrap; a question with a long title. Each lies on the screen with its buttons, and
+// its whole text can be read, scrolled where the screen has not the room, never beyond the
+// box's right edge; the short one does not scroll.
+TEST(MessageBoxes, EveryBoxLiesOnTheScreenWithItsButtonsAndItsTextCanBeReadWhole)
+{
+    testsupport::qtApp();
+    platform::UseRussianLanguage();
+    const platform::MessageRequest requests[] = {
+        {S("Нет открытого файла!"), S("Свойства"), platform::MbCritical},
+        {S("Установите начальный зазор - 1000 мкм, между валом и ВСЕМИ датчиками биения:") + CalibrationList(32),
+         S("Настройка"), platform::MbInformation | platform::MbOkCancel},
+        {S("Файл по указанному Вами пути отсутствует.\n/home/engineer/") + QString(40, u'x').replace(u'x', S("Измерения_")) +
+             S("2023-08-02.qdl"),
+         S("Открытие"), platform::MbCritical},
+        {S("Данные не сохранены. Сохранить данные в файле?"),
+         S("Quandrell - Саяно-Шушенская ГЭС имени П. С. Непорожнего, гидроагрегат №3"),
+         platform::MbYesNoCancel | platform::MbQuestion | platform::MbDefaultButton3},
+    };
+    int index = 0;
+    for (const platform::MessageRequest& r : requests) {
+        SCOPED_TRACE(r.text.left(40).toStdString());
+        const std::unique_ptr<QDialog> box = platform::MakeMessageBox(r, nullptr);
+        box->show();
+        Settle();
+        EXPECT_EQ(joined(BoxFaults(*box, r)), QString());
+        SaveShot(box.get(), S("MessageBox-%1").arg(++index));
+        if (index == 1) {
+            EXPECT_FALSE(box->findChild<QTextEdit*>(S("txtMessage"))->verticalScrollBar()->isVisible());
+        }
+    }
 }
 
 // ---- The program's windows --------------------------------------------------------------
@@ -389,13 +565,6 @@ TEST(LayoutScreen, TheRunHasTheScreenItAskedFor)
     EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), asked);
 }
 
-// The descriptions as channel set-up keeps them, whole (the record keeps 25 characters).
-QString RunoutDescription(int channel)
-{
-    return S("Датчик ВК-%1 бесконтактный вихретоковый").arg(channel);
-}
-constexpr int kRunoutChannels = 29;
-
 // The program on the station's record, its main window maximised on the run's screen: started
 // once for all the tests of the suite (the record's load takes a while under the sanitizers).
 class ProgramLayout : public ::testing::Test {
@@ -446,17 +615,18 @@ protected:
         SCOPED_TRACE(name.toStdString());
         if (window->objectName().isEmpty()) window->setObjectName(name);
         EXPECT_EQ(joined(testsupport::UnreadableTexts(window, exceptions)).toStdString(), "");
-        const QStringList faults = LayoutFaults(window, exceptions);
+        const QStringList faults = LayoutFaults(window, exceptions) + testsupport::PlacementFaults(window);
         EXPECT_TRUE(faults.isEmpty()) << joined(faults).toStdString();
         EXPECT_EQ(joined(testsupport::PanelBarFaults(window)), QString());
         SaveShot(window, shot);
     }
 
     // The messages the program showed (they tell why a window did not open).
-    static QString boxes()
+    static QString boxes() { return boxesOf(program->boxes.shown); }
+    static QString boxesOf(const std::vector<platform::MessageRequest>& shown)
     {
         QStringList out;
-        for (const platform::MessageRequest& r : program->boxes.shown) out << r.title + S(": ") + r.text;
+        for (const platform::MessageRequest& r : shown) out << r.title + S(": ") + r.text;
         return joined(out);
     }
 
@@ -513,10 +683,13 @@ TEST_F(ProgramLayout, EveryRegisteredWindowKeepsItsTextsWholeAndItsChildrenInsid
     w().mdiArea()->closeAllSubWindows();
     Settle();
 
+    // The boxes a window shows as it opens are seen as the user sees them too.
+    ShownBoxes shown(S("box"), false);
+    platform::setMessageSink(&shown);
     for (const auto& [name, exceptions] : RegisteredRows()) {
         SCOPED_TRACE(name.toStdString());
-        program->boxes.shown.clear();
         PrepareFor(w(), name);
+        shown.shown.clear();
         Settle();
         const auto l = launchers.find(name);
         const bool byMenu = l != launchers.end() && !l->second->action.isEmpty() &&
@@ -548,7 +721,7 @@ TEST_F(ProgramLayout, EveryRegisteredWindowKeepsItsTextsWholeAndItsChildrenInsid
         }
         Settle();
         if (!window) {
-            ADD_FAILURE() << "did not open; the program said: " << boxes().toStdString();
+            ADD_FAILURE() << "did not open; the program said: " << boxesOf(shown.shown).toStdString();
             continue;
         }
         QMdiSubWindow* sub = nullptr;
@@ -561,10 +734,11 @@ TEST_F(ProgramLayout, EveryRegisteredWindowKeepsItsTextsWholeAndItsChildrenInsid
             check(window, name, name, exceptions);
             // It opens within the window area (a bar that scrolls its panels asks for them all).
             EXPECT_LE(sub->width(), w().mdiArea()->viewport()->width()) << name.toStdString();
+            check(&w(), S("frmMain"), S("frmMain-") + name, MainWindowExceptions());
             sub->showMaximized();
             Settle();
             check(window, name, name + S("-maximised"), exceptions);
-            check(&w(), S("frmMain"), S("frmMain-") + name, MainWindowExceptions());
+            check(&w(), S("frmMain"), S("frmMain-") + name + S("-maximised"), MainWindowExceptions());
         } else {
             check(window, name, name, exceptions);
             if (own) {
@@ -578,7 +752,84 @@ TEST_F(ProgramLayout, EveryRegisteredWindowKeepsItsTextsWholeAndItsChildrenInsid
         w().mdiArea()->closeAllSubWindows();
         Settle();
     }
+    platform::setMessageSink(&program->boxes);
+    EXPECT_TRUE(shown.faults.isEmpty()) << joined(shown.faults).toStdString();
     ShowOneChannel(w(), kRunoutChannel);
+}
+
+// However many views are open, each one the user opens lies within the window area: for every
+// view and plug-in window, the others are opened first (in menu order) and it last, each by its
+// menu item on the channels it draws, and after each opening every open view lies inside the
+// area, none larger than it (the third rotor-shape view beside the other two, the
+// amplitude-phase response, the penstock with its "Настройка").
+TEST_F(ProgramLayout, EveryViewOpenedAfterTheOthersLiesInsideTheWindowArea)
+{
+    std::vector<const mainwin::Launcher*> views;
+    for (const mainwin::Launcher& l : mainwin::Launchers())
+        if (l.kind == mainwin::LaunchKind::Child) views.push_back(&l);
+    ASSERT_GE(views.size(), 12u);
+    QMdiArea* mdi = w().mdiArea();
+    auto open = [&](const mainwin::Launcher* l) {
+        PrepareFor(w(), l->window);
+        if (!l->action.isEmpty()) {
+            w().RefreshToolbarMainMenu();
+            w().Click(l->action);
+        } else {
+            mainwin::Launch(*l, w().registry(), &w(), mdi);
+        }
+        Settle();
+        EXPECT_NE(mainwin::FindWindow(l->window, &w(), mdi), nullptr) << l->window.toStdString() << " did not open";
+    };
+    for (const mainwin::Launcher* last : views) {
+        SCOPED_TRACE(last->window.toStdString());
+        mdi->closeAllSubWindows();
+        Settle();
+        std::vector<const mainwin::Launcher*> order;
+        for (const mainwin::Launcher* l : views)
+            if (l != last) order.push_back(l);
+        order.push_back(last);
+        QStringList opened;
+        for (const mainwin::Launcher* l : order) {
+            open(l);
+            opened << l->window;
+            QStringList faults;
+            for (QMdiSubWindow* sub : mdi->subWindowList()) faults << testsupport::PlacementFaults(sub->widget());
+            EXPECT_TRUE(faults.isEmpty()) << "after " << opened.join(S(", ")).toStdString() << ":\n"
+                                          << joined(faults).toStdString();
+        }
+        EXPECT_EQ(mdi->subWindowList().size(), static_cast<int>(views.size())) << boxes().toStdString();
+    }
+    SaveShot(&w(), S("frmMain-every-view"));
+    mdi->closeAllSubWindows();
+    ShowOneChannel(w(), kRunoutChannel);
+    Settle();
+}
+
+// The runout calibration of the channel set-up ("Настройка") over all 32 channels as runout
+// probes: its first prompt lists every probe with its place, direction and description; the box
+// lies on the screen, its list scrolls and its "ОК" and "Отмена" can be pressed (with 32 probes
+// they were 230 pixels below a 768-pixel screen, from about 23 probes on). "Отмена" ends the
+// calibration.
+TEST_F(ProgramLayout, TheCalibrationPromptOverThirtyTwoRunoutProbesKeepsItsButtonsOnTheScreen)
+{
+    w().Click(S("mnuSetupChannels"));
+    Settle();
+    auto* d = qobject_cast<setup::frmSetupChannels*>(mainwin::FindWindow(S("frmSetupChannels"), &w(), w().mdiArea()));
+    ASSERT_NE(d, nullptr) << boxes().toStdString();
+    for (int n = kRunoutChannels + 1; n <= 32; ++n) {
+        d->cmbChannel[n]->setCurrentIndex(0);
+        emit d->cmbChannel[n]->activated(0);
+    }
+    ShownBoxes shown(S("frmSetupChannels-calibration"), true);
+    platform::setMessageSink(&shown);
+    d->cmdSetup->click();
+    platform::setMessageSink(&program->boxes);
+    ASSERT_EQ(shown.shown.size(), 1u);
+    EXPECT_EQ(shown.shown[0].text.count(S("\nКанал №")), 32);
+    EXPECT_TRUE(shown.shown[0].text.contains(RunoutDescription(kRunoutChannels))) << shown.shown[0].text.toStdString();
+    EXPECT_EQ(joined(shown.faults), QString());
+    d->close();
+    Settle();
 }
 
 // The windows the program opens outside the registry: the start screen, the countdowns, the

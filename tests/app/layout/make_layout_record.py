@@ -1,8 +1,9 @@
 """Writes the record of the layout check: a station's real 32-channel set-up with its long texts,
 and samples that give every view something to draw.
 
-Channels 1..29 are runout probes ("Биение") in pairs at one place, across and along the shaft
-("Поперечное", "Продольное"), at the guide bearings and the six stator joints; channel 30 is
+Channels 1..29 are runout probes ("Биение") in pairs at one place: at the guide bearings
+upstream and at the left bank ("ВБ", "ЛБ": a pair the orbit draws), at the six stator joints
+across and along ("Поперечное", "Продольное"); channel 30 is
 the measuring coil ("Виток") over a 48-pole rotor, channel 31 a vibration-velocity sensor and
 channel 32 the marker. 4800 frames a second at 150 rpm: 1920 frames a revolution, 40 frames a
 pole. Every runout pair draws an orbit (the second of a pair a quarter turn behind the first),
@@ -30,9 +31,12 @@ LEAD = 6 * PER_POLE  # frames before the first revolution starts
 PULSE = 40
 COIL, VIBRO, MARKER = 30, 31, 32
 
-PLACES = ["Верхний генераторный подшипник", "Нижний генераторный подшипник", "Турбинный подшипник"] + [
-    "Статор %d стык" % k for k in range(1, 7)]
-DIRECTIONS = ["Поперечное", "Продольное"]
+BEARINGS = ["Верхний генераторный подшипник", "Нижний генераторный подшипник", "Турбинный подшипник"]
+PLACES = BEARINGS + ["Статор %d стык" % k for k in range(1, 7)]
+
+
+def directions(place):
+    return ["ВБ", "ЛБ"] if place in BEARINGS else ["Поперечное", "Продольное"]
 
 
 def runout_channels():
@@ -42,7 +46,7 @@ def runout_channels():
     n = 0
     while len(out) < COIL - 1:
         place = PLACES[n % len(PLACES)]
-        for direction in DIRECTIONS:
+        for direction in directions(place):
             if len(out) < COIL - 1:
                 out.append((place, direction, "Датчик ВК-%d бесконтактный вихретоковый" % (len(out) + 1)))
         n += 1
@@ -91,7 +95,8 @@ def main():
     v.update({
         "StationName": "Саяно-Шушенская ГЭС имени П. С. Непорожнего", "UnitNumber": 3,
         "ModeText": "Нагрузка 640 МВт, напор 194 м",
-        "FreqDesc": RATE, "FreqDescR": RATE, "FreqNominal": 150.0, "Polus": POLES,
+        "FreqDesc": RATE, "FreqDescR": RATE, "FreqNominal": 150.0, "FreqHarmonic1": 2.5, "Polus": POLES,
+        "NumberRotorRecord": 32, "DurationRecord": FRAMES / RATE, "StepDesc": RATE / 4096,
         "Imposition": 0, "ViewScan": 0, "ChannelDifferential": 0, "ActiveChannel": 1, "ViewStyle": 0,
         "BlockSizeFFT": 4096, "BlockSizeFFTa": 8192, "BlockSizeFFTr": 4096,
         "ChannelView": [1] + [0] * 31, "ChannelType": types,

@@ -576,7 +576,12 @@ protected:
         const QString python = testsupport::pythonWith(QString());
         if (python.isEmpty()) return;
         program = new testsupport::ProgramUnderTest;
-        if (!program->startOnRecord(python, S(LAYOUT_RECORD_SCRIPT), {S(LAYOUT_QDLFORMAT_DIR)}, S("station.qdl")))
+        // The last run ended cleanly: no countdown to a reset before the load.
+        const testsupport::ProgramOptions cleanRun{.beforeStart = [](platform::SettingsStore& store) {
+            store.writeText(S("Config"), S("GoodRun"), S("1"));
+        }};
+        if (!program->startOnRecord(python, S(LAYOUT_RECORD_SCRIPT), {S(LAYOUT_QDLFORMAT_DIR)}, S("station.qdl"),
+                                    cleanRun))
             return;
         // The main window is shown maximised; channel set-up gives each probe its whole
         // description.
@@ -802,6 +807,36 @@ TEST_F(ProgramLayout, EveryViewOpenedAfterTheOthersLiesInsideTheWindowArea)
     SaveShot(&w(), S("frmMain-every-view"));
     mdi->closeAllSubWindows();
     ShowOneChannel(w(), kRunoutChannel);
+    Settle();
+}
+
+// A view larger than the window area (the penstock's 800 x 600 beside a main window of
+// 1000 x 560, as on a laptop whose panel and title bars leave less than 600 pixels) is made to
+// fit it, and its "Настройка" can be pressed; so is a view the user or the program enlarges
+// afterwards. The main window is maximised again after.
+TEST_F(ProgramLayout, AViewLargerThanTheWindowAreaIsMadeToFitIt)
+{
+    QMdiArea* mdi = w().mdiArea();
+    mdi->closeAllSubWindows();
+    w().showNormal();
+    w().resize(1000, 560);
+    Settle();
+    ASSERT_LT(mdi->viewport()->height(), 600);
+    w().Click(S("mnuPluginVodovod"));
+    Settle();
+    QWidget* vodovod = mainwin::FindWindow(S("frmPluginVodovod"), &w(), mdi);
+    ASSERT_NE(vodovod, nullptr) << boxes().toStdString();
+    EXPECT_EQ(joined(testsupport::PlacementFaults(vodovod)), QString());
+    SaveShot(&w(), S("frmMain-frmPluginVodovod-small"));
+    QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(vodovod->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->isMaximized());
+    sub->setGeometry(300, 200, 1200, 900);
+    Settle();
+    EXPECT_EQ(joined(testsupport::PlacementFaults(vodovod)), QString());
+    EXPECT_EQ(sub->geometry(), mdi->viewport()->rect());
+    mdi->closeAllSubWindows();
+    w().showMaximized();
     Settle();
 }
 

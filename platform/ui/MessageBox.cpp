@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -184,8 +185,12 @@ int ResultOf(const MessageRequest& request, int dialogResult)
 
 int WidgetMessageSink::show(const MessageRequest& request)
 {
-    const std::unique_ptr<QDialog> box = MakeMessageBox(request, QApplication::activeWindow());
-    return ResultOf(request, box->exec());
+    // Owned by the window it opened over, which may be closed and deleted while the box waits.
+    const QPointer<QDialog> box = MakeMessageBox(request, QApplication::activeWindow()).release();
+    const int result = box->exec();
+    const int answer = ResultOf(request, box ? result : 0);
+    delete box.data();
+    return answer;
 }
 
 int RecordingMessageSink::show(const MessageRequest& request)

@@ -67,9 +67,9 @@ public:
 // or wider than the available area of the screen it opens on (that of `parent`, else the
 // primary screen), room for the frame included: the text wraps within half the screen's width
 // (a word longer than a line is broken), a text that would make the box too tall scrolls within
-// it, and the buttons stay on the screen. When it
-// has closed, its result() is the MsgBoxResult of the button pressed, or 0 when it was closed
-// otherwise (Escape, the close box): ResultOf turns that into the answer.
+// it, and the buttons stay on the screen. When it has closed, its result() is the MsgBoxResult
+// of the button pressed, or 0 when it was closed otherwise (Escape, the close box): ResultOf
+// turns that into the answer.
 std::unique_ptr<QDialog> MakeMessageBox(const MessageRequest& request, QWidget* parent);
 // The answer of a box that closed with this result: the button's, or the escape answer (Cancel,
 // else No, else the first button) for 0.

@@ -1,14 +1,16 @@
 // The layout check over the whole program, which needs nobody to look: on a station's
 // 32-channel record with its real long texts, every registered window and every dialog is opened,
 // each at its opening size and the views also maximised in the main window, and none may cut a
-// text of a label, button, check box, list, header section, tab or status panel, nor place a
-// child outside its parent. The check runs at each of the screen sizes of LayoutScreen.h (one a
-// run). The table of windows is kept in step with the registrations and with the window classes
-// of the program. Every window is saved as a picture for review
-// (build/screenshots/layout/<screen>; "-xvfb" when taken on a virtual X server by
-// run_layout_on_xvfb.sh).
-// First the checker itself: a narrowed control of each kind is reported by window, widget and
-// text.
+// text of a label, button, check box, list, header section, tab or status panel, place a child
+// outside its parent, lie off the screen (a view: outside the window area) or show a button the
+// user cannot reach. Each view is also opened after all the others; message boxes are shown as
+// the user sees them, the runout calibration's prompt over 32 probes among them. The check runs
+// at each of the screen sizes of LayoutScreen.h (one a run). The table of windows is kept in
+// step with the registrations and with the window classes of the program. Every window is saved
+// as a picture for review (build/screenshots/layout/<screen>; "-xvfb" when taken on a virtual X
+// server by run_layout_on_xvfb.sh).
+// First the checker itself: a narrowed control of each kind, a window moved off the screen, are
+// reported by window, widget and text.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,7 +22,39 @@ Launcher L(const char* action, const char* window, LaunchKind kind, const char* 
     return {QString::fromLatin1(action), QString::fromLatin1(window), kind, QString::fromLatin1(tag), flag};
 }
 
+// Keeps an MDI child within the window area whenever it is resized or shown.
+class InsideWindowArea : public QObject {
+public:
+    explicit InsideWindowArea(QMdiSubWindow* s) : QObject(s) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && !fitting_) {
+            fitting_ = true;
+            KeepInsideWindowArea(static_cast<QMdiSubWindow*>(watched));
+            fitting_ = false;
+        }
+        return false;
+    }
+
+private:
+    bool fitting_ = false;
+};
+
 }  // namespace
+
+void KeepInsideWindowArea(QMdiSubWindow* s)
+{
+    const QWidget* area = s->parentWidget();
+    if (!area || !area->isVisible() || !s->isVisible() || s->isMaximized() || s->isMinimized()) return;
+    const QRect room = area->rect();
+    if (room.isEmpty()) return;
+    QRect r = s->geometry();
+    r.setSize(r.size().boundedTo(room.size()));
+    r.moveLeft(std::max(room.left(), std::min(r.left(), room.right() + 1 - r.width())));
+    r.moveTop(std::max(room.top(), std::min(r.top(), room.bottom() + 1 - r.height())));
+    if (r != s->geometry()) s->setGeometry(r);
+}
 
 const std::vector<Launcher>& Launchers()
 {
@@ -171,11 +204,13 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
             fitBars();
             QMdiSubWindow* s = mdi->addSubWindow(w);
             s->setAttribute(Qt::WA_DeleteOnClose);
+            s->installEventFilter(new InsideWindowArea(s));
             s->setProperty("Tag", l.tag);
             s->show();
             fitBars();
-            // Never wider than the window area (a bar that scrolls its panels asks for all of
-            // them), nor narrower than the window's own size.
+            // Its bars never make it wider than the window area (a bar that scrolls its panels
+            // asks for all of them); a window larger than the area itself is made to fit it
+            // below (KeepInsideWindowArea).
             const int room = mdi->viewport()->width() - (s->width() - w->width());
             if (first.width() > room) first.setWidth(std::max(designed.width(), room));
             if (!s->isMaximized()) {
@@ -187,6 +222,7 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
                 s->resize(s->size() - w->size() + first);
                 s->showMaximized();
             }
+            KeepInsideWindowArea(s);
             mdi->setActiveSubWindow(s);
             return w;
         }

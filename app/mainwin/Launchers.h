@@ -78,6 +78,12 @@ QWidget* Launch(const Launcher& l, const Registry& registry, QWidget* mainWindow
 // window: a top-level window of that name); nullptr when none.
 QWidget* FindWindow(const QString& window, QWidget* mainWindow, QMdiArea* mdi);
 
+// Puts an MDI child that is neither maximised nor minimised within its window area: its frame
+// made no larger than the area and moved back so that all of it lies inside. Every child that
+// Launch opens is kept so whenever it is resized or shown (its first size after the area placed
+// it, a later size of its own), while the area is shown; the user still moves it freely.
+void KeepInsideWindowArea(QMdiSubWindow* child);
+
 // Closes a window when it is open.
 void Unload(const QString& window, QWidget* mainWindow, QMdiArea* mdi);
 

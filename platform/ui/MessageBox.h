@@ -6,8 +6,12 @@
 #include <QString>
 
 #include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
+
+class QDialog;
+class QWidget;
 
 namespace platform {
 
@@ -51,11 +55,25 @@ public:
     virtual int show(const MessageRequest& request) = 0;
 };
 
-// Shows real QMessageBox windows; the program's sink.
+// Shows real message box windows (MakeMessageBox); the program's sink.
 class WidgetMessageSink : public MessageSink {
 public:
     int show(const MessageRequest& request) override;
 };
+
+// The window of one box as WidgetMessageSink shows it, made and sized but not shown: the
+// icon, the text (a read-only text view "txtMessage" that reads as a label) and the buttons (in
+// Qt's order, with their translated texts), the default button focused. The box is never taller
+// or wider than the available area of the screen it opens on (that of `parent`, else the
+// primary screen), room for the frame included: the text wraps within half the screen's width
+// (a word longer than a line is broken), a text that would make the box too tall scrolls within
+// it, and the buttons stay on the screen. When it has closed, its result() is the MsgBoxResult
+// of the button pressed, or 0 when it was closed otherwise (Escape, the close box): ResultOf
+// turns that into the answer.
+std::unique_ptr<QDialog> MakeMessageBox(const MessageRequest& request, QWidget* parent);
+// The answer of a box that closed with this result: the button's, or the escape answer (Cancel,
+// else No, else the first button) for 0.
+int ResultOf(const MessageRequest& request, int dialogResult);
 
 // Records every box and answers from a queue (or with the box's first button).
 class RecordingMessageSink : public MessageSink {

@@ -54,3 +54,20 @@ TEST(MessageBox, FileSinkWritesEachBoxAsShown)
     EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("[Диск %2] flags 1\nЗанято 95%1 места, %3\n\n"
                                                                 "[Выход] flags 260\nСохранить?\n\n"));
 }
+
+// A box that closed answers with the button pressed; closed otherwise (Escape, the close box,
+// the end of the program) with its escape answer: Cancel, else No, else its first button.
+TEST(MessageBox, AClosedBoxAnswersWithItsButtonOrItsEscapeAnswer)
+{
+    struct Case { int flags; int dialogResult; int expected; };
+    const Case cases[] = {
+        {MbOkCancel, MrOk, MrOk},          {MbOkCancel, 0, MrCancel},
+        {MbYesNoCancel, MrNo, MrNo},       {MbYesNoCancel, 0, MrCancel},
+        {MbYesNo, 0, MrNo},                {MbOkOnly, 0, MrOk},
+        {MbAbortRetryIgnore, 0, MrAbort},  {MbRetryCancel, MrRetry, MrRetry},
+        {MbYesNo, MrOk, MrNo},  // not one of its buttons: as if closed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResultOf({QStringLiteral("x"), QStringLiteral("y"), c.flags}, c.dialogResult), c.expected)
+            << c.flags << " " << c.dialogResult;
+}

@@ -9,8 +9,10 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTextDocument>
@@ -185,6 +187,20 @@ bool excepted(const QWidget* w, const QWidget* window, const QList<LayoutExcepti
     return false;
 }
 
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Inside a scroll area's viewport (what the area scrolls) somewhere above the widget.
+bool scrolledContent(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()))
+            if (area->viewport() == p) return true;
+    return false;
+}
+
 }  // namespace
 
 QStringList ClippedTexts(const QWidget* window)
@@ -220,6 +236,45 @@ QStringList LayoutFaults(const QWidget* window, const QList<LayoutException>& ex
                    .arg(r.height())
                    .arg(p->width())
                    .arg(p->height());
+    }
+    return out;
+}
+
+QStringList PlacementFaults(const QWidget* window)
+{
+    const QString name = window->objectName().isEmpty() ? className(window) : window->objectName();
+    QStringList out;
+    // The room the user sees the window in, in global coordinates: the screen's available
+    // area, and for an MDI child the window area's viewport as well.
+    const QWidget* top = window->window();
+    const QScreen* screen = top->screen();
+    if (!screen) return {name + QStringLiteral(": on no screen")};
+    const QRect area = screen->availableGeometry();
+    QRect room = area;
+    const QWidget* frame = top;
+    QRect frameRect = top->frameGeometry();
+    QString roomName = QStringLiteral("the screen's ") + rectText(area);
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget())) {
+        const QWidget* viewport = sub->parentWidget();
+        frame = sub;
+        frameRect = sub->geometry();
+        if (viewport && !viewport->rect().contains(frameRect))
+            out << QStringLiteral("%1: frame at %2 lies outside the window area's %3")
+                       .arg(name, rectText(frameRect), rectText(viewport->rect()));
+        if (viewport) {
+            room &= QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+            roomName = QStringLiteral("the visible window area's ") + rectText(room);
+        }
+    } else if (!area.contains(frameRect)) {
+        out << QStringLiteral("%1: frame at %2 lies outside %3").arg(name, rectText(frameRect), roomName);
+    }
+    room &= QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->isWindow() || !b->isVisibleTo(window) || placedByQt(b) || scrolledContent(b, window)) continue;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (room.contains(r)) continue;
+        out << QStringLiteral("%1: %2 (%3) \"%4\" at %5 lies outside %6")
+                   .arg(name, pathOf(b, window), className(b), b->text(), rectText(r), roomName);
     }
     return out;
 }

@@ -32,9 +32,10 @@ void ProgramUnderTest::start(const ProgramOptions& options)
 }
 
 bool ProgramUnderTest::startOnRecord(const QString& python, const QString& script,
-                                     const QStringList& arguments, const QString& name)
+                                     const QStringList& arguments, const QString& name,
+                                     const ProgramOptions& options)
 {
-    start();
+    start(options);
     platform::UseRussianLanguage();
     const QString record = dir + u'/' + name;
     QDir().mkpath(QFileInfo(record).path());

@@ -38,9 +38,10 @@ public:
     // Starts the program in Russian with every module and opens a record that a Python script
     // writes, as the program opens the file named on its command line: `python` runs `script`
     // with `arguments` and then the record's path, `name` below the program's folder (its folders
-    // made). False when the script fails or the record does not load.
+    // made), the program started with `options`. False when the script fails or the record does
+    // not load.
     bool startOnRecord(const QString& python, const QString& script, const QStringList& arguments,
-                       const QString& name);
+                       const QString& name, const ProgramOptions& options = {});
     // Deletes the main window (without closing it) and restores the message and data-folder
     // overrides; the destructor does it too.
     void stop();

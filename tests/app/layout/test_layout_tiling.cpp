@@ -1,10 +1,10 @@
-// The eleven window layouts and the main status bar on the station engineer's 1366 x 768 laptop
-// and on larger screens (1600 x 1000, 1920 x 1080), with a 32-channel record as a station writes
-// it (long places, directions, sensor descriptions, station and mode, a deep folder): each
-// layout's windows tile the window area, no window covers another or leaves it, every view keeps
-// its texts whole or shortened with the mark "…" and the whole text in the tooltip, and the
-// main status bar keeps the file name of the record. A picture of every layout at every size is
-// saved for review (build/test/screenshots/layout/tiling-*.png).
+// The eleven window layouts and the main status bar on the run's screen (the station engineer's
+// 1366 x 768 laptop, or the larger 1600 x 1000 and 1920 x 1080: see LayoutScreen.h), with a
+// 32-channel record as a station writes it (long places, directions, sensor descriptions, station
+// and mode, a deep folder): each layout's windows tile the window area, no window covers another
+// or leaves it, every view keeps its texts whole or shortened with the mark "…" and the whole
+// text in the tooltip, and the main status bar keeps the file name of the record. A picture of
+// every layout is saved for review (build/test/screenshots/layout/<screen>/tiling-*.png).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "ClippedTexts.h"
+#include "LayoutScreen.h"
 #include "LayoutShots.h"
 #include "OraclePython.h"
 #include "PanelBarFaults.h"
@@ -38,15 +39,6 @@ QString joined(const QStringList& lines)
     return lines.join(QLatin1Char('\n'));
 }
 
-struct Screen {
-    int width, height;
-};
-
-std::string ScreenName(const testing::TestParamInfo<Screen>& info)
-{
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
 // What the desktop's panel and the window's title bar take of the screen's height: the main
 // window's own area is the rest.
 constexpr int kDesktopRoom = 68;
@@ -62,10 +54,7 @@ QString RecordPath()
 
 using testsupport::settle;
 
-void saveShot(QWidget* w, const QString& name)
-{
-    EXPECT_TRUE(testsupport::saveShot(w, QStringLiteral(LAYOUT_SCREENSHOT_DIR), name)) << name.toStdString();
-}
+using layoutcheck::SaveShot;
 
 // How the MDI children fail to tile the window area: one leaving it, two overlapping, or a gap
 // (the area they cover, without overlaps, less than the whole).
@@ -90,8 +79,8 @@ QStringList TileFaults(const QMdiArea* mdi)
     return out;
 }
 
-// The program on the station's record, started once for the three sizes.
-class TilingLayout : public testing::TestWithParam<Screen> {
+// The program on the station's record, started once for the run's screen.
+class TilingLayout : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -117,12 +106,13 @@ protected:
     {
         if (!program) GTEST_SKIP() << "no Python for the record";
         ASSERT_TRUE(loaded) << "the record did not load";
-        w().resize(GetParam().width, GetParam().height - kDesktopRoom);
+        w().resize(screen().width(), screen().height() - kDesktopRoom);
         settle();
     }
 
     static frmMain& w() { return *program->w; }
-    static QString size() { return QStringLiteral("%1x%2").arg(GetParam().width).arg(GetParam().height); }
+    static QSize screen() { return layoutcheck::RequestedScreen(); }
+    static QString size() { return layoutcheck::ScreenName(); }
 
     static inline testsupport::ProgramUnderTest* program = nullptr;
     static inline bool loaded = false;
@@ -132,7 +122,7 @@ protected:
 // covers another, together they cover it, also after the window manager has taken its title bar
 // off the main window; each view keeps its texts whole or shortened with its mark, its children
 // within it.
-TEST_P(TilingLayout, EveryLayoutTilesTheWindowAreaAndItsViewsKeepTheirTextsReadable)
+TEST_F(TilingLayout, EveryLayoutTilesTheWindowAreaAndItsViewsKeepTheirTextsReadable)
 {
     QMdiArea* mdi = w().mdiArea();
     for (int k = 0; k < mainwin::ViewStyleN; ++k) {
@@ -150,14 +140,14 @@ TEST_P(TilingLayout, EveryLayoutTilesTheWindowAreaAndItsViewsKeepTheirTextsReada
                 << view->objectName().toStdString();
         }
         EXPECT_EQ(joined(testsupport::PanelBarFaults(&w())), QString());
-        saveShot(&w(), S("tiling-%1-style%2").arg(size()).arg(k, 2, 10, QLatin1Char('0')));
+        SaveShot(&w(), S("tiling-style%1").arg(k, 2, 10, QLatin1Char('0')));
 
         // The window manager maximises the main window after the layout was applied, taking a
         // title bar off its height: the windows keep tiling the smaller area.
-        w().resize(GetParam().width, GetParam().height - kDesktopRoom - kTitleBar);
+        w().resize(screen().width(), screen().height() - kDesktopRoom - kTitleBar);
         settle();
         EXPECT_EQ(joined(TileFaults(mdi)), QString()) << "after the title bar";
-        w().resize(GetParam().width, GetParam().height - kDesktopRoom);
+        w().resize(screen().width(), screen().height() - kDesktopRoom);
         settle();
     }
 }
@@ -165,7 +155,7 @@ TEST_P(TilingLayout, EveryLayoutTilesTheWindowAreaAndItsViewsKeepTheirTextsReada
 // The main status bar at each size, with every panel filled: the panels the user needs most stay
 // (the active channel's place and direction, the record's file name), every text is whole or
 // shortened with its mark, the path keeps its file name and never shrinks to a dash.
-TEST_P(TilingLayout, TheMainStatusBarKeepsThePlaceAndTheFileNameAndElidesWithAMark)
+TEST_F(TilingLayout, TheMainStatusBarKeepsThePlaceAndTheFileNameAndElidesWithAMark)
 {
     w().Click(mainwin::IndexedName(S("mnuViewStyle"), 0));
     w().SetStatusPanel(S("FreqRotor"), true, S("149,85 об/мин "));
@@ -196,11 +186,7 @@ TEST_P(TilingLayout, TheMainStatusBarKeepsThePlaceAndTheFileNameAndElidesWithAMa
         << file->shownText().toStdString();
     // The panels end within the bar, the path's panel taking what the others leave.
     EXPECT_LE(file->geometry().right(), bar.width() - 1);
-    saveShot(w().statusBar(), S("tiling-%1-statusbar").arg(size()));
+    SaveShot(w().statusBar(), S("tiling-statusbar"));
 }
-
-INSTANTIATE_TEST_SUITE_P(Sizes, TilingLayout,
-                         testing::Values(Screen{1366, 768}, Screen{1600, 1000}, Screen{1920, 1080}),
-                         ScreenName);
 
 }  // namespace

@@ -2,13 +2,12 @@
 // check of UnreadableTexts (ReadableTexts.h) on one widget of each kind, which it names while
 // the program's rules (model/LongTexts.h) are off and finds whole once they are on; then the
 // rules in use: typing, leaving a field, a list's tool tip; then the windows of the program on a
-// station's 32 channels: channel set-up, the parameter table maximised at each screen size, the
+// station's 32 channels: channel set-up, the parameter table maximised on the run's screen, the
 // report wizard's channel list and the import dialog's lists.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +21,7 @@
 #include <memory>
 
 #include "ClippedTexts.h"
+#include "LayoutScreen.h"
 #include "Names.h"
 #include "ProgramUnderTest.h"
 #include "QtTestApp.h"
@@ -241,12 +241,10 @@ protected:
     frmMain& w() { return *program_.w; }
 
     // Both checks of the layout on a window; its picture saved for review
-    // (build/screenshots/layout/long-texts).
+    // (build/screenshots/layout/<screen>/long-texts-*).
     static void expectReadable(QWidget* window, const QString& shot)
     {
-        const QString dir = QStringLiteral(LAYOUT_SCREENSHOT_DIR "/long-texts");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(window->grab().save(dir + u'/' + shot + QStringLiteral(".png")));
+        layoutcheck::SaveShot(window, QStringLiteral("long-texts-") + shot);
         const QStringList cut = testsupport::LayoutFaults(window);
         EXPECT_TRUE(cut.isEmpty()) << joined(cut);
         const QStringList unreadable = testsupport::UnreadableTexts(window);
@@ -282,7 +280,7 @@ TEST_F(LongTextsInTheProgram, ChannelSetUpShowsTheStartOfEachFieldAndOpensItsLis
     d->close();
 }
 
-TEST_F(LongTextsInTheProgram, TheTableMaximisedWrapsItsCaptionsAtEachScreenSize)
+TEST_F(LongTextsInTheProgram, TheTableMaximisedWrapsItsCaptionsOnTheScreen)
 {
     w().Click(S("mnuViewTable"));
     auto* table = qobject_cast<parameters::frmViewTable*>(mainwin::FindWindow(names::frmViewTable, &w(), w().mdiArea()));
@@ -291,7 +289,8 @@ TEST_F(LongTextsInTheProgram, TheTableMaximisedWrapsItsCaptionsAtEachScreenSize)
     for (QMdiSubWindow* s : w().mdiArea()->subWindowList())
         if (s->widget() == table) sub = s;
     ASSERT_NE(sub, nullptr);
-    const QSize screens[] = {{0, 0}, {1366, 768}, {1600, 1000}, {1920, 1080}};  // 0: at its opening size
+    // At its opening size, then maximised in the main window over the run's screen.
+    const QSize screens[] = {{0, 0}, layoutcheck::ScreenArea().size()};
     for (const QSize& screen : screens) {
         SCOPED_TRACE(screen.width());
         if (screen.isEmpty()) {
@@ -311,8 +310,9 @@ TEST_F(LongTextsInTheProgram, TheTableMaximisedWrapsItsCaptionsAtEachScreenSize)
             const QRect lines =
                 fm.boundingRect(QRect(0, 0, grid->columnWidth(c) - 6, 10000), Qt::TextWordWrap, caption);
             // The leading under the last line is no part of the text.
-            if (lines.width() <= grid->columnWidth(c) - 6)
+            if (lines.width() <= grid->columnWidth(c) - 6) {
                 EXPECT_GE(grid->rowHeight(0), lines.height() - std::max(0, fm.leading())) << caption.toStdString();
+            }
         }
     }
 }

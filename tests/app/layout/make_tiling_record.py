@@ -17,7 +17,7 @@ PLACES = ["Верхний генераторный подшипник", "Ниж�
 types = [0] * 31 + [3]
 v = qdlformat.sample_values(20, channels_on=list(range(1, 33)), data_n=FRAMES, marker_n=0)
 v.update({
-    "FreqDesc": RATE, "FreqDescR": RATE, "FreqNominal": 150.0, "Imposition": 1, "ChannelDifferential": 0,
+    "FreqDesc": RATE, "FreqDescR": RATE, "FreqNominal": 150.0, "Imposition": 0, "ChannelDifferential": 0,
     "StationName": "Саяно-Шушенская ГЭС имени П. С. Непорожнего", "UnitNumber": 4,
     "ModeText": "Номинальная нагрузка 640 МВт", "DateTimeRecord": 45639.6,
     "ActiveChannel": 1, "ChannelView": [1] * 32, "ChannelType": types, "ChannelSens": [1.0] * 32,

@@ -24,6 +24,12 @@ SolidBlockReader& installedReader()
     return reader;
 }
 
+std::function<void(const QString&)>& samplesReadObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
 }  // namespace
 
 FileHooks& fileHooks()
@@ -45,6 +51,16 @@ const SolidBlockReader& solidBlockReader()
 void setSolidBlockReader(SolidBlockReader reader)
 {
     installedReader() = reader ? std::move(reader) : SolidBlockReader(libraryReadSolidBlock);
+}
+
+void beforeSamplesRead(const QString& path)
+{
+    if (const auto& observer = samplesReadObserver()) observer(path);
+}
+
+void setBeforeSamplesRead(std::function<void(const QString& path)> observer)
+{
+    samplesReadObserver() = std::move(observer);
 }
 
 }  // namespace files

@@ -48,4 +48,10 @@ using SolidBlockReader = std::function<int32_t(int32_t frameCount, int32_t chann
 const SolidBlockReader& solidBlockReader();
 void setSolidBlockReader(SolidBlockReader reader);  // empty restores the library's
 
+// Called with the path once a reader has checked a file's length and is about to read its
+// samples. Nothing by default; a test cuts the file short there, as another program (a copy
+// still running, a share that goes away) may do at any moment of the read.
+void beforeSamplesRead(const QString& path);
+void setBeforeSamplesRead(std::function<void(const QString& path)> observer);  // empty: nothing
+
 }  // namespace files

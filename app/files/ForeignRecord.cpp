@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "files/SampleCopy.h"
 #include "files/modFile.h"
 #include "model/StateProcedures.h"
 #include "settings/SettingsKeys.h"
@@ -17,6 +18,11 @@
 namespace files {
 
 namespace {
+QString readErrorText(const QString& path)
+{
+    return QStringLiteral("Ошибка чтения файла:\n") + path;
+}
+
 // The smallest file that is mapped rather than read.
 constexpr std::int64_t SmallestMappedFile = std::int64_t{1} << 20;
 
@@ -43,6 +49,17 @@ FileBytes::~FileBytes()
 
 bool FileBytes::open(const QString& path)
 {
+    return openFile(path, false);
+}
+
+bool FileBytes::openMapped(const QString& path)
+{
+    return openFile(path, true);
+}
+
+bool FileBytes::openFile(const QString& path, bool map)
+{
+    path_ = path;
     file_.setFileName(path);
     // Unbuffered: the bytes go straight into the copy, without a read buffer of the device.
     if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -53,7 +70,7 @@ bool FileBytes::open(const QString& path)
     if (size_ == 0) return true;
     // A small file is read: mapping it would cost more (the map, and the unmap's flush of the
     // address caches of every processor the program ran on) than the copy it saves.
-    map_ = size_ >= SmallestMappedFile ? file_.map(0, size_) : nullptr;
+    map_ = map && size_ >= SmallestMappedFile ? file_.map(0, size_) : nullptr;
     if (map_) {
         data_ = map_;
         return true;
@@ -64,13 +81,24 @@ bool FileBytes::open(const QString& path)
     while (done < size_) {
         const qint64 got = file_.read(reinterpret_cast<char*>(copy_.data() + done), size_ - done);
         if (got <= 0) {
-            error_ = QStringLiteral("Ошибка чтения файла:\n") + path;
+            error_ = readErrorText(path);
             return false;
         }
         done += got;
     }
     data_ = copy_.data();
     return true;
+}
+
+bool FileBytes::readBytes(const std::function<void()>& read)
+{
+    if (!map_) {
+        read();
+        return true;
+    }
+    if (readMappedBytes(map_, map_ + size_, read)) return true;
+    error_ = readErrorText(path_);
+    return false;
 }
 
 void beginForeignStage(ForeignStage& s, const modMain::GlobalState& g, bool clearData)

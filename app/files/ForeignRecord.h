@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "files/HeaderStage.h"
@@ -17,8 +18,7 @@
 
 namespace files {
 
-// The bytes of a whole file: mapped read-only from 1 MiB on, read when smaller (or when the
-// file cannot be mapped).
+// The bytes of a whole file, read into memory, or mapped into it (see openMapped).
 class FileBytes {
 public:
     FileBytes() = default;
@@ -26,14 +26,27 @@ public:
     FileBytes& operator=(const FileBytes&) = delete;
     ~FileBytes();
 
-    // False when the file cannot be opened or read; errorText() then says why.
+    // Reads the whole file. False when it cannot be opened or read to its end (it was cut short
+    // meanwhile); errorText() then says why.
     bool open(const QString& path);
+    // Maps a file of 1 MiB and more read-only rather than reading it (a smaller one, or one that
+    // cannot be mapped, is read). Another program may cut the file short while its bytes are
+    // read: read them only through readBytes.
+    bool openMapped(const QString& path);
+    // Runs read, which reads data(); false when the file was cut short under it, read then ends
+    // at the first byte that is gone and errorText() says so. read reads into memory it was
+    // handed and holds nothing that must be destroyed (see files::readMappedBytes).
+    bool readBytes(const std::function<void()>& read);
+
     const std::uint8_t* data() const { return data_; }
     std::int64_t size() const { return size_; }
     QString errorText() const { return error_; }
 
 private:
+    bool openFile(const QString& path, bool map);
+
     QFile file_;
+    QString path_;
     uchar* map_ = nullptr;
     std::vector<std::uint8_t> copy_;
     const std::uint8_t* data_ = nullptr;

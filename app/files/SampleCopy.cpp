@@ -106,8 +106,8 @@ void runsToFrames(const std::uint8_t* const run[Channels], std::int64_t first, s
     }
 }
 
-// A bus error while the runs of a mapped file are read (the file was cut short meanwhile) ends
-// the transpose of the thread that read there instead of the program.
+// A bus error while the bytes of a mapped file are read (the file was cut short meanwhile) ends
+// the reading of the thread that read there instead of the program.
 thread_local sigjmp_buf* busJump = nullptr;
 thread_local const std::uint8_t* busFrom = nullptr;
 thread_local const std::uint8_t* busTo = nullptr;
@@ -122,10 +122,32 @@ void onBusError(int, siginfo_t* info, void*)
     sigaction(SIGBUS, &previousBusAction, nullptr);
 }
 
-// Frames first..last - 1 from the runs of the mapped bytes [begin, end), on the calling thread,
-// while the bus-error handler is in force; false when the mapping could not be read there.
-bool runsToFramesCaught(const std::uint8_t* const run[Channels], std::int64_t first, std::int64_t last,
-                        std::int16_t* frames, const std::uint8_t* begin, const std::uint8_t* end)
+// The bus-error handler in force for as long as it lives.
+class BusErrorHandler {
+public:
+    BusErrorHandler()
+    {
+        struct sigaction guard {};
+        guard.sa_sigaction = onBusError;
+        guard.sa_flags = SA_SIGINFO;
+        sigemptyset(&guard.sa_mask);
+        installed_ = sigaction(SIGBUS, &guard, &previousBusAction) == 0;
+    }
+    ~BusErrorHandler()
+    {
+        if (installed_) sigaction(SIGBUS, &previousBusAction, nullptr);
+    }
+    BusErrorHandler(const BusErrorHandler&) = delete;
+    BusErrorHandler& operator=(const BusErrorHandler&) = delete;
+    bool installed() const { return installed_; }
+
+private:
+    bool installed_ = false;
+};
+
+// Runs read(arg) on the calling thread while the handler is in force; false when it met a byte
+// of [begin, end) that is gone. What read holds on its own frame is left behind at such a byte.
+bool readCaught(const std::uint8_t* begin, const std::uint8_t* end, void (*read)(const void*), const void* arg)
 {
     sigjmp_buf jump;
     bool whole = false;
@@ -133,7 +155,7 @@ bool runsToFramesCaught(const std::uint8_t* const run[Channels], std::int64_t fi
         busFrom = begin;
         busTo = end;
         busJump = &jump;
-        runsToFrames(run, first, last, frames);
+        read(arg);
         whole = true;
     }
     busJump = nullptr;
@@ -146,11 +168,8 @@ bool runsToFramesCaught(const std::uint8_t* const run[Channels], std::int64_t fi
 bool runsToFramesGuarded(const std::uint8_t* const run[Channels], std::int64_t n, std::int64_t runBytes,
                          std::int16_t* frames, const std::uint8_t* begin, const std::uint8_t* end)
 {
-    struct sigaction guard {};
-    guard.sa_sigaction = onBusError;
-    guard.sa_flags = SA_SIGINFO;
-    sigemptyset(&guard.sa_mask);
-    if (sigaction(SIGBUS, &guard, &previousBusAction) != 0) return false;
+    const BusErrorHandler handler;
+    if (!handler.installed()) return false;
     // Chunks of about a megabyte of runs, whole read tiles.
     const std::int64_t chunkFrames =
         std::max<std::int64_t>(ReadTileFrames, RunsPerChunk * n / std::max<std::int64_t>(runBytes, 1));
@@ -158,14 +177,29 @@ bool runsToFramesGuarded(const std::uint8_t* const run[Channels], std::int64_t n
     std::atomic<bool> failed{false};
     modMain::runWorkChunks(modMain::workPartsMax() - 1, chunks, [&](std::int64_t i) noexcept {
         if (failed.load(std::memory_order_relaxed)) return;
-        if (!runsToFramesCaught(run, i * chunkFrames, std::min(n, (i + 1) * chunkFrames), frames, begin, end))
-            failed = true;
+        struct Chunk {
+            const std::uint8_t* const* run;
+            std::int64_t first, last;
+            std::int16_t* frames;
+        } chunk{run, i * chunkFrames, std::min(n, (i + 1) * chunkFrames), frames};
+        const auto transpose = [](const void* arg) {
+            const auto* c = static_cast<const Chunk*>(arg);
+            runsToFrames(c->run, c->first, c->last, c->frames);
+        };
+        if (!readCaught(begin, end, transpose, &chunk)) failed = true;
     });
-    sigaction(SIGBUS, &previousBusAction, nullptr);
     return !failed;
 }
 
 }  // namespace
+
+bool readMappedBytes(const std::uint8_t* begin, const std::uint8_t* end, const std::function<void()>& read)
+{
+    const BusErrorHandler handler;
+    if (!handler.installed()) return false;
+    const auto call = [](const void* arg) { (*static_cast<const std::function<void()>*>(arg))(); };
+    return readCaught(begin, end, call, &read);
+}
 
 bool mappedRunsToFrames(int fd, std::int64_t offset, std::int32_t dataN, const std::int32_t* channelOn,
                         std::int16_t* frames)

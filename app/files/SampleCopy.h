@@ -28,6 +28,13 @@ bool streamRunsToFrames(const RunReader& read, std::int64_t offset, std::int32_t
 bool mappedRunsToFrames(int fd, std::int64_t offset, std::int32_t dataN, const std::int32_t* channelOn,
                         std::int16_t* frames);
 
+// Runs read, which reads the bytes [begin, end) of a file mapped into memory, on the calling
+// thread; false when a byte there was gone (the file was cut short meanwhile, which shows as a
+// bus error): read then ends at that byte instead of the program. read leaves behind what it
+// holds on its own frame at that moment, so it reads into memory it was handed and holds nothing
+// that must be destroyed.
+bool readMappedBytes(const std::uint8_t* begin, const std::uint8_t* end, const std::function<void()>& read);
+
 // Frames 1..dataN of the store from the interleaved frames of a WAVE file (fileFrames frames of
 // `channels` samples of sampleBytes bytes: unsigned 8-bit or little-endian signed 16-bit): frame j
 // takes the file's frame round(fileFrames / dataN x (j - 1)) (halves to even), the last one at

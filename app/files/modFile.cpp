@@ -14,6 +14,7 @@
 #include "files/HeaderStage.h"
 #include "model/Refresh.h"
 #include "files/SampleCopy.h"
+#include "files/StagedFrames.h"
 #include "files/TextFields.h"
 #include "files/modFileLastVersion.h"
 #include "model/StateProcedures.h"
@@ -162,6 +163,12 @@ void closeWaitForMessage()
     if (!h.reportRunning() && h.waitShown()) h.unloadWait();
 }
 
+// A file that could not be read to its end: that is all the user learns, since nothing changed.
+QString readError(const QString& path)
+{
+    return QStringLiteral("Ошибка чтения файла данных:\n") + path;
+}
+
 bool refuseOpen(const QString& text)
 {
     closeWaitForMessage();
@@ -239,7 +246,7 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
     // The header: at most the current layout's length.
     std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::int64_t>(fileLength, files::CurrentHeaderSize)));
     if (!files::readExactly(file, 0, head.data(), static_cast<std::int64_t>(head.size())))
-        return refuseOpen(QStringLiteral("Ошибка чтения файла данных:\n") + path);
+        return refuseOpen(readError(path));
     files::ByteReader r(head.data(), head.size());
 
     if (!hasSignature(r)) return refuseOpen(QStringLiteral("Указанный файл не является файлом данных Quandrell!"));
@@ -265,24 +272,20 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
     const QString problem = checkHeader(*s, L);
     if (!problem.isEmpty()) return refuseOpen(problem + NoLoad);
 
-    const std::int64_t onN = s->ChannelOnN;
-    std::vector<int16_t> block;
+    // The samples go into frames of their own, which replace the store's only once the whole
+    // file has been read: a file that cannot be read to its end (cut short meanwhile, a vanished
+    // share) leaves the samples in memory as they were.
+    std::unique_ptr<files::StagedFrames> frames;
     if (s->ModeRec != 0) {
         // A record held in memory: every sample read in one go.
-        const std::int64_t bytes = 2 * static_cast<std::int64_t>(s->DataN) * onN;
+        const std::int64_t bytes = 2 * static_cast<std::int64_t>(s->DataN) * s->ChannelOnN;
         if (fileLength - L.headerSize < bytes)
             return refuseOpen(
                 QStringLiteral("Файл данных поврежден: в файле меньше отсчетов, чем указано в заголовке.") + NoLoad);
-        // The samples pass once, straight from the file into the store. A read that fails midway
-        // has overwritten part of the store: no sample of either record is left there.
-        if (!files::mappedRunsToFrames(file.handle(), L.headerSize, s->DataN, s->ChannelOn.data(),
-                                       g.DataSignal.data())) {
-            const std::size_t used = static_cast<std::size_t>(std::max(std::clamp(g.DataN, 0, modMain::DataNGlobal),
-                                                                        s->DataN)) * files::Channels;
-            std::fill(g.DataSignal.data(), g.DataSignal.data() + used, int16_t{0});
-            return refuseOpen(QStringLiteral("Ошибка чтения файла данных:\n") + path +
-                              QStringLiteral("\nОтсчеты в памяти стерты."));
-        }
+        frames = std::make_unique<files::StagedFrames>(s->DataN);
+        files::beforeSamplesRead(path);
+        if (!files::mappedRunsToFrames(file.handle(), L.headerSize, s->DataN, s->ChannelOn.data(), frames->data()))
+            return refuseOpen(readError(path));
         file.close();
     } else {
         // A continuous record: only its first block, through the library's block read.
@@ -297,10 +300,13 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         s->DataN = geo.dataN;
         s->SolidBlockN = geo.blockN;
         s->SolidBlock = 1;
-        block.assign(static_cast<std::size_t>(geo.dataN) * files::Channels, 0);
+        // The block read fills the slots of the switched-on channels only.
+        frames = std::make_unique<files::StagedFrames>(s->DataN);
+        frames->clear();
+        files::beforeSamplesRead(path);
         const int32_t status = files::solidBlockReader()(s->DataN, s->ChannelOnN, s->SolidHeaderSize, s->SolidBlock,
                                                          QFile::encodeName(path), s->ChannelDifferential,
-                                                         s->ChannelOn.data(), block.data(), s->SolidBlockScale);
+                                                         s->ChannelOn.data(), frames->data(), s->SolidBlockScale);
         if (status != 0)
             return refuseOpen(QStringLiteral("Не удалось прочитать блок непрерывной записи (код %1).").arg(status) +
                               NoLoad);
@@ -315,13 +321,12 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
     // The revolution count of a cut belongs to the record that was cut, not to this one.
     g.CutTurnN = 0;
     saveViewScan(g.ViewScan);
-    int16_t* store = g.DataSignal.data();
+    // Frames 1..DataN; the frames beyond them keep what they held.
+    frames->commitTo(g.DataSignal);
     if (g.ModeRec != 0) {
         g.WindowBegin = 1;
         g.WindowEnd = g.DataN;
         modMain::AccountStepDesc(g, g.DataN);
-    } else {
-        std::copy(block.begin(), block.end(), store);
     }
 
     if (g.ReminderConvertFile &&

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "files/ByteIO.h"
+#include "files/FileHooks.h"
 #include "files/FileWrite.h"
 #include "files/ForeignRecord.h"
 #include "files/SampleCopy.h"
+#include "files/StagedFrames.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
@@ -80,6 +82,37 @@ Chunks walkChunks(files::ByteReader& r)
         at = body + length + (length & 1);
     }
     return c;
+}
+
+// What the header and the chunks of a WAVE file say: read from the file's bytes at one go,
+// before anything is checked or reported.
+struct WaveHead {
+    bool riff = false, wave = false;
+    Chunks chunks;
+    bool fmt = false;  // a format chunk of at least 16 bytes, all in the file
+    std::uint16_t tag = 0;
+    int channels = 0;
+    std::int64_t sampleRate = 0;
+    int bits = 0;
+    bool extensiblePcm = false;
+};
+
+WaveHead readHead(files::ByteReader& r)
+{
+    WaveHead h;
+    h.riff = idIs(r, 0, "RIFF");
+    h.wave = idIs(r, 8, "WAVE");
+    if (!h.riff || !h.wave) return h;
+    h.chunks = walkChunks(r);
+    const Chunks& c = h.chunks;
+    h.fmt = c.fmtAt >= 0 && c.fmtSize >= 16 && r.has(c.fmtAt, 16);
+    if (!h.fmt) return h;
+    h.tag = r.u16(c.fmtAt);
+    h.channels = r.u16(c.fmtAt + 2);
+    h.sampleRate = r.u32(c.fmtAt + 4);
+    h.bits = r.u16(c.fmtAt + 14);
+    h.extensiblePcm = isExtensiblePcm(r, c.fmtAt, c.fmtSize);
+    return h;
 }
 
 bool refuse(const QString& text)
@@ -163,19 +196,20 @@ bool ReadFile(modMain::AppContext& c)
 {
     modMain::GlobalState& g = c.g;
     files::FileBytes file;
-    if (!file.open(g.PathFileData)) return refuse(file.errorText());
+    if (!file.openMapped(g.PathFileData)) return refuse(file.errorText());
     files::ByteReader r(file.data(), static_cast<std::size_t>(file.size()));
 
     // The header and its chunks.
-    if (!idIs(r, 0, "RIFF")) return refuse(QStringLiteral("Файл не RIFF формата."));
-    if (!idIs(r, 8, "WAVE")) return refuse(QStringLiteral("Файл не WAVE формата."));
-    const Chunks chunks = walkChunks(r);
-    if (chunks.fmtAt < 0 || chunks.fmtSize < 16 || !r.has(chunks.fmtAt, 16)) return refuse(UnknownFormat);
-    const std::uint16_t tag = r.u16(chunks.fmtAt);
-    const int channels = r.u16(chunks.fmtAt + 2);
-    const std::int64_t sampleRate = r.u32(chunks.fmtAt + 4);
-    const int bits = r.u16(chunks.fmtAt + 14);
-    if (tag != FormatPcm && !(tag == FormatExtensible && isExtensiblePcm(r, chunks.fmtAt, chunks.fmtSize)))
+    WaveHead head;
+    if (!file.readBytes([&r, &head] { head = readHead(r); })) return refuse(file.errorText());
+    const Chunks& chunks = head.chunks;
+    if (!head.riff) return refuse(QStringLiteral("Файл не RIFF формата."));
+    if (!head.wave) return refuse(QStringLiteral("Файл не WAVE формата."));
+    if (!head.fmt) return refuse(UnknownFormat);
+    const int channels = head.channels;
+    const std::int64_t sampleRate = head.sampleRate;
+    const int bits = head.bits;
+    if (head.tag != FormatPcm && !(head.tag == FormatExtensible && head.extensiblePcm))
         return refuse(QStringLiteral("Файл не PCM формата."));
     if (bits != 8 && bits != 16)
         return refuse(QStringLiteral("Файл неподдерживаемого ") + QString::number(bits) +
@@ -201,6 +235,14 @@ bool ReadFile(modMain::AppContext& c)
         return refuse(QStringLiteral("Частота дискретизации файла WAVE слишком велика (%1 Гц).").arg(sampleRate));
     const std::int32_t dataN = spread.dataN;
     const std::int32_t rate = *spread.rate;
+
+    // Frame j of the record takes the file's frame round(frames / dataN x (j - 1)), the last one
+    // at most; into frames of their own, which replace the store's only once all are read.
+    files::StagedFrames record(dataN);
+    files::beforeSamplesRead(g.PathFileData);
+    const std::uint8_t* data = file.data() + chunks.dataAt;
+    if (!file.readBytes([&] { files::resampleFrames(data, frames, channels, sampleBytes, dataN, record.data()); }))
+        return refuse(file.errorText());
 
     auto s = std::make_unique<files::ForeignStage>();
     files::beginForeignStage(*s, g, false);
@@ -231,11 +273,8 @@ bool ReadFile(modMain::AppContext& c)
     s->WindowEnd = dataN;
     s->Imposition = false;
     files::commitForeignStage(*s, c);
+    record.commitTo(g.DataSignal);
     modMain::AccountStepDesc(g, g.DataN);
-
-    // Frame j of the record takes the file's frame round(frames / dataN x (j - 1)), the last one at most.
-    files::resampleFrames(r.bytes(chunks.dataAt, chunks.dataSize), frames, channels, sampleBytes, dataN,
-                          g.DataSignal.data());
     if (tooLong)
         platform::MsgBox(QStringLiteral("Файл слишком большой!"), platform::MbOkOnly | platform::MbExclamation,
                          modText::TextMessage(5));

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <span>
@@ -195,6 +196,44 @@ public:
         ringBytes_ = 0;
     }
 
+    // Exchanges the first `count` elements (at most either array's size) with those of `other`;
+    // the elements after them keep their values, and both arrays keep their addresses. Whole
+    // pages are exchanged by moving them between the two mappings, not copied; only a last part
+    // page is copied. A reader can so fill a second array and hand it over once it is complete,
+    // and keep the memory of the record it replaced for the next one. A ring becomes ordinary
+    // memory first (where that is impossible, the elements are exchanged one by one).
+    void swapFront(ZeroPagedArray& other, std::size_t count) noexcept
+    {
+        count = std::min({count, size_, other.size_});
+        if (count == 0 || this == &other) return;
+        makePlain();
+        other.makePlain();
+        // Still a ring (no memory for the plain copy): only the ring's own elements.
+        if (ring()) count = std::min(count, ringElements());
+        if (other.ring()) count = std::min(count, other.ringElements());
+        std::size_t moved = 0;
+        if (!ring() && !other.ring()) moved = swapPages(base_, other.base_, count * sizeof(T) / pageSize() * pageSize());
+        std::swap_ranges(data_ + moved / sizeof(T), data_ + count, other.data_ + moved / sizeof(T));
+    }
+
+    // Whether every page of the first `count` elements is in memory (a ring's always are). A page
+    // written out to swap space counts as not in memory.
+    bool frontResident(std::size_t count) const noexcept
+    {
+        count = std::min(count, size_);
+        if (ring() || count == 0) return true;
+        const std::size_t page = pageSize();
+        const std::size_t pages = (count * sizeof(T) + page - 1) / page;
+        unsigned char state[1024];
+        for (std::size_t first = 0; first < pages; first += sizeof state) {
+            const std::size_t n = std::min(pages - first, sizeof state);
+            if (::mincore(base_ + first * page, n * page, state) != 0) return false;
+            for (std::size_t i = 0; i < n; ++i)
+                if (!(state[i] & 1)) return false;
+        }
+        return true;
+    }
+
     bool ring() const { return ringBytes_ != 0; }
     std::size_t ringElements() const { return ringBytes_ / sizeof(T); }
     // The ring as it is stored: element i of the ring, whatever the origin.
@@ -207,6 +246,34 @@ private:
     {
         static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         return page;
+    }
+    // Exchanges the pages of [a, a + bytes) and [b, b + bytes) (whole pages of two ordinary
+    // mappings) by moving them through a reserved stretch of address space. Returns the bytes
+    // exchanged: `bytes`, or 0 when the pages could not be moved and both stretches are as they
+    // were.
+    static std::size_t swapPages(char* a, char* b, std::size_t bytes) noexcept
+    {
+        if (bytes == 0) return 0;
+        void* parked = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (parked == MAP_FAILED) return 0;
+        const auto move = [bytes](void* from, void* to) {
+            return ::mremap(from, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, to) != MAP_FAILED;
+        };
+        if (!move(a, parked)) {
+            ::munmap(parked, bytes);
+            return 0;
+        }
+        if (!move(b, a)) {
+            // Back where they were: moving into the stretch just left free does not fail.
+            if (!move(parked, a)) std::abort();
+            return 0;
+        }
+        if (!move(parked, b)) {
+            // b's pages are at a now: they go back, and so do a's.
+            if (!move(a, b) || !move(parked, a)) std::abort();
+            return 0;
+        }
+        return bytes;
     }
     static char* mapZeros(std::size_t n)
     {

@@ -3,7 +3,8 @@
 // dispatch. The WAVE export of an accepted record (refused only for rates that a WAVE header
 // cannot carry or that the reader could not take back) must hold the record's samples and read
 // back with them: each frame of the record read back is the exported frame that the reader's
-// spread onto the next power of two picks.
+// spread onto the next power of two picks. A refused file leaves the samples of the record in
+// memory as they were.
 //
 // The export is made in memory and written to its scratch file as the input is: what the export
 // writes is checked here, how the program replaces a file on disk by the tests of the export.
@@ -47,6 +48,7 @@ struct Session {
     testfiles::ToolContext tool{*g};
     std::vector<uint8_t> exported;  // kept between inputs with its memory
     QString refusal;
+    testfiles::RecordWitness record;
 };
 
 int16_t sampleAt(const std::vector<uint8_t>& wave, std::size_t k)
@@ -98,7 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString& ending = endings[data[0] % 3];
     if (!s.scratch.write(ending, data + 1, size - 1)) return 0;
     s.g->PathFileData = s.scratch.path(ending);
-    if (!files::ReadDataFile(s.tool.ctx)) return 0;
+    if (!files::ReadDataFile(s.tool.ctx)) {
+        if (!s.record.unchanged(*s.g)) std::abort();
+        return 0;
+    }
+    s.record.keep(*s.g);
     if (!modFileWave::ExportBytes(*s.g, s.exported, s.refusal)) return 0;
     if (!exportHoldsTheRecord(*s.g, s.exported)) std::abort();
     if (!s.scratch.write(s.savedEnding, s.exported.data(), s.exported.size())) return 0;
@@ -106,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s.g->PathFileData = s.saved;
     if (!files::ReadDataFile(s.tool.ctx)) std::abort();
     if (!recordHoldsTheExport(*s.g, s.exported, channels)) std::abort();
+    s.record.keep(*s.g);
     return 0;
 }

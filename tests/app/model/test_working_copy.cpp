@@ -225,3 +225,53 @@ TEST(ZeroPagedArrayRing, AMovedRingKeepsItsView)
     b.makePlain();
     EXPECT_EQ(std::vector<int16_t>(b.data(), b.data() + s.ring), s.expected(128));
 }
+
+// A second array filled by a reader and the store exchange their fronts once the read is
+// complete: both keep their addresses and the elements after the front, whatever the size of the
+// front in pages. A ring becomes ordinary memory first.
+TEST(ZeroPagedArray, TwoArraysExchangeTheirFrontsInPlace)
+{
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t perPage = page / sizeof(int16_t);
+    const auto inStore = [](std::size_t i) { return static_cast<int16_t>(i * 5 + 1); };
+    const auto inRead = [](std::size_t i) { return static_cast<int16_t>(-static_cast<int>(i % 1000) - 2); };
+    for (const std::size_t front : {3 * perPage + 17, 2 * perPage, std::size_t{9}, 6 * perPage}) {
+        SCOPED_TRACE(front);
+        ZeroPagedArray<int16_t> store(8 * perPage);
+        ZeroPagedArray<int16_t> read(6 * perPage + 5);
+        for (std::size_t i = 0; i < store.size(); ++i) store[i] = inStore(i);
+        for (std::size_t i = 0; i < read.size(); ++i) read[i] = inRead(i);
+        const int16_t* storeAt = store.data();
+        const int16_t* readAt = read.data();
+
+        store.swapFront(read, front);
+        EXPECT_EQ(store.data(), storeAt);
+        EXPECT_EQ(read.data(), readAt);
+        for (std::size_t i = 0; i < store.size(); ++i) ASSERT_EQ(store[i], i < front ? inRead(i) : inStore(i)) << i;
+        for (std::size_t i = 0; i < read.size(); ++i) ASSERT_EQ(read[i], i < front ? inStore(i) : inRead(i)) << i;
+    }
+
+    // Whether the front of an array is in memory: never written, it is not.
+    ZeroPagedArray<int16_t> fresh(8 * perPage);
+    EXPECT_FALSE(fresh.frontResident(2 * perPage));
+    fresh[perPage + 3] = 1;
+    fresh[0] = 1;
+    EXPECT_TRUE(fresh.frontResident(2 * perPage));
+    EXPECT_FALSE(fresh.frontResident(2 * perPage + 1));
+
+    // A ring becomes ordinary memory first, oldest element first, then exchanges its front.
+    RingStore s;
+    ASSERT_TRUE(s.a.makeRing(s.ring));
+    s.a.setOrigin(64);
+    const std::vector<int16_t> shown = s.shown();
+    ZeroPagedArray<int16_t> other(s.page / sizeof(int16_t) + 3);
+    for (std::size_t i = 0; i < other.size(); ++i) other[i] = 9;
+    const std::size_t n = other.size();
+    s.a.swapFront(other, n);
+    EXPECT_FALSE(s.a.ring());
+    for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(s.a[i], 9) << i;
+        ASSERT_EQ(other[i], shown[i]) << i;
+    }
+    for (std::size_t i = n; i < s.ring; ++i) ASSERT_EQ(s.a[i], shown[i]) << i;
+}

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 #include "AppTestContext.h"
 #include "Names.h"
@@ -22,12 +27,14 @@
 #include "TestSupport.h"
 #include "files/ChannelImport.h"
 #include "files/FileHandOver.h"
+#include "files/FileHooks.h"
 #include "files/RecentFiles.h"
 #include "files/frmImport.h"
 #include "files/modFile.h"
 #include "files/modFileWave.h"
 #include "frmMain.h"
 #include "mainwin/MenuTable.h"
+#include "mainwin/StatusPanels.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
@@ -172,6 +179,67 @@ TEST_F(OpenFileTest, AWaveFileOpensAndTheExportWritesItsOwnPath)
     w->Click(S("mnuFileExport"));
     EXPECT_FALSE(QFile::exists(wav));
     ASSERT_EQ(boxes.shown.size(), 1u);
+}
+
+// A 64 MiB record that another program cuts short while it is read (a copy still running, a
+// share that goes away): the user is told that the file could not be read, and that is all that
+// happens. The views show the open record as before, its path stays, the store holds its
+// samples, and a Save over its file writes the same bytes as before the failed open.
+TEST_F(OpenFileTest, ARecordCutShortWhileItIsReadLeavesTheOpenRecordAsItWas)
+{
+    w->Form_Load();
+    const QString first = dir + S("/first.qdl"), big = dir + S("/big.qdl");
+    writeRecord(first, {1, 3}, 4096);
+    writeRecord(big, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                      17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32},
+                1048576);
+    const std::int64_t header = 23100, samples = std::int64_t{64} << 20;
+    ASSERT_EQ(QFile(big).size(), header + samples);
+    ASSERT_TRUE(open(first));
+    std::vector<FileDialogRequest> requests;
+    w->files().SetFileDialog([&requests, first](const FileDialogRequest& r) {
+        requests.push_back(r);
+        return first;
+    });
+    // The record as the program writes it: saved over its own file once.
+    boxes.answers = {platform::MrOk};
+    w->Click(S("mnuFileSave"));
+    const QByteArray saved = readAll(first);
+    ASSERT_GT(saved.size(), header);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->mdiArea()->subWindowList().isEmpty());
+    const QImage views = w->mdiArea()->grab().toImage();
+    const std::vector<int16_t> store(g->DataSignal.begin(), g->DataSignal.end());
+    const QString pathPanel = w->panels().panel(S("FileData"))->text();
+
+    files::setBeforeSamplesRead([&big, header, samples](const QString&) {
+        ::truncate(QFile::encodeName(big).constData(), header + samples / 2);
+    });
+    boxes.shown.clear();
+    EXPECT_FALSE(open(big));
+    files::setBeforeSamplesRead({});
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, S("Ошибка чтения файла данных:\n") + big);
+    EXPECT_EQ(boxes.shown[0].title, S("Открытие"));
+    EXPECT_EQ(boxes.shown[0].icon(), platform::MbCritical);
+    QApplication::processEvents();
+    EXPECT_EQ(w->mdiArea()->grab().toImage(), views) << "the views show the open record as before";
+    EXPECT_EQ(g->PathFileData, first);
+    EXPECT_EQ(w->panels().panel(S("FileData"))->text(), pathPanel);
+    EXPECT_EQ(g->DataN, 4096);
+    EXPECT_TRUE(std::equal(store.begin(), store.end(), g->DataSignal.begin())) << "the sample store changed";
+
+    // Save proposes the open record's file; replaced, it holds the same bytes.
+    requests.clear();
+    boxes.shown.clear();
+    boxes.answers = {platform::MrOk};
+    w->Click(S("mnuFileSave"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].fileName, S("first.qdl"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, S("Файл с таким именем уже существует. Заменить?"));
+    EXPECT_TRUE(readAll(first) == saved) << "the saved file differs from the open record's";
 }
 
 TEST(RecentFiles, ListOrderAndCaptions)

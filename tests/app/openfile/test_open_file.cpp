@@ -212,8 +212,10 @@ TEST_F(OpenFileTest, ARecordCutShortWhileItIsReadLeavesTheOpenRecordAsItWas)
     const std::vector<int16_t> store(g->DataSignal.begin(), g->DataSignal.end());
     const QString pathPanel = w->panels().panel(S("FileData"))->text();
 
+    // The last channel's run loses its second half: the frames before that point are read whole
+    // before the read meets the cut.
     files::setBeforeSamplesRead([&big, header, samples](const QString&) {
-        ::truncate(QFile::encodeName(big).constData(), header + samples / 2);
+        ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), header + samples - samples / 64), 0);
     });
     boxes.shown.clear();
     EXPECT_FALSE(open(big));

@@ -39,6 +39,11 @@ void StagedFrames::clear()
     std::memset(frames_.data(), 0, codes_ * sizeof(std::int16_t));
 }
 
+void StagedFrames::copyFrom(const ZeroPagedArray<std::int16_t>& store)
+{
+    std::copy(store.data(), store.data() + std::min(codes_, store.size()), frames_.data());
+}
+
 void StagedFrames::commitTo(ZeroPagedArray<std::int16_t>& store) noexcept
 {
     // The store's memory and the frames read change places. Pages of the store never written

@@ -25,6 +25,9 @@ public:
     std::int16_t* data() { return frames_.data(); }
     // Every slot of the frames zero (for a reader that writes the switched-on slots only).
     void clear();
+    // Every slot of the frames as the store holds it (for a reader that writes the switched-on
+    // slots only, the others keeping what the store shows).
+    void copyFrom(const ZeroPagedArray<std::int16_t>& store);
     // The store's frames 1..dataN take the frames read; the store's frames after them keep
     // theirs. Cannot fail.
     void commitTo(ZeroPagedArray<std::int16_t>& store) noexcept;

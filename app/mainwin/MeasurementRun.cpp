@@ -6,6 +6,7 @@
 
 #include "Names.h"
 #include "files/FileHooks.h"
+#include "files/StagedFrames.h"
 #include "files/modFile.h"
 #include "mainwin/LiveStream.h"
 #include "mainwin/MainTimer.h"
@@ -445,13 +446,14 @@ void MeasurementRun::Block(BlockCommand command)
 void MeasurementRun::readBlock(BlockCommand command)
 {
     modMain::GlobalState& g = ctx_.g;
-    const BlockPosition p = ApplyBlockCommand(command, g.SolidBlockN, {g.SolidBlock, g.SolidBlockScale});
+    const BlockPosition before{g.SolidBlock, g.SolidBlockScale};
+    const BlockPosition p = ApplyBlockCommand(command, g.SolidBlockN, before);
     g.SolidBlock = p.block;
     g.SolidBlockScale = p.scale;
-    SubReadSolidBlock();
+    SubReadSolidBlock(before);
 }
 
-void MeasurementRun::SubReadSolidBlock()
+bool MeasurementRun::SubReadSolidBlock(BlockPosition before)
 {
     modMain::GlobalState& g = ctx_.g;
     if (!g.WarningOpen) ctx_.host.showWarning(QStringLiteral("Подождите, идет чтение данных ..."), QString(), QString());
@@ -479,21 +481,36 @@ void MeasurementRun::SubReadSolidBlock()
         ctx_.host.RefreshToolbarChannels();
         ctx_.host.RefreshStatusBar();
     }
+    const int32_t freqBefore = g.FreqDesc;
+    const int32_t freqRBefore = g.FreqDescR;
     g.FreqDesc = g.FreqDescR = BlockFreqDesc(g.FreqADC, g.ChannelOnN, g.SolidBlockScale);
     ctx_.host.RefreshToolbarMainMenu();
+    // The block is read into frames of its own, which take the store's place only once it has
+    // been read whole: a file that cannot be read (moved away, a device or share gone) leaves
+    // the block shown before, its number and its rate as they were. The slots the read does
+    // not write keep their codes.
+    files::StagedFrames frames(g.DataN);
+    frames.copyFrom(g.DataSignal);
     const int32_t status = files::solidBlockReader()(
         g.DataN, g.ChannelOnN, g.SolidHeaderSize, FirstElementaryBlock({g.SolidBlock, g.SolidBlockScale}),
-        QFile::encodeName(g.PathFileData), g.ChannelDifferential, g.ChannelOn.data(), g.DataSignal.data(),
+        QFile::encodeName(g.PathFileData), g.ChannelDifferential, g.ChannelOn.data(), frames.data(),
         g.SolidBlockScale);
     if (g.WarningOpen) ctx_.host.unloadWarning();
-    // The working copy follows the samples, whatever the read left in them.
+    if (status != 0) {
+        g.SolidBlock = before.block;
+        g.SolidBlockScale = before.scale;
+        g.FreqDesc = freqBefore;
+        g.FreqDescR = freqRBefore;
+        ctx_.host.RefreshToolbarMainMenu();
+        modError::OutError(status, g);
+        return false;
+    }
+    frames.commitTo(g.DataSignal);
+    // The working copy follows the samples.
     modMain::CopySignalFloat(g);
     ctx_.events.notifySamplesReplaced();
-    if (status != 0) {
-        modError::OutError(status, g);
-        return;
-    }
     modMain::RefreshAll(ctx_, 1);
+    return true;
 }
 
 void MeasurementRun::RefreshToolbarMainMenuSolidBlock()

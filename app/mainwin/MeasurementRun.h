@@ -81,7 +81,8 @@ public:
     void Block(BlockCommand command);
     // Reads the shown block (SolidBlock at SolidBlockScale) of the continuous record at
     // PathFileData into the sample store and redraws.
-    void SubReadSolidBlock();
+    // Reads the block now set; false when it could not be read, the block shown before (`before`) kept.
+    bool SubReadSolidBlock(BlockPosition before);
     // The block controls' states, run by every refresh of the main menu.
     void RefreshToolbarMainMenuSolidBlock();
 

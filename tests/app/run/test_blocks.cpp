@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <algorithm>
 #include <vector>
 
 #include "QtPrinters.h"
 #include "RunFixture.h"
+#include "files/FileHooks.h"
 #include "files/modFile.h"
 #include "model/RunState.h"
 
@@ -122,6 +124,60 @@ TEST_F(BlockTest, ThreeBlocksThroughTheCommandsAndTheDecimationAgreeWithPython)
     EXPECT_EQ(blockText(), QStringLiteral("1 / 3"));
     EXPECT_EQ(shownAgrees(1, 1), "");
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A block that cannot be read (a read failing half-way, the file moved away) leaves the block
+// shown before: its codes, its number, its rate and the controls, with the library's message.
+TEST_F(BlockTest, ABlockThatCannotBeReadLeavesTheShownBlockAsItWas)
+{
+    writeRecord(2 * int64_t{kElementary} + 300000);
+    g->PathFileData = path;
+    ASSERT_TRUE(w->OpenFile());
+    click("mnuViewBlockNext");
+    ASSERT_EQ(shownAgrees(2, 1), "");
+    const std::vector<int16_t> shown(g->DataSignal.data(), g->DataSignal.data() + g->DataN * 32);
+    const int32_t freq = g->FreqDesc;
+
+    const struct {
+        const char* why;
+        const char* item;
+        bool removeFile;
+        int status;
+    } cases[] = {
+        {"a read failing half-way through the block", "mnuViewBlockNext", false, 36},
+        {"the record moved away", "mnuViewBlockMin", true, 35},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.removeFile) {
+            files::setSolidBlockReader({});
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            // The library's read, then a device error once half the frames are written.
+            files::setSolidBlockReader([](int32_t frameCount, int32_t, int32_t, int32_t, const QByteArray&, int32_t,
+                                          const int32_t*, int16_t* frames, int32_t) {
+                std::fill(frames, frames + frameCount / 2 * 32, int16_t{1234});
+                return int32_t{36};
+            });
+        }
+        boxes.shown.clear();
+        click(c.item);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text.toStdString(),
+                  (QStringLiteral("Error #%1\r\n").arg(c.status) +
+                   (c.status == 36 ? QStringLiteral("Невозможно чтение файла данных!")
+                                   : QStringLiteral("Невозможно открыть файл для чтения данных!")))
+                      .toStdString());
+        EXPECT_EQ(g->SolidBlock, 2);
+        EXPECT_EQ(g->SolidBlockScale, 1);
+        EXPECT_EQ(g->FreqDesc, freq);
+        EXPECT_EQ(g->FreqDescR, freq);
+        EXPECT_EQ(blockText(), QStringLiteral("2 / 3"));
+        EXPECT_EQ(scaleText(), QStringLiteral("1:1"));
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), g->DataSignal.data())) << "the shown block changed";
+        EXPECT_DOUBLE_EQ(g->DataSignalFloat[modMain::FrameSlot(1000, 2)], g->DataSignal[modMain::FrameSlot(1000, 2)]);
+    }
+    files::setSolidBlockReader({});
 }
 
 TEST_F(BlockTest, TwoBlocksHalvedLeaveOneShownBlock)

@@ -1,5 +1,5 @@
-// What the fuzz targets share: the scratch files of one fuzz process, the writing of one input
-// as a file, and the samples that a refused input must leave in memory.
+// What the fuzz targets share: the scratch files of one fuzz process and the writing of one
+// input as a file.
 //
 // An input costs what its open costs: the input is written with plain system calls to the same
 // file every time, and the settings store of the process lives in the scratch folder for the
@@ -10,16 +10,13 @@
 #include <QFile>
 #include <QString>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
 #include <map>
 #include <sys/types.h>
 #include <unistd.h>
-#include <vector>
 
-#include "model/GlobalState.h"
 #include "settings/SettingsStore.h"
 
 namespace testfiles {
@@ -74,28 +71,6 @@ private:
 
     QString stem_;
     std::map<QString, QByteArray> files_;  // ending -> file name, for every file handed out
-};
-
-// The frames of the record in memory, kept when an input is accepted: a refused input must leave
-// them, and the frame count, as they were. The comparison costs what the record's size costs, as
-// the open of such a record does.
-class RecordWitness {
-public:
-    void keep(const modMain::GlobalState& g)
-    {
-        dataN_ = g.DataN;
-        const auto codes = static_cast<std::size_t>(std::clamp(g.DataN, 0, modMain::DataNGlobal)) *
-                           modMain::ChannelsPerFrame;
-        codes_.assign(g.DataSignal.data(), g.DataSignal.data() + codes);
-    }
-    bool unchanged(const modMain::GlobalState& g) const
-    {
-        return g.DataN == dataN_ && std::equal(codes_.begin(), codes_.end(), g.DataSignal.data());
-    }
-
-private:
-    int32_t dataN_ = 0;
-    std::vector<int16_t> codes_;
 };
 
 }  // namespace testfiles

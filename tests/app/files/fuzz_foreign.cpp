@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "RecordWitness.h"
 #include "ToolContext.h"
 #include "files/FileKinds.h"
 #include "files/modFileWave.h"

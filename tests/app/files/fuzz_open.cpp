@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "RecordWitness.h"
 #include "SolidBlockStandIn.h"
 #include "files/FileHooks.h"
 #include "files/modFile.h"

@@ -223,6 +223,7 @@ struct AnalysisLibrary::Background {
     bool running = false;   // the rest belongs to the program's thread
     bool finished = false;  // result holds an ended computation not yet looked at
     bool shown = false;     // kept holds the spectrum the recompute shows
+    bool shownInRun = false;  // a spectrum (or the first recompute's none) was shown in this run
     Spectrum kept;
     std::vector<std::unique_ptr<Arrays>> spares;
 
@@ -255,6 +256,7 @@ struct AnalysisLibrary::Background {
         forgetShown();
         kept = std::move(s);
         shown = true;
+        shownInRun = true;
     }
     // The spectrum shown, into the shared arrays (unless they still hold it) and values.
     void putShown(GlobalState& g)
@@ -346,6 +348,14 @@ void AnalysisLibrary::AccountSpectrChannels(GlobalState& g, const std::vector<in
     };
     if (b.shown && b.kept.key == key) {
         b.putShown(g);
+    } else if (!b.shownInRun) {
+        // The first recompute of a run: the run has no spectrum yet. It shows none (no lines)
+        // rather than hold the program's thread for a whole transform, and the one started now
+        // is shown by the next recompute.
+        b.forgetShown();
+        g.SpectrLineN = 0;
+        g.SpectrMax = 0;
+        b.show({nullptr, g.StepDesc, 0, 0, key, 0});
     } else {
         computeHere();
     }
@@ -559,6 +569,7 @@ void AnalysisLibrary::setLive(bool on)
     if (b.finished) b.giveBack(std::move(b.result.arrays));
     b.finished = false;
     b.forgetShown();
+    b.shownInRun = false;
     ++storeChanges_;
     live_ = on;
     dll::LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);

@@ -88,9 +88,9 @@ public:
     // store as it now stands; the shared spectrum arrays, the line spacing, the line count and
     // the largest line then hold the spectrum of the shown channel computed last, from this store
     // or an earlier one: the latest one computed for the same channel and settings. A spectrum
-    // computed for other settings or another channel is never shown in its place; when none
-    // was computed for these (the first recompute of a run, another channel, other settings),
-    // it is computed here, now. Spectra computed meanwhile for other channels (the table's
+    // computed for other settings or another channel is never shown in its place. The first
+    // recompute of a run shows no spectrum (no lines) and starts the run's first; when none was
+    // computed for these later on (another channel, other settings), it is computed here, now. Spectra computed meanwhile for other channels (the table's
     // rows, the orbit's pair) may leave their results in the shared arrays; the next call puts
     // the shown channel's back. A spectrum of type 1 (its band levels need the transform of the
     // calling thread), or no live run: the calls one after the other, now.

@@ -1,8 +1,9 @@
 // While measuring, the spectrum step of a recompute leaves in the shared arrays the spectrum
-// computed last for the shown channel and settings: computed on the other thread from the store
-// of an earlier recompute, it is shown whatever other channels' spectra were computed into the
-// shared arrays meanwhile (the table's rows, the orbit's pair, the value window), and a spectrum
-// computed for another channel or other settings is never shown in its place.
+// computed last for the shown channel and settings (none at the first recompute of a run):
+// computed on the other thread from the store of an earlier recompute, it is shown whatever other
+// channels' spectra were computed into the shared arrays meanwhile (the table's rows, the orbit's
+// pair, the value window), and a spectrum computed for another channel or other settings is never
+// shown in its place.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -113,9 +114,16 @@ protected:
 
 TEST_F(LiveSpectrum, OtherChannelsComputedMeanwhileNeitherTakeThePlaceOfTheShownSpectrumNorDropIt)
 {
-    // The first recompute of a run has no spectrum yet: it computes one here, from this store.
+    // The first recompute of a run has no spectrum yet: it shows none, whatever the shared
+    // arrays held, and the next one shows the spectrum of that first store.
+    otherChannels();
     recompute(1);
+    EXPECT_EQ(g.SpectrLineN, 0);
+    EXPECT_EQ(g.SpectrMax, 0);
     const Spectrum first = fullSpectrum(g, 1);
+    otherChannels();
+    lib.finishReading();
+    recompute(1);
     EXPECT_EQ(shared(g), first);
 
     store(1);

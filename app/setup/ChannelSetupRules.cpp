@@ -225,6 +225,8 @@ void CommitForm(const ChannelSetupForm& f, modMain::GlobalState& g)
         g.ChannelOn[s] = r.on ? 1 : 0;
         if (!r.on) g.ChannelView[s] = 0;
         if (r.type >= 0 && r.type < modMain::ChannelTypeN) g.ChannelType[s] = r.type;
+        // The dialog's boxes take no more than the header's fields keep; the cut holds texts that
+        // reached the form from elsewhere (a file, the settings) to the same widths.
         g.ChannelPlace[s] = vb::fitField(r.place.trimmed(), files::PlaceWidth);
         g.ChannelDirection[s] = vb::fitField(r.direction.trimmed(), files::DirectionWidth);
         if (g.ChannelType[s] == 3)

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "Names.h"
+#include "files/DataFileLayout.h"
 #include "model/DllBinding.h"
 #include "model/ModuleGate.h"
 #include "model/ProgramHost.h"
@@ -30,6 +31,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "setup/ChannelTablePrint.h"
+#include "setup/FieldWidth.h"
 #include "setup/SelectOnFocus.h"
 #include "text/Numbers.h"
 #include "ui/MessageBox.h"
@@ -353,6 +355,11 @@ void frmSetupChannels::buildRows(int tab, QWidget* page)
         at(txtF[n], kColumns[9].width - 120);
 
         for (QLineEdit* box : {txtKu[n], txtZero[n], txtF[n], txtSensorName[n]}) SelectAllOnFocus(box);
+        // The texts take no more than their fields of the data file header keep.
+        LimitToField(cmbPlace[n], files::PlaceWidth);
+        LimitToField(cmbDirect[n], files::DirectionWidth);
+        LimitToField(txtSensorName[n], files::SensorNameWidth);
+        LimitToField(txtF[n], files::FormulaWidth);
 
         connect(chkChannel[n], &QCheckBox::clicked, this, [this, n] { EnableElements(n); });
         connect(cmbChannel[n], &QComboBox::activated, this, [this, n] { cmbChannel_Click(n); });

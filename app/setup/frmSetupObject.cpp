@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Names.h"
+#include "files/DataFileLayout.h"
 #include "services/DialogControls.h"
 #include "model/ConfigStore.h"
 #include "model/DialogPictures.h"
@@ -20,6 +21,7 @@
 #include "model/Refresh.h"
 #include "model/WindowParts.h"
 #include "model/modDisplay.h"
+#include "setup/FieldWidth.h"
 #include "setup/SelectOnFocus.h"
 #include "text/Numbers.h"
 
@@ -90,6 +92,9 @@ frmSetupObject::frmSetupObject(modMain::AppContext& ctx, QWidget* parent)
     cmbAgregat = combo(this, QStringLiteral("cmbAgregat"), units, false);
     modMain::InstallNumberValidator(cmbAgregat->lineEdit());
     cmbMode = combo(this, QStringLiteral("cmbMode"), g.ModeNameList, true);
+    // The texts take no more than their fields of the data file header keep.
+    setup::LimitToField(cmbStation, files::StationNameWidth);
+    setup::LimitToField(cmbMode, files::ModeTextWidth);
     cmbStation->setEditText(g.StationName);
     cmbAgregat->setEditText(g.UnitNumber == 0 ? QString() : vb::intText(g.UnitNumber));
     cmbMode->setEditText(g.ModeText);
@@ -108,8 +113,10 @@ frmSetupObject::frmSetupObject(modMain::AppContext& ctx, QWidget* parent)
 
     auto* fields = new QGridLayout;
     for (int j = 0; j < 27; ++j) {
-        auto* box = new QLineEdit(g.RemarkText[static_cast<std::size_t>(j)], this);
+        auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtData(%1)").arg(j));
+        setup::LimitToField(box, kFieldWidth);
+        box->setText(g.RemarkText[static_cast<std::size_t>(j)]);
         setup::SelectAllOnFocus(box);
         txtData[static_cast<std::size_t>(j)] = box;
         if (j < 14) {
@@ -126,6 +133,7 @@ frmSetupObject::frmSetupObject(modMain::AppContext& ctx, QWidget* parent)
 
     txtNote = new QPlainTextEdit(this);
     txtNote->setObjectName(QStringLiteral("txtData(27)"));
+    setup::LimitNoteToField(txtNote, kNoteWidth);
     txtNote->setPlainText(setup::NoteForEditor(g.RemarkText[kNoteField]));
     txtNote->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

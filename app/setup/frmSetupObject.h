@@ -1,7 +1,8 @@
 // "Описание режима": the object description of the record in memory (station, hydro-unit
-// number, operating mode, 27 one-line description fields and the note). Apply trims every
-// text, cuts the fields to what the data file header holds, saves the configuration and marks
-// the record unsaved (the description belongs to its header).
+// number, operating mode, 27 one-line description fields and the note). Each text box takes
+// no more characters than its field of the data file header keeps. Apply trims every text,
+// cuts the fields to what the header holds (for texts that came from elsewhere), saves the
+// configuration and marks the record unsaved (the description belongs to its header).
 #pragma once
 
 #include <QDialog>

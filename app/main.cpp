@@ -11,6 +11,7 @@
 #include "setup/StartRules.h"
 #include "setup/frmStart.h"
 #include "shell/SingleInstance.h"
+#include "shell/TerminationSignals.h"
 #include "ui/Language.h"
 
 namespace {
@@ -62,7 +63,7 @@ int main(int argc, char* argv[])
         // Every module offers its windows and commands to the main window.
         modules::RegisterAll(window->registry(), window->context());
         window->UpdateAvailability();
-        // kill, a shutdown or the end of the session close the program as the user does.
+        // kill, a shutdown, the end of the session or Ctrl+C close the program as the user does.
         mainwin::CloseOnTerminationSignals(*window);
         window->Form_Load(commandLine);
         QApplication::setQuitOnLastWindowClosed(true);
@@ -77,6 +78,8 @@ int main(int argc, char* argv[])
     // Without a person the start screen is passed as by a click.
     if (qEnvironmentVariableIsSet("QUANDRELL_QUIT_AFTER_START")) QTimer::singleShot(0, start, &setup::frmStart::SpeedLoad);
     const int code = app.exec();
+    // The program is ending: a request from now on changes nothing.
+    platform::IgnoreTerminationSignals();
     window.reset();
     return code;
 }

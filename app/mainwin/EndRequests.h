@@ -1,6 +1,6 @@
 // The system's requests to end the program (SIGTERM from kill or a shutdown, SIGHUP at the end
-// of the session) run the main window's normal close, so the clean-exit marker and the usage
-// log's "Off" line are written as after a close by the user.
+// of the session, SIGINT from Ctrl+C in the terminal) run the main window's normal close, so the
+// clean-exit marker and the usage log's "Off" line are written as after a close by the user.
 #pragma once
 
 class frmMain;

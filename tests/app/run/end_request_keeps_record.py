@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The real program, measuring into memory on the simulated ramp, ended by the system: SIGTERM,
-and SIGHUP followed at once by a second request. The program stops the measurement, keeps the
+SIGHUP followed at once by a second request, and SIGINT (Ctrl+C) followed by SIGHUP every 5 ms
+until the program has ended (requests while it ends change nothing). The program stops the
+measurement, keeps the
 record in a data file of its data folder (the folder of the program here) and ends normally:
 exit code 0, Config GoodRun = 1 (read with configparser), the usage log names the file before its
 "Off" line, and the file, read by the independent reader, holds frames of the ramp in one run
@@ -56,7 +58,7 @@ def limit_file_size():
     resource.setrlimit(resource.RLIMIT_FSIZE, (SIZE_LIMIT, hard))
 
 
-def end_while_measuring(d, env, label, signals, limited=False):
+def end_while_measuring(d, env, label, signals, limited=False, flood=None):
     """Starts the program, which starts measuring by itself, and ends it with the signals."""
     ini = os.path.join(d, "q.ini")
     run_env = dict(env, QUANDRELL_MESSAGE_LOG=os.path.join(d, "boxes-run.txt"))
@@ -67,7 +69,7 @@ def end_while_measuring(d, env, label, signals, limited=False):
     if program.poll() is not None:
         fail("%s: the program ended by itself (%r)" % (label, program.returncode))
     time.sleep(3)  # the buffer of FRAMES frames at 1,000 frames a second fills and scrolls
-    log = real_program.end_by_signals(program, d, label, signals)
+    log = real_program.end_by_signals(program, d, label, signals, flood=flood)
     if setting(ini, "Config", "Record") != "0":
         fail("%s: the measurement was not stopped (Config Record %r)" % (label, setting(ini, "Config", "Record")))
     return log
@@ -92,9 +94,10 @@ def main(argv):
         fail(__doc__)
     bin_dir, work = argv[1], argv[2]
 
-    for label, signals in (("SIGTERM", [signal.SIGTERM]), ("SIGHUP", [signal.SIGHUP, signal.SIGTERM])):
+    for label, signals, flood in (("SIGTERM", [signal.SIGTERM], None), ("SIGHUP", [signal.SIGHUP, signal.SIGTERM], None),
+                                  ("SIGINT", [signal.SIGINT], signal.SIGHUP)):
         d, env = sandbox(bin_dir, work, label)
-        log = end_while_measuring(d, env, label, signals)
+        log = end_while_measuring(d, env, label, signals, flood=flood)
         kept = glob.glob(os.path.join(d, "Quandrell_*"))
         if len(kept) != 1 or not kept[0].endswith(".qdl"):
             fail("%s: the data folder holds %r, expected one data file" % (label, kept))

@@ -33,6 +33,8 @@ QStringList rawArguments(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Before anything is written: a write past the file-size limit fails with its reason.
+    platform::KeepRunningPastFileSizeLimit();
     // One running copy per user. A second copy hands its file over to the running one and ends
     // at once, before any window, message table or log entry exists.
     platform::SingleInstance instance(platform::SettingsStore::defaultPath());

@@ -33,6 +33,8 @@ void onSignal(int signal)
     errno = saved;
 }
 
+void onFileSizeLimit(int) {}
+
 void setHandler(int signal, void (*handler)(int), struct sigaction* before = nullptr)
 {
     struct sigaction action = {};
@@ -83,6 +85,11 @@ void IgnoreTerminationSignals()
 {
     g_ending = true;
     for (const int signal : kRequests) setHandler(signal, SIG_IGN);
+}
+
+void KeepRunningPastFileSizeLimit()
+{
+    setHandler(SIGXFSZ, onFileSizeLimit);
 }
 
 }  // namespace platform

@@ -37,4 +37,11 @@ private:
 // with its own exit code instead of being killed half-way.
 void IgnoreTerminationSignals();
 
+// The first step of the program's start, before anything is written: a write past the file-size
+// limit of the process (ulimit -f) then fails with its reason (EFBIG, "файл слишком велик") like
+// a write to a full disk, and is reported where the write is, instead of the signal SIGXFSZ
+// ending the process. The signal is caught by a handler that does nothing rather than ignored,
+// so that the programs the program starts (the desktop's opener) get its default action again.
+void KeepRunningPastFileSizeLimit();
+
 }  // namespace platform

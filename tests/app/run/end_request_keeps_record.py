@@ -8,9 +8,11 @@ exit code 0, Config GoodRun = 1 (read with configparser), the usage log names th
 "Off" line, and the file, read by the independent reader, holds frames of the ramp in one run
 from some frame on, as the memory held them. The next start names the file in a box, once.
 
-A third run can write no file as large as the record (RLIMIT_FSIZE, the stand-in of a full
-disk): no file is left, not even part of one, the program still ends with 0 and GoodRun = 1, the
-log gives the reason and the next start says that the record could not be written.
+A third run can write no file as large as the record: a file-size limit set as a shell sets it
+(ulimit -f, the program started with SIGXFSZ at its default action). The measurement runs (its
+ring of 64 KiB cannot be made either), no file is left, not even part of one, the program still
+ends with 0 and GoodRun = 1, the log gives the reason and the next start says that the record
+could not be written, and why.
 
   end_request_keeps_record.py BIN_DIR WORK_DIR
 
@@ -18,7 +20,6 @@ Exit code 0 = fine, 1 = a check failed (the reason on stderr).
 """
 import glob
 import os
-import resource
 import signal
 import subprocess
 import sys
@@ -33,9 +34,10 @@ import real_program  # noqa: E402
 
 FRAMES = 1024
 CHANNELS = ",".join(str(c) for c in range(32))  # every channel is on in a fresh configuration
-# The record: a header of 23,100 bytes and 32 runs of FRAMES codes. Smaller files (the settings,
-# the log, the list for the next start) stay below the limit.
-SIZE_LIMIT = 60000
+# sh's "ulimit -f" counts blocks of 512 bytes: 59,904 bytes, below the record (a header of 23,100
+# bytes and 32 runs of FRAMES codes) and below the stream's ring of FRAMES frames (64 KiB); the
+# settings, the log and the list for the next start stay below it.
+LIMIT_BLOCKS = 117
 
 
 def sandbox(bin_dir, work, name):
@@ -51,24 +53,34 @@ def sandbox(bin_dir, work, name):
     return d, env
 
 
-def limit_file_size():
-    # Writing past the limit fails with EFBIG instead of ending the process.
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
-    resource.setrlimit(resource.RLIMIT_FSIZE, (SIZE_LIMIT, hard))
+def file_size_limit(pid):
+    """The soft limit of the file size of the process, in bytes (None when unlimited)."""
+    for line in read("/proc/%d/limits" % pid).splitlines():
+        if line.startswith("Max file size"):
+            value = line.split()[3]
+            return None if value == "unlimited" else int(value)
+    fail("no file-size limit in /proc/%d/limits" % pid)
 
 
 def end_while_measuring(d, env, label, signals, limited=False, flood=None):
     """Starts the program, which starts measuring by itself, and ends it with the signals."""
     ini = os.path.join(d, "q.ini")
     run_env = dict(env, QUANDRELL_MESSAGE_LOG=os.path.join(d, "boxes-run.txt"))
-    program = subprocess.Popen([os.path.join(d, "Quandrell")], env=run_env,
-                               preexec_fn=limit_file_size if limited else None)
+    command = [os.path.join(d, "Quandrell")]
+    if limited:
+        command = ["/bin/sh", "-c", 'ulimit -f %d && exec "$0"' % LIMIT_BLOCKS] + command
+    # restore_signals (the default): SIGPIPE and SIGXFSZ at their default actions, as a start from
+    # a shell or a desktop gives them (this script's Python ignores both).
+    program = subprocess.Popen(command, env=run_env, restore_signals=True)
     wait_for(lambda: setting(ini, "Config", "Record") == "1" or program.poll() is not None, 120,
              label + ": the automatic start of the measurement")
     if program.poll() is not None:
         fail("%s: the program ended by itself (%r)" % (label, program.returncode))
+    if limited and file_size_limit(program.pid) != LIMIT_BLOCKS * 512:
+        fail("%s: the program runs without the limit (%r)" % (label, file_size_limit(program.pid)))
     time.sleep(3)  # the buffer of FRAMES frames at 1,000 frames a second fills and scrolls
+    if program.poll() is not None:
+        fail("%s: the program ended while measuring (%r)" % (label, program.returncode))
     log = real_program.end_by_signals(program, d, label, signals, flood=flood)
     if setting(ini, "Config", "Record") != "0":
         fail("%s: the measurement was not stopped (Config Record %r)" % (label, setting(ini, "Config", "Record")))
@@ -123,7 +135,8 @@ def main(argv):
     if ", Save file failed: " + os.path.join(d, "Quandrell_") not in log or "файл слишком велик" not in log:
         fail(label + ": the usage log gives no reason in Russian:\n" + log)
     boxes = next_start(d, env, label, "boxes-next.txt")
-    if "Несохранённые данные не удалось записать в файл:\r\n" + os.path.join(d, "Quandrell_") not in boxes:
+    named = "Несохранённые данные не удалось записать в файл:\r\n" + os.path.join(d, "Quandrell_")
+    if named not in boxes or "файл слишком велик" not in boxes:
         fail("%s: the next start did not say so:\n%s" % (label, boxes))
     return 0
 

@@ -14,14 +14,14 @@
 #include <csignal>
 #include <tuple>
 
-#include <sys/resource.h>
-
 #include "E140Simulator.h"
+#include "FileSizeLimit.h"
 #include "Modules.h"
 #include "RunFixture.h"
 #include "TestSupport.h"
 #include "files/modFile.h"
 #include "mainwin/EndRequests.h"
+#include "mainwin/FileCommands.h"
 #include "mainwin/KeptRecords.h"
 #include "model/RunState.h"
 #include "model/modStart.h"
@@ -30,6 +30,7 @@
 #include "shell/TerminationSignals.h"
 
 using namespace runtest;
+using testsupport::FileSizeLimit;
 using Phase = modMain::RunState::Phase;
 
 namespace {
@@ -45,6 +46,9 @@ QStringList dataFiles(const QString& dir)
 {
     return QDir(dir).entryList({QStringLiteral("*.qdl")}, QDir::Files, QDir::Name);
 }
+
+// The reason of a file past the file-size limit.
+const QString kTooLarge = QStringLiteral("файл слишком велик");
 
 // The boxes of a start that name a path.
 int boxesNaming(const std::vector<platform::MessageRequest>& boxes, const QString& path)
@@ -253,21 +257,19 @@ TEST_F(EndRequestTest, OnlyAnUnsavedRecordInMemoryIsKeptAndNothingElseChanges)
 
 // A file that cannot be written (here: larger than the process may write, as on a full disk)
 // leaves no file, not even half of one; the log and the next start say so with the reason, and
-// the end goes on.
+// the end goes on. The limit is met as the program meets it: SIGXFSZ from its default action,
+// handled by the program's own start-up step.
 TEST_F(EndRequestTest, AFileThatCannotBeWrittenIsLoggedAndToldWithItsReason)
 {
     measure(true);
     const QDateTime at(QDate(2024, 12, 10), QTime(15, 17, 3));
     const QString path = dir + QStringLiteral("/Quandrell_2024-12-10_15-17-03.qdl");
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto previousAction = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = limit;
-    small.rlim_cur = 16384;  // the log and the list fit, a header does not
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString kept = mainwin::KeepRecordAtEnd(*g, at);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previousAction);
+    QString kept;
+    {
+        const FileSizeLimit limit(16384);  // the log and the list fit, a header does not
+        ASSERT_TRUE(limit.set());
+        kept = mainwin::KeepRecordAtEnd(*g, at);
+    }
 
     EXPECT_TRUE(kept.isEmpty());
     EXPECT_EQ(QDir(dir).entryList({QStringLiteral("Quandrell_*")}, QDir::Files | QDir::Hidden), QStringList());
@@ -281,9 +283,44 @@ TEST_F(EndRequestTest, AFileThatCannotBeWrittenIsLoggedAndToldWithItsReason)
         QStringLiteral("\r\n");
     EXPECT_TRUE(boxes.shown[0].text.startsWith(named)) << boxes.shown[0].text.toStdString();
     EXPECT_GT(boxes.shown[0].text.size(), named.size());  // the reason follows
+    EXPECT_TRUE(boxes.shown[0].text.contains(kTooLarge)) << boxes.shown[0].text.toStdString();
     EXPECT_EQ(boxes.shown[0].icon(), platform::MbExclamation);
     mainwin::TellRecordsKeptAtEnd();
     EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// A Save that the file-size limit cuts short (SIGXFSZ from its default action, handled by the
+// program's own start-up step) is reported with its reason and leaves no file; the record stays
+// unsaved and the program goes on: the next Save writes it.
+TEST_F(EndRequestTest, ASaveCutShortByAFileSizeLimitIsReportedAndTheProgramGoesOn)
+{
+    measure(true);
+    QStringList answers;
+    w->files().SetFileDialog([&answers](const FileDialogRequest&) {
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    });
+    const QString target = dir + QStringLiteral("/saved.qdl");
+    const QString before = g->PathFileData;
+    boxes.shown.clear();
+    answers = {target};
+    {
+        const FileSizeLimit limit(16384);
+        ASSERT_TRUE(limit.set());
+        w->Click(QStringLiteral("mnuFileSave"));
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(target)) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains(kTooLarge)) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*saved*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(g->DataSave);
+    EXPECT_EQ(g->PathFileData, before);
+
+    answers = {target};
+    w->Click(QStringLiteral("mnuFileSave"));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(g->DataSave);
+    EXPECT_EQ(g->PathFileData, target);
+    EXPECT_EQ(fileHoldsTheMemory(target), "");
 }
 
 // The next start passes over what no end wrote: a file the user has removed since, and lines

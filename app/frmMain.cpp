@@ -368,7 +368,7 @@ void frmMain::Form_Load(const QString& commandLine)
     loaded_ = true;
     // Where the data in memory went when the system ended the last run (the automatic start
     // above goes on behind the box).
-    TellRecordsKeptAtEnd();
+    TellRecordsKeptAtEnd(store_);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -379,9 +379,9 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     if (endRequested_) {
-        // Nobody may be there to answer the question: the record it is about is kept in a data
+        // Nobody may be there to answer the question: the record in memory is kept in a data
         // file of its own, and the next start tells where.
-        KeepRecordAtEnd(g_);
+        KeepRecordAtEnd(g_, store_);
     } else if (!g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0) {
         const int answer = platform::MsgBox(
             modText::TextMessage(2), platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5));

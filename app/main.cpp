@@ -11,6 +11,7 @@
 #include "setup/StartRules.h"
 #include "setup/frmStart.h"
 #include "shell/SingleInstance.h"
+#include "shell/TerminationSignals.h"
 #include "ui/Language.h"
 
 namespace {
@@ -32,6 +33,8 @@ QStringList rawArguments(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Before anything is written: a write past the file-size limit fails with its reason.
+    platform::KeepRunningPastFileSizeLimit();
     // One running copy per user. A second copy hands its file over to the running one and ends
     // at once, before any window, message table or log entry exists.
     platform::SingleInstance instance(platform::SettingsStore::defaultPath());
@@ -62,7 +65,7 @@ int main(int argc, char* argv[])
         // Every module offers its windows and commands to the main window.
         modules::RegisterAll(window->registry(), window->context());
         window->UpdateAvailability();
-        // kill, a shutdown or the end of the session close the program as the user does.
+        // kill, a shutdown, the end of the session or Ctrl+C close the program as the user does.
         mainwin::CloseOnTerminationSignals(*window);
         window->Form_Load(commandLine);
         QApplication::setQuitOnLastWindowClosed(true);
@@ -77,6 +80,8 @@ int main(int argc, char* argv[])
     // Without a person the start screen is passed as by a click.
     if (qEnvironmentVariableIsSet("QUANDRELL_QUIT_AFTER_START")) QTimer::singleShot(0, start, &setup::frmStart::SpeedLoad);
     const int code = app.exec();
+    // The program is ending: a request from now on changes nothing.
+    platform::IgnoreTerminationSignals();
     window.reset();
     return code;
 }

@@ -1,6 +1,6 @@
 // The system's requests to end the program (SIGTERM from kill or a shutdown, SIGHUP at the end
-// of the session) run the main window's normal close, so the clean-exit marker and the usage
-// log's "Off" line are written as after a close by the user.
+// of the session, SIGINT from Ctrl+C in the terminal) run the main window's normal close, so the
+// clean-exit marker and the usage log's "Off" line are written as after a close by the user.
 #pragma once
 
 class frmMain;
@@ -10,8 +10,8 @@ namespace mainwin {
 // The close on such a request: a running measurement is stopped first through its own command
 // (which keeps what was recorded), since the close is refused while measuring; then the main
 // window closes as it does for the user, except that nobody is asked about unsaved data (a
-// question nobody may be there to answer would only leave the program to be killed): the
-// record it would ask about is kept in a data file of its own (mainwin/KeptRecords.h).
+// question nobody may be there to answer would only leave the program to be killed): a record
+// in memory that is not saved is kept in a data file of its own (mainwin/KeptRecords.h).
 void CloseOnRequest(frmMain& w);
 
 // The whole end on a request, step by step until the main window has closed: a modal window

@@ -1,7 +1,9 @@
 #include "mainwin/KeptRecords.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -10,6 +12,7 @@
 #include "files/modFile.h"
 #include "model/modLogFile.h"
 #include "model/modStart.h"
+#include "settings/SettingsStore.h"
 #include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
 
@@ -18,6 +21,13 @@ namespace mainwin {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kPath = QStringLiteral("path");
+const QString kError = QStringLiteral("error");
+// The further folders tried when none took the file: their paths and reasons.
+const QString kAlso = QStringLiteral("also");
+// Where the list goes when no folder takes it: the settings, which every clean end writes.
+const QString kSection = QStringLiteral("Config");
+const QString kKey = QStringLiteral("KeptRecords");
 // A list longer than this was not written by the program; what fits is told.
 constexpr qint64 kLongestList = 64 * 1024;
 
@@ -30,14 +40,35 @@ QString freeRecordPath(const QString& folder, const QDateTime& now)
     return path;
 }
 
-// One line of the list: the path, and the reason when the file could not be written.
-void addToList(const QString& path, const QString& why)
+QByteArray lineOf(const QJsonObject& entry)
 {
-    QJsonObject entry{{QStringLiteral("path"), path}};
-    if (!why.isNull()) entry.insert(QStringLiteral("error"), why);
-    QFile list(platform::keptRecordsListPath());
-    if (!list.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    list.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+    return QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// Adds the line to the list of folder; false (and the list as it was) when it cannot.
+bool addToList(const QString& folder, const QByteArray& line)
+{
+    QFile list(platform::keptRecordsListPath(folder));
+    // Unbuffered: what the write could not take is not left to a later flush.
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
+    const qint64 before = list.size();
+    if (list.write(line) == line.size()) return true;
+    list.resize(before);  // no part of a line that a later one would run on from
+    return false;
+}
+
+// The entry for the next start: the list of `first`, else of the other folders in their order,
+// else the settings.
+void tellAtNextStart(const QStringList& folders, const QString& first, const QJsonObject& entry,
+                     platform::SettingsStore& store)
+{
+    const QByteArray line = lineOf(entry);
+    if (addToList(first, line)) return;
+    for (const QString& folder : folders)
+        if (folder != first && addToList(folder, line)) return;
+    QJsonArray held = QJsonDocument::fromJson(store.readText(kSection, kKey).toUtf8()).array();
+    held.append(entry);
+    store.writeText(kSection, kKey, QString::fromUtf8(QJsonDocument(held).toJson(QJsonDocument::Compact)));
 }
 
 bool holdsSamples(const modMain::GlobalState& g)
@@ -47,22 +78,33 @@ bool holdsSamples(const modMain::GlobalState& g)
 
 }  // namespace
 
-QString KeepRecordAtEnd(const modMain::GlobalState& g, const QDateTime& now)
+QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& store, const QDateTime& now)
 {
-    // What the close asks about (a continuous record is on disk already), and only samples.
-    if (g.DataSave || !g.ReminderFileSave || g.ModeRec == 0 || !holdsSamples(g)) return QString();
-    const QString path = freeRecordPath(platform::dataFolder(), now);
-    QString why;
-    if (!modFile::WriteRecordCopy(g, path, why)) {
+    if (g.DataSave || g.ModeRec == 0 || !holdsSamples(g)) return QString();
+    const QStringList folders = platform::keptRecordFolders(store.filePath());
+    const QString userFolder = platform::userDataFolder();
+    QJsonArray failed;
+    for (const QString& folder : folders) {
+        // As the start makes it where it is the data folder.
+        if (folder == userFolder) QDir().mkpath(folder);
+        const QString path = freeRecordPath(folder, now);
+        QString why;
+        if (modFile::WriteRecordCopy(g, path, why)) {
+            modLogFile::WriteLog(platform::logFilePath(), modLogFile::EntrySaveFile(now, path));
+            tellAtNextStart(folders, folder, QJsonObject{{kPath, path}}, store);
+            return path;
+        }
         // Never a null text: the list tells a failure by its reason.
         if (why.isEmpty()) why = QStringLiteral("ошибка записи");
         modLogFile::WriteLog(platform::logFilePath(), modLogFile::EntrySaveFileFailed(now, path, why));
-        addToList(path, why);
-        return QString();
+        failed.append(QJsonObject{{kPath, path}, {kError, why}});
     }
-    modLogFile::WriteLog(platform::logFilePath(), modLogFile::EntrySaveFile(now, path));
-    addToList(path, QString());
-    return path;
+    if (failed.isEmpty()) return QString();
+    QJsonObject entry = failed.first().toObject();
+    failed.removeFirst();
+    if (!failed.isEmpty()) entry.insert(kAlso, failed);
+    tellAtNextStart(folders, folders.first(), entry, store);
+    return QString();
 }
 
 KeptRecordsNotice KeptRecordsText(const QByteArray& list)
@@ -71,12 +113,19 @@ KeptRecordsNotice KeptRecordsText(const QByteArray& list)
     QStringList parts;
     for (const QByteArray& line : list.split('\n')) {
         const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        const QString path = entry.value(QStringLiteral("path")).toString();
+        const QString path = entry.value(kPath).toString();
         if (path.isEmpty()) continue;
-        const QJsonValue error = entry.value(QStringLiteral("error"));
+        const QJsonValue error = entry.value(kError);
         if (error.isString()) {
-            parts << QStringLiteral("Программа была закрыта системой. Несохранённые данные не удалось записать в файл:") +
-                         kCrLf + path + kCrLf + error.toString();
+            QString part =
+                QStringLiteral("Программа была закрыта системой. Несохранённые данные не удалось записать в файл:") +
+                kCrLf + path + kCrLf + error.toString();
+            for (const QJsonValue& also : entry.value(kAlso).toArray()) {
+                const QJsonObject attempt = also.toObject();
+                if (attempt.value(kPath).isString() && attempt.value(kError).isString())
+                    part += kCrLf + attempt.value(kPath).toString() + kCrLf + attempt.value(kError).toString();
+            }
+            parts << part;
             notice.failed = true;
         } else if (QFileInfo(path).isFile()) {
             parts << QStringLiteral("Программа была закрыта системой. Несохранённые данные записаны в файл:") + kCrLf +
@@ -87,19 +136,25 @@ KeptRecordsNotice KeptRecordsText(const QByteArray& list)
     return notice;
 }
 
-void TellRecordsKeptAtEnd()
+void TellRecordsKeptAtEnd(platform::SettingsStore& store)
 {
-    const QString listPath = platform::keptRecordsListPath();
-    // Only a regular file is read (a pipe in its place would hold the start).
-    if (!QFileInfo(listPath).isFile()) return;
-    QByteArray list;
-    {
+    // Told once: every list goes before the box is shown.
+    QByteArray lists;
+    for (const QString& folder : platform::keptRecordListFolders(store.filePath())) {
+        const QString listPath = platform::keptRecordsListPath(folder);
+        // Only a regular file is read (a pipe in its place would hold the start).
+        if (!QFileInfo(listPath).isFile()) continue;
         QFile file(listPath);
-        if (file.open(QIODevice::ReadOnly)) list = file.read(kLongestList);
+        if (file.open(QIODevice::ReadOnly)) lists += file.read(kLongestList) + '\n';
+        file.close();
+        QFile::remove(listPath);
     }
-    // Told once: the list goes before the box is shown.
-    QFile::remove(listPath);
-    const KeptRecordsNotice notice = KeptRecordsText(list);
+    if (store.contains(kSection, kKey)) {
+        for (const QJsonValue& entry : QJsonDocument::fromJson(store.readText(kSection, kKey).toUtf8()).array())
+            lists += lineOf(entry.toObject());
+        store.deleteKey(kSection, kKey);
+    }
+    const KeptRecordsNotice notice = KeptRecordsText(lists);
     if (notice.text.isEmpty()) return;
     platform::MsgBox(notice.text,
                      (notice.failed ? platform::MbExclamation : platform::MbInformation) | platform::MbOkOnly,

@@ -1,7 +1,9 @@
 // What an end of the program by the system (mainwin/EndRequests.h) keeps of the data in memory.
-// Nobody may be there to answer the close's unsaved-data question, so the record it would have
-// asked about is written, before the close, into a new data file of the program's data folder;
-// the usage log names the file, and the next start tells the user once where it is.
+// Nobody may be there to answer the close's unsaved-data question, and nobody chose to drop the
+// data, so the record is written, before the close, into a new data file: in the program's data
+// folder, or where that cannot take it (removed, read-only, full) in the next folder of the
+// user's that can (platform::keptRecordFolders). The usage log names the file, and the next
+// start tells the user once where it is, or why it could not be written.
 #pragma once
 
 #include <QByteArray>
@@ -10,24 +12,34 @@
 
 #include "model/GlobalState.h"
 
+namespace platform {
+class SettingsStore;
+}
+
 namespace mainwin {
 
-// At an end by the system: when the close would ask about unsaved data (a record held in memory,
-// not saved, the reminder on) and the record holds samples (a frame and a switched-on channel),
-// writes it with the current writer into "Quandrell_<date>_<time>.qdl" of the data folder (a
-// name no file has yet), logs it ("Save file" entry) and adds it to the list the next start
-// tells of. Nothing else changes: not the state (the current file, the unsaved flag), not the
-// recent files, not the settings. A file that cannot be written (a full disk) leaves no file,
-// is logged with the reason and is told of at the next start as well; the end goes on.
+// At an end by the system: a record held in memory (not a continuous record, which is on disk
+// already), not saved and holding samples (a frame and a switched-on channel) is written with
+// the current writer into "Quandrell_<date>_<time>.qdl" (a name no file has yet) of the first of
+// platform::keptRecordFolders(the store's file) that takes it, the user's data folder made when
+// missing. This holds whether or not "Напоминать о сохранении" is on: the reminder only spares
+// the user the question. Each attempt is logged ("Save file" or "Save file failed" with the
+// reason), and the file, or the failure with the reason of every attempt, goes into the list the
+// next start tells of: "Quandrell.kept" of the folder written (a failure: of the first folder
+// that takes the list), else the settings key Config\KeptRecords, which the close then saves.
+// Nothing else changes: not the state (the current file, the unsaved flag), not the recent files.
+// A file that cannot be written leaves no part of itself; the end goes on.
 // The path of the file written; an empty text when nothing was written.
-QString KeepRecordAtEnd(const modMain::GlobalState& g, const QDateTime& now = QDateTime::currentDateTime());
+QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& store,
+                        const QDateTime& now = QDateTime::currentDateTime());
 
 // The start: the data files that ends by the system wrote (or could not write) since the last
-// start are told of once, in one box, and the list is removed. Files the user has removed since
-// are left out.
-void TellRecordsKeptAtEnd();
+// start are told of once, in one box; the lists of every folder an end may have used
+// (platform::keptRecordListFolders) and the settings key are removed first. Files the user has
+// removed since are left out.
+void TellRecordsKeptAtEnd(platform::SettingsStore& store);
 
-// The box's text for the list's contents (lines written by KeepRecordAtEnd; others are passed
+// The box's text for the lists' contents (lines written by KeepRecordAtEnd; others are passed
 // over); an empty text when nothing is left to tell. Its icon is a warning when any file could
 // not be written.
 struct KeptRecordsNotice {

@@ -92,11 +92,15 @@ QByteArray Record(const QString& text)
 bool WriteLog(const QString& logPath, const QString& text)
 {
     QFile file(logPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    // Unbuffered: what the write could not take is not left to a later flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
     const QByteArray record = Record(text);
-    const bool ok = file.write(record) == record.size();
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
+    const qint64 before = file.size();
+    if (file.write(record) == record.size()) return true;
+    // Cut short (a full disk, the file-size limit): no part of the entry stays for the next
+    // entry to run on from.
+    file.resize(before);
+    return false;
 }
 
 }  // namespace modLogFile

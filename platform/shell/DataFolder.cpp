@@ -78,7 +78,44 @@ QString configsFolder()
 
 QString keptRecordsListPath()
 {
-    return dataFolder() + QStringLiteral("/Quandrell.kept");
+    return keptRecordsListPath(dataFolder());
+}
+
+QString keptRecordsListPath(const QString& folder)
+{
+    return folder + QStringLiteral("/Quandrell.kept");
+}
+
+namespace {
+// The folders once each: two spellings of one folder (a link, a "..") count as one.
+QStringList distinctFolders(const QStringList& folders)
+{
+    QStringList out;
+    QStringList seen;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        const QFileInfo info(folder);
+        const QString canonical = info.canonicalFilePath();
+        const QString key = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+        if (seen.contains(key)) continue;
+        seen << key;
+        out << folder;
+    }
+    return out;
+}
+}  // namespace
+
+QStringList keptRecordFolders(const QString& settingsFile)
+{
+    const QString settingsFolder = settingsFile.isEmpty() ? QString() : QFileInfo(settingsFile).absolutePath();
+    return distinctFolders({dataFolder(), userDataFolder(), settingsFolder});
+}
+
+QStringList keptRecordListFolders(const QString& settingsFile)
+{
+    QStringList folders = keptRecordFolders(settingsFile);
+    if (choice().override.isEmpty()) folders << programFolder();
+    return distinctFolders(folders);
 }
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 // Where the program keeps its own files. The usage log "Quandrell.log", the folder "Configs"
-// of named configurations and the data files kept at an end by the system live beside the program when that folder is writable (as on a
-// workstation where the program was unpacked into a folder of its own), else in the user's
-// data folder ($XDG_DATA_HOME/Quandrell, $HOME/.local/share/Quandrell when unset).
+// of named configurations and the data files kept at an end by the system live beside the
+// program when that folder is writable (as on a workstation where the program was unpacked into
+// a folder of its own), else in the user's data folder ($XDG_DATA_HOME/Quandrell,
+// $HOME/.local/share/Quandrell when unset). A data file kept at an end that the data folder
+// cannot take (removed, read-only, full) goes to the user's data folder, then beside the
+// settings file.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -38,5 +42,17 @@ QString configsFolder();
 // dataFolder() + "/Quandrell.kept": the data files an end of the program by the system wrote
 // for the data in memory, until the next start has told the user of them.
 QString keptRecordsListPath();
+// The list "Quandrell.kept" of another folder.
+QString keptRecordsListPath(const QString& folder);
+
+// The folders an end by the system may keep the data in memory in, in the order they are tried:
+// the data folder, then the user's data folder, then the folder of the settings file
+// `settingsFile`; each once, however it is spelt.
+QStringList keptRecordFolders(const QString& settingsFile);
+
+// The folders where an earlier run may have kept data and left its list "Quandrell.kept": those
+// of keptRecordFolders, and the program's folder (an earlier run's data folder when it was
+// writable then) unless the data folder is set by setDataFolderOverride.
+QStringList keptRecordListFolders(const QString& settingsFile);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "shell/TerminationSignals.h"
 
 #include <QSocketNotifier>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -13,10 +14,16 @@ namespace platform {
 
 namespace {
 
+constexpr std::array<int, 3> kRequests = {SIGTERM, SIGHUP, SIGINT};
+
 // The handler only writes the signal number into one end of a socket pair (the one thing a
 // signal handler may safely do here); the event loop reads the other end.
 int g_pair[2] = {-1, -1};
 std::atomic<bool> g_taken{false};
+// Set once the program is ending: the requests are ignored for good.
+std::atomic<bool> g_ending{false};
+// The actions the requests had before an instance installed its handlers.
+std::array<struct sigaction, kRequests.size()> g_before{};
 
 void onSignal(int signal)
 {
@@ -26,20 +33,22 @@ void onSignal(int signal)
     errno = saved;
 }
 
-void setHandler(int signal, void (*handler)(int))
+void onFileSizeLimit(int) {}
+
+void setHandler(int signal, void (*handler)(int), struct sigaction* before = nullptr)
 {
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(signal, &action, nullptr);
+    ::sigaction(signal, &action, before);
 }
 
 }  // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 {
-    if (g_taken.exchange(true)) return;
+    if (g_ending || g_taken.exchange(true)) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pair) != 0) {
         g_taken = false;
         return;
@@ -49,15 +58,14 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     ::fcntl(g_pair[1], F_SETFL, ::fcntl(g_pair[1], F_GETFL) | O_NONBLOCK);
     notifier_ = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::drain);
-    setHandler(SIGTERM, onSignal);
-    setHandler(SIGHUP, onSignal);
+    for (std::size_t i = 0; i < kRequests.size(); ++i) setHandler(kRequests[i], onSignal, &g_before[i]);
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (!notifier_) return;
-    setHandler(SIGTERM, SIG_DFL);
-    setHandler(SIGHUP, SIG_DFL);
+    if (!g_ending)
+        for (std::size_t i = 0; i < kRequests.size(); ++i) ::sigaction(kRequests[i], &g_before[i], nullptr);
     delete notifier_;
     ::close(g_pair[0]);
     ::close(g_pair[1]);
@@ -71,6 +79,17 @@ void TerminationSignals::drain()
     ssize_t n;
     while ((n = ::read(g_pair[1], codes, sizeof codes)) > 0)
         for (ssize_t i = 0; i < n; ++i) emit requested(codes[i]);
+}
+
+void IgnoreTerminationSignals()
+{
+    g_ending = true;
+    for (const int signal : kRequests) setHandler(signal, SIG_IGN);
+}
+
+void KeepRunningPastFileSizeLimit()
+{
+    setHandler(SIGXFSZ, onFileSizeLimit);
 }
 
 }  // namespace platform

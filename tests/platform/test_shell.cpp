@@ -216,6 +216,42 @@ TEST(DataFolder, UserFolderFollowsXdgDataHome)
     EXPECT_EQ(userDataFolder(), QDir::homePath() + QStringLiteral("/.local/share/Quandrell"));
 }
 
+// The folders an end by the system tries for the data in memory, in order and each once however
+// it is spelt (a link to the data folder, the settings beside the data), and those the next start
+// reads: the same, and the program's folder where no folder is set for the data.
+TEST(DataFolder, KeptRecordFoldersInTheirOrderEachOnce)
+{
+    const QString dir = tempDir();
+    const EnvVar xdg("XDG_DATA_HOME", dir + QStringLiteral("/xdg"));
+    const QString data = dir + QStringLiteral("/data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::link(data, dir + QStringLiteral("/link")));
+    setDataFolderOverride(data);
+    const QString user = dir + QStringLiteral("/xdg/Quandrell");
+    struct Case {
+        const char* settings;
+        QStringList tried;
+    };
+    const Case cases[] = {
+        {"/settings/q.ini", {data, user, dir + QStringLiteral("/settings")}},
+        {"/data/q.ini", {data, user}},
+        {"/link/q.ini", {data, user}},
+        {"/xdg/Quandrell/q.ini", {data, user}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        EXPECT_EQ(keptRecordFolders(dir + QLatin1String(c.settings)), c.tried);
+        EXPECT_EQ(keptRecordListFolders(dir + QLatin1String(c.settings)), c.tried);
+    }
+    EXPECT_EQ(keptRecordsListPath(user), user + QStringLiteral("/Quandrell.kept"));
+    setDataFolderOverride(QString());
+    const QStringList read = keptRecordListFolders(dir + QStringLiteral("/settings/q.ini"));
+    EXPECT_EQ(read.first(), dataFolder());
+    EXPECT_TRUE(read.contains(user));
+    EXPECT_TRUE(read.contains(dir + QStringLiteral("/settings")));
+    EXPECT_TRUE(read.contains(programFolder()));
+}
+
 TEST(DataFolder, LogAndConfigsLiveInTheChosenFolder)
 {
     EXPECT_EQ(programFolder(), QString::fromStdString(testsupport::binDir()));

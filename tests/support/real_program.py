@@ -66,24 +66,32 @@ def sandbox(bin_dir, work, name, ini_text, **env_values):
     return d, env
 
 
-def end_by_signals(program, d, label, signals, seconds=120):
+def end_by_signals(program, d, label, signals, seconds=120, flood=None, ini=None, log=True):
     """Sends the signals to the running program (a moment apart) and checks the normal end: exit
-    code 0, Config GoodRun = 1 and the usage log ending with its "Off" line. Returns the log."""
+    code 0 and Config GoodRun = 1 in INI (q.ini of D unless given); with LOG, the usage log of D
+    ending with its "Off" line, which is returned. With FLOOD, that signal follows every 5 ms
+    until the program has ended: requests that come while it ends change nothing."""
     try:
         for s in signals:
             program.send_signal(s)
             time.sleep(0.02)
-        code = program.wait(seconds)
+        end = time.monotonic() + seconds
+        while flood is not None and program.poll() is None and time.monotonic() < end:
+            program.send_signal(flood)
+            time.sleep(0.005)
+        code = program.wait(max(1, end - time.monotonic()))
     except subprocess.TimeoutExpired:
         program.kill()
         program.wait()
         fail(label + ": the request did not end the program")
     if code != 0:
         fail("%s: exit code %r" % (label, code))
-    ini = os.path.join(d, "q.ini")
+    ini = ini or os.path.join(d, "q.ini")
     if setting(ini, "Config", "GoodRun") != "1":
         fail("%s: Config GoodRun is %r after the end" % (label, setting(ini, "Config", "GoodRun")))
-    log = read(os.path.join(d, "Quandrell.log"))
-    if not log.endswith(", Off\r\n\"\r\n"):
+    if not log:
+        return ""
+    text = read(os.path.join(d, "Quandrell.log"))
+    if not text.endswith(", Off\r\n\"\r\n"):
         fail(label + ": no \"Off\" line at the end of the usage log")
-    return log
+    return text

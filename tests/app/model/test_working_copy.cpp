@@ -1,6 +1,7 @@
 // The double working copy of the samples: after a large record, a small one gives the memory of
 // the frames beyond it back to the system. The sample store as a ring with a movable origin:
-// what a reader sees through data(), and the way back to ordinary memory.
+// what a reader sees through data(), the way back to ordinary memory, and no ring where the
+// file-size limit refuses its memory.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "model/GlobalState.h"
 #include "model/StateProcedures.h"
 #include "model/ZeroPagedArray.h"
@@ -212,6 +214,28 @@ TEST(ZeroPagedArrayRing, NoRingOfPartPagesOrBeyondTheArray)
     s.a.setOrigin(64);  // no ring: nothing moves
     EXPECT_EQ(s.a.data(), plain);
     EXPECT_EQ(s.shown(), s.expected(0));
+}
+
+// The ring's memory is a file in memory, which a file-size limit (ulimit -f) below the ring's size
+// refuses: with SIGXFSZ handled as the program's start handles it (from its default action, as a
+// shell starts the program), no ring is made, the process goes on and the array stays as it was,
+// so that the stream copies into it as when no memory is to be had for a ring.
+TEST(ZeroPagedArrayRing, NoRingPastTheFileSizeLimit)
+{
+    RingStore s;
+    const int16_t* plain = s.a.data();
+    bool made = true;
+    {
+        const testsupport::FileSizeLimit limit(s.ring * sizeof(int16_t) - s.page);
+        ASSERT_TRUE(limit.set());
+        made = s.a.makeRing(s.ring);
+    }
+
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(s.a.ring());
+    EXPECT_EQ(s.a.data(), plain);
+    for (std::size_t i = 0; i < s.a.size(); ++i) ASSERT_EQ(s.a[i], RingStore::code(i)) << i;
+    EXPECT_TRUE(s.a.makeRing(s.ring));  // without the limit
 }
 
 TEST(ZeroPagedArrayRing, AMovedRingKeepsItsView)

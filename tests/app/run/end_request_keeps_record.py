@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""The real program, measuring into memory on the simulated ramp, ended by the system: SIGTERM,
-and SIGHUP followed at once by a second request. The program stops the measurement, keeps the
-record in a data file of its data folder (the folder of the program here) and ends normally:
-exit code 0, Config GoodRun = 1 (read with configparser), the usage log names the file before its
-"Off" line, and the file, read by the independent reader, holds frames of the ramp in one run
-from some frame on, as the memory held them. The next start names the file in a box, once.
+"""The real program, measuring into memory on the simulated ramp, ended by the system. Every run
+ends normally: exit code 0 and Config GoodRun = 1 (read with configparser).
 
-A third run can write no file as large as the record (RLIMIT_FSIZE, the stand-in of a full
-disk): no file is left, not even part of one, the program still ends with 0 and GoodRun = 1, the
-log gives the reason and the next start says that the record could not be written.
+- SIGTERM; SIGHUP followed at once by SIGTERM; SIGINT (Ctrl+C) followed by SIGHUP every 5 ms
+  until the program has ended, with "Напоминать о сохранении" off: the program stops the
+  measurement and keeps the record in a data file of its data folder (the folder of the program
+  here); the usage log names the file before its "Off" line, and the file, read by the
+  independent reader, holds frames of the ramp in one run from some frame on, as the memory held
+  them. The next start names the file in a box, once.
+- The data folder removed while measuring: the record is kept in the user's data folder
+  ($XDG_DATA_HOME/Quandrell), and the next start (of the program installed again) names it.
+- A file-size limit below the record's size, set as a shell sets it (ulimit -f, the program
+  started with SIGXFSZ at its default action): the measurement runs (its ring of 64 KiB cannot
+  be made either), no file is left, not even part of one, the log gives the reason and the next
+  start says that the record could not be written, and why.
 
   end_request_keeps_record.py BIN_DIR WORK_DIR
 
@@ -16,7 +21,7 @@ Exit code 0 = fine, 1 = a check failed (the reason on stderr).
 """
 import glob
 import os
-import resource
+import shutil
 import signal
 import subprocess
 import sys
@@ -31,15 +36,18 @@ import real_program  # noqa: E402
 
 FRAMES = 1024
 CHANNELS = ",".join(str(c) for c in range(32))  # every channel is on in a fresh configuration
-# The record: a header of 23,100 bytes and 32 runs of FRAMES codes. Smaller files (the settings,
-# the log, the list for the next start) stay below the limit.
-SIZE_LIMIT = 60000
+# The record: a header of 23,100 bytes and 32 runs of FRAMES codes.
+RECORD_BYTES = 23100 + 32 * FRAMES * 2
+# sh's "ulimit -f" counts blocks of 512 bytes: 59,904 bytes, below the record and below the
+# stream's ring of FRAMES frames (64 KiB); the settings, the log and the list for the next start
+# stay below it.
+LIMIT_BLOCKS = 117
 
 
-def sandbox(bin_dir, work, name):
+def sandbox(bin_dir, work, name, parameters=""):
     d, env = real_program.sandbox(
         bin_dir, work, name,
-        "[Config]\nGoodRun=1\nAdvice=False\nSignalDataN=%d\n[Parameters]\nRecordAuto=True\n" % FRAMES)
+        "[Config]\nGoodRun=1\nAdvice=False\nSignalDataN=%d\n[Parameters]\nRecordAuto=True\n%s" % (FRAMES, parameters))
     # The ramp, with room in the module for any pause of a machine under load: the record is
     # about what the memory held, not about the machine's speed.
     scenario = os.path.join(d, "ramp.txt")
@@ -49,32 +57,43 @@ def sandbox(bin_dir, work, name):
     return d, env
 
 
-def limit_file_size():
-    # Writing past the limit fails with EFBIG instead of ending the process.
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
-    resource.setrlimit(resource.RLIMIT_FSIZE, (SIZE_LIMIT, hard))
+def file_size_limit(pid):
+    """The soft limit of the file size of the process, in bytes (None when unlimited)."""
+    for line in read("/proc/%d/limits" % pid).splitlines():
+        if line.startswith("Max file size"):
+            value = line.split()[3]
+            return None if value == "unlimited" else int(value)
+    fail("no file-size limit in /proc/%d/limits" % pid)
 
 
-def end_while_measuring(d, env, label, signals, limited=False):
-    """Starts the program, which starts measuring by itself, and ends it with the signals."""
-    ini = os.path.join(d, "q.ini")
+def start_measuring(d, env, label, ini, limit_blocks=None):
+    """Starts the program, which starts measuring by itself; returns it measuring."""
     run_env = dict(env, QUANDRELL_MESSAGE_LOG=os.path.join(d, "boxes-run.txt"))
-    program = subprocess.Popen([os.path.join(d, "Quandrell")], env=run_env,
-                               preexec_fn=limit_file_size if limited else None)
+    command = [os.path.join(d, "Quandrell")]
+    if limit_blocks:
+        command = ["/bin/sh", "-c", 'ulimit -f %d && exec "$0"' % limit_blocks] + command
+    # restore_signals (the default): SIGPIPE and SIGXFSZ at their default actions, as a start from
+    # a shell or a desktop gives them (this script's Python ignores both).
+    program = subprocess.Popen(command, env=run_env, restore_signals=True)
     wait_for(lambda: setting(ini, "Config", "Record") == "1" or program.poll() is not None, 120,
              label + ": the automatic start of the measurement")
     if program.poll() is not None:
         fail("%s: the program ended by itself (%r)" % (label, program.returncode))
+    if limit_blocks and file_size_limit(program.pid) != limit_blocks * 512:
+        fail("%s: the program runs without the limit (%r)" % (label, file_size_limit(program.pid)))
     time.sleep(3)  # the buffer of FRAMES frames at 1,000 frames a second fills and scrolls
-    log = real_program.end_by_signals(program, d, label, signals)
+    if program.poll() is not None:
+        fail("%s: the program ended while measuring (%r)" % (label, program.returncode))
+    return program
+
+
+def stopped(ini, label):
     if setting(ini, "Config", "Record") != "0":
         fail("%s: the measurement was not stopped (Config Record %r)" % (label, setting(ini, "Config", "Record")))
-    return log
 
-def next_start(d, env, label, name):
+
+def next_start(d, env, label, name, ini):
     """A start without a person; the texts of its boxes."""
-    ini = os.path.join(d, "q.ini")
     with open(ini, encoding="utf-8", newline="") as f:
         text = f.read()
     with open(ini, "w", encoding="utf-8", newline="") as f:
@@ -87,14 +106,33 @@ def next_start(d, env, label, name):
     return read(boxes)
 
 
+def told_once(d, env, label, ini, path, lists):
+    """The next start names the kept file in its box and removes the lists; the one after it
+    names it no more."""
+    boxes = next_start(d, env, label, "boxes-next.txt", ini)
+    if path not in boxes or "Несохранённые данные записаны в файл:" not in boxes:
+        fail("%s: the next start did not name %s:\n%s" % (label, path, boxes))
+    for listed in lists:
+        if os.path.exists(listed):
+            fail("%s: the list %s is still there after the start that told of it" % (label, listed))
+    if path in next_start(d, env, label, "boxes-after.txt", ini):
+        fail(label + ": a second start named the file again")
+
+
 def main(argv):
     if len(argv) != 3:
         fail(__doc__)
     bin_dir, work = argv[1], argv[2]
 
-    for label, signals in (("SIGTERM", [signal.SIGTERM]), ("SIGHUP", [signal.SIGHUP, signal.SIGTERM])):
-        d, env = sandbox(bin_dir, work, label)
-        log = end_while_measuring(d, env, label, signals)
+    cases = (("SIGTERM", [signal.SIGTERM], None, ""),
+             ("SIGHUP", [signal.SIGHUP, signal.SIGTERM], None, ""),
+             ("SIGINT, the reminder off", [signal.SIGINT], signal.SIGHUP, "ReminderFileSave=False\n"))
+    for label, signals, flood, parameters in cases:
+        d, env = sandbox(bin_dir, work, label.split(",")[0], parameters)
+        ini = os.path.join(d, "q.ini")
+        program = start_measuring(d, env, label, ini)
+        log = real_program.end_by_signals(program, d, label, signals, flood=flood)
+        stopped(ini, label)
         kept = glob.glob(os.path.join(d, "Quandrell_*"))
         if len(kept) != 1 or not kept[0].endswith(".qdl"):
             fail("%s: the data folder holds %r, expected one data file" % (label, kept))
@@ -103,24 +141,51 @@ def main(argv):
         saved = log.find(", Save file: " + path + "\"\r\n")
         if saved < 0 or log.find(", Off\r\n", saved) < 0:
             fail("%s: the usage log does not name %s before its \"Off\" line" % (label, path))
-        boxes = next_start(d, env, label, "boxes-next.txt")
-        if path not in boxes or "Несохранённые данные записаны в файл:" not in boxes:
-            fail("%s: the next start did not name %s:\n%s" % (label, path, boxes))
-        if os.path.exists(os.path.join(d, "Quandrell.kept")):
-            fail(label + ": the list of kept records is still there after the start that told of it")
-        if path in next_start(d, env, label, "boxes-after.txt"):
-            fail(label + ": a second start named the file again")
+        told_once(d, env, label, ini, path, [os.path.join(d, "Quandrell.kept")])
 
-    label = "a file that cannot be written"
+    label = "the data folder removed"
+    d, env = sandbox(bin_dir, work, "removed")
+    # The settings and the user's folders live apart from the program's folder, which is its
+    # data folder.
+    user = os.path.join(work, "removed-user")
+    shutil.rmtree(user, ignore_errors=True)
+    os.makedirs(os.path.join(user, "runtime"), mode=0o700)
+    ini = os.path.join(user, "q.ini")
+    shutil.move(os.path.join(d, "q.ini"), ini)
+    env.update(QUANDRELL_SETTINGS=ini, XDG_DATA_HOME=os.path.join(user, "xdg"),
+               XDG_RUNTIME_DIR=os.path.join(user, "runtime"))
+    program = start_measuring(d, env, label, ini)
+    shutil.rmtree(d)
+    real_program.end_by_signals(program, d, label, [signal.SIGTERM], ini=ini, log=False)
+    stopped(ini, label)
+    xdg = os.path.join(user, "xdg", "Quandrell")
+    kept = glob.glob(os.path.join(xdg, "Quandrell_*"))
+    if len(kept) != 1 or not kept[0].endswith(".qdl"):
+        fail("%s: the user's data folder holds %r, expected one data file" % (label, kept))
+    if glob.glob(os.path.join(user, "Quandrell_*")):
+        fail("%s: a second file in %s" % (label, user))
+    path = kept[0]
+    run_oracle.memory(path, CHANNELS, FRAMES)
+    real_program.sandbox(bin_dir, work, "removed", "")  # the program installed again
+    told_once(d, env, label, ini, path, [os.path.join(xdg, "Quandrell.kept")])
+
+    label = "a file-size limit below the record's size"
     d, env = sandbox(bin_dir, work, "limited")
-    log = end_while_measuring(d, env, label, [signal.SIGTERM], limited=True)
-    left = glob.glob(os.path.join(d, "Quandrell_*")) + glob.glob(os.path.join(d, ".Quandrell_*"))
+    ini = os.path.join(d, "q.ini")
+    if LIMIT_BLOCKS * 512 >= RECORD_BYTES:
+        fail("the limit does not cut the record")
+    program = start_measuring(d, env, label, ini, LIMIT_BLOCKS)
+    log = real_program.end_by_signals(program, d, label, [signal.SIGTERM])
+    stopped(ini, label)
+    left = [f for folder in (d, os.path.join(d, "xdg", "Quandrell"))
+            for f in glob.glob(os.path.join(folder, "Quandrell_*")) + glob.glob(os.path.join(folder, ".Quandrell_*"))]
     if left:
         fail("%s: left %r behind" % (label, left))
     if ", Save file failed: " + os.path.join(d, "Quandrell_") not in log or "файл слишком велик" not in log:
         fail(label + ": the usage log gives no reason in Russian:\n" + log)
-    boxes = next_start(d, env, label, "boxes-next.txt")
-    if "Несохранённые данные не удалось записать в файл:\r\n" + os.path.join(d, "Quandrell_") not in boxes:
+    boxes = next_start(d, env, label, "boxes-next.txt", ini)
+    named = "Несохранённые данные не удалось записать в файл:\r\n" + os.path.join(d, "Quandrell_")
+    if named not in boxes or "файл слишком велик" not in boxes:
         fail("%s: the next start did not say so:\n%s" % (label, boxes))
     return 0
 

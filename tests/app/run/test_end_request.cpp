@@ -1,7 +1,9 @@
-// The end of the program by the system (SIGTERM, SIGHUP) with a record held in memory that is not
-// saved: nobody answers the close's question, so the record is written into a data file of the
-// data folder before the close, the usage log names it and the next start tells the user once.
-// The file is read back by the independent Python reader and compared with the memory.
+// The end of the program by the system (SIGTERM, SIGHUP, SIGINT) with a record held in memory that
+// is not saved: nobody answers the close's question, so the record is written into a data file of
+// the data folder (or of the next of the user's folders that takes it) before the close, the
+// usage log names it and the next start tells the user once. The file is read back by the
+// independent Python reader and compared with the memory. A file-size limit makes writes fail
+// with their reason instead of ending the program.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,19 +11,21 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <tuple>
 
-#include <sys/resource.h>
-
 #include "E140Simulator.h"
+#include "FileSizeLimit.h"
 #include "Modules.h"
 #include "RunFixture.h"
 #include "TestSupport.h"
 #include "files/modFile.h"
 #include "mainwin/EndRequests.h"
+#include "mainwin/FileCommands.h"
 #include "mainwin/KeptRecords.h"
 #include "model/RunState.h"
 #include "model/modStart.h"
@@ -30,6 +34,7 @@
 #include "shell/TerminationSignals.h"
 
 using namespace runtest;
+using testsupport::FileSizeLimit;
 using Phase = modMain::RunState::Phase;
 
 namespace {
@@ -45,6 +50,35 @@ QStringList dataFiles(const QString& dir)
 {
     return QDir(dir).entryList({QStringLiteral("*.qdl")}, QDir::Files, QDir::Name);
 }
+
+// An environment variable set for the span of a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value)
+        : name_(name), before_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, before_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray before_;
+    bool had_;
+};
+
+// The next start's texts: a kept file, one that could not be written, and the reason of a file
+// past the file-size limit.
+const QString kWritten = QStringLiteral("Программа была закрыта системой. Несохранённые данные записаны в файл:\r\n");
+const QString kNotWritten =
+    QStringLiteral("Программа была закрыта системой. Несохранённые данные не удалось записать в файл:\r\n");
+const QString kTooLarge = QStringLiteral("файл слишком велик");
 
 // The boxes of a start that name a path.
 int boxesNaming(const std::vector<platform::MessageRequest>& boxes, const QString& path)
@@ -139,9 +173,14 @@ struct EndCase {
     bool measuring;  // the request comes while the measurement runs
 };
 
+const char* signalName(int signal)
+{
+    return signal == SIGTERM ? "Term" : signal == SIGHUP ? "Hup" : "Int";
+}
+
 void PrintTo(const EndCase& c, std::ostream* os)
 {
-    *os << (c.signal == SIGTERM ? "SIGTERM" : "SIGHUP") << (c.measuring ? " while measuring" : "");
+    *os << "SIG" << signalName(c.signal) << (c.measuring ? " while measuring" : "");
 }
 
 class EndRequestCases : public EndRequestTest, public ::testing::WithParamInterface<EndCase> {};
@@ -191,15 +230,17 @@ TEST_P(EndRequestCases, TheRecordIsKeptInTheDataFolderAndTheNextStartNamesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndRequestCases,
-                         ::testing::Values(EndCase{SIGTERM, false}, EndCase{SIGHUP, false}, EndCase{SIGTERM, true},
-                                           EndCase{SIGHUP, true}),
+                         ::testing::Values(EndCase{SIGTERM, false}, EndCase{SIGHUP, false}, EndCase{SIGINT, false},
+                                           EndCase{SIGTERM, true}, EndCase{SIGHUP, true}),
                          [](const ::testing::TestParamInfo<EndCase>& info) {
-                             return std::string(info.param.signal == SIGTERM ? "Term" : "Hup") +
+                             return std::string(signalName(info.param.signal)) +
                                     (info.param.measuring ? "WhileMeasuring" : "Idle");
                          });
 
-// The record is kept only where the close would have asked about it, and only when it holds
-// samples; keeping it changes nothing but the new file, the log and the list for the next start.
+// The record is kept only where it is held in memory, not saved, and only when it holds samples;
+// whether the reminder "Напоминать о сохранении" is on does not matter (it spares the user the
+// question; nobody chose to drop the data). Keeping it changes nothing but the new file, the log
+// and the list for the next start.
 TEST_F(EndRequestTest, OnlyAnUnsavedRecordInMemoryIsKeptAndNothingElseChanges)
 {
     measure(true);
@@ -210,16 +251,15 @@ TEST_F(EndRequestTest, OnlyAnUnsavedRecordInMemoryIsKeptAndNothingElseChanges)
     };
     const Case nothing[] = {
         {"saved", [](modMain::GlobalState& s) { s.DataSave = true; }},
-        {"the reminder off", [](modMain::GlobalState& s) { s.ReminderFileSave = false; }},
         {"a continuous record", [](modMain::GlobalState& s) { s.ModeRec = 0; }},
         {"no frame", [](modMain::GlobalState& s) { s.DataN = 0; }},
         {"no channel", [](modMain::GlobalState& s) { s.ChannelOn.fill(0); }},
     };
-    const auto unsaved = std::tuple(g->DataSave, g->ReminderFileSave, g->ModeRec, g->DataN, g->ChannelOn);
+    const auto unsaved = std::tuple(g->DataSave, g->ModeRec, g->DataN, g->ChannelOn);
     for (const Case& c : nothing) {
         c.set(*g);
-        EXPECT_TRUE(mainwin::KeepRecordAtEnd(*g, at).isEmpty()) << c.what;
-        std::tie(g->DataSave, g->ReminderFileSave, g->ModeRec, g->DataN, g->ChannelOn) = unsaved;
+        EXPECT_TRUE(mainwin::KeepRecordAtEnd(*g, *store, at).isEmpty()) << c.what;
+        std::tie(g->DataSave, g->ModeRec, g->DataN, g->ChannelOn) = unsaved;
     }
     EXPECT_TRUE(dataFiles(dir).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(platform::keptRecordsListPath()));
@@ -228,12 +268,14 @@ TEST_F(EndRequestTest, OnlyAnUnsavedRecordInMemoryIsKeptAndNothingElseChanges)
     const QByteArray settings = readAll(store->path());
     const auto header = modFile::Records().FileHeader;
     const int32_t version = g->FileVersionMinor = 7;  // as read from an older file
-    const QString first = mainwin::KeepRecordAtEnd(*g, at);
+    g->ReminderFileSave = false;
+    const QString first = mainwin::KeepRecordAtEnd(*g, *store, at);
     EXPECT_EQ(first, dir + QStringLiteral("/Quandrell_2024-12-10_15-17-03.qdl"));
     EXPECT_EQ(fileHoldsTheMemory(first), "");
     // A second end in the same second takes a name of its own and leaves the first file.
     const QByteArray firstBytes = readAll(first);
-    const QString second = mainwin::KeepRecordAtEnd(*g, at);
+    g->ReminderFileSave = true;
+    const QString second = mainwin::KeepRecordAtEnd(*g, *store, at);
     EXPECT_EQ(second, dir + QStringLiteral("/Quandrell_2024-12-10_15-17-03_2.qdl"));
     EXPECT_EQ(readAll(first), firstBytes);
 
@@ -245,45 +287,165 @@ TEST_F(EndRequestTest, OnlyAnUnsavedRecordInMemoryIsKeptAndNothingElseChanges)
     EXPECT_EQ(g->PathFileData, dir + QStringLiteral("/earlier.qdl"));
     EXPECT_TRUE(boxes.shown.empty());
     // Both are told of at the next start, in one box.
-    mainwin::TellRecordsKeptAtEnd();
+    mainwin::TellRecordsKeptAtEnd(*store);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxesNaming(boxes.shown, first), 1);
     EXPECT_EQ(boxesNaming(boxes.shown, second), 1);
 }
 
 // A file that cannot be written (here: larger than the process may write, as on a full disk)
-// leaves no file, not even half of one; the log and the next start say so with the reason, and
-// the end goes on.
+// leaves no file, not even half of one, in any folder tried; the log and the next start say so
+// with the reason, and the end goes on. The limit is met as the program meets it: SIGXFSZ from
+// its default action, handled by the program's own start-up step.
 TEST_F(EndRequestTest, AFileThatCannotBeWrittenIsLoggedAndToldWithItsReason)
 {
     measure(true);
     const QDateTime at(QDate(2024, 12, 10), QTime(15, 17, 3));
     const QString path = dir + QStringLiteral("/Quandrell_2024-12-10_15-17-03.qdl");
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto previousAction = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = limit;
-    small.rlim_cur = 16384;  // the log and the list fit, a header does not
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString kept = mainwin::KeepRecordAtEnd(*g, at);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previousAction);
+    const ScopedEnv userFolders("XDG_DATA_HOME", dir + QStringLiteral("/xdg"));
+    QString kept;
+    {
+        const FileSizeLimit limit(16384);  // the log and the list fit, a header does not
+        ASSERT_TRUE(limit.set());
+        kept = mainwin::KeepRecordAtEnd(*g, *store, at);
+    }
 
     EXPECT_TRUE(kept.isEmpty());
-    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("Quandrell_*")}, QDir::Files | QDir::Hidden), QStringList());
+    for (const QString& folder : {dir, platform::userDataFolder()})
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Quandrell_*")}, QDir::Files | QDir::Hidden), QStringList())
+            << folder.toStdString();
     const QString log = QString::fromUtf8(readAll(dir + QStringLiteral("/Quandrell.log")));
     EXPECT_TRUE(log.contains(QStringLiteral(", Save file failed: ") + path + QStringLiteral(", "))) << log.toStdString();
 
-    mainwin::TellRecordsKeptAtEnd();
+    mainwin::TellRecordsKeptAtEnd(*store);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    const QString named =
-        QStringLiteral("Программа была закрыта системой. Несохранённые данные не удалось записать в файл:\r\n") + path +
-        QStringLiteral("\r\n");
+    const QString named = kNotWritten + path + QStringLiteral("\r\n");
     EXPECT_TRUE(boxes.shown[0].text.startsWith(named)) << boxes.shown[0].text.toStdString();
     EXPECT_GT(boxes.shown[0].text.size(), named.size());  // the reason follows
+    EXPECT_TRUE(boxes.shown[0].text.contains(kTooLarge)) << boxes.shown[0].text.toStdString();
     EXPECT_EQ(boxes.shown[0].icon(), platform::MbExclamation);
-    mainwin::TellRecordsKeptAtEnd();
+    mainwin::TellRecordsKeptAtEnd(*store);
     EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+// Where the data folder cannot take the record (removed here), it goes to the next of the user's
+// folders that does: the user's data folder (made when missing), then the settings file's folder.
+// The list for the next start goes beside it; where no folder takes the record nor the list,
+// the settings carry the failure. The next start looks in every folder and tells it once.
+TEST_F(EndRequestTest, TheRecordGoesToTheNextFolderThatTakesIt)
+{
+    measure(true);
+    const QDateTime at(QDate(2024, 12, 10), QTime(15, 17, 3));
+    const QString name = QStringLiteral("/Quandrell_2024-12-10_15-17-03.qdl");
+    enum Where { UserFolder, SettingsFolder, Nowhere };
+    struct Case {
+        const char* what;
+        bool userFolderCanBeMade;
+        rlim_t limit;  // a file-size limit, 0 for none
+        Where where;
+    };
+    const Case cases[] = {
+        {"the data folder removed", true, 0, UserFolder},
+        {"and no user's data folder can be made", false, 0, SettingsFolder},
+        {"and nothing as large as the record can be written", false, 16384, Nowhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = dir + u'/' + QString::number(&c - cases);
+        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/settings")));
+        // A file where the user's data folder's parent belongs: no folder can be made there.
+        QFile(base + QStringLiteral("/file")).open(QIODevice::WriteOnly);
+        const QString xdg = c.userFolderCanBeMade ? QStringLiteral("/xdg") : QStringLiteral("/file/xdg");
+        const ScopedEnv userFolders("XDG_DATA_HOME", base + xdg);
+        platform::SettingsStore settings(base + QStringLiteral("/settings/q.ini"));
+        const QString dataFolder = base + QStringLiteral("/removed");
+        platform::setDataFolderOverride(dataFolder);
+        const QString userFolder = platform::userDataFolder();
+        const QString settingsFolder = base + QStringLiteral("/settings");
+        // Where nothing is written, a folder stands where the settings folder's list belongs.
+        if (c.where == Nowhere) {
+            ASSERT_TRUE(QDir().mkpath(platform::keptRecordsListPath(settingsFolder)));
+        }
+        QString kept;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.limit) limit = std::make_unique<FileSizeLimit>(c.limit);
+            kept = mainwin::KeepRecordAtEnd(*g, settings, at);
+        }
+        EXPECT_FALSE(QFileInfo::exists(dataFolder));  // not made again
+
+        const QString folder = c.where == UserFolder ? userFolder : settingsFolder;
+        if (c.where == Nowhere) {
+            EXPECT_TRUE(kept.isEmpty());
+            EXPECT_TRUE(dataFiles(settingsFolder).isEmpty());
+            EXPECT_TRUE(settings.contains(QStringLiteral("Config"), QStringLiteral("KeptRecords")));
+            // In the file as the close saves it.
+            settings.sync();
+            EXPECT_EQ(QSettings(settings.filePath(), QSettings::IniFormat).value("Config/KeptRecords").toString(),
+                      settings.readText(QStringLiteral("Config"), QStringLiteral("KeptRecords")));
+        } else {
+            EXPECT_EQ(kept, folder + name);
+            EXPECT_EQ(fileHoldsTheMemory(kept), "");
+            EXPECT_TRUE(QFileInfo(platform::keptRecordsListPath(folder)).isFile());
+            EXPECT_FALSE(settings.contains(QStringLiteral("Config"), QStringLiteral("KeptRecords")));
+        }
+
+        // The next start, with the program's data folder back in place.
+        platform::setDataFolderOverride(dir);
+        boxes.shown.clear();
+        mainwin::TellRecordsKeptAtEnd(settings);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const QString& text = boxes.shown[0].text;
+        if (c.where == Nowhere) {
+            // Every folder tried, each with its reason.
+            EXPECT_TRUE(text.startsWith(kNotWritten + dataFolder + name + QStringLiteral("\r\n")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(userFolder + name + QStringLiteral("\r\n"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(settingsFolder + name + QStringLiteral("\r\n") + kTooLarge))
+                << text.toStdString();
+            EXPECT_EQ(boxes.shown[0].icon(), platform::MbExclamation);
+            EXPECT_FALSE(settings.contains(QStringLiteral("Config"), QStringLiteral("KeptRecords")));
+        } else {
+            EXPECT_EQ(text, kWritten + kept);
+            EXPECT_FALSE(QFileInfo::exists(platform::keptRecordsListPath(folder)));
+        }
+        mainwin::TellRecordsKeptAtEnd(settings);
+        EXPECT_EQ(boxes.shown.size(), 1u);
+    }
+}
+
+// A Save that the file-size limit cuts short (SIGXFSZ from its default action, handled by the
+// program's own start-up step) is reported with its reason and leaves no file; the record stays
+// unsaved and the program goes on: the next Save writes it.
+TEST_F(EndRequestTest, ASaveCutShortByAFileSizeLimitIsReportedAndTheProgramGoesOn)
+{
+    measure(true);
+    QStringList answers;
+    w->files().SetFileDialog([&answers](const FileDialogRequest&) {
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    });
+    const QString target = dir + QStringLiteral("/saved.qdl");
+    const QString before = g->PathFileData;
+    boxes.shown.clear();
+    answers = {target};
+    {
+        const FileSizeLimit limit(16384);
+        ASSERT_TRUE(limit.set());
+        w->Click(QStringLiteral("mnuFileSave"));
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(target)) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains(kTooLarge)) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*saved*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(g->DataSave);
+    EXPECT_EQ(g->PathFileData, before);
+
+    answers = {target};
+    w->Click(QStringLiteral("mnuFileSave"));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(g->DataSave);
+    EXPECT_EQ(g->PathFileData, target);
+    EXPECT_EQ(fileHoldsTheMemory(target), "");
 }
 
 // The next start passes over what no end wrote: a file the user has removed since, and lines

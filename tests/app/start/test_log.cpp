@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "model/modLogFile.h"
 
@@ -36,6 +37,26 @@ TEST(UsageLog, SetupChannelsLinesUpItsColumns)
                              "\r\n\t\t\tКанал №2,  Место: ТП,  Направление: +Y,   Кпр = 8"
                              "\r\n\t\t\tКанал №10, Место: НГП, Направление: Верх, Кпр = 7,5"));
     EXPECT_EQ(EntrySetupChannels(kNow, {}), QStringLiteral("10.12.2024, 9:17:03, SetupChannels:"));
+}
+
+// An entry that the file-size limit (ulimit -f) cuts short is refused whole: the log ends with the
+// last whole entry, and the program goes on.
+TEST(UsageLog, AnEntryCutShortLeavesTheLogAsItWas)
+{
+    const QString path = QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/Quandrell.log");
+    ASSERT_TRUE(WriteLog(path, EntryOn(kNow)));
+    const QByteArray before = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    {
+        const testsupport::FileSizeLimit limit(static_cast<rlim_t>(before.size() + 10));
+        ASSERT_TRUE(limit.set());
+        EXPECT_FALSE(WriteLog(path, EntryOpenFile(kNow, QStringLiteral("/data/Волжская ГЭС.qdl"))));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST(UsageLog, RecordsAreAppendedQuotedWithCrLf)

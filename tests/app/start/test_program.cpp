@@ -152,11 +152,11 @@ TEST(ProgramStart, SettingsThatCannotBeSavedAreReportedOnce)
     EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/q.ini")).isDir());
 }
 
-// kill (SIGTERM) and the end of the session (SIGHUP) close the real program as the user does:
-// the clean-exit marker reads "1" and the usage log ends with its "Off" line.
+// kill (SIGTERM), the end of the session (SIGHUP) and Ctrl+C (SIGINT) close the real program as
+// the user does: the clean-exit marker reads "1" and the usage log ends with its "Off" line.
 TEST(ProgramStart, TerminationSignalsRunTheNormalClose)
 {
-    for (int signal : {SIGTERM, SIGHUP}) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
         const QString dir = QString::fromStdString(testsupport::makeTempDir());
         const QString bin = QString::fromStdString(testsupport::binDir());

@@ -197,8 +197,10 @@ void MeasurementRun::start()
     // The checks and the recompute follow the copies from here on (the store is new).
     ctx_.lib.setLive(true);
     g.FreqDesc = g.FreqDescR;
-    // The new record has not been cut to whole revolutions.
+    // The new record has not been cut to whole revolutions, and has no speed until its marker
+    // pulses are found.
     g.CutTurnN = 0;
+    g.FreqRotorText.clear();
     g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
     // Counters as a fresh stream or recording starts them: nothing filled, the preview's wrap
     // counter at 1. A stream's copies take only its new frames into the store as a ring.

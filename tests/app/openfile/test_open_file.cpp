@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,7 @@
 #include "mainwin/MenuTable.h"
 #include "mainwin/StatusPanels.h"
 #include "model/StateProcedures.h"
+#include "model/modCopyHeader.h"
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
@@ -59,7 +62,9 @@ QByteArray readAll(const QString& path)
 
 // A record in memory of the given channels (codes 100 x channel + frame), saved as an own data
 // file at path through a state of its own.
-void writeRecord(const QString& path, std::initializer_list<int> channels, int32_t dataN, int16_t base = 0)
+// `adjust`, when given, changes the record before it is saved.
+void writeRecord(const QString& path, std::initializer_list<int> channels, int32_t dataN, int16_t base = 0,
+                 const std::function<void(modMain::GlobalState&)>& adjust = {})
 {
     auto g = std::make_unique<modMain::GlobalState>();
     modMain::InitData(*g);
@@ -87,6 +92,7 @@ void writeRecord(const QString& path, std::initializer_list<int> channels, int32
     g->BlockSizeFFT = g->BlockSizeFFTa = g->BlockSizeFFTr = 1048576;
     g->StationName = S("Красноярская");
     g->PathFileData = path;
+    if (adjust) adjust(*g);
     modFile::DataFileRecords f;
     ASSERT_TRUE(modFile::SaveDataFile(*g, f));
 }
@@ -356,6 +362,43 @@ TEST_F(OpenFileTest, AContinuousRecordCutWhileItIsOpenedIsRefused)
     for (std::int64_t n : {std::int64_t{0}, std::int64_t{777}, block - 1}) {
         EXPECT_EQ(g->DataSignal[modMain::FrameSlot(static_cast<int32_t>(n + 1), 2)], solidCode(1, n)) << n;
         EXPECT_EQ(g->DataSignal[modMain::FrameSlot(static_cast<int32_t>(n + 1), 7)], solidCode(6, n)) << n;
+    }
+}
+
+// "Частота вращения" of "Копировать значения" and of the picture copies is the speed of the
+// record in memory: a record whose marker channel turns at 150 rpm prints it, whether or not a
+// view drew it; a record opened after it without a marker channel prints none.
+TEST_F(OpenFileTest, TheCopiesPrintTheSpeedOfTheRecordInMemoryOrNone)
+{
+    w->Form_Load();
+    const QString marked = dir + S("/marked.qdl"), plain = dir + S("/plain.qdl");
+    // Channel 1 a marker: a pulse of 16 frames every 800 frames, 2.5 revolutions a second at 2000 Hz.
+    writeRecord(marked, {1, 2}, 16384, 0, [](modMain::GlobalState& r) {
+        r.ChannelType[0] = 3;
+        for (int32_t f = 1; f <= r.DataN; ++f) r.DataSignal[modMain::FrameSlot(f, 1)] = f % 800 < 16 ? 4000 : 0;
+    });
+    writeRecord(plain, {2, 5}, 16384);
+    const auto speedLine = [this] {
+        QGuiApplication::clipboard()->clear();
+        w->Click(S("mnuSignalCopyData"));
+        const QStringList lines = QGuiApplication::clipboard()->text().split(S("\r\n"));
+        return lines.value(5);
+    };
+    for (const bool viewsOpen : {true, false}) {
+        SCOPED_TRACE(viewsOpen ? "views open" : "no view open");
+        ASSERT_TRUE(open(marked));
+        if (!viewsOpen) {
+            w->mdiArea()->closeAllSubWindows();
+            QApplication::processEvents();
+            ASSERT_FALSE(g->ViewSignalOpen);
+            ASSERT_FALSE(g->ViewParametersOpen);
+        }
+        const QString marker = speedLine();
+        EXPECT_TRUE(marker.startsWith(S("Частота вращения: 150 об/мин; 2,5 Гц; "))) << marker.toStdString();
+
+        ASSERT_TRUE(open(plain));
+        EXPECT_EQ(speedLine(), S("Частота вращения: "));
+        EXPECT_EQ(modMain::CopyHeaderLines(*g, S("Спектр"), QString())[2].text, S("Частота вращения: "));
     }
 }
 

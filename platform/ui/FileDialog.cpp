@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -118,6 +119,20 @@ private:
     bool grown_ = false;
 };
 
+// The ending of the first filter when it lets one type of file through ("qdl" for "Файлы данных
+// (*.qdl)"), else empty.
+QString firstFilterSuffix(const QStringList& filters)
+{
+    if (filters.isEmpty()) return QString();
+    // "Описание (*.a *.b)": the patterns in the closing brackets; a bare filter is all patterns.
+    static const QRegularExpression described(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch m = described.match(filters.first());
+    const QString patterns = (m.hasMatch() ? m.captured(1) : filters.first()).trimmed();
+    static const QRegularExpression oneEnding(QStringLiteral("^\\*\\.([^*?\\[\\]. ]+)$"));
+    const QRegularExpressionMatch ending = oneEnding.match(patterns);
+    return ending.hasMatch() ? ending.captured(1) : QString();
+}
+
 QString chosen(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted) return QString();
@@ -179,6 +194,9 @@ QString saveFileName(QWidget* parent, const QString& title, const QString& start
     QFileDialog dialog(parent, title, start, filters);
     prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an ending is given the ending of the file type offered first, so that
+    // the file is listed under its type and opened by its ending later.
+    dialog.setDefaultSuffix(firstFilterSuffix(dialog.nameFilters()));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     return chosen(dialog);
 }

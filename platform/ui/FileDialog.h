@@ -29,7 +29,8 @@ void prepareFileDialog(QFileDialog& dialog);
 
 // The three dialogs, each modal over parent. start is a folder or a file path (a file is
 // selected in its folder); filters are Qt name filters separated by ";;". The chosen path, or
-// an empty text on Cancel.
+// an empty text on Cancel. When the first filter lets one type of file through ("Файлы данных
+// (*.qdl)"), the save dialog gives a name typed without an ending that type's ending.
 QString openFileName(QWidget* parent, const QString& title, const QString& start, const QString& filters);
 QString saveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filters,
                      bool confirmOverwrite = true);

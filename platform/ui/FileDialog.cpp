@@ -58,8 +58,9 @@ public:
     }
 };
 
-// Widens the columns of the detail view to their texts whenever a folder has been read, and at
-// the first reading after the dialog appeared lets the dialog grow so that they all show.
+// Widens the columns of the detail view to their texts whenever a folder has been read or another
+// filter chosen, and at the first reading after the dialog appeared lets the dialog grow so that
+// they all show.
 class ColumnFitter : public QObject {
 public:
     ColumnFitter(QFileDialog& dialog, QFileSystemModel& files) : QObject(&dialog), dialog_(dialog)
@@ -67,6 +68,9 @@ public:
         connect(&files, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
             if (QDir(path) == dialog_.directory()) later();
         });
+        // Another filter shows other entries: the model lays its rows out anew once it has
+        // applied it (the dialog's own signal of the choice comes before that).
+        connect(&files, &QAbstractItemModel::layoutChanged, this, [this] { later(); });
         dialog.installEventFilter(this);
     }
 

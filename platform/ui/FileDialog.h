@@ -3,8 +3,8 @@
 // model writes sizes and dates in the machine's locale and names a folder "Folder" (Qt's
 // Russian translation lacks that text), so the dialog shows its list through a layer that writes
 // sizes in "байт", "Кб", "Мб", "Гб", dates in the Russian short form and "Папка" for a folder.
-// Its columns are widened to their texts once a folder is read, and the dialog grows (within the
-// screen) when they do not fit at its opening size.
+// Its columns are widened to their texts once a folder is read and after another filter is chosen,
+// and the dialog grows (within the screen) when they do not fit at its opening size.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,6 @@
-// The open and save dialogs as the user works them: a name typed into the save dialog without an
-// ending is given the ending of the file type offered.
+// The open and save dialogs as the user works them: a filter chosen in the dialog refits the
+// columns to the entries it lets through, and a name typed into the save dialog without an ending
+// is given the ending of the file type offered.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -66,7 +67,55 @@ void onDialog(std::vector<std::pair<int, std::function<void(QFileDialog*)>>> ste
     poll->start(30);
 }
 
+// The columns of the list that do not show their texts whole ("name", "size", ...), as far as
+// the name column may take: half the screen.
+QStringList cutColumns(QFileDialog* dialog)
+{
+    QTreeView* tree = detailList(dialog);
+    QHeaderView* header = tree->header();
+    const int half = dialog->screen()->availableGeometry().width() / 2;
+    QStringList cut;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c)) continue;
+        int want = std::max(header->sectionSizeHint(c), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c));
+        if (c == 0) want = std::min(want, half);
+        if (header->sectionSize(c) < want) cut << tree->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    return cut;
+}
+
 }  // namespace
+
+TEST(FileDialog, ChoosingAnotherFilterRefitsTheColumnsToItsEntries)
+{
+    testsupport::qtApp();
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    for (const char* name : {"ГА-2.qdl", "Протокол измерений вибрации верхнего генераторного подшипника.txt"})
+        ASSERT_TRUE(QFile(dir + QLatin1Char('/') + S(name)).open(QIODevice::WriteOnly));
+
+    QStringList cutWithData, cutWithAll;
+    int rowsWithAll = 0;
+    onDialog({{1,
+               [&cutWithData](QFileDialog* dialog) {
+                   cutWithData = cutColumns(dialog);
+                   // The user picks the next filter in the list, with the keyboard.
+                   auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                   ASSERT_NE(types, nullptr);
+                   types->setFocus();
+                   QTest::keyClick(types, Qt::Key_Down);
+               }},
+              {2, [&cutWithAll, &rowsWithAll](QFileDialog* dialog) {
+                   QTreeView* tree = detailList(dialog);
+                   rowsWithAll = tree->model()->rowCount(tree->rootIndex());
+                   cutWithAll = cutColumns(dialog);
+                   dialog->reject();
+               }}});
+    platform::openFileName(nullptr, S("Открыть"), dir, S("Quandrell (*.qdl);;Все файлы (*)"));
+
+    EXPECT_EQ(cutWithData, QStringList());
+    EXPECT_EQ(rowsWithAll, 2);
+    EXPECT_EQ(cutWithAll, QStringList()) << "the long name of the other filter is cut";
+}
 
 // "Сохранить" and "Экспорт" through the program's own dialogs: the user types a name and presses
 // the dialog's button. A name without an ending is written with the ending of the type the

@@ -14,6 +14,7 @@
 #include "files/HeaderStage.h"
 #include "model/Refresh.h"
 #include "files/SampleCopy.h"
+#include "files/SolidBlockRead.h"
 #include "files/StagedFrames.h"
 #include "files/TextFields.h"
 #include "files/modFileLastVersion.h"
@@ -169,10 +170,15 @@ QString readError(const QString& path)
     return QStringLiteral("Ошибка чтения файла данных:\n") + path;
 }
 
+void showOpenError(const QString& text)
+{
+    platform::MsgBox(text, platform::MbOkOnly | platform::MbCritical, OpenTitle);
+}
+
 bool refuseOpen(const QString& text)
 {
     closeWaitForMessage();
-    platform::MsgBox(text, platform::MbOkOnly | platform::MbCritical, OpenTitle);
+    showOpenError(text);
     files::FileHooks& h = files::fileHooks();
     if (h.warningShown()) h.unloadWarning();
     return false;
@@ -186,6 +192,11 @@ bool hasSignature(files::ByteReader& r)
 }
 
 }  // namespace
+
+void ShowReadError(const QString& path)
+{
+    showOpenError(readError(path));
+}
 
 DataFileRecords& Records()
 {
@@ -303,13 +314,24 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         // The block read fills the slots of the switched-on channels only.
         frames = std::make_unique<files::StagedFrames>(s->DataN);
         frames->clear();
-        files::beforeSamplesRead(path);
-        const int32_t status = files::solidBlockReader()(s->DataN, s->ChannelOnN, s->SolidHeaderSize, s->SolidBlock,
-                                                         QFile::encodeName(path), s->ChannelDifferential,
-                                                         s->ChannelOn.data(), frames->data(), s->SolidBlockScale);
-        if (status != 0)
-            return refuseOpen(QStringLiteral("Не удалось прочитать блок непрерывной записи (код %1).").arg(status) +
+        files::SolidBlockRequest block;
+        block.path = path;
+        block.frameCount = s->DataN;
+        block.channelCount = s->ChannelOnN;
+        block.headerSize = s->SolidHeaderSize;
+        block.firstBlock = s->SolidBlock;
+        block.decimation = s->SolidBlockScale;
+        block.differential = s->ChannelDifferential;
+        block.channelOn = s->ChannelOn.data();
+        block.recordFrames = s->SolidSampleN;
+        // The block count shown stands on the length taken above: the file must still have it.
+        block.wholeRecord = true;
+        const files::SolidBlockResult read = files::readSolidBlock(block, frames->data());
+        if (read.status != 0)
+            return refuseOpen(QStringLiteral("Не удалось прочитать блок непрерывной записи (код %1).").arg(read.status) +
                               NoLoad);
+        // Cut short since its length was taken: what was read is zeros where the frames went.
+        if (read.cutShort) return refuseOpen(readError(path));
     }
 
     // Accepted: from here on nothing can fail.

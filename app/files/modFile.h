@@ -46,6 +46,10 @@ inline constexpr int32_t ProgramVersionRevision = 630;
 bool OpenDataFile(modMain::GlobalState& g, DataFileRecords& f);
 bool OpenDataFile(modMain::GlobalState& g);
 
+// The message of a data file that could not be read to its end (cut short while it was read):
+// the same whether the open or a block of a continuous record met it.
+void ShowReadError(const QString& path);
+
 // Applies the header defaults to g (what every open applies before a header reader runs) and
 // saves Config\ViewScan as "False".
 void SetDefaultHeader(modMain::GlobalState& g);

@@ -17,6 +17,7 @@
 #include "model/frmViewFiles.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
+#include "signal/SignalGeometry.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 
@@ -90,6 +91,8 @@ bool FileCommands::openByKind()
     // A refused file stops here: nothing is detected, saved or drawn on the state it left.
     if (!files::ReadDataFile(c)) return false;
     c.lib.Otmetchick(g_);
+    // The copies print this record's speed, or none, whether or not a view draws it later.
+    signalview::UpdateRotationText(g_);
     modMain::CopySignalFloat(g_);
     // The views show the new record whole, from its start.
     c.events.notifyFileOpened();

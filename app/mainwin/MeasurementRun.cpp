@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "Names.h"
-#include "files/FileHooks.h"
+#include "files/SolidBlockRead.h"
 #include "files/StagedFrames.h"
 #include "files/modFile.h"
 #include "mainwin/LiveStream.h"
@@ -197,8 +197,10 @@ void MeasurementRun::start()
     // The checks and the recompute follow the copies from here on (the store is new).
     ctx_.lib.setLive(true);
     g.FreqDesc = g.FreqDescR;
-    // The new record has not been cut to whole revolutions.
+    // The new record has not been cut to whole revolutions, and has no speed until its marker
+    // pulses are found.
     g.CutTurnN = 0;
+    g.FreqRotorText.clear();
     g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
     // Counters as a fresh stream or recording starts them: nothing filled, the preview's wrap
     // counter at 1. A stream's copies take only its new frames into the store as a ring.
@@ -457,18 +459,55 @@ bool MeasurementRun::SubReadSolidBlock(BlockPosition before)
 {
     modMain::GlobalState& g = ctx_.g;
     if (!g.WarningOpen) ctx_.host.showWarning(QStringLiteral("Подождите, идет чтение данных ..."), QString(), QString());
-    // Derived channels exist only in memory: they are switched off, and the active channel
-    // moves off them.
-    bool switchedOff = false;
+    // Derived channels exist only in memory: the block is read without them, and once it is
+    // taken they are switched off and the active channel moves off them.
+    modMain::PerChannel<int32_t> on = g.ChannelOn;
+    bool derived = false;
     bool activeDerived = false;
     for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n) {
         const auto s = modMain::ChannelSlot(n);
-        if (g.ChannelType[s] != kDerivedChannelType || g.ChannelOn[s] == 0) continue;
-        g.ChannelOn[s] = 0;
-        switchedOff = true;
+        if (g.ChannelType[s] != kDerivedChannelType || on[s] == 0) continue;
+        on[s] = 0;
+        derived = true;
         activeDerived = activeDerived || n == g.ActiveChannel;
     }
-    if (switchedOff) {
+    const auto onN = static_cast<int32_t>(std::count(on.begin(), on.end(), 1));
+    const int32_t freqBefore = g.FreqDesc;
+    const int32_t freqRBefore = g.FreqDescR;
+    g.FreqDesc = g.FreqDescR = BlockFreqDesc(g.FreqADC, onN, g.SolidBlockScale);
+    ctx_.host.RefreshToolbarMainMenu();
+    // The block is read into frames of its own, which take the store's place only once it has
+    // been read whole from a file that still holds it: a file that cannot be read (moved away, a
+    // device or share gone) or was cut short leaves the block shown before, its number, its rate
+    // and its channels as they were. The slots the read does not write keep their codes.
+    files::StagedFrames frames(g.DataN);
+    frames.copyFrom(g.DataSignal);
+    files::SolidBlockRequest block;
+    block.path = g.PathFileData;
+    block.frameCount = g.DataN;
+    block.channelCount = onN;
+    block.headerSize = g.SolidHeaderSize;
+    block.firstBlock = FirstElementaryBlock({g.SolidBlock, g.SolidBlockScale});
+    block.decimation = g.SolidBlockScale;
+    block.differential = g.ChannelDifferential;
+    block.channelOn = on.data();
+    block.recordFrames = g.SolidSampleN;
+    const files::SolidBlockResult read = files::readSolidBlock(block, frames.data());
+    if (g.WarningOpen) ctx_.host.unloadWarning();
+    if (!read.ok()) {
+        g.SolidBlock = before.block;
+        g.SolidBlockScale = before.scale;
+        g.FreqDesc = freqBefore;
+        g.FreqDescR = freqRBefore;
+        ctx_.host.RefreshToolbarMainMenu();
+        if (read.status != 0)
+            modError::OutError(read.status, g);
+        else
+            modFile::ShowReadError(g.PathFileData);
+        return false;
+    }
+    if (derived) {
+        g.ChannelOn = on;
         modMain::AccountChannelOnN(g);
         if (activeDerived)
             for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n)
@@ -480,30 +519,6 @@ bool MeasurementRun::SubReadSolidBlock(BlockPosition before)
         ctx_.events.notifyChannelsChanged();
         ctx_.host.RefreshToolbarChannels();
         ctx_.host.RefreshStatusBar();
-    }
-    const int32_t freqBefore = g.FreqDesc;
-    const int32_t freqRBefore = g.FreqDescR;
-    g.FreqDesc = g.FreqDescR = BlockFreqDesc(g.FreqADC, g.ChannelOnN, g.SolidBlockScale);
-    ctx_.host.RefreshToolbarMainMenu();
-    // The block is read into frames of its own, which take the store's place only once it has
-    // been read whole: a file that cannot be read (moved away, a device or share gone) leaves
-    // the block shown before, its number and its rate as they were. The slots the read does
-    // not write keep their codes.
-    files::StagedFrames frames(g.DataN);
-    frames.copyFrom(g.DataSignal);
-    const int32_t status = files::solidBlockReader()(
-        g.DataN, g.ChannelOnN, g.SolidHeaderSize, FirstElementaryBlock({g.SolidBlock, g.SolidBlockScale}),
-        QFile::encodeName(g.PathFileData), g.ChannelDifferential, g.ChannelOn.data(), frames.data(),
-        g.SolidBlockScale);
-    if (g.WarningOpen) ctx_.host.unloadWarning();
-    if (status != 0) {
-        g.SolidBlock = before.block;
-        g.SolidBlockScale = before.scale;
-        g.FreqDesc = freqBefore;
-        g.FreqDescR = freqRBefore;
-        ctx_.host.RefreshToolbarMainMenu();
-        modError::OutError(status, g);
-        return false;
     }
     frames.commitTo(g.DataSignal);
     // The working copy follows the samples.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/ChannelTypes.h"
+#include "model/StateProcedures.h"
 #include "model/modDisplay.h"
 #include "text/Numbers.h"
 
@@ -295,6 +296,18 @@ QString RotationText(double rpmBegin, double rpmEnd, int32_t percentBegin, int32
                vb::intText(percentEnd) + QStringLiteral(" % ");
     return whole(rpmBegin) + QStringLiteral(" об/мин; ") + hundredths(rpmBegin / 60) + QStringLiteral(" Гц; ") +
            vb::intText(percentBegin) + QStringLiteral(" % ");
+}
+
+bool UpdateRotationText(modMain::GlobalState& g)
+{
+    if (modMain::DetectChannelOtmetchick(g) == 0) {
+        g.FreqRotorText.clear();
+        return false;
+    }
+    if (!(g.FreqRotorBegin >= 0)) g.FreqRotorBegin = 0;
+    if (!(g.FreqRotorEnd >= 0)) g.FreqRotorEnd = 0;
+    g.FreqRotorText = RotationText(g.FreqRotorBegin, g.FreqRotorEnd, g.FreqRotorPercent1, g.FreqRotorPercent2);
+    return true;
 }
 
 // ---- Layout ----------------------------------------------------------------------------------

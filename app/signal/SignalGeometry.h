@@ -172,6 +172,11 @@ MarkerPlace TimeMarkerX(double markerDate, double recordDate, int32_t freqDesc, 
 // The rotation text of the marker results ("1500 - 1480 об/мин; 25 - 24,67 Гц; 100 - 98 % ").
 QString RotationText(double rpmBegin, double rpmEnd, int32_t percentBegin, int32_t percentEnd);
 
+// FreqRotorText made the record's own: the rotation text of its marker results when a marker
+// channel is switched on (a speed below 0, or none, counts as 0, for the later users too), else
+// empty, for a record without a marker has no speed. True when there is a marker channel.
+bool UpdateRotationText(modMain::GlobalState& g);
+
 // ---- Layout ----------------------------------------------------------------------------------
 
 // What the layout reads: the client size and the three switches of the Signal menu.

@@ -86,12 +86,7 @@ void PrepareSignalFrame(GlobalState& g, SignalFrameState& st)
     for (int32_t n : shown)
         if (g.ChannelY[ChannelSlot(n)] == modMain::ChannelYUnset) g.ChannelY[ChannelSlot(n)] = round32(H / 2.0);
 
-    st.markerChannel = modMain::DetectChannelOtmetchick(g) != 0;
-    if (st.markerChannel) {
-        if (!(g.FreqRotorBegin >= 0)) g.FreqRotorBegin = 0;
-        if (!(g.FreqRotorEnd >= 0)) g.FreqRotorEnd = 0;
-        g.FreqRotorText = RotationText(g.FreqRotorBegin, g.FreqRotorEnd, g.FreqRotorPercent1, g.FreqRotorPercent2);
-    }
+    st.markerChannel = UpdateRotationText(g);
 
     const int32_t shownCount = static_cast<int32_t>(shown.size());
     if (active) st.scaleKActive = ScaleKFor(H, g.ChannelGain[ChannelSlot(active)], DrawingScale(g, active, shownCount));

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -57,8 +58,9 @@ public:
     }
 };
 
-// Widens the columns of the detail view to their texts whenever a folder has been read, and at
-// the first reading after the dialog appeared lets the dialog grow so that they all show.
+// Widens the columns of the detail view to their texts whenever a folder has been read or another
+// filter chosen, and at the first reading after the dialog appeared lets the dialog grow so that
+// they all show.
 class ColumnFitter : public QObject {
 public:
     ColumnFitter(QFileDialog& dialog, QFileSystemModel& files) : QObject(&dialog), dialog_(dialog)
@@ -66,6 +68,9 @@ public:
         connect(&files, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
             if (QDir(path) == dialog_.directory()) later();
         });
+        // Another filter shows other entries: the model lays its rows out anew once it has
+        // applied it (the dialog's own signal of the choice comes before that).
+        connect(&files, &QAbstractItemModel::layoutChanged, this, [this] { later(); });
         dialog.installEventFilter(this);
     }
 
@@ -117,6 +122,20 @@ private:
     QFileDialog& dialog_;
     bool grown_ = false;
 };
+
+// The ending of the first filter when it lets one type of file through ("qdl" for "Файлы данных
+// (*.qdl)"), else empty.
+QString firstFilterSuffix(const QStringList& filters)
+{
+    if (filters.isEmpty()) return QString();
+    // "Описание (*.a *.b)": the patterns in the closing brackets; a bare filter is all patterns.
+    static const QRegularExpression described(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch m = described.match(filters.first());
+    const QString patterns = (m.hasMatch() ? m.captured(1) : filters.first()).trimmed();
+    static const QRegularExpression oneEnding(QStringLiteral("^\\*\\.([^*?\\[\\]. ]+)$"));
+    const QRegularExpressionMatch ending = oneEnding.match(patterns);
+    return ending.hasMatch() ? ending.captured(1) : QString();
+}
 
 QString chosen(QFileDialog& dialog)
 {
@@ -179,6 +198,9 @@ QString saveFileName(QWidget* parent, const QString& title, const QString& start
     QFileDialog dialog(parent, title, start, filters);
     prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an ending is given the ending of the file type offered first, so that
+    // the file is listed under its type and opened by its ending later.
+    dialog.setDefaultSuffix(firstFilterSuffix(dialog.nameFilters()));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     return chosen(dialog);
 }

@@ -3,8 +3,8 @@
 // model writes sizes and dates in the machine's locale and names a folder "Folder" (Qt's
 // Russian translation lacks that text), so the dialog shows its list through a layer that writes
 // sizes in "байт", "Кб", "Мб", "Гб", dates in the Russian short form and "Папка" for a folder.
-// Its columns are widened to their texts once a folder is read, and the dialog grows (within the
-// screen) when they do not fit at its opening size.
+// Its columns are widened to their texts once a folder is read and after another filter is chosen,
+// and the dialog grows (within the screen) when they do not fit at its opening size.
 #pragma once
 
 #include <QString>
@@ -29,7 +29,8 @@ void prepareFileDialog(QFileDialog& dialog);
 
 // The three dialogs, each modal over parent. start is a folder or a file path (a file is
 // selected in its folder); filters are Qt name filters separated by ";;". The chosen path, or
-// an empty text on Cancel.
+// an empty text on Cancel. When the first filter lets one type of file through ("Файлы данных
+// (*.qdl)"), the save dialog gives a name typed without an ending that type's ending.
 QString openFileName(QWidget* parent, const QString& title, const QString& start, const QString& filters);
 QString saveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filters,
                      bool confirmOverwrite = true);

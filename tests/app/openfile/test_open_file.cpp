@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +39,7 @@
 #include "mainwin/MenuTable.h"
 #include "mainwin/StatusPanels.h"
 #include "model/StateProcedures.h"
+#include "model/modCopyHeader.h"
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
@@ -58,7 +62,9 @@ QByteArray readAll(const QString& path)
 
 // A record in memory of the given channels (codes 100 x channel + frame), saved as an own data
 // file at path through a state of its own.
-void writeRecord(const QString& path, std::initializer_list<int> channels, int32_t dataN, int16_t base = 0)
+// `adjust`, when given, changes the record before it is saved.
+void writeRecord(const QString& path, std::initializer_list<int> channels, int32_t dataN, int16_t base = 0,
+                 const std::function<void(modMain::GlobalState&)>& adjust = {})
 {
     auto g = std::make_unique<modMain::GlobalState>();
     modMain::InitData(*g);
@@ -86,8 +92,48 @@ void writeRecord(const QString& path, std::initializer_list<int> channels, int32
     g->BlockSizeFFT = g->BlockSizeFFTa = g->BlockSizeFFTr = 1048576;
     g->StationName = S("Красноярская");
     g->PathFileData = path;
+    if (adjust) adjust(*g);
     modFile::DataFileRecords f;
     ASSERT_TRUE(modFile::SaveDataFile(*g, f));
+}
+
+// A continuous record (channels 2 and 7 at 20,000 Hz over both) of `frames` frames as a recording
+// leaves it: the header, then the frames; frame n of channel index k holds solidCode(k, n).
+int16_t solidCode(int k, std::int64_t n)
+{
+    return static_cast<int16_t>(((n * 7 + k * 501) % 20000) - 10000);
+}
+
+void writeContinuousRecord(const QString& path, std::int64_t frames)
+{
+    auto g = std::make_unique<modMain::GlobalState>();
+    modMain::InitData(*g);
+    for (int c : {2, 7}) {
+        g->ChannelOn[modMain::ChannelSlot(c)] = 1;
+        g->ChannelView[modMain::ChannelSlot(c)] = 1;
+    }
+    modMain::AccountChannelOnN(*g);
+    g->ActiveChannel = 2;
+    g->ModeRec = 0;
+    g->FreqADC = 20000;
+    g->Polus = 48;
+    g->FreqSety = 50;
+    modFile::DataFileRecords f;
+    modFile::BuildHeader(*g, f);
+    QFile::remove(path);
+    ASSERT_TRUE(modFile::SaveHeader(f, path));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::Append));
+    std::vector<int16_t> chunk;
+    for (std::int64_t n = 0; n < frames;) {
+        chunk.clear();
+        for (int i = 0; i < 65536 && n < frames; ++i, ++n) {
+            chunk.push_back(solidCode(1, n));
+            chunk.push_back(solidCode(6, n));
+        }
+        ASSERT_EQ(out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<qint64>(chunk.size() * 2)),
+                  static_cast<qint64>(chunk.size() * 2));
+    }
 }
 
 // The main window of a started program, its modules registered, every box recorded.
@@ -115,7 +161,72 @@ protected:
         return w->menus().action(mainwin::IndexedName(S("mnuFileRecentFile"), n));
     }
 
+    // Opens the record held in memory `first.qdl` (channels 1 and 3, 4096 frames) with its views
+    // and saves it once over its own file: what a refused open must leave as it was.
+    void openFirstRecord()
+    {
+        w->Form_Load();
+        kept.path = dir + S("/first.qdl");
+        writeRecord(kept.path, {1, 3}, 4096);
+        ASSERT_TRUE(open(kept.path));
+        w->files().SetFileDialog([this](const FileDialogRequest& r) {
+            kept.requests.push_back(r);
+            return kept.path;
+        });
+        boxes.answers = {platform::MrOk};
+        w->Click(S("mnuFileSave"));
+        kept.saved = readAll(kept.path);
+        ASSERT_GT(kept.saved.size(), 23100);
+        QApplication::processEvents();
+        ASSERT_FALSE(w->mdiArea()->subWindowList().isEmpty());
+        kept.views = w->mdiArea()->grab().toImage();
+        kept.store.assign(g->DataSignal.begin(), g->DataSignal.end());
+        kept.pathPanel = w->panels().panel(S("FileData"))->text();
+        boxes.shown.clear();
+    }
+
+    // The open of `refused` told the user only that the file could not be read, and the record of
+    // openFirstRecord is still the one in memory and in the views.
+    void expectReadErrorAndFirstRecordKept(const QString& refused)
+    {
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, S("Ошибка чтения файла данных:\n") + refused);
+        EXPECT_EQ(boxes.shown[0].title, S("Открытие"));
+        EXPECT_EQ(boxes.shown[0].icon(), platform::MbCritical);
+        QApplication::processEvents();
+        EXPECT_EQ(w->mdiArea()->grab().toImage(), kept.views) << "the views show the open record as before";
+        EXPECT_EQ(g->PathFileData, kept.path);
+        EXPECT_EQ(w->panels().panel(S("FileData"))->text(), kept.pathPanel);
+        EXPECT_EQ(g->ModeRec, 2);
+        EXPECT_EQ(g->DataN, 4096);
+        EXPECT_EQ(w->menus().txtBlock()->text(), QString()) << "blocks of the refused record are offered";
+        EXPECT_TRUE(std::equal(kept.store.begin(), kept.store.end(), g->DataSignal.begin()))
+            << "the sample store changed";
+    }
+
+    // Save proposes the file of openFirstRecord; replaced, it holds the same bytes as before.
+    void expectSaveWritesFirstRecord()
+    {
+        kept.requests.clear();
+        boxes.shown.clear();
+        boxes.answers = {platform::MrOk};
+        w->Click(S("mnuFileSave"));
+        ASSERT_EQ(kept.requests.size(), 1u);
+        EXPECT_EQ(kept.requests[0].fileName, S("first.qdl"));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, S("Файл с таким именем уже существует. Заменить?"));
+        EXPECT_TRUE(readAll(kept.path) == kept.saved) << "the saved file differs from the open record's";
+    }
+
     apptest::RecordingLibrary library;
+    struct {
+        QString path;
+        QByteArray saved;
+        QImage views;
+        std::vector<int16_t> store;
+        QString pathPanel;
+        std::vector<FileDialogRequest> requests;
+    } kept;
 };
 
 }  // namespace
@@ -187,61 +298,108 @@ TEST_F(OpenFileTest, AWaveFileOpensAndTheExportWritesItsOwnPath)
 // samples, and a Save over its file writes the same bytes as before the failed open.
 TEST_F(OpenFileTest, ARecordCutShortWhileItIsReadLeavesTheOpenRecordAsItWas)
 {
-    w->Form_Load();
-    const QString first = dir + S("/first.qdl"), big = dir + S("/big.qdl");
-    writeRecord(first, {1, 3}, 4096);
+    const QString big = dir + S("/big.qdl");
     writeRecord(big, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                       17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32},
                 1048576);
     const std::int64_t header = 23100, samples = std::int64_t{64} << 20;
     ASSERT_EQ(QFile(big).size(), header + samples);
-    ASSERT_TRUE(open(first));
-    std::vector<FileDialogRequest> requests;
-    w->files().SetFileDialog([&requests, first](const FileDialogRequest& r) {
-        requests.push_back(r);
-        return first;
-    });
-    // The record as the program writes it: saved over its own file once.
-    boxes.answers = {platform::MrOk};
-    w->Click(S("mnuFileSave"));
-    const QByteArray saved = readAll(first);
-    ASSERT_GT(saved.size(), header);
-    QApplication::processEvents();
-    ASSERT_FALSE(w->mdiArea()->subWindowList().isEmpty());
-    const QImage views = w->mdiArea()->grab().toImage();
-    const std::vector<int16_t> store(g->DataSignal.begin(), g->DataSignal.end());
-    const QString pathPanel = w->panels().panel(S("FileData"))->text();
+    openFirstRecord();
 
     // The last channel's run loses its second half: the frames before that point are read whole
     // before the read meets the cut.
     files::setBeforeSamplesRead([&big, header, samples](const QString&) {
         ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), header + samples - samples / 64), 0);
     });
-    boxes.shown.clear();
     EXPECT_FALSE(open(big));
     files::setBeforeSamplesRead({});
+    expectReadErrorAndFirstRecordKept(big);
+    expectSaveWritesFirstRecord();
+}
 
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, S("Ошибка чтения файла данных:\n") + big);
-    EXPECT_EQ(boxes.shown[0].title, S("Открытие"));
-    EXPECT_EQ(boxes.shown[0].icon(), platform::MbCritical);
-    QApplication::processEvents();
-    EXPECT_EQ(w->mdiArea()->grab().toImage(), views) << "the views show the open record as before";
-    EXPECT_EQ(g->PathFileData, first);
-    EXPECT_EQ(w->panels().panel(S("FileData"))->text(), pathPanel);
-    EXPECT_EQ(g->DataN, 4096);
-    EXPECT_TRUE(std::equal(store.begin(), store.end(), g->DataSignal.begin())) << "the sample store changed";
+// A continuous record that another program cuts short while it is opened, after the open took its
+// length: once refused as a record held in memory is refused when cut while it is read, never
+// shown as a block of zeros. The record shown before stays: its samples, its path, its views and
+// a later Save. The same record whole opens at its first block of three.
+TEST_F(OpenFileTest, AContinuousRecordCutWhileItIsOpenedIsRefused)
+{
+    openFirstRecord();
+    const QString solid = dir + S("/solid.qdl");
+    constexpr std::int64_t header = 23100, frameBytes = 4, block = 1048576;
+    const std::int64_t frames = 2 * block + 300000;
+    const struct {
+        const char* moment;
+        std::int64_t keep;  // bytes left in the file
+    } cuts[] = {
+        {"to 0 bytes", 0},
+        {"inside the header", 10000},
+        {"inside the first block", header + frameBytes * 500000},
+        {"between the first and the second block", header + frameBytes * block},
+        {"inside the last block", header + frameBytes * (2 * block + 1000)},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.moment);
+        writeContinuousRecord(solid, frames);
+        files::setBeforeSamplesRead([&solid, &cut](const QString& reading) {
+            ASSERT_EQ(reading, solid);
+            ASSERT_EQ(::truncate(QFile::encodeName(solid).constData(), cut.keep), 0);
+        });
+        boxes.shown.clear();
+        EXPECT_FALSE(open(solid));
+        files::setBeforeSamplesRead({});
+        expectReadErrorAndFirstRecordKept(solid);
+    }
+    expectSaveWritesFirstRecord();
 
-    // Save proposes the open record's file; replaced, it holds the same bytes.
-    requests.clear();
+    // Whole, the record opens at its first block, its frames those of the file.
+    writeContinuousRecord(solid, frames);
     boxes.shown.clear();
-    boxes.answers = {platform::MrOk};
-    w->Click(S("mnuFileSave"));
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].fileName, S("first.qdl"));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, S("Файл с таким именем уже существует. Заменить?"));
-    EXPECT_TRUE(readAll(first) == saved) << "the saved file differs from the open record's";
+    ASSERT_TRUE(open(solid));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(g->SolidBlockN, 3);
+    EXPECT_EQ(g->SolidBlock, 1);
+    EXPECT_EQ(w->menus().txtBlock()->text(), S("1 / 3"));
+    for (std::int64_t n : {std::int64_t{0}, std::int64_t{777}, block - 1}) {
+        EXPECT_EQ(g->DataSignal[modMain::FrameSlot(static_cast<int32_t>(n + 1), 2)], solidCode(1, n)) << n;
+        EXPECT_EQ(g->DataSignal[modMain::FrameSlot(static_cast<int32_t>(n + 1), 7)], solidCode(6, n)) << n;
+    }
+}
+
+// "Частота вращения" of "Копировать значения" and of the picture copies is the speed of the
+// record in memory: a record whose marker channel turns at 150 rpm prints it, whether or not a
+// view drew it; a record opened after it without a marker channel prints none.
+TEST_F(OpenFileTest, TheCopiesPrintTheSpeedOfTheRecordInMemoryOrNone)
+{
+    w->Form_Load();
+    const QString marked = dir + S("/marked.qdl"), plain = dir + S("/plain.qdl");
+    // Channel 1 a marker: a pulse of 16 frames every 800 frames, 2.5 revolutions a second at 2000 Hz.
+    writeRecord(marked, {1, 2}, 16384, 0, [](modMain::GlobalState& r) {
+        r.ChannelType[0] = 3;
+        for (int32_t f = 1; f <= r.DataN; ++f) r.DataSignal[modMain::FrameSlot(f, 1)] = f % 800 < 16 ? 4000 : 0;
+    });
+    writeRecord(plain, {2, 5}, 16384);
+    const auto speedLine = [this] {
+        QGuiApplication::clipboard()->clear();
+        w->Click(S("mnuSignalCopyData"));
+        const QStringList lines = QGuiApplication::clipboard()->text().split(S("\r\n"));
+        return lines.value(5);
+    };
+    for (const bool viewsOpen : {true, false}) {
+        SCOPED_TRACE(viewsOpen ? "views open" : "no view open");
+        ASSERT_TRUE(open(marked));
+        if (!viewsOpen) {
+            w->mdiArea()->closeAllSubWindows();
+            QApplication::processEvents();
+            ASSERT_FALSE(g->ViewSignalOpen);
+            ASSERT_FALSE(g->ViewParametersOpen);
+        }
+        const QString marker = speedLine();
+        EXPECT_TRUE(marker.startsWith(S("Частота вращения: 150 об/мин; 2,5 Гц; "))) << marker.toStdString();
+
+        ASSERT_TRUE(open(plain));
+        EXPECT_EQ(speedLine(), S("Частота вращения: "));
+        EXPECT_EQ(modMain::CopyHeaderLines(*g, S("Спектр"), QString())[2].text, S("Частота вращения: "));
+    }
 }
 
 TEST(RecentFiles, ListOrderAndCaptions)

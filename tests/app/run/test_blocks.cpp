@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 #include "QtPrinters.h"
@@ -231,4 +232,90 @@ TEST_F(BlockTest, ARecordingLongerThanABlockShowsItsLastBlockAfterTheStop)
     EXPECT_FALSE(enabled("mnuViewBlockNext"));
     EXPECT_EQ(shownAgrees(blocks, 1, QStringLiteral("0")), "");
     EXPECT_DOUBLE_EQ(g->DataSignalFloat[modMain::FrameSlot(100, 1)], g->DataSignal[modMain::FrameSlot(100, 1)]);
+}
+
+// A record cut short after it was opened (another program, a copy still running over it): a block
+// the file no longer holds whole is refused as a record cut while it is read is refused, whether
+// the file shrank before the command or while the block was read, and the block shown before
+// stays: its codes, its number, its scale, its rate and its channels. A block the cut left whole
+// is still shown.
+TEST_F(BlockTest, ABlockTheCutFileNoLongerHoldsIsRefusedAndTheShownBlockStays)
+{
+    constexpr int64_t kHeader = 23100, kFrameBytes = 4;
+    const int64_t frames = 2 * int64_t{kElementary} + 300000;
+    writeRecord(frames);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    g->PathFileData = path;
+    ASSERT_TRUE(w->OpenFile());
+    click("mnuViewBlockNext");
+    ASSERT_EQ(shownAgrees(2, 1), "");
+    // A derived channel, active: a refused block leaves it on and active.
+    g->ChannelOn[modMain::ChannelSlot(10)] = 1;
+    g->ChannelType[modMain::ChannelSlot(10)] = 13;
+    g->ChannelView[modMain::ChannelSlot(10)] = 1;
+    g->ChannelOnN = 3;
+    g->ActiveChannel = 10;
+    const std::vector<int16_t> shown(g->DataSignal.data(), g->DataSignal.data() + g->DataN * 32);
+    const int32_t freq = g->FreqDesc;
+
+    const struct {
+        const char* moment;
+        int64_t keep;      // bytes left in the file
+        bool duringRead;   // cut while the block is read, else before the command
+        const char* item;
+        int shownBlock;    // the block shown afterwards (2: refused)
+    } cases[] = {
+        {"to 0 bytes", 0, false, "mnuViewBlockNext", 2},
+        {"to 0 bytes while read", 0, true, "mnuViewBlockPrevious", 2},
+        {"inside the header", 10000, true, "mnuViewBlockFirst", 2},
+        {"inside the first block", kHeader + kFrameBytes * 500000, false, "mnuViewBlockFirst", 2},
+        {"between the first and the second block", kHeader + kFrameBytes * kElementary, true, "mnuViewBlockLast", 2},
+        {"inside the last block, the last block", kHeader + kFrameBytes * (2 * int64_t{kElementary} + 1000), true,
+         "mnuViewBlockLast", 2},
+        {"inside the last block, the whole record", kHeader + kFrameBytes * (2 * int64_t{kElementary} + 1000), false,
+         "mnuViewBlockMin", 2},
+        // The frames of block 1 are all there: it is the record's, and shown.
+        {"inside the last block, the first block", kHeader + kFrameBytes * (2 * int64_t{kElementary} + 1000), true,
+         "mnuViewBlockFirst", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(whole), whole.size());
+        file.close();
+        const auto cut = [this, &c] { ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), c.keep), 0); };
+        if (c.duringRead)
+            files::setBeforeSamplesRead([&cut](const QString&) { cut(); });
+        else
+            cut();
+        boxes.shown.clear();
+        click(c.item);
+        files::setBeforeSamplesRead({});
+
+        if (c.shownBlock != 2) {
+            EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+            EXPECT_EQ(blockText(), QStringLiteral("1 / 3"));
+            EXPECT_EQ(shownAgrees(1, 1), "");
+            continue;
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Ошибка чтения файла данных:\n") + path);
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Открытие"));
+        EXPECT_EQ(boxes.shown[0].icon(), platform::MbCritical);
+        EXPECT_EQ(g->SolidBlock, 2);
+        EXPECT_EQ(g->SolidBlockScale, 1);
+        EXPECT_EQ(g->FreqDesc, freq);
+        EXPECT_EQ(g->FreqDescR, freq);
+        EXPECT_EQ(g->PathFileData, path);
+        EXPECT_EQ(blockText(), QStringLiteral("2 / 3"));
+        EXPECT_EQ(scaleText(), QStringLiteral("1:1"));
+        EXPECT_EQ(pairs(), (std::vector<bool>{true, true, true, false}));
+        EXPECT_EQ(g->ChannelOn[modMain::ChannelSlot(10)], 1);
+        EXPECT_EQ(g->ChannelOnN, 3);
+        EXPECT_EQ(g->ActiveChannel, 10);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), g->DataSignal.data())) << "the shown block changed";
+    }
 }

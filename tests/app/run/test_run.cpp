@@ -112,10 +112,12 @@ TEST_F(RunTest, StreamingStartsCopiesAndStopsInTheNextTick)
     store->writeText(QStringLiteral("Channel"), QStringLiteral("Ch1Parameter1"), QStringLiteral("12,5"));
     store->writeText(QStringLiteral("Channel"), QStringLiteral("Ch32Parameter4"), QStringLiteral("1"));
     g->CutTurnN = 31;  // a cut of the record in memory before
+    g->FreqRotorText = QStringLiteral("150 об/мин; 2,5 Гц; 120 % ");  // and its speed
 
     pressRecord();
     ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
     EXPECT_EQ(g->CutTurnN, 0);  // the new record is not cut: its protocols take NumberRotorRecord
+    EXPECT_EQ(g->FreqRotorText, QString()) << "the copies print the speed of the record before";
     EXPECT_EQ(w->run().phase(), Phase::Measuring);
     EXPECT_TRUE(w->IsMeasuring());
     EXPECT_TRUE(checked("mnuFileRecord"));

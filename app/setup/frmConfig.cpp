@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -38,9 +37,7 @@ QStringList ConfigSetNames(const QString& folder)
 
 bool IsLiveKey(const QString& fullKey)
 {
-    static const QRegularExpression parameter(QStringLiteral("^Channel/Ch\\d+Parameter\\d+$"));
-    return fullKey == u"Config/Record" || fullKey == u"Config/GoodRun" || fullKey == u"Config/PathFileToOpen" ||
-           parameter.match(fullKey).hasMatch();
+    return platform::SettingsStore::isLiveKey(fullKey);
 }
 
 }  // namespace setup

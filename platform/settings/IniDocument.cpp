@@ -412,30 +412,6 @@ bool IniDocument::setValue(const QString& fullKey, const QString& text)
     return true;
 }
 
-qsizetype IniDocument::growthOfSet(const QString& fullKey, const QString& text) const
-{
-    const QString full = normalizedKey(fullKey);
-    if (full.isEmpty()) return 0;
-    const qsizetype value = escapedValue(text).size();
-    if (const auto found = m_entries.constFind(full); found != m_entries.cend()) {
-        const Segment& seg = *found->back();
-        if (seg.value == text) return 0;
-        return std::max<qsizetype>(0, value - (seg.raw.size() - seg.keyPart - seg.eolSize));
-    }
-    // A new line, perhaps after a line end of its own; perhaps in a new section after a blank
-    // line, and then perhaps followed by the header of a last line's section (insertEntry).
-    const qsizetype slash = full.indexOf(u'/');
-    const QString group = slash < 0 ? QString() : full.left(slash);
-    const QString key = slash < 0 ? full : full.mid(slash + 1);
-    qsizetype grow = 1 + escapedKey(key).size() + 1 + value + 1;
-    const bool hasTail = !m_segments.empty() && m_segments.back().runsOn;
-    if (hasTail || !m_insertAfter.contains(group)) {
-        grow += 2 + headerLine(group).size();
-        if (hasTail) grow += 1 + headerLine(groupAt(std::prev(m_segments.cend()))).size();
-    }
-    return grow;
-}
-
 QString IniDocument::groupAt(Segments::const_iterator it) const
 {
     while (it != m_segments.begin()) {

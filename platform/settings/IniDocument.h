@@ -37,9 +37,6 @@ public:
     QByteArray bytes() const;
     // The number of bytes() (kept by every change, without building them).
     qsizetype size() const { return m_size; }
-    // At least as many bytes as setValue(fullKey, text) would add to the file (0 when the
-    // file would not grow), without changing anything.
-    qsizetype growthOfSet(const QString& fullKey, const QString& text) const;
     // True when bytes, read as a file, give exactly the keys of this document with their texts.
     bool readsBackFrom(const QByteArray& bytes) const;
 

@@ -6,10 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -24,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "settings/FileLocks.h"
 #include "shell/DataFolder.h"
 #include "text/Numbers.h"
 #include "xlsx/SystemErrors.h"
@@ -37,28 +39,73 @@ struct SettingsStore::FlushClock {
 // What tells one version of the file from another: a write by another process changes it.
 struct SettingsStore::FileStamp {
     bool exists = false;
+    bool regular = true;
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
+    nlink_t links = 1;  // names of the file (hard links); not part of its version
     timespec mtime{};
 
-    static FileStamp of(const QString& path)
+    static FileStamp of(const struct stat& sb)
     {
         FileStamp st;
-        struct stat sb {};
-        if (::stat(QFile::encodeName(path).constData(), &sb) != 0) return st;
         st.exists = true;
+        st.regular = S_ISREG(sb.st_mode);
         st.dev = sb.st_dev;
         st.ino = sb.st_ino;
         st.size = sb.st_size;
+        st.links = sb.st_nlink;
         st.mtime = sb.st_mtim;
         return st;
+    }
+    static FileStamp of(const QString& path)
+    {
+        struct stat sb {};
+        if (::stat(QFile::encodeName(path).constData(), &sb) != 0) return {};
+        return of(sb);
+    }
+    static FileStamp of(int fd)
+    {
+        struct stat sb {};
+        if (::fstat(fd, &sb) != 0) return {};
+        return of(sb);
     }
     bool operator==(const FileStamp& o) const
     {
         return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
                mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
     }
+};
+
+// The settings file opened for one read or one rewrite, its content byte locked (FileLocks.h):
+// exclusively when it is to be written and can be, else shared.
+struct SettingsStore::LockedFile {
+    int fd = -1;
+    int openError = 0;      // errno of the open when fd < 0 (ENOENT: no file yet)
+    bool writable = false;  // open for writing
+    bool lockTimedOut = false;
+
+    LockedFile(const QString& path, bool forWrite)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        // O_NONBLOCK: a pipe put in the file's place never blocks the open.
+        const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+        if (forWrite) fd = ::open(name.constData(), O_RDWR | flags);
+        writable = fd >= 0;
+        if (fd < 0) fd = ::open(name.constData(), O_RDONLY | flags);
+        if (fd < 0) {
+            openError = errno;
+            return;
+        }
+        lockTimedOut = filelocks::lockByte(fd, writable ? F_WRLCK : F_RDLCK, filelocks::kContentByte,
+                                           10000) == filelocks::Lock::Held;
+    }
+    ~LockedFile()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
 };
 
 namespace {
@@ -97,12 +144,99 @@ QString writeFailureReason(const QString& path)
 
 namespace {
 
-// The file's bytes, or nothing when it cannot be read.
-std::optional<QByteArray> readAll(const QString& path)
+// The bytes of an open file from its start, at most limit + 1 of them; nothing when it cannot
+// be read.
+std::optional<QByteArray> readFd(int fd, qint64 limit)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.readAll();
+    QByteArray out;
+    char buffer[64 * 1024];
+    while (out.size() <= limit) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, out.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        out.append(buffer, got);
+    }
+    return out;
+}
+
+bool pwriteAll(int fd, const char* data, qint64 size, qint64 at)
+{
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, data, static_cast<size_t>(size), at);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
+            return false;
+        }
+        data += put;
+        size -= put;
+        at += put;
+    }
+    return true;
+}
+
+// Writes bytes into a new file beside path and renames it over path, so that the file holds
+// either its old content or the whole new one (a write cut short by a full disk or a file size
+// limit is seen, not renamed into place). The new file gets the old one's mode, or that of a new
+// file, and the running copy's lock (FileLocks.h) before it takes the old one's place. False,
+// with errno, when a step failed (*made: after the new file was made); the new file is then
+// removed.
+bool replaceFile(const QString& path, const QByteArray& bytes, bool* made)
+{
+    const QFileInfo info(path);
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                        QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    *made = fd >= 0;
+    if (fd < 0) return false;
+    const QByteArray target = QFile::encodeName(path);
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(target.constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    filelocks::CopyLockMove copyLock(path, fd);
+    const bool ok = pwriteAll(fd, bytes.constData(), bytes.size(), 0) && ::fchmod(fd, mode) == 0 &&
+                    (::fsync(fd) == 0 || errno == EINVAL) &&
+                    std::rename(temp.constData(), target.constData()) == 0;
+    const int error = errno;
+    if (ok)
+        copyLock.done();
+    else
+        ::unlink(temp.constData());
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
+// Rewrites the open file with bytes, keeping it the same file, so that every hard link to it
+// reads the new content: first the part past its present end, where a full disk or a file size
+// limit shows before a byte of the old content is changed, then the rest, then the length.
+// False, with errno, when a write failed; the old content is then put back as far as it can be.
+bool rewriteInPlace(int fd, const QByteArray& bytes, qint64 oldSize)
+{
+    const qint64 newSize = bytes.size();
+    if (newSize > oldSize && !pwriteAll(fd, bytes.constData() + oldSize, newSize - oldSize, oldSize)) {
+        const int error = errno;
+        (void)::ftruncate(fd, oldSize);
+        errno = error;
+        return false;
+    }
+    const auto old = readFd(fd, oldSize);
+    if (!pwriteAll(fd, bytes.constData(), std::min(newSize, oldSize), 0) ||
+        (newSize < oldSize && ::ftruncate(fd, newSize) != 0)) {
+        const int error = errno;
+        if (old) (void)pwriteAll(fd, old->constData(), std::min<qint64>(old->size(), oldSize), 0);
+        (void)::ftruncate(fd, oldSize);
+        errno = error;
+        return false;
+    }
+    return ::fdatasync(fd) == 0 || errno == EINVAL;  // EINVAL: a file that cannot be synced
 }
 
 // Renames the file to a free name beside it ("<name>.too-large", "<name>.too-large-2", ...),
@@ -194,7 +328,9 @@ std::vector<SettingsStore*>& liveStores()
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& iniPath)
-    : m_stamp(std::make_unique<FileStamp>()), m_clock(std::make_unique<FlushClock>())
+    : m_stamp(std::make_unique<FileStamp>()),
+      m_fileDocStamp(std::make_unique<FileStamp>()),
+      m_clock(std::make_unique<FlushClock>())
 {
     m_path = iniPath.isEmpty() ? defaultPath() : iniPath;
     m_file = canonicalPath(m_path);
@@ -209,7 +345,12 @@ SettingsStore::SettingsStore(const QString& iniPath)
 
 void SettingsStore::load()
 {
-    const FileStamp st = FileStamp::of(m_file);
+    const LockedFile file(m_file, false);
+    if (file.fd < 0) {
+        if (file.openError != ENOENT) m_error = true;  // there, but not to be read
+        return;
+    }
+    const FileStamp st = FileStamp::of(file.fd);
     if (st.exists && st.size > kLargestFile) {
         QString why;
         const QString aside = renameAside(m_file, &why);
@@ -236,12 +377,8 @@ void SettingsStore::load()
         reportSizeLimit(m_loadFailure);
         return;
     }
-    if (!st.exists) {
-        *m_stamp = st;
-        return;
-    }
-    const auto bytes = readAll(m_file);
-    if (!bytes) {
+    const auto bytes = readFd(file.fd, kLargestFile);
+    if (!bytes || !st.regular) {
         m_error = true;
         return;
     }
@@ -311,21 +448,9 @@ bool SettingsStore::writeText(const QString& section, const QString& key, const 
 {
     if (!isValidSection(section) || !isValidKeyName(key)) return false;
     const QString fk = fullKey(section, key);
-    if (!fits(fk, value)) return false;
     m_volatile.remove(fk);
     apply({Change::Set, fk, value});
     return true;
-}
-
-bool SettingsStore::fits(const QString& fk, const QString& text)
-{
-    const qsizetype grow = m_doc.growthOfSet(fk, text);
-    if (grow == 0 || m_doc.size() + grow <= kLargestFile) return true;
-    reportSizeLimit(QStringLiteral("Настройка %1 не сохранена: с новым значением файл настроек %2 стал бы больше "
-                                   "%3 МБ. Настройка сохраняет прежнее значение.")
-                        .arg(QString(fk).replace(u'/', u'\\'), QDir::toNativeSeparators(m_file),
-                             megabytes(kLargestFile)));
-    return false;
 }
 
 void SettingsStore::reportSizeLimit(const QString& message)
@@ -444,9 +569,7 @@ bool SettingsStore::writeBool(const QString& section, const QString& key, bool v
 bool SettingsStore::writeVolatile(const QString& section, const QString& key, const QString& value)
 {
     if (!isValidSection(section) || !isValidKeyName(key)) return false;
-    const QString fk = fullKey(section, key);
-    if (!fits(fk, value)) return false;
-    m_volatile.insert(fk, value);
+    m_volatile.insert(fullKey(section, key), value);
     if (m_clock->sinceFlush.elapsed() >= m_flushIntervalMs)
         flushVolatile();
     else
@@ -459,12 +582,11 @@ bool SettingsStore::writeVolatile(const QString& section, std::span<const std::p
     if (!isValidSection(section)) return false;
     bool all = true;
     for (const auto& [key, value] : values) {
-        const QString fk = fullKey(section, key);
-        if (!isValidKeyName(key) || !fits(fk, value)) {
+        if (!isValidKeyName(key)) {
             all = false;
             continue;
         }
-        m_volatile.insert(fk, value);
+        m_volatile.insert(fullKey(section, key), value);
     }
     if (m_clock->sinceFlush.elapsed() >= m_flushIntervalMs)
         flushVolatile();
@@ -488,8 +610,7 @@ void SettingsStore::armFlushTimer()
 void SettingsStore::applyVolatile()
 {
     const QHash<QString, QString> values = std::exchange(m_volatile, {});
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (fits(it.key(), it.value())) apply({Change::Set, it.key(), it.value()});
+    for (auto it = values.cbegin(); it != values.cend(); ++it) apply({Change::Set, it.key(), it.value()});
 }
 
 void SettingsStore::flushVolatile()
@@ -518,9 +639,26 @@ void SettingsStore::commit()
         checkWrites();
         return;
     }
+    // The file itself is locked too: a copy that reaches it by another name (a hard link) takes
+    // another lock file, but the same lock of the file.
+    const LockedFile file(m_file, !m_pending.empty());
+    if (file.lockTimedOut) {
+        // Another copy is still rewriting it: what it wrote is read at the next sync.
+        if (m_pending.empty()) return;
+        m_error = true;
+        checkWrites();
+        return;
+    }
+    const FileStamp current = file.fd >= 0 ? FileStamp::of(file.fd) : FileStamp::of(m_file);
+    if (current.exists && !current.regular) {
+        // Something else was put in the file's place meanwhile: it is never read or replaced.
+        m_memoryOnly = true;
+        m_notRegular = QStringLiteral("файл настроек %1 не является обычным файлом").arg(m_file);
+        checkWrites();
+        return;
+    }
     // Another process (a second copy handing over a file) wrote meanwhile: its version is
     // taken in and the store's own changes are laid over it.
-    const FileStamp current = FileStamp::of(m_file);
     if (!(current == *m_stamp)) {
         if (!current.exists) {
             m_doc = IniDocument();
@@ -531,7 +669,7 @@ void SettingsStore::commit()
                                .arg(QDir::toNativeSeparators(m_file), megabytes(current.size));
             checkWrites();
             return;
-        } else if (const auto bytes = readAll(m_file)) {
+        } else if (const auto bytes = file.fd >= 0 ? readFd(file.fd, kLargestFile) : std::nullopt) {
             m_doc = IniDocument(*bytes);
         }
         *m_stamp = current;
@@ -545,17 +683,11 @@ void SettingsStore::commit()
     }
     if (m_pending.empty()) return;
 
-    const QByteArray bytes = m_doc.bytes();
-    if (bytes.size() > kLargestFile) {
-        // Only another process's keys under ours can come to this (each write of the store is
-        // kept within the limit): the file stays as that process left it.
-        m_memoryOnly = true;
-        m_notRegular = QStringLiteral("с изменениями этого сеанса файл настроек %1 стал бы больше %2 МБ; "
-                                      "файл оставлен без изменений")
-                           .arg(QDir::toNativeSeparators(m_file), megabytes(kLargestFile));
-        checkWrites();
+    if (m_doc.size() > kLargestFile) {
+        holdBack(file, current);
         return;
     }
+    const QByteArray bytes = m_doc.bytes();
     if (!m_doc.readsBackFrom(bytes)) {
         // The new file would not read back as the settings it is to hold (a line of the file
         // that the changes cannot be put beside without altering it): the file stays as it
@@ -567,14 +699,91 @@ void SettingsStore::commit()
         checkWrites();
         return;
     }
-    QSaveFile out(m_file);
-    bool ok = out.open(QIODevice::WriteOnly);
-    if (ok) ok = out.write(bytes) == bytes.size() && out.commit();
-    m_error = !ok;
-    if (ok) {
+    if (writeFile(file, current, bytes)) {
+        // Everything the session changed is in the file.
         m_pending.clear();
-        *m_stamp = FileStamp::of(m_file);
+        m_heldBack = false;
+        m_fileDoc.reset();
     }
+    checkWrites();
+}
+
+bool SettingsStore::writeFile(const LockedFile& file, const FileStamp& current, const QByteArray& bytes)
+{
+    bool ok = false;
+    m_writeReason.clear();
+    if (file.writable && current.exists && current.links > 1) {
+        // A file with more than one name is rewritten in place: a new file renamed over one name
+        // would leave the other names on the old one.
+        ok = rewriteInPlace(file.fd, bytes, current.size);
+        if (!ok) m_writeReason = platform::xlsx::systemErrorText(errno);
+        if (ok) {
+            // The file keeps its inode: its time must tell the new version from the old one even
+            // when the length is the same and the clock has not moved on since.
+            *m_stamp = FileStamp::of(file.fd);
+            if (*m_stamp == current) {
+                timespec times[2] = {{0, UTIME_OMIT}, current.mtime};
+                if (++times[1].tv_nsec == 1000000000) {
+                    times[1].tv_nsec = 0;
+                    ++times[1].tv_sec;
+                }
+                (void)::futimens(file.fd, times);
+                *m_stamp = FileStamp::of(file.fd);
+            }
+        }
+    } else {
+        bool made = false;
+        ok = replaceFile(m_file, bytes, &made);
+        // Why a file that could be made was not written (a file size limit, a full disk); the
+        // folder tells the rest (writeFailureReason).
+        if (!ok && made) m_writeReason = platform::xlsx::systemErrorText(errno);
+        if (ok) *m_stamp = FileStamp::of(m_file);
+    }
+    m_error = !ok;
+    return ok;
+}
+
+void SettingsStore::holdBack(const LockedFile& file, const FileStamp& current)
+{
+    m_heldBack = true;
+    reportSizeLimit(
+        QStringLiteral(
+            "Настройки этого сеанса не сохранены: с ними файл настроек %1 стал бы больше %2 МБ. "
+            "Файл оставлен без изменений, а изменённые настройки действуют только до выхода из "
+            "программы.\r\nЧтобы настройки снова сохранялись, загрузите сохранённую конфигурацию "
+            "(Настройка → Конфигурации) или сбросьте настройки (Настройка → Параметры, кнопка "
+            "«Сброс»); можно также при закрытой программе удалить лишние строки из файла %3 или сам "
+            "файл (программа начнёт с настроек по умолчанию).")
+            .arg(QDir::toNativeSeparators(m_file), megabytes(kLargestFile), QFileInfo(m_file).fileName()));
+
+    // The run's live state is no setting of the session: its keys go into the file as it stands,
+    // on their own, and are not laid again over what another process writes later.
+    std::vector<Change> live;
+    std::erase_if(m_pending, [&live](const Change& c) {
+        if (c.kind == Change::RemoveGroup || !isLiveKey(c.key)) return false;
+        live.push_back(c);
+        return true;
+    });
+    if (live.empty()) return;
+    if (!m_fileDoc || !(*m_fileDocStamp == current)) {
+        std::optional<QByteArray> bytes = QByteArray();
+        if (current.exists) bytes = file.fd >= 0 ? readFd(file.fd, kLargestFile) : std::nullopt;
+        if (!bytes) return;
+        m_fileDoc = std::make_unique<IniDocument>(*bytes);
+        *m_fileDocStamp = current;
+    }
+    bool changed = false;
+    for (const Change& c : live)
+        changed = (c.kind == Change::Set ? m_fileDoc->setValue(c.key, c.value) : m_fileDoc->remove(c.key)) ||
+                  changed;
+    if (!changed) return;
+    const QByteArray bytes = m_fileDoc->bytes();
+    if (bytes.size() > kLargestFile || !m_fileDoc->readsBackFrom(bytes) || !writeFile(file, current, bytes)) {
+        m_fileDoc.reset();  // it no longer is the file
+        checkWrites();
+        return;
+    }
+    *m_fileDocStamp = *m_stamp;
     checkWrites();
 }
 
@@ -688,8 +897,18 @@ bool SettingsStore::hasError() const
 QString SettingsStore::writeFailure() const
 {
     if (!m_notRegular.isEmpty()) return m_notRegular;
-    if (m_error) return writeFailureReason(m_file);
-    return QString();
+    if (!m_error) return QString();
+    if (!m_writeReason.isEmpty())
+        return QStringLiteral("ошибка записи файла %1: %2")
+            .arg(QDir::toNativeSeparators(m_file), m_writeReason);
+    return writeFailureReason(m_file);
+}
+
+bool SettingsStore::isLiveKey(const QString& fullKey)
+{
+    static const QRegularExpression parameter(QStringLiteral("^Channel/Ch\\d+Parameter\\d+$"));
+    return fullKey == u"Config/Record" || fullKey == u"Config/GoodRun" ||
+           fullKey == u"Config/PathFileToOpen" || parameter.match(fullKey).hasMatch();
 }
 
 void SettingsStore::setSizeLimitReporter(std::function<void(const QString&)> reporter)

@@ -23,13 +23,25 @@
 //   holds, or of a number or flag its text already reads as, changes nothing. Lines of keys
 //   nobody changed are written back byte for byte as they were read, hand-written forms,
 //   comments and bytes that are no valid UTF-8 included.
+// - A file with more than one name (hard links) is rewritten in place instead, so that it stays
+//   one file under all its names: the part past its old end first, so that a full disk or a file
+//   size limit is met before the old content is touched. Every read and rewrite holds a lock of
+//   the file itself (FileLocks.h), so that no copy reads a file another one is rewriting.
 // - A file larger than kLargestFile (no real one comes near it) is not read: it is renamed
 //   aside (never over another file) and the program runs on the defaults; the reporter set
 //   with setSizeLimitReporter is told, with the name it was set aside under. When it cannot be
 //   renamed, the store keeps the run's values in memory and never writes that file.
-// - Nor does a write take the file past kLargestFile: a write that would is refused (false),
-//   the key keeps its text in the store and in the file, and the same reporter is told. It
-//   hears of the size limit once a run, whichever side met it first.
+// - Nor does the store take the file past kLargestFile. The changes not yet in the file are
+//   written together or not at all: when they would take the file past the limit, none of them
+//   is written, and none of the session's later changes either while the whole would not fit;
+//   the file stays as it was before that write. The session's values stay readable for the run,
+//   and the same reporter is told that this session's settings are not saved and what to do. It
+//   hears of the size limit once a run, whichever side met it first. When the whole fits again
+//   (a reset, a smaller configuration loaded, keys deleted), it is written at once.
+//   Keys of the run's live state (isLiveKey: the clean-exit marker, the measuring flag, the file
+//   hand-over, the published parameter values) are no settings of the session: while the
+//   session is held back, their changes go into the file as it stands, on their own, so that a
+//   clean end still leaves its marker and a second copy's hand-over still works.
 // - Volatile keys (the live parameter values and the measuring flag, written many times a
 //   second) go through writeVolatile: they are cached and reach the file at most every
 //   ~250 ms (flushVolatile, a timer when an event loop runs, sync() and the destructor), so a
@@ -88,8 +100,8 @@ public:
     bool contains(const QString& section, const QString& key) const;
     // The stored text, or def when the key is missing.
     QString readText(const QString& section, const QString& key, const QString& def = QString()) const;
-    // Stores the text as given. False (nothing written) for an empty section or key, a key
-    // containing '/' or '\', or a text that would take the file past kLargestFile.
+    // Stores the text as given. False (nothing written) for an empty section or key, or a key
+    // containing '/' or '\'.
     bool writeText(const QString& section, const QString& key, const QString& value);
 
     // ---- typed reads (default when missing or not convertible) ----
@@ -151,6 +163,10 @@ public:
     // True when the last file access went wrong (unwritable folder, broken file).
     bool hasError() const;
 
+    // True while the session's changes are kept out of the file because with them it would be
+    // larger than kLargestFile.
+    bool heldBack() const { return m_heldBack; }
+
     // Why the settings are not being saved (empty while they are).
     QString writeFailure() const;
     // Called once, with writeFailure(), when the store finds that it cannot save the settings;
@@ -162,7 +178,8 @@ public:
     // not in the store: its clean-exit marker says nothing about that run.
     QString loadFailure() const { return m_loadFailure; }
     // Called once a run, with the user's message, when the size limit is first met: the file
-    // was not read (loadFailure(), told at once when already known) or a write was refused.
+    // was not read (loadFailure(), told at once when already known), the session's changes
+    // were held back, or a configuration was not restored (replaceGroup).
     void setSizeLimitReporter(std::function<void(const QString&)> reporter);
 
     // The group path of a section name ("Plugin\Bassein" -> "Plugin/Bassein").
@@ -171,6 +188,10 @@ public:
     static bool isValidSection(const QString& section);
     // True when a key name may be stored (not empty, no '/' or '\').
     static bool isValidKeyName(const QString& key);
+    // True for a key of the run's live state rather than of its settings (a full key,
+    // "Config/Record"): Config\GoodRun, Config\Record, Config\PathFileToOpen and the published
+    // parameter values Channel\Ch<n>Parameter<k>.
+    static bool isLiveKey(const QString& fullKey);
 
 private:
     QString fullKey(const QString& section, const QString& key) const;
@@ -185,17 +206,21 @@ private:
         QString value;
     };
     void apply(const Change& change);  // to the document; remembered when it changed anything
-    // True when setting the key to the text keeps the file within kLargestFile; else the write
-    // is refused and reported.
-    bool fits(const QString& fullKey, const QString& text);
     void reportSizeLimit(const QString& message);
     void applyVolatile();
+    struct FileStamp;
+    struct LockedFile;
     // Writes the pending changes into the file, first taking in what another process wrote.
     void commit();
+    // Writes bytes as the file's content (the file as `current` tells it); false, with the
+    // reason kept, when that failed.
+    bool writeFile(const LockedFile& file, const FileStamp& current, const QByteArray& bytes);
+    // The pending changes do not fit in the file: none is written, the user is told once, and
+    // the changes of live keys go into the file as it stands.
+    void holdBack(const LockedFile& file, const FileStamp& current);
     void armSync();
     void load();  // the first read of the file
 
-    struct FileStamp;
     struct FlushClock;
 
     QString m_path;
@@ -203,7 +228,11 @@ private:
     IniDocument m_doc;
     std::vector<Change> m_pending;
     std::unique_ptr<FileStamp> m_stamp;   // the file as last read or written
+    bool m_heldBack = false;              // the pending changes would not fit in the file
+    std::unique_ptr<IniDocument> m_fileDoc;     // while held back: the file as it stands
+    std::unique_ptr<FileStamp> m_fileDocStamp;  // ... and its version
     bool m_error = false;                 // the last write failed
+    QString m_writeReason;                // why, when the file could be opened
     bool m_memoryOnly = false;            // the file is never written (see m_notRegular)
     QHash<QString, QString> m_volatile;   // full key -> pending text
     std::unique_ptr<FlushClock> m_clock;  // time since the last flush of volatile values

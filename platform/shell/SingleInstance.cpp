@@ -9,12 +9,15 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "settings/FileLocks.h"
 #include "settings/SettingsStore.h"
 
 namespace platform {
@@ -31,6 +34,14 @@ bool sameUser(int fd)
     return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
+// The socket name of the user's running copy for a key.
+QString serverNameOf(const QByteArray& key)
+{
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+    return QStringLiteral("quandrell-%1-%2").arg(::getuid()).arg(hash);
+}
+
 }  // namespace
 
 QString instanceLockPath(const QString& settingsPath)
@@ -40,59 +51,97 @@ QString instanceLockPath(const QString& settingsPath)
 
 QString instanceServerName(const QString& settingsPath)
 {
-    const QByteArray key = SettingsStore::canonicalPath(settingsPath).toUtf8();
-    const QString hash =
-        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
-    return QStringLiteral("quandrell-%1-%2").arg(::getuid()).arg(hash);
+    return serverNameOf(SettingsStore::canonicalPath(settingsPath).toUtf8());
+}
+
+QString instanceFileServerName(const QString& settingsPath)
+{
+    // The time the file was made goes into the name too: an inode number freed by a file that
+    // was replaced may be given to another settings file later.
+    struct statx st {};
+    const QByteArray path = QFile::encodeName(SettingsStore::canonicalPath(settingsPath));
+    if (::statx(AT_FDCWD, path.constData(), 0, STATX_INO | STATX_BTIME, &st) != 0) return {};
+    QByteArray key = "file:" + QByteArray::number(st.stx_dev_major) + ':' +
+                     QByteArray::number(st.stx_dev_minor) + ':' +
+                     QByteArray::number(static_cast<qulonglong>(st.stx_ino));
+    if (st.stx_mask & STATX_BTIME)
+        key += ':' + QByteArray::number(static_cast<qlonglong>(st.stx_btime.tv_sec)) + '.' +
+               QByteArray::number(st.stx_btime.tv_nsec);
+    return serverNameOf(key);
 }
 
 SingleInstance::SingleInstance(const QString& settingsPath)
-    : lockPath_(instanceLockPath(settingsPath)), serverName_(instanceServerName(settingsPath))
+    : settingsFile_(SettingsStore::canonicalPath(settingsPath)),
+      lockPath_(instanceLockPath(settingsPath)),
+      serverName_(instanceServerName(settingsPath)),
+      fileServerName_(instanceFileServerName(settingsPath))
 {
 }
 
 SingleInstance::~SingleInstance()
 {
     if (server_) server_->close();
+    if (fileServer_) fileServer_->close();
     if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+    if (holdsFile_) filelocks::releaseCopyLock(settingsFile_);
 }
 
 bool SingleInstance::acquire()
 {
-    if (lockFd_ >= 0) return true;
+    if (lockFd_ >= 0 || holdsFile_) return true;
     QDir().mkpath(QFileInfo(lockPath_).absolutePath());
     // Not inherited by programs the copy starts: they must not hold the lock after it ends.
     const int fd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) return true;
-    int rc = 0;
-    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return !held;
+    if (fd >= 0) {
+        int rc = 0;
+        do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(fd);
+            if (held) return false;
+        } else {
+            lockFd_ = fd;
+        }
     }
-    lockFd_ = fd;
-    // Who holds it, for a person who looks; nothing reads it.
-    const QByteArray pid = QByteArray::number(static_cast<qlonglong>(::getpid())) + '\n';
-    const bool noted = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0) == pid.size();
-    (void)noted;
+    // The settings file itself: a copy that reaches it by another name (a hard link) holds this.
+    const filelocks::Lock file = filelocks::holdCopyLock(settingsFile_);
+    if (file == filelocks::Lock::Held) {
+        if (lockFd_ >= 0) ::close(std::exchange(lockFd_, -1));
+        return false;
+    }
+    holdsFile_ = file == filelocks::Lock::Taken;
+    if (lockFd_ >= 0) {
+        // Who holds it, for a person who looks; nothing reads it.
+        const QByteArray pid = QByteArray::number(static_cast<qlonglong>(::getpid())) + '\n';
+        const bool noted =
+            ::ftruncate(lockFd_, 0) == 0 &&
+            ::pwrite(lockFd_, pid.constData(), static_cast<size_t>(pid.size()), 0) == pid.size();
+        (void)noted;
+    }
+    return true;
+}
+
+bool SingleInstance::listenOn(QLocalServer*& server, const QString& name)
+{
+    server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (!server->listen(name)) return false;
+    connect(server, &QLocalServer::newConnection, this, [this, server] { readRequests(server); });
     return true;
 }
 
 bool SingleInstance::listen()
 {
     if (server_) return server_->isListening();
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    if (!server_->listen(serverName_)) return false;
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::readRequests);
-    return true;
+    const bool listening = listenOn(server_, serverName_);
+    if (!fileServerName_.isEmpty() && fileServerName_ != serverName_) listenOn(fileServer_, fileServerName_);
+    return listening;
 }
 
-void SingleInstance::readRequests()
+void SingleInstance::readRequests(QLocalServer* server)
 {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!sameUser(static_cast<int>(socket->socketDescriptor()))) {
             socket->abort();
@@ -109,15 +158,21 @@ void SingleInstance::readRequests()
 
 bool SingleInstance::requestRaise(int timeoutMs) const
 {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(kRaise);
-    const bool sent = socket.waitForBytesWritten(timeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
-    return sent;
+    // The name of the file itself first: it also finds a copy that reaches the file by another
+    // name (a hard link).
+    for (const QString& name : {fileServerName_, serverName_}) {
+        if (name.isEmpty()) continue;
+        QLocalSocket socket;
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+        socket.connectToServer(name);
+        if (!socket.waitForConnected(timeoutMs)) continue;
+        socket.write(kRaise);
+        const bool sent = socket.waitForBytesWritten(timeoutMs);
+        socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+        return sent;
+    }
+    return false;
 }
 
 void raiseWindow(QWidget* window)

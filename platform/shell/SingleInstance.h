@@ -1,17 +1,24 @@
 // One running copy of the program per settings file, whatever name reaches that file (a
-// symbolic link to it or to a folder above it) and from whatever session of the machine
-// (another login, a terminal without the desktop's runtime folder).
+// symbolic link to it or to a folder above it, a hard link to it) and from whatever session of
+// the machine (another login, a terminal without the desktop's runtime folder).
 //
-// - Key: the settings file's canonical path (SettingsStore::canonicalPath).
-// - Lock: the file "<settings file>.instance" beside the settings file itself, where every
-//   copy that works on that file finds it, held with flock() while the copy runs. The kernel
-//   releases the lock when the process ends, however it ends (a crash, a kill): a lock is never
-//   stale, and the file stays for the next copy. A copy whose lock file cannot be made at all
-//   (a settings folder without write access) runs as the only one.
+// - Keys: the settings file's canonical path (SettingsStore::canonicalPath), and the file
+//   itself (its device and inode), which every hard link to it shares. A copy writes a
+//   hard-linked file in place, so it stays that one file (SettingsStore.h).
+// - Locks: the file "<settings file>.instance" beside the settings file itself, where every
+//   copy that works on that file by that name finds it, held with flock() while the copy runs;
+//   and the copy byte of the settings file itself (FileLocks.h), which a copy reaching the file
+//   by another name finds. The kernel releases both when the process ends, however it ends (a
+//   crash, a kill): a lock is never stale, and the file stays for the next copy. A copy whose
+//   lock file cannot be made at all (a settings folder without write access) runs as the only
+//   one.
 // - Raise requests: a local socket of the abstract namespace (no file; the kernel drops the
 //   name with the process), named from the user and the canonical path, so that every session
-//   of the user finds it. Requests of other users are not heard. Nothing else passes over the
-//   socket: the file hand-over goes through the settings store, which writes that same file.
+//   of the user finds it, and a second one named from the user and the settings file itself
+//   (device, inode, the time it was made) as it is when the copy starts, which a copy reaching
+//   the file by another name finds. Requests of other users are not heard. Nothing else passes
+//   over the sockets: the file hand-over goes through the settings store, which writes that
+//   same file.
 #pragma once
 
 #include <QObject>
@@ -26,6 +33,9 @@ namespace platform {
 QString instanceLockPath(const QString& settingsPath);
 // The name of the running copy's socket for that settings file.
 QString instanceServerName(const QString& settingsPath);
+// The name of its socket for the file itself (device, inode and the time it was made); empty
+// when there is no file.
+QString instanceFileServerName(const QString& settingsPath);
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -49,18 +59,25 @@ public:
 
     QString lockPath() const { return lockPath_; }
     QString serverName() const { return serverName_; }
+    QString fileServerName() const { return fileServerName_; }
 
 signals:
     // A second copy asked the running one to come to the front.
     void raiseRequested();
 
 private:
-    void readRequests();
+    void readRequests(QLocalServer* server);
 
+    bool listenOn(QLocalServer*& server, const QString& name);
+
+    QString settingsFile_;  // canonical path
     QString lockPath_;
     QString serverName_;
+    QString fileServerName_;
     int lockFd_ = -1;
+    bool holdsFile_ = false;  // the copy byte of the settings file
     QLocalServer* server_ = nullptr;
+    QLocalServer* fileServer_ = nullptr;
 };
 
 // Brings a window to the front as far as the window manager allows: a minimised window is

@@ -100,20 +100,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             default: text = QString(text.size() % 3 == 0 ? QStringLiteral("\t lead") : QString()); break;
             }
-            const QString before = store.readText(section, key);
-            if (!store.writeText(section, key, text)) {
-                // Only a text that would take the file past its size limit is refused: the key
-                // keeps its text.
-                check(text.size() > before.size(), "a write that does not grow the file was refused");
-                check(store.readText(section, key) == before, "a refused write changed the key");
-                text = before;
-                continue;
-            }
+            check(store.writeText(section, key, text), "a write of a key that was read was refused");
             check(store.readText(section, key) == text, "a text written does not read back");
         }
         store.writeText(QStringLiteral("Config"), QStringLiteral("FuzzNew"), QStringLiteral("83,3"));
         read[QStringLiteral("Config/FuzzNew")] = QStringLiteral("83,3");
         store.sync();
+        // Changes that would take the file past its size limit are not written at all.
+        if (store.heldBack()) {
+            check(fileBytes(path) == input, "a file held back was changed");
+            return 0;
+        }
         // A file the store will not save is left exactly as it was; but every file it read is
         // one it can save.
         if (!store.writeFailure().isEmpty()) {

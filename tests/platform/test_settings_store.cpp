@@ -16,15 +16,19 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <csignal>
+#include <thread>
 #include <map>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "QtPrinters.h"
 #include "TestSupport.h"
+#include "settings/FileLocks.h"
 #include "settings/KeyFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
@@ -887,78 +891,267 @@ TEST(SettingsStore, AFarTooLargeFileReachedThroughALinkIsSetAsideBesideItself)
     EXPECT_EQ(QSettings(f.file, QSettings::IniFormat).value("Config/GoodRun").toString(), QStringLiteral("0"));
 }
 
+namespace {
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A settings file and a hard link to it in another folder.
+struct HardLinked {
+    HardLinked()
+    {
+        QDir(dir).mkpath(QStringLiteral("real"));
+        QDir(dir).mkpath(QStringLiteral("other"));
+        writeFile(file, "[Config]\nAgregat=4\n; written by hand\nStation = Saratov\n");
+        EXPECT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+    }
+    QString dir = QString::fromStdString(testsupport::makeTempDir());
+    QString file = dir + QStringLiteral("/real/Quandrell.ini");
+    QString link = dir + QStringLiteral("/other/q.ini");
+};
+}  // namespace
+
+// A file with two names (a hard link) stays one file: what a store writes through one name is
+// read through the other, the other lines stay as written, and every write keeps the one inode,
+// also a write that leaves the length as it was.
+TEST(SettingsStore, AHardLinkedFileStaysOneFileUnderBothNames)
+{
+    const HardLinked f;
+    const ino_t inode = inodeOf(f.file);
+    SettingsStore viaLink(f.link);
+    SettingsStore viaFile(f.file);
+    viaLink.writeText(sk::Config, QStringLiteral("Mode"), QStringLiteral("Холостой ход"));
+    viaLink.sync();
+    viaFile.sync();
+    EXPECT_EQ(viaFile.readText(sk::Config, QStringLiteral("Mode")), QStringLiteral("Холостой ход"));
+    viaFile.writeText(sk::Config, QStringLiteral("Agregat"), QStringLiteral("5"));  // the same length
+    viaFile.sync();
+    viaLink.sync();
+    EXPECT_EQ(viaLink.readText(sk::Config, QStringLiteral("Agregat")), QStringLiteral("5"));
+    viaLink.deleteKey(sk::Config, QStringLiteral("Mode"));
+    EXPECT_EQ(fileText(f.file), "[Config]\nAgregat=5\n; written by hand\nStation = Saratov\n");
+    EXPECT_EQ(inodeOf(f.file), inode);
+    EXPECT_EQ(inodeOf(f.link), inode);
+    // Lock and temporary files lie beside each name, none is left.
+    EXPECT_EQ(QDir(f.dir + QStringLiteral("/other")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"q.ini"});
+}
+
+// A write the file system refuses (here a file size limit below the new length, as `ulimit -f`
+// sets it) leaves the file as it was under every name, is told once with its reason, and the
+// run goes on with its values; once the limit is lifted the next write saves them.
+TEST(SettingsStore, AWriteThatFailsLeavesTheFileWholeAndIsToldOnce)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "hard-linked" : "one name");
+        const HardLinked f;
+        if (!linked) QFile::remove(f.link);
+        const QByteArray before = fileText(f.file);
+        QStringList reports;
+        SettingsStore s(f.file);
+        s.setWriteFailureReporter([&reports](const QString& why) { reports << why; });
+        {
+            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit saved{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+            rlimit limit = saved;
+            limit.rlim_cur = static_cast<rlim_t>(before.size() + 100);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            s.writeText(sk::Remark, QStringLiteral("Remark0"), QString(3000, u'r'));
+            s.sync();
+            s.writeText(sk::Remark, QStringLiteral("Remark1"), QString(3000, u'q'));
+            s.sync();
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previous);
+        }
+        EXPECT_EQ(fileText(f.file), before);
+        if (linked) EXPECT_EQ(fileText(f.link), before);
+        EXPECT_TRUE(s.hasError());
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].contains(QStringLiteral("файл слишком велик"))) << reports[0].toStdString();
+        EXPECT_EQ(s.readText(sk::Remark, QStringLiteral("Remark1")), QString(3000, u'q'));
+        s.sync();
+        EXPECT_FALSE(s.hasError());
+        EXPECT_EQ(SettingsStore(linked ? f.link : f.file).readText(sk::Remark, QStringLiteral("Remark0")),
+                  QString(3000, u'r'));
+        EXPECT_EQ(reports.size(), 1);
+    }
+}
+
+// A store never reads a file that another copy is rewriting in place through another name: it
+// waits for the rewrite to end and reads the new file whole.
+TEST(SettingsStore, AFileBeingRewrittenInPlaceIsReadWhenTheRewriteEnds)
+{
+    const HardLinked f;
+    const int fd = ::open(QFile::encodeName(f.file).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = platform::filelocks::kContentByte;
+    lock.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    ASSERT_EQ(::ftruncate(fd, 0), 0);  // half-way through the rewrite
+    auto rewrite = std::async(std::launch::async, [fd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const QByteArray text = "[Config]\nAgregat=7\n";
+        const bool written = ::pwrite(fd, text.constData(), text.size(), 0) == text.size();
+        ::close(fd);
+        return written;
+    });
+    const SettingsStore s(f.link);
+    ASSERT_TRUE(rewrite.get());
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Agregat")), QStringLiteral("7"));
+}
+
 // ---- The size limit on writes ----------------------------------------------------------------
 
-// Writes of every kind that would take the file past the limit are refused: the key keeps its
-// text in the store and in the file, the file is not written, and the user hears of it once.
-// Writes that fit go on being stored.
-TEST(SettingsStore, AWriteNeverTakesTheFilePastTheLimit)
-{
-    const QString path = tempIni();
-    QStringList reports;
-    SettingsStore s(path);
-    s.setFlushInterval(0);
-    s.setSizeLimitReporter([&reports](const QString& why) { reports << why; });
-    // Fill the file with large values until a write is refused.
-    const QString block(512 * 1024, u'w');
-    int stored = 0;
-    while (s.writeText(QStringLiteral("Remark"), QStringLiteral("Big%1").arg(stored), block)) ASSERT_LT(++stored, 100);
-    EXPECT_EQ(stored, 7);  // 8 blocks of 512 KiB do not fit in 4 MiB with their keys
-    s.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("ГЭС"));
-    s.sync();
-    ASSERT_LE(QFileInfo(path).size(), SettingsStore::kLargestFile);
-    const QByteArray full = fileText(path);
-    const qint64 room = SettingsStore::kLargestFile - full.size();
-    ASSERT_GT(room, 1000);
+namespace {
 
+// A settings file `room` bytes short of the limit: a few keys of the program, then a section
+// with a key and a long comment.
+QByteArray nearlyFullFile(qint64 room)
+{
+    QByteArray text = "[Config]\nGoodRun=1\nStation=Saratov\nAgregat=2\n\n[Junk]\nNote=filler\n";
+    text += ';' + QByteArray(SettingsStore::kLargestFile - room - text.size() - 2, 'c') + '\n';
+    return text;
+}
+
+bool toldNotSaved(const QString& message, const QString& file)
+{
+    return message.startsWith(QStringLiteral("Настройки этого сеанса не сохранены")) &&
+           message.contains(file) && message.contains(QStringLiteral("(Настройка → Конфигурации)")) &&
+           message.contains(QStringLiteral("«Сброс»"));
+}
+
+}  // namespace
+
+// Changes that would take the file past the limit are not written, not key by key but as a
+// whole: the file stays as it was before them, also when later changes of the session would
+// fit on their own, and up to the end of the session. The session's values are read back for
+// the run, and the user is told once that the session's settings are not saved.
+TEST(SettingsStore, ChangesThatWouldPassTheLimitAreHeldBackWhole)
+{
     struct Case {
         const char* name;
-        std::function<bool()> write;
+        std::function<void(SettingsStore&)> write;
+        QString section, key, value;  // one key of the changes, read back for the run
     };
-    const QString tooMuch(static_cast<qsizetype>(room + 100), u'x');
-    const Case refused[] = {
-        {"a new key", [&] { return s.writeText(sk::Config, QStringLiteral("Mode"), tooMuch); }},
-        {"a key that grows", [&] { return s.writeText(sk::Config, QStringLiteral("Station"), tooMuch); }},
-        {"a key in a new section", [&] { return s.writeText(QStringLiteral("Lineka"), QStringLiteral("X"), tooMuch); }},
-        {"a volatile key", [&] { return s.writeVolatile(sk::Channel, sk::chParameter(1, 1), tooMuch); }},
+    const QString grown(1000, u'x');
+    const Case cases[] = {
+        {"the whole configuration saved",
+         [](SettingsStore& s) {
+             for (int n = 1; n <= 32; ++n) {
+                 s.writeText(sk::Channel, sk::indexed(QStringLiteral("Type"), n), QStringLiteral("3"));
+                 s.writeText(sk::Channel, sk::indexed(QStringLiteral("Place"), n),
+                             QStringLiteral("Турбинный подшипник"));
+                 s.writeDouble(sk::Channel, sk::indexed(QStringLiteral("Ku"), n), 10.5);
+             }
+         },
+         sk::Channel, QStringLiteral("Place32"), QStringLiteral("Турбинный подшипник")},
+        {"a key that grows",
+         [&](SettingsStore& s) { s.writeText(sk::Config, QStringLiteral("Station"), grown); }, sk::Config,
+         QStringLiteral("Station"), grown},
+        {"a key in a new section",
+         [&](SettingsStore& s) { s.writeText(sk::Lineka, QStringLiteral("Scale"), grown); }, sk::Lineka,
+         QStringLiteral("Scale"), grown},
+        {"cached values that fit one by one",
+         [&](SettingsStore& s) {
+             s.setFlushInterval(3600 * 1000);
+             s.writeVolatile(sk::Spectr, QStringLiteral("A"), grown.left(150));
+             s.writeVolatile(sk::Spectr, QStringLiteral("B"), grown.left(150));
+         },
+         sk::Spectr, QStringLiteral("B"), grown.left(150)},
     };
-    for (const Case& c : refused) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(c.write());
-        s.sync();
-        EXPECT_EQ(fileText(path), full);
+        const QString path = tempIni();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeFile(path, nearlyFullFile(300));
+        QStringList reports;
+        {
+            SettingsStore s(path);
+            s.setSizeLimitReporter([&reports](const QString& why) { reports << why; });
+            // What fits is written as ever.
+            s.writeText(sk::Config, QStringLiteral("Agregat"), QStringLiteral("3"));
+            s.sync();
+            const QByteArray before = fileText(path);
+            ASSERT_TRUE(before.contains("\nAgregat=3\n"));
+
+            c.write(s);
+            s.sync();
+            EXPECT_EQ(fileText(path), before);
+            EXPECT_TRUE(s.heldBack());
+            EXPECT_EQ(s.readText(c.section, c.key), c.value);
+            EXPECT_TRUE(s.writeFailure().isEmpty());
+            // A later change that would fit alone is not written either: the file never holds
+            // half a session.
+            EXPECT_TRUE(s.writeText(sk::Config, QStringLiteral("Agregat"), QStringLiteral("4")));
+            s.sync();
+            EXPECT_EQ(fileText(path), before);
+            EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Agregat")), QStringLiteral("4"));
+        }
+        EXPECT_EQ(fileText(path).size(), SettingsStore::kLargestFile - 300);
+        EXPECT_EQ(SettingsStore(path).readText(sk::Config, QStringLiteral("Agregat")), QStringLiteral("3"));
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(toldNotSaved(reports[0], path)) << reports[0].toStdString();
     }
-    // A batch of volatile keys: the one that does not fit is left out, the others are stored.
-    const std::pair<QString, QString> batch[] = {{sk::chParameter(2, 1), QStringLiteral("1")},
-                                                 {sk::chParameter(2, 2), tooMuch}};
-    EXPECT_FALSE(s.writeVolatile(sk::Channel, batch));
-    s.sync();
-    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station")), QStringLiteral("ГЭС"));
-    EXPECT_FALSE(s.contains(sk::Config, QStringLiteral("Mode")));
-    EXPECT_FALSE(s.contains(sk::Channel, sk::chParameter(1, 1)));
-    EXPECT_EQ(s.readText(sk::Channel, sk::chParameter(2, 1)), QStringLiteral("1"));  // the batch's small key
-    EXPECT_FALSE(s.contains(sk::Channel, sk::chParameter(2, 2)));
-    // Two volatile values that fit one by one but not together: one is refused at the flush.
-    const QString twice(static_cast<qsizetype>(room / 2 + 10), u'y');
-    s.setFlushInterval(3600 * 1000);
-    EXPECT_TRUE(s.writeVolatile(sk::Channel, sk::chParameter(3, 1), twice));
-    EXPECT_TRUE(s.writeVolatile(sk::Channel, sk::chParameter(3, 2), twice));
-    s.sync();
-    EXPECT_LE(QFileInfo(path).size(), SettingsStore::kLargestFile);
-    EXPECT_NE(s.contains(sk::Channel, sk::chParameter(3, 1)), s.contains(sk::Channel, sk::chParameter(3, 2)));
+}
 
-    // Told once, naming the first key refused and the file.
+// While the session is held back, the keys of the run's live state still reach the file, on
+// their own: the clean-exit marker, and the hand-over of a second copy in both directions (the
+// path it leaves is read, the path cleared, and a later path is not undone by the session's
+// held changes). Once the whole fits again (here the filler section deleted), everything the
+// session changed is written at once.
+TEST(SettingsStore, WhileHeldBackTheLiveKeysReachTheFileAndTheWholeFollowsOnceItFits)
+{
+    const QString path = tempIni();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray full = nearlyFullFile(300);
+    writeFile(path, full);
+    QStringList reports;
+    SettingsStore s(path);
+    s.setSizeLimitReporter([&reports](const QString& why) { reports << why; });
+    const QString grown(1000, u'x');
+    s.writeText(sk::Config, QStringLiteral("Station"), grown);
+    s.sync();
+    ASSERT_TRUE(s.heldBack());
+    ASSERT_EQ(fileText(path), full);
+
+    s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+    s.sync();
+    QByteArray expected = full;
+    expected.replace("GoodRun=1", "GoodRun=0");
+    EXPECT_EQ(fileText(path), expected);
+
+    auto handOver = [&](const QString& file) {
+        SettingsStore second(path);
+        second.writeText(sk::Config, sk::PathFileToOpen, file);
+    };
+    handOver(QStringLiteral("/data/a.qdl"));
+    s.sync();
+    EXPECT_EQ(s.readText(sk::Config, sk::PathFileToOpen), QStringLiteral("/data/a.qdl"));
+    s.writeText(sk::Config, sk::PathFileToOpen, QString());
+    s.sync();
+    EXPECT_EQ(SettingsStore(path).readText(sk::Config, sk::PathFileToOpen, QStringLiteral("-")), QString());
+    handOver(QStringLiteral("/data/b.qdl"));
+    s.sync();
+    EXPECT_EQ(s.readText(sk::Config, sk::PathFileToOpen), QStringLiteral("/data/b.qdl"));
+    EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station")), grown);
+    EXPECT_EQ(SettingsStore(path).readText(sk::Config, QStringLiteral("Station")), QStringLiteral("Saratov"));
+    EXPECT_TRUE(s.heldBack());
+
+    s.deleteSection(QStringLiteral("Junk"));
+    EXPECT_FALSE(s.heldBack());
+    const SettingsStore after(path);
+    EXPECT_EQ(after.readText(sk::Config, QStringLiteral("Station")), grown);
+    EXPECT_EQ(after.readText(sk::Config, sk::GoodRun), QStringLiteral("0"));
+    EXPECT_EQ(after.readText(sk::Config, sk::PathFileToOpen), QStringLiteral("/data/b.qdl"));
+    EXPECT_TRUE(after.keys(QStringLiteral("Junk")).isEmpty());
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].contains(QStringLiteral("Remark\\Big7"))) << reports[0].toStdString();
-    EXPECT_TRUE(reports[0].contains(s.filePath())) << reports[0].toStdString();
-    EXPECT_TRUE(s.writeFailure().isEmpty());
-
-    // Writes that fit are stored, and a key that shrinks always is.
-    EXPECT_TRUE(s.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("Тальская ГЭС")));
-    EXPECT_TRUE(s.writeText(QStringLiteral("Remark"), QStringLiteral("Big0"), QStringLiteral("small")));
-    s.sync();
-    EXPECT_EQ(SettingsStore(path).readText(QStringLiteral("Remark"), QStringLiteral("Big0")), QStringLiteral("small"));
-    EXPECT_EQ(reports.size(), 1);
+    EXPECT_TRUE(toldNotSaved(reports[0], path)) << reports[0].toStdString();
 }
 
 // A named configuration that would take the file past the limit together with the keys kept

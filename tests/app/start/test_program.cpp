@@ -23,6 +23,7 @@
 #include "TestSupport.h"
 #include "frmMain.h"
 #include "mainwin/EndRequests.h"
+#include "model/ConfigStore.h"
 #include "model/frmCountdown.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
@@ -57,6 +58,36 @@ std::unique_ptr<modMain::GlobalState> startProgram(platform::SettingsStore& stor
     modMain::StartProgram(*g, store);
     return g;
 }
+
+// Starts the program on the settings file, with its clean-exit check, and closes it; the state
+// the load gave.
+std::unique_ptr<modMain::GlobalState> startAndClose(const QString& ini)
+{
+    platform::SettingsStore store(ini);
+    auto g = std::make_unique<modMain::GlobalState>();
+    modMain::StartProgram(*g, store);
+    frmMain window(*g, store);
+    window.show();
+    window.Form_Load();
+    window.close();
+    return g;
+}
+
+// Answers every configuration countdown of the clean-exit check with "OK", counting them.
+struct CountdownWatch {
+    CountdownWatch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* w = qobject_cast<modMain::frmWaitLoadConfig*>(QApplication::activeModalWidget())) {
+                ++countdowns;
+                w->cmdOk->click();
+            }
+        });
+        timer.start(20);
+    }
+    int countdowns = 0;
+    QTimer timer;
+};
 
 }  // namespace
 
@@ -311,28 +342,11 @@ TEST(ProgramStart, ASettingsFileSetAsideBringsNoCountdown)
     }
     platform::RecordingMessageSink boxes;
     platform::setMessageSink(&boxes);
-    int countdowns = 0;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* w = qobject_cast<modMain::frmWaitLoadConfig*>(QApplication::activeModalWidget())) {
-            ++countdowns;
-            w->cmdOk->click();
-        }
-    });
-    watch.start(20);
-    {
-        platform::SettingsStore store(ini);
-        auto g = std::make_unique<modMain::GlobalState>();
-        modMain::StartProgram(*g, store);
-        frmMain window(*g, store);
-        window.show();
-        window.Form_Load();
-        EXPECT_EQ(g->Polus, 72);
-        window.close();
-    }
-    watch.stop();
+    CountdownWatch watch;
+    EXPECT_EQ(startAndClose(ini)->Polus, 72);
+    watch.timer.stop();
     platform::setMessageSink(nullptr);
-    EXPECT_EQ(countdowns, 0);
+    EXPECT_EQ(watch.countdowns, 0);
     QStringList told;
     for (const auto& box : boxes.shown)
         if (box.text.contains(QStringLiteral("слишком велик"))) told << box.text;
@@ -342,4 +356,72 @@ TEST(ProgramStart, ASettingsFileSetAsideBringsNoCountdown)
     EXPECT_TRUE(told[0].contains(QStringLiteral("загрузив сохранённую конфигурацию (Настройка → Конфигурации)")))
         << told[0].toStdString();
     EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Config/GoodRun").toString(), QStringLiteral("1"));
+}
+
+// A session whose settings would take the file past its 4 MiB limit writes none of them: from
+// the write that would pass it (here the set-up's save) to the end, the file stays as it was
+// before that write, only its clean-exit marker back at 1, and when not even the start's own
+// keys fit it is byte for byte what it was before the program started. The user is told once
+// that this session's settings were not saved and what to do; the next start shows no
+// countdown and runs on the settings of the file.
+TEST(ProgramStart, ASessionWhoseSettingsWouldPassTheLimitWritesNoneAndSaysSoOnce)
+{
+    struct Case {
+        const char* name;
+        qint64 room;  // bytes short of the limit
+        bool startFits;
+    };
+    for (const Case c : {Case{"the start's own keys fit", 2000, true}, Case{"nothing fits", 40, false}}) {
+        SCOPED_TRACE(c.name);
+        const ProgramFolder folder;
+        const QString ini = folder.dir + QStringLiteral("/q.ini");
+        QByteArray text = "[Config]\nGoodRun=1\nPolus=12\nStation=Saratov\n\n[Junk]\nNote=kept by hand\n";
+        text +=
+            ';' + QByteArray(platform::SettingsStore::kLargestFile - c.room - text.size() - 2, 'c') + '\n';
+        {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(text), text.size());
+        }
+        platform::RecordingMessageSink boxes;
+        platform::setMessageSink(&boxes);
+        CountdownWatch watch;
+        QByteArray started;
+        {
+            platform::SettingsStore store(ini);
+            auto g = startProgram(store);
+            frmMain window(*g, store);
+            window.show();
+            window.Form_Load();
+            EXPECT_EQ(g->Polus, 12);
+            started = readAll(ini);
+            EXPECT_TRUE(started.contains("\nGoodRun=0\n"));
+            // The user's changes, applied as the set-up dialogs apply them.
+            g->StationName = QStringLiteral("Тальская ГЭС");
+            g->Polus = 48;
+            modMain::SaveConfigReg(*g, store);
+            EXPECT_EQ(store.readText(QStringLiteral("Config"), QStringLiteral("Station")),
+                      QStringLiteral("Тальская ГЭС"));
+            window.close();
+        }
+        QByteArray expected = started;
+        expected.replace("\nGoodRun=0\n", "\nGoodRun=1\n");
+        EXPECT_EQ(readAll(ini), expected);
+        if (!c.startFits) EXPECT_EQ(readAll(ini), text);
+        QStringList told;
+        for (const auto& box : boxes.shown)
+            if (box.text.contains(QStringLiteral("Настройк")) && box.text.contains(QStringLiteral("МБ")))
+                told << box.text;
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("Настройки этого сеанса не сохранены")))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("Настройка → Конфигурации"))) << told[0].toStdString();
+
+        const auto next = startAndClose(ini);
+        EXPECT_EQ(next->Polus, 12);
+        EXPECT_EQ(next->StationName, QStringLiteral("Saratov"));
+        watch.timer.stop();
+        platform::setMessageSink(nullptr);
+        EXPECT_EQ(watch.countdowns, 0);
+    }
 }

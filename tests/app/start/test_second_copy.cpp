@@ -18,6 +18,7 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ProgramUnderTest.h"
@@ -153,8 +154,22 @@ struct ProgramSandbox {
         return path;
     }
 
+    // A hard link `name` in the sandbox to the file target.
+    QString hardLink(const QString& target, const QString& name) const
+    {
+        const QString path = dir + u'/' + name;
+        EXPECT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        return path;
+    }
+
     QString dir;
 };
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 // The store's content: section/key -> text, as an INI reader sees it.
 std::map<QString, QString> iniContent(const QString& path)
@@ -284,6 +299,8 @@ TEST(SecondCopy, FindsTheRunningCopyThroughEveryPathToItsSettings)
     QSettings(box.ini(), QSettings::IniFormat).setValue("Config/GoodRun", "0");
     const QString linkedFile = box.link(box.ini(), QStringLiteral("linked.ini"));
     const QString linkedFolder = box.link(box.dir, QStringLiteral("folder")) + QStringLiteral("/q.ini");
+    ASSERT_TRUE(QDir().mkpath(box.dir + QStringLiteral("/elsewhere")));
+    const QString hardLinked = box.hardLink(box.ini(), QStringLiteral("elsewhere/hard.ini"));
     const QString otherRuntime = box.dir + QStringLiteral("/other-runtime");
     ASSERT_TRUE(QDir().mkpath(otherRuntime));
     platform::SingleInstance running(box.ini());
@@ -304,22 +321,48 @@ TEST(SecondCopy, FindsTheRunningCopyThroughEveryPathToItsSettings)
         {"a relative path", QStringLiteral("folder/q.ini"), QString(), box.dir},
         {"another session's runtime folder", box.ini(), otherRuntime, QString()},
         {"a session without a runtime folder", linkedFile, QStringLiteral("-"), QString()},
+        {"a hard link to the file", hardLinked, QString(), QString()},
+        {"a hard link from another session", hardLinked, otherRuntime, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            QSettings s(box.ini(), QSettings::IniFormat);
-            s.remove(QStringLiteral("Config/PathFileToOpen"));
-        }
+        // Through the store, which keeps the file one file under both its names.
+        platform::SettingsStore(box.ini()).deleteKey(QStringLiteral("Config"),
+                                                     QStringLiteral("PathFileToOpen"));
         const int before = raises;
         EXPECT_EQ(box.runSecondCopy({box.record()}, box.environment(c.settings, c.runtime), nullptr, c.workingDir), 0);
         QTRY_COMPARE_WITH_TIMEOUT(raises, before + 1, 10000);
         EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/PathFileToOpen").toString(), box.record());
         EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/GoodRun").toString(), "0");
         EXPECT_TRUE(QFileInfo(linkedFile).isSymLink());
+        EXPECT_EQ(inodeOf(hardLinked), inodeOf(box.ini()));
     }
     EXPECT_FALSE(QFile::exists(box.dir + QStringLiteral("/Quandrell.log")));
     EXPECT_FALSE(QFile::exists(box.dir + QStringLiteral("/boxes.txt")));
+}
+
+// The running copy's hold on its settings file follows the file when the store writes it anew
+// (a new file renamed into place, or the first file made): a hard link made to it afterwards
+// still reaches a file held by the running copy.
+TEST(SecondCopy, TheRunningCopysHoldFollowsTheSettingsFileItWrites)
+{
+    for (const bool fileAtStart : {false, true}) {
+        SCOPED_TRACE(fileAtStart ? "a settings file at the start" : "no settings file yet");
+        const ProgramSandbox box;
+        if (fileAtStart) QSettings(box.ini(), QSettings::IniFormat).setValue("Config/GoodRun", "1");
+        platform::SingleInstance running(box.ini());
+        ASSERT_TRUE(running.acquire());
+        const ino_t before = inodeOf(box.ini());
+        {
+            platform::SettingsStore store(box.ini());
+            store.writeText(QStringLiteral("Config"), QStringLiteral("GoodRun"), QStringLiteral("0"));
+            store.sync();
+        }
+        ASSERT_NE(inodeOf(box.ini()), before);  // a new file took the old one's place
+        const QString hard = box.hardLink(box.ini(), QStringLiteral("hard.ini"));
+        platform::SingleInstance second(hard);
+        EXPECT_FALSE(second.acquire());
+    }
 }
 
 // A lock whose owner has ended is cleared: the next copy runs as the first one.
@@ -365,32 +408,41 @@ TEST(SecondCopy, TheRunningProgramOpensTheHandedOverFile)
     box.endFirstCopy(first);
 }
 
-// Two real copies on one settings file, the second reaching it through a link to the file and
-// from another session: the second hands its file over and ends at once; the first opens it,
-// shows no countdown and keeps the settings it runs with.
+// Two real copies on one settings file, the second reaching it by another name (a symbolic link
+// to the file, or a hard link in another folder) and from another session: the second hands its
+// file over and ends at once; the first opens it, shows no countdown and keeps the settings it
+// runs with, and the file keeps its names.
 TEST(SecondCopy, ASecondCopyThroughALinkedSettingsPathHandsOverAndEnds)
 {
-    const ProgramSandbox box;
-    {
-        QSettings ini(box.ini(), QSettings::IniFormat);
-        ini.setValue("Config/GoodRun", "1");
-        ini.setValue("Config/Agregat", "3");
-    }
-    const QString linked = box.link(box.ini(), QStringLiteral("linked.ini"));
-    const QString otherRuntime = box.dir + QStringLiteral("/other-runtime");
-    ASSERT_TRUE(QDir().mkpath(otherRuntime));
-    QProcess first;
-    ASSERT_TRUE(box.startFirstCopy(first)) << first.readAllStandardError().constData();
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+        const ProgramSandbox box;
+        {
+            QSettings ini(box.ini(), QSettings::IniFormat);
+            ini.setValue("Config/GoodRun", "1");
+            ini.setValue("Config/Agregat", "3");
+        }
+        ASSERT_TRUE(QDir().mkpath(box.dir + QStringLiteral("/elsewhere")));
+        const QString linked = hard ? box.hardLink(box.ini(), QStringLiteral("elsewhere/hard.ini"))
+                                    : box.link(box.ini(), QStringLiteral("linked.ini"));
+        const QString otherRuntime = box.dir + QStringLiteral("/other-runtime");
+        ASSERT_TRUE(QDir().mkpath(otherRuntime));
+        QProcess first;
+        ASSERT_TRUE(box.startFirstCopy(first)) << first.readAllStandardError().constData();
 
-    QElapsedTimer handOver;
-    handOver.start();
-    EXPECT_EQ(box.runSecondCopy({box.record()}, box.environment(linked, otherRuntime)), 0);
-    EXPECT_LT(handOver.elapsed(), 30000);
-    EXPECT_TRUE(box.logHolds(box.openEntry(), 1)) << box.log().constData();
-    EXPECT_EQ(first.state(), QProcess::Running);
-    box.endFirstCopy(first);
-    // One program ran, with the unit it started with, and ended cleanly.
-    EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/Agregat").toString(), "3");
-    EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/GoodRun").toString(), "1");
-    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+        QElapsedTimer handOver;
+        handOver.start();
+        EXPECT_EQ(box.runSecondCopy({box.record()}, box.environment(linked, otherRuntime)), 0);
+        EXPECT_LT(handOver.elapsed(), 30000);
+        EXPECT_TRUE(box.logHolds(box.openEntry(), 1)) << box.log().constData();
+        EXPECT_EQ(first.state(), QProcess::Running);
+        box.endFirstCopy(first);
+        // One program ran, with the unit it started with, and ended cleanly.
+        EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/Agregat").toString(), "3");
+        EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/GoodRun").toString(), "1");
+        if (hard)
+            EXPECT_EQ(inodeOf(linked), inodeOf(box.ini()));
+        else
+            EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    }
 }

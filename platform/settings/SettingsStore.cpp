@@ -908,7 +908,8 @@ bool SettingsStore::isLiveKey(const QString& fullKey)
 {
     static const QRegularExpression parameter(QStringLiteral("^Channel/Ch\\d+Parameter\\d+$"));
     return fullKey == u"Config/Record" || fullKey == u"Config/GoodRun" ||
-           fullKey == u"Config/PathFileToOpen" || parameter.match(fullKey).hasMatch();
+           fullKey == u"Config/PathFileToOpen" || fullKey == u"Config/KeptRecords" ||
+           parameter.match(fullKey).hasMatch();
 }
 
 void SettingsStore::setSizeLimitReporter(std::function<void(const QString&)> reporter)

@@ -39,8 +39,8 @@
 //   hears of the size limit once a run, whichever side met it first. When the whole fits again
 //   (a reset, a smaller configuration loaded, keys deleted), it is written at once.
 //   Keys of the run's live state (isLiveKey: the clean-exit marker, the measuring flag, the file
-//   hand-over, the published parameter values) are no settings of the session: while the
-//   session is held back, their changes go into the file as it stands, on their own, so that a
+//   hand-over, the note of kept records, the published parameter values) are no settings of the
+//   session: while the session is held back, their changes go into the file as it stands, on their own, so that a
 //   clean end still leaves its marker and a second copy's hand-over still works.
 // - Volatile keys (the live parameter values and the measuring flag, written many times a
 //   second) go through writeVolatile: they are cached and reach the file at most every
@@ -189,8 +189,9 @@ public:
     // True when a key name may be stored (not empty, no '/' or '\').
     static bool isValidKeyName(const QString& key);
     // True for a key of the run's live state rather than of its settings (a full key,
-    // "Config/Record"): Config\GoodRun, Config\Record, Config\PathFileToOpen and the published
-    // parameter values Channel\Ch<n>Parameter<k>.
+    // "Config/Record"): Config\GoodRun, Config\Record, Config\PathFileToOpen, the note of the
+    // records kept at an end by the system Config\KeptRecords and the published parameter values
+    // Channel\Ch<n>Parameter<k>.
     static bool isLiveKey(const QString& fullKey);
 
 private:

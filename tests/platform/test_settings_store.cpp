@@ -1125,6 +1125,13 @@ TEST(SettingsStore, WhileHeldBackTheLiveKeysReachTheFileAndTheWholeFollowsOnceIt
     QByteArray expected = full;
     expected.replace("GoodRun=1", "GoodRun=0");
     EXPECT_EQ(fileText(path), expected);
+    // The note of a record kept at an end by the system reaches the file too.
+    s.writeText(sk::Config, QStringLiteral("KeptRecords"), QStringLiteral("[]"));
+    s.sync();
+    EXPECT_EQ(SettingsStore(path).readText(sk::Config, QStringLiteral("KeptRecords")), QStringLiteral("[]"));
+    s.deleteKey(sk::Config, QStringLiteral("KeptRecords"));
+    s.sync();
+    EXPECT_EQ(fileText(path), expected);
 
     auto handOver = [&](const QString& file) {
         SettingsStore second(path);

@@ -33,7 +33,9 @@ SpectrForm SpectrForm::Of(const RotorShape& shape, int32_t f)
 
 QString HarmonicText(double amplitude, double phase)
 {
-    const double degrees = std::isfinite(phase) ? std::floor(phase) : 0.0;
+    // The nearest whole degree (halves to even); 360° is 0°.
+    double degrees = std::isfinite(phase) ? vb::roundHalfEven(phase) : 0.0;
+    if (degrees >= 360) degrees -= 360;
     return vb::format(amplitude, QStringLiteral("Standard")) + QLatin1Char('/') +
            vb::intText(static_cast<long long>(degrees)) + QChar(0x00B0);
 }

@@ -29,8 +29,8 @@ struct SpectrOptions {
     int32_t colorGrid = 0; // ColorGrid
 };
 
-// The text above a bar: the amplitude with two decimals, "/", the phase in whole degrees
-// (rounded down) and "°": 2.5 and 123.7 give "2,50/123°".
+// The text above a bar: the amplitude with two decimals, "/", the phase rounded to whole
+// degrees (halves to even, 360° read as 0°) and "°": 2.5 and 123.7 give "2,50/124°".
 QString HarmonicText(double amplitude, double phase);
 
 // Where things lie on a W x H picture whose margin (the width of "123456") is m.

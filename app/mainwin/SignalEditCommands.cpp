@@ -10,6 +10,7 @@
 #include "Names.h"
 #include "mainwin/Launchers.h"
 #include "mainwin/ValueCopy.h"
+#include "model/AnalysisLibrary.h"
 #include "model/AppContext.h"
 #include "model/DllBinding.h"
 #include "model/ProgramHost.h"
@@ -58,9 +59,15 @@ FftFunction LibraryFft()
 
 SignalEditCommands::SignalEditCommands(modMain::AppContext& ctx) : fft(LibraryFft()), ctx_(ctx) {}
 
+void SignalEditCommands::toWrite()
+{
+    ctx_.lib.finishReading();
+}
+
 void SignalEditCommands::written()
 {
     ctx_.g.DataSave = false;
+    ctx_.lib.SamplesRewritten(ctx_.g);
     ctx_.events.notifySamplesReplaced();
 }
 
@@ -76,6 +83,7 @@ void SignalEditCommands::Delete()
     if (!askYesNo(modText::TextMessage(37), QStringLiteral("Удаление"))) return;
     {
         BusyCursor busy;
+        toWrite();
         CutFrames(ctx_.g, *r);
         written();
     }
@@ -89,6 +97,7 @@ void SignalEditCommands::Smoothly()
     if (!a || !r) return;
     {
         BusyCursor busy;
+        toWrite();
         StraightLine(ctx_.g, a, *r);
         ctx_.g.SelectBegin = ctx_.g.SelectEnd = 0;
         written();
@@ -101,6 +110,7 @@ void SignalEditCommands::Zero()
     const int32_t a = modMain::ActiveChannelOrNone(ctx_.g);
     const std::optional<FrameRange> r = NormalisedSelection(ctx_.g);
     if (!a || !r) return;
+    toWrite();
     ZeroFrames(ctx_.g, a, *r);
     written();
     modMain::RefreshAll(ctx_, 1);
@@ -122,6 +132,7 @@ void SignalEditCommands::Paste()
     const std::optional<FrameRange> r = NormalisedSelection(ctx_.g);
     // Nothing remembered yet: nothing to paste.
     if (!a || !r || memory_.empty()) return;
+    toWrite();
     PasteFrames(ctx_.g, a, r->begin, memory_);
     written();
     modMain::RefreshAll(ctx_, 1);
@@ -147,6 +158,7 @@ void SignalEditCommands::Shift()
     const auto degrees = static_cast<int32_t>(angle);
     ctx_.store.writeText(QStringLiteral("Signal"), QStringLiteral("Corner"), vb::intText(degrees));
     modMain::GlobalState& g = ctx_.g;
+    toWrite();
     libShiftSignal(g.DataSignal.data(), g.DataN, a, degrees, g.OtmetchickN, g.OtmetchickPos.data());
     written();
     modMain::RefreshAll(ctx_, 1);
@@ -209,6 +221,7 @@ void SignalEditCommands::Parameters()
         platform::MsgBox(QStringLiteral("Выбранный Вами канал для построения параметров занят.\r\nЗаменить данные канала ?"),
                          platform::MbYesNoCancel | platform::MbExclamation, kParametersTitle) != platform::MrYes)
         return;
+    toWrite();
     if (type == 3) {
         if (std::min(g.OtmetchickN, static_cast<int32_t>(g.OtmetchickPos.size())) < 2) {
             platform::MsgBox(QStringLiteral("Для построения параметров нужно не менее двух импульсов отметчика."),
@@ -264,6 +277,7 @@ void SignalEditCommands::filterChannel(const QString& title, const QString& what
         return;
     {
         BusyCursor busy;
+        toWrite();
         filter(ctx_.g, a);
         written();
         modMain::RefreshAll(ctx_, refreshMode);
@@ -286,6 +300,7 @@ void SignalEditCommands::NoiseDown()
 
 void SignalEditCommands::ReAccount()
 {
+    toWrite();
     modMain::AccountCutSignal(ctx_);
     written();
     modMain::RefreshAll(ctx_, 1);
@@ -293,6 +308,7 @@ void SignalEditCommands::ReAccount()
 
 void SignalEditCommands::AccountSignalSVA(const QString& key)
 {
+    toWrite();
     const ConversionResult r = ConvertSVA(ctx_.g, key, fft);
     switch (r) {
     case ConversionResult::NotApplicable: return;

@@ -43,7 +43,11 @@ public:
     FftFunction fft;
 
 private:
-    // After samples were rewritten: the record counts as unsaved and the views learn of it.
+    // Before samples are rewritten: while measuring, a spectrum may still be being computed from
+    // the store on the other thread, and the store is written only once it has ended.
+    void toWrite();
+    // After samples were rewritten: the record counts as unsaved, the running results of a
+    // measurement start again from every frame and the views learn of it.
     void written();
     // "Сглаживание" and "Шумоподавление": the question, the filter of the active channel, the
     // recompute with the given mode and the closing note.

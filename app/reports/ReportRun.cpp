@@ -137,8 +137,11 @@ bool WorkbookSink::save(const QString& path, QString* error)
 
 void OpenForUser(const QString& path, const QString& title)
 {
+    const auto tell = [title](const QString& why) {
+        platform::MsgBox(why, platform::MbOkOnly | platform::MbExclamation, title);
+    };
     QString why;
-    if (!platform::xlsx::openForUser(path, &why)) platform::MsgBox(why, platform::MbOkOnly | platform::MbExclamation, title);
+    if (!platform::xlsx::openForUser(path, &why, tell)) tell(why);
 }
 
 bool ConfirmReplace(const QString& path, const QString& title)

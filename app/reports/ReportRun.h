@@ -99,7 +99,8 @@ private:
 bool ConfirmReplace(const QString& path, const QString& title);
 
 // Opens a finished workbook in the program the desktop has for it; when there is none, or it
-// cannot be started, says so in a box with the title, naming the file.
+// cannot be started (also when the desktop's opener finds that out after the request), says so
+// in a box with the title, naming the file.
 void OpenForUser(const QString& path, const QString& title);
 
 // The end of a run: saves the sheet at path, ends the run and, once saved, shows the path with

@@ -160,8 +160,12 @@ frmReport01Files::frmReport01Files(WizardState& w, QWidget* parent)
     modMain::PlaceTwips(cmbTypeFiles, 4080, 3960, 3855, 315);
     cmbTypeFiles->addItems({QStringLiteral("Файлы Quandrell (*.qdl)"), QStringLiteral("Все файлы (*.*)")});
 
-    // The folders of the volumes, as the drive and folder lists of the desktop show them.
+    // The folders of the volumes, as the drive and folder lists of the desktop show them. The
+    // folders are read once, as they are opened, and not watched: a watched folder is read again
+    // at every change, and a folder that takes new files all the time (a measurement writing its
+    // records) would keep the window reading it for as long as it is open.
     folders_ = new QFileSystemModel(this);
+    folders_->setOption(QFileSystemModel::DontWatchForChanges);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setReadOnly(true);
     folders_->setRootPath(QDir::rootPath());

@@ -175,7 +175,7 @@ frmPlayerSound::frmPlayerSound(modMain::AppContext& ctx, QWidget* parent, std::u
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     connect(Timer1, &QTimer::timeout, this, &frmPlayerSound::Timer1_Timer);
     envelopeTimer_.setSingleShot(true);
-    connect(&envelopeTimer_, &QTimer::timeout, this, &frmPlayerSound::flushEnvelope);
+    connect(&envelopeTimer_, &QTimer::timeout, this, &frmPlayerSound::followDataNow);
 
     // Load: the rate list and its item, the picture's size, the file and the envelope.
     path_ = services::PlayerSoundFilePath();
@@ -216,7 +216,7 @@ void frmPlayerSound::BuildWaveFile()
     const QString why = modFileWave::WriteSoundFile(g_, path_, rate_);
     ++writes_;
     built_ = why.isEmpty();
-    playFrames_ = built_ ? g_.DataN : 0;
+    writtenFrames_ = built_ ? g_.DataN : 0;
     drawEnvelope();
     txtInfo->setPlainText(built_ ? QStringLiteral("Частота дескритизации: ") + QString::number(g_.FreqDesc) +
                                        QStringLiteral(" Гц")
@@ -234,10 +234,10 @@ void frmPlayerSound::refreshAll(const modMain::RefreshPass& pass)
     envelopeTimer_.start(wait);
 }
 
-void frmPlayerSound::flushEnvelope()
+void frmPlayerSound::followDataNow()
 {
     envelopeTimer_.stop();
-    drawEnvelope();
+    BuildWaveFile();
 }
 
 void frmPlayerSound::followRecord()
@@ -303,6 +303,7 @@ void frmPlayerSound::cmdPlay_Click()
     }
     output_->play(path_, rate_);
     playRate_ = rate_;
+    playFrames_ = writtenFrames_;
     p_ = 0;
     playStart_ = clock_();
     drawCursor(p_);

@@ -5,9 +5,10 @@
 // while the sound plays.
 //
 // The file lives in the user's cache folder ($XDG_CACHE_HOME/Quandrell, the program's folder is
-// not writable on Linux). It is written when the window opens and when Play finds it out of
-// date (a new rate, or new data since the last write): a recompute only marks it so and
-// redraws the envelope, at most a few times a second while a measurement runs. The cursor
+// not writable on Linux). It is written when the window opens, after every change of the data
+// (the recomputes that follow one another are taken together: the file is written again and the
+// envelope redrawn once they pause, at most a few times a second while a measurement runs), and
+// when Play finds it out of date (a new rate chosen since the last write). The cursor
 // follows the time since Play, in steps of one 100 ms tick, and stops when it leaves the
 // picture or the sound has ended. A file that cannot be written is reported in the info text.
 #pragma once
@@ -76,13 +77,14 @@ public:
     void cmdPlay_Click();
     void Timer1_Timer();
 
-    // IRefreshTarget: the data changed; the file is out of date, the envelope is redrawn soon.
+    // IRefreshTarget: the data changed; the file is out of date, and is written again and the
+    // envelope redrawn soon.
     void refreshAll(const modMain::RefreshPass& pass) override;
 
     // Where the cursor's time comes from (milliseconds, monotonic); tests set a fake clock.
     void setClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
-    // Runs a pending envelope redraw now.
-    void flushEnvelope();
+    // Writes the file and redraws the envelope now, when a change of the data asked for it.
+    void followDataNow();
 
     bool built() const { return built_; }
     int32_t rate() const { return rate_; }
@@ -119,7 +121,8 @@ private:
     bool built_ = false;
     int32_t W_ = 0, H_ = 0;
     int32_t p_ = 0;
-    int32_t playFrames_ = 0;  // frames of the file written last
+    int32_t writtenFrames_ = 0;  // frames of the file written last
+    int32_t playFrames_ = 0;     // frames of the sound that plays
     int32_t playRate_ = 0;    // the rate the sound plays at
     int64_t playStart_ = 0;
     int writes_ = 0;

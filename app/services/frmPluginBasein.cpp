@@ -354,13 +354,14 @@ void frmPluginBasein::cmdAccount_Click()
 
 void frmPluginBasein::AccountLineField()
 {
+    // No linear section (fewer than four marks, or no two intervals in a row at a steady speed):
+    // none of its four boxes shows a number.
     const basin::LinearSection& s = r_.section;
-    const bool section = s.count > 0;
+    const bool section = r_.status == basin::BaseinStatus::Done;
     txtMetkaBegin->setText(section ? vb::intText(s.F) : kNone);
     txtMetkaEnd->setText(section ? vb::intText(s.L) : kNone);
-    const bool timed = r_.status == basin::BaseinStatus::Done;
-    txtTimeLineField->setText(timed ? basin::DurationText(r_.T) : kNone);
-    txtBaseC->setText(timed ? basin::SpeedText(r_.V) : kNone);
+    txtTimeLineField->setText(section ? basin::DurationText(r_.T) : kNone);
+    txtBaseC->setText(section ? basin::SpeedText(r_.V) : kNone);
     for (int i = 1; i <= basin::kMeters; ++i) {
         const basin::MeterResult& m = r_.meters[static_cast<std::size_t>(i - 1)];
         if (!m.counted) continue;  // a switched-off row keeps what it showed

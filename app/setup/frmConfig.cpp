@@ -1,12 +1,14 @@
 #include "setup/frmConfig.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "Names.h"
@@ -20,6 +22,7 @@
 #include "shell/DataFolder.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBox.h"
+#include "xlsx/SystemErrors.h"
 
 namespace setup {
 
@@ -166,8 +169,10 @@ void frmConfig::Save()
                          platform::MbExclamation | platform::MbOkCancel, kTitle) != platform::MrOk)
         return;
     // The set is written beside the old one and takes its place only when complete.
-    if (!platform::saveKey(ctx_.store, QString(), path))
-        refuse(QStringLiteral("Не удалось сохранить конфигурацию \"") + *name + QStringLiteral("\"."));
+    QString why;
+    if (!platform::saveKey(ctx_.store, QString(), path, &why))
+        refuse(QStringLiteral("Не удалось сохранить конфигурацию \"") + *name + QStringLiteral("\": ") + why +
+               QStringLiteral("."));
     ConfigData();
     select(*name);
 }
@@ -179,9 +184,10 @@ void frmConfig::Delete()
     if (name.isEmpty()) return;
     if (platform::MsgBox(QStringLiteral("Удалить конфигурацию: ") + name, platform::MbExclamation | platform::MbOkCancel,
                          kTitle) == platform::MrOk) {
-        const QString path = platform::configFilePath(folder_, name);
-        if (!path.isEmpty() && QFileInfo(path).isFile() && !QFile::remove(path))
-            refuse(QStringLiteral("Не удалось удалить конфигурацию \"") + name + QStringLiteral("\"."));
+        QFile set(platform::configFilePath(folder_, name));
+        if (!set.fileName().isEmpty() && QFileInfo(set.fileName()).isFile() && !set.remove())
+            refuse(QStringLiteral("Не удалось удалить конфигурацию \"") + name + QStringLiteral("\": ") +
+                   platform::xlsx::fileErrorText(set) + QStringLiteral("."));
     }
     ConfigData();
 }
@@ -199,7 +205,8 @@ void frmConfig::Change()
     // One step that replaces a set of the new name: the old set is never gone before the new
     // name holds it.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        refuse(QStringLiteral("Не удалось переименовать конфигурацию \"") + old + QStringLiteral("\"."));
+        refuse(QStringLiteral("Не удалось переименовать конфигурацию \"") + old + QStringLiteral("\": ") +
+               platform::xlsx::systemErrorText(errno) + QStringLiteral("."));
     ConfigData();
     select(*name);
 }

@@ -669,8 +669,10 @@ bool frmSetupRec::Apply()
         if (refusal->focus == setup::RecField::Folder) DirSolid->setFocus();
         return false;
     }
-    // Apply clears the samples in memory: unsaved data are not lost without asking.
-    if (!g.DataSave && g.ReminderFileSave && g.ModeRec != 0 &&
+    // Apply clears the samples in memory: unsaved data are not lost without asking (the empty
+    // record an earlier Apply left holds none).
+    const bool cleared = clearedRecord_ == ctx_.events.dataGeneration();
+    if (!g.DataSave && g.ReminderFileSave && g.ModeRec != 0 && !cleared &&
         platform::MsgBox(modText::TextMessage(6), platform::MbExclamation | platform::MbYesNo,
                          modText::TextMessage(5)) == platform::MrNo)
         return false;
@@ -678,6 +680,7 @@ bool frmSetupRec::Apply()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     s_ = c;
     setup::CommitRecording(ctx_, s_);
+    clearedRecord_ = ctx_.events.dataGeneration();
     txtSolidFileName->setText(s_.SolidFileName);
     lblBuf3->setText(vb::formatTrimmed(s_.DataN, QStringLiteral("### ### ###")));
     QApplication::restoreOverrideCursor();

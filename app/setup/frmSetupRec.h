@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "model/AppContext.h"
 #include "model/OpenViews.h"
@@ -101,4 +103,7 @@ private:
     setup::RecStage s_;
     bool filled_ = false;
     bool boundOutOfRange_ = false;
+    // The data generation of the empty record the last accepted Apply left; while the samples
+    // are still those, there is nothing to lose and the next Apply asks nothing.
+    std::optional<uint64_t> clearedRecord_;
 };

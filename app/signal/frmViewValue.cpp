@@ -1,8 +1,14 @@
 #include "signal/frmViewValue.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/WindowParts.h"
 #include "text/Numbers.h"
@@ -17,6 +23,18 @@ const QStringList& ValueNames()
         QStringLiteral("Pi"),            QStringLiteral("ScanTime"),     QStringLiteral("ViewScan"),
     };
     return names;
+}
+
+int WholeTextWidth(const QLineEdit* box, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QMargins margins = box->textMargins();
+    // The line edit keeps 2 pixels on either side of its text, and 1 for the cursor after it.
+    const QSize contents(box->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * 2 + 1,
+                         box->fontMetrics().height());
+    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, box).width();
 }
 
 QString ValueText(const modMain::GlobalState& g, const QString& typed)
@@ -73,12 +91,29 @@ frmViewValue::frmViewValue(modMain::AppContext& ctx, QWidget* parent)
     connect(cmbValue, &QComboBox::currentTextChanged, this, &frmViewValue::showValue);
     connect(cmbValue, &QComboBox::editTextChanged, this, &frmViewValue::showValue);
     adjustSize();
+    baseWidth_ = txtInfo->width();
     modMain::CentreOnScreen(this);
 }
 
 void frmViewValue::showValue(const QString& typed)
 {
-    txtInfo->setText(ValueText(g_, typed));
+    const QString text = ValueText(g_, typed);
+    txtInfo->setText(text);
+    // The box is as wide as its text needs (a data file's path in a deep folder), but no wider
+    // than the screen leaves it (less the window's frame once more, so that the window centred
+    // on the screen stays on it whole); a text wider still shows its end, the file's name.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int around = frameGeometry().width() - txtInfo->width() + (frameGeometry().width() - QWidget::width());
+    const int room = screen ? screen->availableGeometry().width() - around : 0;
+    const int needs = WholeTextWidth(txtInfo, text);
+    const int width = std::max(baseWidth_, std::min(needs, room));
+    if (width != txtInfo->minimumWidth()) {
+        txtInfo->setMinimumWidth(width);
+        layout()->activate();
+        adjustSize();
+        modMain::CentreOnScreen(this);
+    }
+    if (needs > width) txtInfo->setCursorPosition(static_cast<int>(text.size()));
 }
 
 }  // namespace signalview

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "settings/IniDocument.h"
 #include "settings/SettingsStore.h"
+#include "xlsx/SystemErrors.h"
 
 namespace platform {
 
@@ -64,12 +66,22 @@ QString configFilePath(const QString& configsDir, const QString& name)
     return QDir(configsDir).filePath(name);
 }
 
-bool saveKey(SettingsStore& store, const QString& section, const QString& filePath)
+bool saveKey(SettingsStore& store, const QString& section, const QString& filePath, QString* why)
 {
-    if (!sectionNameOk(section) || filePath.isEmpty()) return false;
+    const auto fail = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (!sectionNameOk(section) || filePath.isEmpty()) return fail(xlsx::systemErrorText(EINVAL));
     store.sync();
     const QFileInfo target(filePath);
-    if (!QDir().mkpath(target.absolutePath())) return false;
+    errno = 0;
+    if (!QDir().mkpath(target.absolutePath())) {
+        // A file in the place of a folder of the path, or the system's reason.
+        for (QFileInfo up(target.absolutePath()); !up.isRoot(); up.setFile(up.absolutePath()))
+            if (up.exists() && !up.isDir()) return fail(xlsx::systemErrorText(ENOTDIR));
+        return fail(xlsx::systemErrorText(errno));
+    }
 
     // A temporary name beside the target: the rename below then replaces it in one step.
     QString tempPath;
@@ -77,7 +89,7 @@ bool saveKey(SettingsStore& store, const QString& section, const QString& filePa
         QTemporaryFile reserve(target.absolutePath() + u'/' + kSavePrefix + target.fileName() +
                                QStringLiteral(".XXXXXX"));
         reserve.setAutoRemove(false);
-        if (!reserve.open()) return false;
+        if (!reserve.open()) return fail(xlsx::fileErrorText(reserve));
         tempPath = reserve.fileName();
     }
     const Entries entries = store.entries(SettingsStore::groupOf(section));
@@ -87,23 +99,32 @@ bool saveKey(SettingsStore& store, const QString& section, const QString& filePa
     for (const auto& [key, value] : entries) doc.setValue(key, value);
     const QByteArray bytes = doc.bytes();
     bool ok = false;
+    QString reason;
     {
         QFile out(tempPath);
         ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size() &&
              out.flush();
         out.close();
         ok = ok && out.error() == QFileDevice::NoError;
+        if (!ok) reason = xlsx::fileErrorText(out);
     }
     // A write cut short (a full disk, a file size limit) is not always told: the file is read
     // back and must hold exactly what was written before it replaces the set.
-    if (ok) ok = keyFileBytes(tempPath) == bytes;
+    if (ok && keyFileBytes(tempPath) != bytes) {
+        ok = false;
+        reason = QStringLiteral("файл записан не полностью");
+    }
     if (ok) {
         giveNormalMode(tempPath);
         ok = std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(filePath).constData()) ==
              0;
+        if (!ok) reason = xlsx::systemErrorText(errno);
     }
-    if (!ok) QFile::remove(tempPath);
-    return ok;
+    if (!ok) {
+        QFile::remove(tempPath);
+        return fail(reason);
+    }
+    return true;
 }
 
 int removeStaleSaveFiles(const QString& configsDir)

@@ -22,8 +22,8 @@ QString configFilePath(const QString& configsDir, const QString& name);
 // Writes the section (with its nested sections; "" = the whole store) to filePath: first into
 // a hidden temporary file beside it, then renamed over it, so a failed save keeps the old file.
 // The file gets the user's normal mode (0666 less the umask). Pending changes of the store are
-// synced first. False when the file could not be written.
-bool saveKey(SettingsStore& store, const QString& section, const QString& filePath);
+// synced first. False when the file could not be written, with the reason in *why.
+bool saveKey(SettingsStore& store, const QString& section, const QString& filePath, QString* why = nullptr);
 
 // Removes what interrupted saves left in configsDir (their hidden temporary and lock files);
 // returns how many files went. Run at start, when no save can be under way.

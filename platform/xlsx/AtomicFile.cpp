@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -32,6 +34,22 @@ bool isTemporaryName(std::string_view name)
     for (const char ch : name.substr(name.size() - kRandom))
         if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))) return false;
     return true;
+}
+
+// The part of the destination's name that its temporary name carries: the whole name, or as
+// much of its start (whole characters) as keeps the temporary name within the file system's
+// longest name and the longest path, so that a long name in a deep folder is saved all the same.
+std::string nameForTemporary(const std::string& folder, const std::string& name)
+{
+    const long longestName = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const long added = long(1 + kMark.size() + kRandom);  // the dot before, the mark and the random part after
+    long room = (longestName > 0 ? longestName : NAME_MAX) - added;
+    room = std::min(room, long(PATH_MAX - 1) - long(folder.size()) - 1 - added);
+    if (room < 1) room = 1;  // a name of one byte at least, or the file is not known as ours
+    if (long(name.size()) <= room) return name;
+    size_t cut = size_t(room);
+    while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut);
 }
 
 }  // namespace
@@ -109,8 +127,9 @@ bool AtomicFile::begin(QString* error)
     }
     const std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
     removeLeftOverTemporaries(folder);
-    const std::string pattern =
-        folder + "/." + QFile::encodeName(info.fileName()).toStdString() + std::string(kMark) + "XXXXXX";
+    const std::string pattern = folder + "/." +
+                                nameForTemporary(folder, QFile::encodeName(info.fileName()).toStdString()) +
+                                std::string(kMark) + "XXXXXX";
     // Another save into this folder may take the new file for a left-over one in the moment
     // before it is locked: then it is made anew.
     for (int attempt = 0; attempt < 8; ++attempt) {

@@ -4,7 +4,8 @@
 //
 // A failed save removes its temporary file. One left by a save that was killed is removed by
 // the next save into that folder: the temporary name marks the file as this program's
-// (".<name>.quandrell-XXXXXX"), and the file is locked while its save runs, so a temporary file
+// (".<name>.quandrell-XXXXXX", the name shortened where the whole one would make the temporary
+// name or path too long), and the file is locked while its save runs, so a temporary file
 // whose lock nobody holds is left over. (Where the file system has no locks, nothing is taken for
 // left over.)
 #pragma once

@@ -1,11 +1,14 @@
 #include "xlsx/OpenForUser.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
@@ -102,9 +105,33 @@ bool programFor(const QStringList& types)
     return false;
 }
 
+// A failure of the opener later than this belongs to the program it started, which did start.
+constexpr qint64 kOpenerFailureMs = 60000;
+
+// Why the opener failed, by its exit code (-1: it did not end by itself).
+QString openerFailure(const QString& shown, int code)
+{
+    switch (code) {
+    case 2: return QStringLiteral("Файл «%1» не открыт: файл не найден.").arg(shown);
+    case 3:
+        return QStringLiteral("Файл «%1» не открыт: на компьютере не найдена программа, которая открывает такие "
+                              "файлы. Установите программу для электронных таблиц или откройте файл в ней сами.")
+            .arg(shown);
+    case -1:
+        return QStringLiteral("Файл «%1» не открыт: программа открытия файлов (xdg-open) завершилась аварийно.")
+            .arg(shown);
+    default:
+        return QStringLiteral("Файл «%1» не открыт: программа, которая открывает такие файлы, не запустилась "
+                              "(xdg-open завершилась с кодом %2). Откройте файл в программе для электронных "
+                              "таблиц сами.")
+            .arg(shown)
+            .arg(code);
+    }
+}
+
 }  // namespace
 
-bool openForUser(const QString& path, QString* error)
+bool openForUser(const QString& path, QString* error, std::function<void(const QString& message)> failedLater)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -122,9 +149,41 @@ bool openForUser(const QString& path, QString* error)
                          .arg(shown, u'.' + suffix);
         return false;
     }
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
-    if (error) *error = QStringLiteral("Файл «%1» не открыт: не удалось запустить программу, которая его открывает.").arg(shown);
-    return false;
+    const QString notStarted =
+        QStringLiteral("Файл «%1» не открыт: не удалось запустить программу, которая его открывает.").arg(shown);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        // Without the desktop's opener, Qt asks the desktop in its own way, and learns only
+        // whether it could ask.
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
+        if (error) *error = notStarted;
+        return false;
+    }
+    // The opener ends once the program has taken the file, or, on a desktop it does not know,
+    // when that program ends; it is followed, not waited for. It inherits no pipe of ours, so
+    // that the program it starts outlives this one unharmed.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({path});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        if (error) *error = notStarted;
+        return false;
+    }
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, since, shown, failedLater = std::move(failedLater)](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         const bool failed = status != QProcess::NormalExit || code != 0;
+                         if (!failed || !failedLater || since.elapsed() > kOpenerFailureMs) return;
+                         failedLater(openerFailure(shown, status == QProcess::NormalExit ? code : -1));
+                     });
+    return true;
 }
 
 }  // namespace platform::xlsx

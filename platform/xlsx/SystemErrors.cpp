@@ -1,10 +1,14 @@
 #include "xlsx/SystemErrors.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 
 #include <xlsxwriter.h>
 #include <zip.h>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -48,17 +52,38 @@ QString systemErrorText(int errorNumber)
 
 namespace {
 
-// The text a file device gives for a system error number: Qt's own English for the four it
-// names itself, the C library's text in the machine's language for the rest.
-QString deviceTextOf(int errorNumber)
+// Qt's own words for the four system errors it names itself (in English, or in the language of
+// a translation the program loaded); nothing for the others.
+const char* qtWordsOf(int errorNumber)
 {
     switch (errorNumber) {
-    case EACCES: return QStringLiteral("Permission denied");
-    case EMFILE: return QStringLiteral("Too many open files");
-    case ENOENT: return QStringLiteral("No such file or directory");
-    case ENOSPC: return QStringLiteral("No space left on device");
-    default: return QString::fromLocal8Bit(std::strerror(errorNumber));
+    case EACCES: return "Permission denied";
+    case EMFILE: return "Too many open files";
+    case ENOENT: return "No such file or directory";
+    case ENOSPC: return "No space left on device";
+    default: return nullptr;
     }
+}
+
+// Whether a file device's text tells this system error: Qt's words for it, translated or not,
+// or the C library's text in the machine's language.
+bool tells(const QString& said, int errorNumber)
+{
+    if (const char* words = qtWordsOf(errorNumber))
+        if (said == QLatin1String(words) || said == QCoreApplication::translate("QIODevice", words)) return true;
+    return said == QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// Why no file can be written at path, as the system says it: the file itself when it exists
+// (read-only, on a read-only disk), else the folder it would be made in; 0 when nothing stands
+// in the way.
+int writeRefusal(const QString& path)
+{
+    if (path.isEmpty()) return 0;
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    if (::access(name.constData(), F_OK) == 0) return ::access(name.constData(), W_OK) == 0 ? 0 : errno;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(folder.constData(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -67,9 +92,12 @@ QString fileErrorText(const QFileDevice& file)
 {
     const QString said = file.errorString();
     for (int errorNumber = 1; errorNumber < 134; ++errorNumber) {
-        if (said == deviceTextOf(errorNumber) || said == QString::fromLocal8Bit(std::strerror(errorNumber)))
-            return systemErrorText(errorNumber);
+        if (tells(said, errorNumber)) return systemErrorText(errorNumber);
     }
+    // A write refused in words of the device's own ("Existing file ... is not writable"): the
+    // system tells why.
+    if (file.error() == QFileDevice::WriteError)
+        if (const int refusal = writeRefusal(file.fileName())) return systemErrorText(refusal);
     // A file saved through a file beside it says this in words of its own.
     if (!file.fileName().isEmpty() && QFileInfo(file.fileName()).isDir()) return systemErrorText(EISDIR);
     switch (file.error()) {

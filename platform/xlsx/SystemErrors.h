@@ -14,7 +14,9 @@ namespace platform::xlsx {
 QString systemErrorText(int errorNumber);
 
 // The reason of a failed operation on a file device, said in the same words: the system's error
-// behind the device's text where it names one, else the kind of the failure.
+// behind the device's text where it names one (in Qt's words too, English or translated), for a
+// write the device refused in words of its own the system's reason why the file or its folder
+// cannot be written, else the kind of the failure.
 QString fileErrorText(const QFileDevice& file);
 
 namespace detail {

@@ -110,10 +110,13 @@ TEST_F(KeyFileTest, AFailedSaveKeepsTheOldFile)
     ASSERT_TRUE(saveKey(store, QString(), file));
     // The target's folder is a file: nothing can be written there.
     writeFile(dir + QStringLiteral("/blocker"), "x");
-    EXPECT_FALSE(saveKey(store, QString(), dir + QStringLiteral("/blocker/set")));
+    QString why;
+    EXPECT_FALSE(saveKey(store, QString(), dir + QStringLiteral("/blocker/set"), &why));
+    EXPECT_EQ(why, QStringLiteral("часть пути не является папкой"));
     // A directory in the way of the rename: the save fails, the directory stays.
     QDir().mkpath(configs + QStringLiteral("/dirset/inner"));
-    EXPECT_FALSE(saveKey(store, QString(), configs + QStringLiteral("/dirset")));
+    EXPECT_FALSE(saveKey(store, QString(), configs + QStringLiteral("/dirset"), &why));
+    EXPECT_EQ(why, QStringLiteral("это папка, а не файл"));
     EXPECT_TRUE(QFileInfo(configs + QStringLiteral("/dirset/inner")).isDir());
     EXPECT_EQ(QDir(configs).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("set")});
     fill(QStringLiteral("B"));

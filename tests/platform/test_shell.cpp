@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "EnvVar.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "shell/DataFolder.h"
@@ -19,22 +20,7 @@ using namespace platform;
 
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-struct EnvVar {
-    EnvVar(const char* name, const QString& value) : m_name(name), m_old(qgetenv(name))
-    {
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~EnvVar()
-    {
-        if (m_old.isNull())
-            qunsetenv(m_name);
-        else
-            qputenv(m_name, m_old);
-    }
-    const char* m_name;
-    QByteArray m_old;
-};
+using testsupport::EnvVar;
 
 QString tempDir()
 {

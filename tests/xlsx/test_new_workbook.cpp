@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <limits>
 
@@ -206,4 +208,31 @@ TEST(NewWorkbook, SaveReplacesAnExistingFile)
     ASSERT_TRUE(book);
     EXPECT_FALSE(book->find(QStringLiteral("Старый ключ")));
     EXPECT_EQ(book->find(QStringLiteral("Новый ключ")), (CellRef{3, 3}));
+}
+
+// A name that takes nearly all a file name may hold (255 bytes), and a folder so deep that the
+// path takes nearly all a path may hold (4,095 bytes): the temporary file beside the workbook,
+// whose name is longer, takes a shortened name instead of refusing the save.
+TEST(NewWorkbook, LongNamesAndDeepFoldersAreSaved)
+{
+    const std::string dir = testsupport::makeTempDir();
+    const QString base = QString::fromStdString(dir);
+    // 250 bytes: 13 times the 16 of "Протокол", 37 letters and ".xlsx".
+    const QString longName = QStringLiteral("Протокол").repeated(13) + QString(37, u'a') + QStringLiteral(".xlsx");
+    ASSERT_EQ(QFile::encodeName(longName).size(), 250);
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/long")));
+    QString deep = base + QStringLiteral("/deep");
+    while (QFile::encodeName(deep).size() < 4095 - 200 - 20) deep += u'/' + QString(200, u'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString nearLimit = deep + u'/' + QString(4094 - QFile::encodeName(deep).size() - 1 - 5, u'n') + ".xlsx";
+    ASSERT_EQ(QFile::encodeName(nearLimit).size(), 4094);
+    NewWorkbook book;
+    ASSERT_TRUE(book.setValue({1, 1}, 1.0));
+    for (const QString& destination : {base + QStringLiteral("/long/") + longName, nearLimit}) {
+        QString error;
+        EXPECT_TRUE(book.saveAs(destination, &error)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(destination).isFile());
+        EXPECT_EQ(xlsxtest::folderEntries(QFile::encodeName(QFileInfo(destination).absolutePath()).toStdString()),
+                  std::vector<std::string>{QFile::encodeName(QFileInfo(destination).fileName()).toStdString()});
+    }
 }

@@ -2,9 +2,11 @@
 #include <QFile>
 
 #include "FilesTestFixture.h"
+#include "RefusedWrites.h"
 #include "StateDump.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
+#include "xlsx/SystemErrors.h"
 
 using namespace testfiles;
 
@@ -78,13 +80,20 @@ TEST_F(DataFileTest, FailedSaveIsReportedAndLeavesTheDataUnsaved)
 {
     ASSERT_TRUE(openFixture("current_two_channels.qdl"));
     g->DataSave = false;
-    // The reason is the system's, in the program's language.
+    // The reason is the system's, in the program's language, also with Qt's Russian translation
+    // loaded as in the program (Qt then words some reasons in Russian of its own).
+    const testsupport::QtRussian russian;
+    const QString locked = testsupport::unwritableFolder(dir);
+    const int refusal = testsupport::creationRefusal(locked);
+    ASSERT_NE(refusal, 0);
+    const QString refused = platform::xlsx::systemErrorText(refusal);
     const struct {
         QString path;
         QString reason;
     } cases[] = {
         {dir + "/no such folder/saved.qdl", QStringLiteral("файл или папка не найдены")},
         {dir, QStringLiteral("это папка, а не файл")},
+        {locked + "/saved.qdl", refused},
     };
     for (const auto& c : cases) {
         const QString& path = c.path;

@@ -165,7 +165,7 @@ TEST_F(NamedSets, SaveThenOpenBringsTheConfigurationBack)
 }
 
 // Saving under an existing name asks first: Cancel keeps the old set, OK replaces it. A save
-// that fails keeps the old set whole and says so.
+// that fails keeps the old set whole and says so, and why.
 TEST_F(NamedSets, ReplacingASetAsksAndAFailedSaveKeepsTheOldOne)
 {
     write("Config", "Station", QStringLiteral("Старая"));
@@ -196,7 +196,7 @@ TEST_F(NamedSets, ReplacingASetAsksAndAFailedSaveKeepsTheOldOne)
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previous);
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Не удалось сохранить конфигурацию \"set\"."));
+    EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Не удалось сохранить конфигурацию \"set\": файл слишком велик."));
     EXPECT_EQ(fileBytes(set(QStringLiteral("set"))), old);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("set")});
 

@@ -376,6 +376,19 @@ TEST_F(RecSetup, ApplyAsksBeforeClearingUnsavedData)
     boxes.answers = {platform::MrYes};
     EXPECT_TRUE(w.Apply());
     EXPECT_EQ(t.g.DataSignal[modMain::FrameSlot(1, 1)], 0);
+
+    // The empty record that Apply left holds nothing to lose: the next Apply asks nothing.
+    boxes.shown.clear();
+    EXPECT_TRUE(w.Apply());
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    // New samples in memory (a record opened, a measurement) are asked about again.
+    t.g.DataSignal[modMain::FrameSlot(1, 1)] = 77;
+    t.ctx.events.notifySamplesReplaced();
+    boxes.answers = {platform::MrNo};
+    EXPECT_FALSE(w.Apply());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, modText::TextMessage(6));
+    EXPECT_EQ(t.g.DataSignal[modMain::FrameSlot(1, 1)], 77);
 }
 
 TEST_F(RecSetup, MeasuringShowsTheSettingsOnly)

@@ -4,12 +4,16 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "AppTestContext.h"
 #include "QtPrinters.h"
@@ -279,6 +283,45 @@ TEST(WizardDialogs, StepOneListsTheDataFilesOfAFolderInAnyLetterCase)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, S("Отсутствуют файлы для формирования протокола!"));
     platform::setMessageSink(nullptr);
+}
+
+// A folder that takes new files all the time (a measurement writing its records into it) does
+// not keep step 1 busy: the folders of the tree are read as they are opened, not again at every
+// change of their contents.
+TEST(WizardDialogs, StepOneReadsABusyFolderOnceNotAtEveryNewFile)
+{
+    testsupport::qtApp();
+    const QString folder = QDir::cleanPath(QString::fromStdString(testsupport::makeTempDir()));
+    const QString busy = folder + S("/busy");
+    ASSERT_TRUE(QDir().mkpath(busy + S("/sub")));
+    WizardState w;
+    frmReport01Files step(w);
+    auto* folders = qobject_cast<QFileSystemModel*>(step.dirListReport->model());
+    ASSERT_NE(folders, nullptr);
+    QStringList read;
+    QObject::connect(folders, &QFileSystemModel::directoryLoaded, &step, [&read](const QString& path) { read << path; });
+    step.setFolder(busy);
+    step.dirListReport->expand(folders->index(busy));
+    QElapsedTimer clock;
+    clock.start();
+    while (!read.contains(busy) && clock.elapsed() < 20000) QTest::qWait(10);
+    ASSERT_TRUE(read.contains(busy)) << "the folder was never shown";
+    EXPECT_TRUE(folders->index(busy + S("/sub")).isValid());
+
+    // A second of new files, one every few milliseconds, in the folder shown and the one above it.
+    read.clear();
+    int made = 0;
+    clock.restart();
+    while (clock.elapsed() < 1000) {
+        for (const QString& in : {busy, folder}) QFile(in + S("/r%1.qdl").arg(made)).open(QIODevice::WriteOnly);
+        ++made;
+        QTest::qWait(2);
+    }
+    QTest::qWait(300);
+    EXPECT_TRUE(read.isEmpty()) << read.size() << " folders read again while " << made << " files were made in each";
+    // What the list of files shows is read when the folder is chosen.
+    step.setFolder(busy);
+    EXPECT_EQ(step.filListReport->count(), made);
 }
 
 TEST(WizardDialogs, ListStepsFollowTheirList)

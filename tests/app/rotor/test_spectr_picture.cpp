@@ -99,15 +99,21 @@ TEST(RotorSpectrPicture, GridLabelsZeroToHundredInBothMargins)
     EXPECT_TRUE(HasText(image, Nearest((500 - size.width()) / 2.0), 400 - m + size.height(), title, kGrid));
 }
 
-TEST(RotorSpectrPicture, ValuesReadAmplitudeSlashWholeDegrees)
+TEST(RotorSpectrPicture, ValuesReadAmplitudeSlashTheNearestWholeDegree)
 {
-    EXPECT_EQ(HarmonicText(2.5, 123.0), QStringLiteral("2,50/123°"));
-    EXPECT_EQ(HarmonicText(2.5, 123.9), QStringLiteral("2,50/123°"));
-    EXPECT_EQ(HarmonicText(1234.5, 0.0), QStringLiteral("1 234,50/0°"));
+    const struct {
+        double amplitude, phase;
+        const char* text;
+    } cases[] = {
+        {2.5, 123.0, "2,50/123°"},      {2.5, 123.9, "2,50/124°"},   {2.5, 315.9999, "2,50/316°"},
+        {2.5, 122.5, "2,50/122°"},      {2.5, 123.5, "2,50/124°"},   {2.5, 359.4, "2,50/359°"},
+        {2.5, 359.7, "2,50/0°"},        {1234.5, 0.0, "1 234,50/0°"}, {2.5, 0.4, "2,50/0°"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HarmonicText(c.amplitude, c.phase), QString::fromUtf8(c.text)) << c.phase;
 
     SpectrForm form = formOf({2.5, 5.0}, 5.0);
     form.phase[1] = 123;
-    form.phase[2] = 359.5;
+    form.phase[2] = 315.9999;
     SpectrOptions o;
     o.colorGrid = kGrid;
     o.values = true;
@@ -116,7 +122,7 @@ TEST(RotorSpectrPicture, ValuesReadAmplitudeSlashWholeDegrees)
     const SpectrGeometry d = SpectrGeometryOf(600, 400, margin(), 5.0);
     int32_t centre = Nearest(d.m + d.slot);
     for (int h = 1; h <= 2; ++h) {
-        const QString text = h == 1 ? QStringLiteral("2,50/123°") : QStringLiteral("5,00/359°");
+        const QString text = h == 1 ? QStringLiteral("2,50/123°") : QStringLiteral("5,00/316°");
         const QSize size = PictureTextSize(text);
         EXPECT_TRUE(HasText(image, Nearest(centre - size.width() / 2.0), d.top(form.amplitude[h]) - size.height(),
                             text, kGrid))

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -405,12 +406,13 @@ int32_t firstFrameChanged(const modMain::GlobalState& g, int n, const std::vecto
     return 0;
 }
 
-// A data window or a filter applied while measuring shows on the record until the next copy,
-// which writes every frame of the stream again, whether new frames arrived or none; the slots of
-// the channels that are off keep their codes through it all. The running results follow the
-// stream's frames again, and the record saved after the stop is the stream's, frame for frame
-// (read back by the Python reader), also when the last filter came just before the stop.
-TEST_F(RunTest, AWindowOrAFilterAppliedWhileMeasuringLastsUntilTheNextCopy)
+// A data window, a filter, "Сглаживание" or "Шумоподавление" applied while measuring shows on
+// the record until the next copy, which writes every frame of the stream again, whether new
+// frames arrived or none; the slots of the channels that are off keep their codes through it
+// all. The running results follow the rewritten store at once and the stream's frames again
+// after the copy, and the record saved after the stop is the stream's, frame for frame (read
+// back by the Python reader), also when the last filter came just before the stop.
+TEST_F(RunTest, AWindowAFilterOrAnEditAppliedWhileMeasuringLastsUntilTheNextCopy)
 {
     modMain::AnalysisLibrary full;
     module("signal = ramp\nclock = virtual");
@@ -445,17 +447,31 @@ TEST_F(RunTest, AWindowOrAFilterAppliedWhileMeasuringLastsUntilTheNextCopy)
     feedBlocks(4);
     tick();
     ASSERT_EQ(differenceFromWholeCopy(*g, channels, before), "");
+    // The Setup menu's edits of the active channel ask first and report when done.
+    g->ActiveChannel = 2;
+    const auto edit = [this](const char* item) {
+        return [this, item] {
+            boxes.answers = {platform::MrYes, platform::MrOk};
+            w->Click(QString::fromLatin1(item));
+            EXPECT_EQ(boxes.shown.size(), 2u);
+            boxes.shown.clear();
+        };
+    };
+    const auto press = [](QPushButton* button) { return [button] { button->click(); }; };
     const struct {
         const char* name;
-        QPushButton* apply;
+        std::function<void()> apply;
         int blocksAfter;  // fed before the next copy
-    } cases[] = {{"window, no new frames", analyser->cmdApply, 0},
-                 {"window, a block", analyser->cmdApply, 1},
-                 {"filter, no new frames", filter->cmdApply, 0},
-                 {"filter, a scroll", filter->cmdApply, 4}};
+    } cases[] = {{"window, no new frames", press(analyser->cmdApply), 0},
+                 {"window, a block", press(analyser->cmdApply), 1},
+                 {"filter, no new frames", press(filter->cmdApply), 0},
+                 {"filter, a scroll", press(filter->cmdApply), 4},
+                 {"smoothing, no new frames", edit("mnuSetupMedium"), 0},
+                 {"smoothing, a block", edit("mnuSetupMedium"), 1},
+                 {"noise reduction, a scroll", edit("mnuSetupNoiseDown"), 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        c.apply->click();
+        c.apply();
         ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
         ASSERT_NE(differenceFromWholeCopy(*g, channels, before), "") << "the record shows no change";
         ASSERT_TRUE(resultsOf(w->context().lib, *g) == resultsOf(full, *g)) << "just applied";

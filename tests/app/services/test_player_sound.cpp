@@ -1,8 +1,8 @@
 // The sound player: its WAVE file read back by Python's wave module against numpy (factor
 // rounded half to even, saturation, a shorter file after a longer one), the envelope on the
-// picture, the cursor under a fake clock, the file written again only when it is out of date,
-// the silent output where no sound server runs, and the faults a user would hit (no record, a
-// file that cannot be written, Play while playing).
+// picture, the cursor under a fake clock, the file written again when the data change and at Play
+// when the rate did, the silent output where no sound server runs, and the faults a user would
+// hit (no record, a file that cannot be written, Play while playing).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -152,7 +152,7 @@ TEST_F(PlayerSound, TheFileReadByPythonWaveHoldsTheScaledSaturatedSamplesAndNoSt
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(PlayerSound, TheFileIsWrittenAgainOnlyWhenTheRateOrTheDataChanged)
+TEST_F(PlayerSound, TheFileIsWrittenAgainWhenTheDataChangeAndAtPlayWhenTheRateDid)
 {
     t.g.ChannelMax[0] = 100;
     const auto w = open();
@@ -175,16 +175,21 @@ TEST_F(PlayerSound, TheFileIsWrittenAgainOnlyWhenTheRateOrTheDataChanged)
     EXPECT_EQ(w->fileWrites(), 2);
     EXPECT_EQ(output->plays.back().rate, 16000);
 
-    // A recompute (every measuring tick runs one) only marks the file and asks for one redraw
-    // of the envelope, however many come before it is drawn.
+    // New data, and the recomputes that follow (every measuring tick runs one): the file is
+    // written again and the envelope redrawn once for them all, without a Play, and Play then
+    // plays the file as it stands.
+    record(2048, 2000);
     const int draws = w->envelopeDraws();
     for (int i = 0; i < 20; ++i) w->refreshAll({});
+    EXPECT_EQ(w->fileWrites(), 2);
     for (int i = 0; i < 100 && w->envelopeDraws() == draws; ++i) QTest::qWait(10);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->envelopeDraws(), draws + 1);
-    EXPECT_EQ(w->fileWrites(), 2);
+    EXPECT_EQ(w->fileWrites(), 3);
+    EXPECT_EQ(QFile(w->filePath()).size(), 44 + 2 * 2048);
     w->cmdPlay_Click();
     EXPECT_EQ(w->fileWrites(), 3);
+    EXPECT_EQ(output->plays.back().rate, 16000);
 }
 
 TEST_F(PlayerSound, TheEnvelopeOfAConstantChannelIsARowAndAMissingYScaleTakesTheLargestDeviation)
@@ -317,6 +322,16 @@ TEST_F(PlayerSound, TheCursorMovesInWholeTicksAndStopsWhenItLeavesThePicture)
     EXPECT_EQ(output->plays.size(), 3u);
     EXPECT_EQ(w->cursorX(), 0);
     EXPECT_EQ(changedColumns(envelope, w->picture()), std::vector<int>{0});
+
+    // New data while it plays: the file is written again, and the cursor keeps the length of the
+    // sound that plays.
+    record(4 * 32768, 2000);
+    w->refreshAll({});
+    w->followDataNow();
+    EXPECT_EQ(QFile(w->filePath()).size(), 44 + 2 * 4 * 32768);
+    now += 200;
+    w->Timer1_Timer();
+    EXPECT_EQ(w->cursorX(), 2 * first.x);
 }
 
 TEST_F(PlayerSound, NoRecordDisablesPlayAndAFileThatCannotBeWrittenIsToldInTheInfoText)

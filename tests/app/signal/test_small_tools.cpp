@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -24,6 +25,7 @@
 #include "TestSupport.h"
 #include "frmMain.h"
 #include "mainwin/Launchers.h"
+#include "model/LongTexts.h"
 #include "model/frmAbout.h"
 #include "model/modConsole.h"
 #include "settings/SettingsStore.h"
@@ -256,6 +258,40 @@ TEST_F(SmallTools, TheVariablesWindowFindsANameWhateverItsLetterCase)
     w.cmbValue->setCurrentIndex(6);
     EXPECT_EQ(w.txtInfo->text(), S("Pi = 3,14159265358"));
     EXPECT_TRUE(w.txtInfo->isReadOnly());
+}
+
+// The path of a data file in a deep folder is shown whole: the window widens to it, within the
+// screen. One longer than the screen is wide shows its end, the file's name.
+TEST_F(SmallTools, TheVariablesWindowShowsTheWholePathOfTheDataFile)
+{
+    QObject rules;
+    modMain::KeepLongTextsReadable(&rules);  // as in the program: a box shows its text's start
+    const QString deep = S("/home/engineer/Измерения/ГЭС-4/Агрегат 4/после ремонта/");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QString& path : {deep + S("ГА4_холостой ход.qdl"), deep.repeated(8) + S("ГА4_холостой ход.qdl")}) {
+        SCOPED_TRACE(path.size());
+        t->g.PathFileData = path;
+        signalview::frmViewValue w(t->ctx);
+        w.show();
+        QApplication::processEvents();
+        const int narrow = w.txtInfo->width();
+        w.cmbValue->setCurrentIndex(static_cast<int>(signalview::ValueNames().indexOf(S("PathFileData"))));
+        QApplication::processEvents();
+        const QString text = S("PathFileData = ") + path;
+        ASSERT_EQ(w.txtInfo->text(), text);
+        EXPECT_GT(w.txtInfo->width(), narrow);
+        const QRect frame = w.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height() << " on " << screen.width() << "x" << screen.height();
+        // What the box shows of its text: from the character at its left edge to the one at its
+        // right edge.
+        const QRect inside = w.txtInfo->contentsRect();
+        const QString shown = path.size() < 200 ? text : S("после ремонта/ГА4_холостой ход.qdl");
+        const int left = w.txtInfo->cursorPositionAt(inside.topLeft() + QPoint(4, inside.height() / 2));
+        const int right = w.txtInfo->cursorPositionAt(inside.topRight() + QPoint(-4, inside.height() / 2));
+        EXPECT_LE(left, text.size() - shown.size()) << text.mid(left, right - left).toStdString();
+        EXPECT_GE(right, text.size() - 1) << text.mid(left, right - left).toStdString();
+    }
 }
 
 // The program's own wiring: the about box's picture opens the variables window, OutConsole opens

@@ -453,19 +453,19 @@ TEST_F(Basein, TheTypedValuesActOnlyAfterApply)
     EXPECT_EQ(d.txtKA[1]->text(), QStringLiteral("0,300"));
 }
 
+// Fewer than four marks, or no two intervals in a row at a steady speed: no section, and all
+// four of its boxes show "-".
 TEST_F(Basein, WithoutASectionOfTwoIntervalsNothingIsDividedByZero)
 {
     struct Case {
         const char* what;
         std::vector<int32_t> marks;
-        QString first, last;
     };
     const Case cases[] = {
-        {"three marks: one usable interval", every(1000, 1000, 3), QStringLiteral("1"), QStringLiteral("1")},
-        {"two marks: no usable interval", every(1000, 1000, 2), QStringLiteral("-"), QStringLiteral("-")},
-        {"no mark", {}, QStringLiteral("-"), QStringLiteral("-")},
-        {"every interval apart from the others", {1000, 2000, 4000, 8000, 9000}, QStringLiteral("1"),
-         QStringLiteral("1")},
+        {"three marks: one usable interval", every(1000, 1000, 3)},
+        {"two marks: no usable interval", every(1000, 1000, 2)},
+        {"no mark", {}},
+        {"every interval apart from the others", {1000, 2000, 4000, 8000, 9000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -476,8 +476,8 @@ TEST_F(Basein, WithoutASectionOfTwoIntervalsNothingIsDividedByZero)
         frmPluginBasein d(t.ctx);
         d.cmdAccount_Click();
         EXPECT_EQ(d.result().status, basin::BaseinStatus::NoSection);
-        EXPECT_EQ(d.txtMetkaBegin->text(), c.first);
-        EXPECT_EQ(d.txtMetkaEnd->text(), c.last);
+        EXPECT_EQ(d.txtMetkaBegin->text(), QStringLiteral("-"));
+        EXPECT_EQ(d.txtMetkaEnd->text(), QStringLiteral("-"));
         EXPECT_EQ(d.txtTimeLineField->text(), QStringLiteral("-"));
         EXPECT_EQ(d.txtBaseC->text(), QStringLiteral("-"));
         EXPECT_EQ(d.txtVertN[1]->text(), QStringLiteral("-"));

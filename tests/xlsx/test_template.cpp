@@ -251,6 +251,11 @@ TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
         {"name-attribute", QStringLiteral("у атрибута нет значения")},
         {"name-colons", QStringLiteral("неверное имя тега")},
         {"prefix-undeclared", QStringLiteral("префикс имени не объявлен")},
+        // A local part or a declared prefix that starts with a digit; a prefix bound to the
+        // namespace of declarations.
+        {"name-local-digit", QStringLiteral("неверное имя тега")},
+        {"prefix-digit", QStringLiteral("неверный атрибут")},
+        {"prefix-xmlns-bound", QStringLiteral("неверное объявление префикса")},
         {"name-styles", QStringLiteral("часть xl/styles.xml не читается (неверное имя тега")},
         // Names of letters beyond ASCII that XML takes.
         {"name-cyrillic", {}},

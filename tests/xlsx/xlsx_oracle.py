@@ -13,6 +13,7 @@ shared formulas, note runs, threaded comments, the calculation chain).
   hostile KIND PATH             write a template that is damaged or hostile in one way (see HOSTILE)
   value PATH CELL TEXT          check that the active sheet's cell holds the text
   wellformed PATH               check that every markup part reads in lxml (Debian python3-lxml)
+  parses PATH...                for each file, "yes" when lxml parses it as a document, else "no"
 
 Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl (or lxml) is missing.
 """
@@ -487,6 +488,13 @@ HOSTILE = {
                                         % MAIN_NS),
     # A prefix that no element declares.
     "prefix-undeclared": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/><x:ext/></worksheet>' % MAIN_NS),
+    # A local part that starts with a digit, a declared prefix that does, and a prefix bound to
+    # the namespace of the declarations themselves.
+    "name-local-digit": lambda: sheet_markup('<worksheet xmlns="%s" xmlns:x="urn:x"><sheetData/><x:1b/></worksheet>'
+                                             % MAIN_NS),
+    "prefix-digit": lambda: sheet_markup('<worksheet xmlns="%s" xmlns:1p="urn:x"><sheetData/></worksheet>' % MAIN_NS),
+    "prefix-xmlns-bound": lambda: sheet_markup('<worksheet xmlns="%s" xmlns:p="http://www.w3.org/2000/xmlns/">'
+                                               '<sheetData/></worksheet>' % MAIN_NS),
     # Names of letters beyond ASCII that XML takes, under a declared prefix: filled.
     "name-cyrillic": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/><extLst><ext uri="urn:q" '
                                           'xmlns:п="urn:q"><п:данные п:вид="1"/></ext></extLst></worksheet>'
@@ -678,6 +686,21 @@ def check_wellformed(path):
                     fail("%s: %s" % (name, e))
 
 
+def check_parses(paths):
+    """For each file, a line: "yes" when lxml parses it as a document, else "no" and lxml's reason."""
+    try:
+        from lxml import etree
+    except ImportError:
+        sys.exit(3)
+    for path in paths:
+        try:
+            with open(path, "rb") as f:
+                etree.fromstring(f.read())
+            print("yes")
+        except etree.XMLSyntaxError as e:
+            print("no " + str(e).replace("\n", " "))
+
+
 def main(argv):
     command = argv[1]
     if command == "protocol":
@@ -698,6 +721,8 @@ def main(argv):
         check_value(argv[2], argv[3], argv[4])
     elif command == "wellformed":
         check_wellformed(argv[2])
+    elif command == "parses":
+        check_parses(argv[2:])
     else:
         fail("unknown command " + command)
 

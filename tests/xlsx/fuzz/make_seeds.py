@@ -98,6 +98,7 @@ HOSTILE = {
     "hostile-core-stored-short.xlsx": lambda p: x.make_hostile("core-stored-short", p),
     "hostile-vml-crc.xlsx": lambda p: x.make_hostile("vml-crc", p),
     "hostile-overlapping.xlsx": lambda p: x.make_hostile("overlapping", p),
+    "hostile-overlapping-junk.xlsx": lambda p: x.write_overlapping(p, count=2, junk=24 * 1024),
     "hostile-entry-dotdot.xlsx": lambda p: x.make_hostile("entry-dotdot", p),
     "hostile-name-styles.xlsx": lambda p: x.make_hostile("name-styles", p),
 }

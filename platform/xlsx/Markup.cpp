@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace platform::xlsx::detail {
 
@@ -51,17 +52,30 @@ size_t nameEnd(std::string_view text, size_t i)
     size_t length = 0;
     if (!isNameStart(characterAt(text, i, length))) return i;
     i += length;
-    while (isNameChar(characterAt(text, i, length))) i += length;
-    return i;
+    for (;;) {
+        // Names are nearly always ASCII: those bytes are taken without decoding.
+        while (i < text.size()) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x80 || !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                               c == '_' || c == ':' || c == '-' || c == '.'))
+                break;
+            ++i;
+        }
+        if (!isNameChar(characterAt(text, i, length))) return i;
+        i += length;
+    }
 }
 
 // A name of an element or attribute as namespaces read it: at most one colon, between a
-// prefix and a local name.
+// prefix and a local part that are each a name of their own (so neither starts with a digit,
+// '.', '-' or a combining mark).
 bool qualified(std::string_view name)
 {
     const size_t colon = name.find(':');
-    return colon == std::string_view::npos ||
-           (colon > 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string_view::npos);
+    if (colon == std::string_view::npos) return true;
+    size_t length = 0;
+    return colon > 0 && name.find(':', colon + 1) == std::string_view::npos &&
+           isNameStart(characterAt(name, colon + 1, length));
 }
 
 bool isCharacter(std::uint32_t code)
@@ -101,6 +115,21 @@ int Lexer::broken(const char* why, size_t at)
     return -1;
 }
 
+// The reference that starts with the '&' at i, no further than end: i moves past its ';'.
+// False with the reason set when a reader cannot resolve it.
+bool Lexer::referenceAt(size_t& i, size_t end)
+{
+    const size_t limit = std::min(end, i + 12);
+    size_t semi = i + 1;
+    while (semi < limit && text_[semi] != ';') ++semi;
+    if (semi >= limit || !knownReference(text_.substr(i + 1, semi - i - 1))) {
+        broken("неверная ссылка на символ", i);
+        return false;
+    }
+    i = semi + 1;
+    return true;
+}
+
 // Every '&' between begin and end starts a reference a reader can resolve.
 bool Lexer::referencesFit(size_t begin, size_t end)
 {
@@ -108,14 +137,8 @@ bool Lexer::referencesFit(size_t begin, size_t end)
     for (size_t i = begin; i < end;) {
         const void* amp = std::memchr(s + i, '&', end - i);
         if (!amp) return true;
-        const size_t a = size_t(static_cast<const char*>(amp) - s);
-        const size_t limit = std::min(end, a + 12);
-        const void* semi = std::memchr(s + a + 1, ';', limit - a - 1);
-        if (!semi || !knownReference(text_.substr(a + 1, size_t(static_cast<const char*>(semi) - s) - a - 1))) {
-            broken("неверная ссылка на символ", a);
-            return false;
-        }
-        i = size_t(static_cast<const char*>(semi) - s) + 1;
+        i = size_t(static_cast<const char*>(amp) - s);
+        if (!referenceAt(i, end)) return false;
     }
     return true;
 }
@@ -130,7 +153,6 @@ bool Lexer::attributesFit(size_t& i, bool& empty)
         broken(why, at);
         return false;
     };
-    names_.clear();
     for (;;) {
         const size_t spaceAt = i;
         while (i < size && isSpace(s[i])) ++i;
@@ -144,28 +166,36 @@ bool Lexer::attributesFit(size_t& i, bool& empty)
         }
         const size_t nameAt = i;
         i = nameEnd(text_, i);
-        if (i == nameAt || spaceAt == nameAt || !qualified(text_.substr(nameAt, i - nameAt)))
-            return refuse("неверный атрибут", nameAt);
-        names_.push_back(text_.substr(nameAt, i - nameAt));
+        const std::string_view name = text_.substr(nameAt, i - nameAt);
+        if (name.empty() || spaceAt == nameAt || !qualified(name)) return refuse("неверный атрибут", nameAt);
+        namespaced_ = namespaced_ || name.starts_with("xmlns") || name.find(':') != std::string_view::npos;
         while (i < size && isSpace(s[i])) ++i;
         if (i >= size || s[i] != '=') return refuse("у атрибута нет значения", nameAt);
         ++i;
         while (i < size && isSpace(s[i])) ++i;
         if (i >= size || (s[i] != '"' && s[i] != '\'')) return refuse("значение атрибута без кавычек", i);
-        const void* q = std::memchr(s + i + 1, s[i], size - i - 1);
-        if (!q) return refuse("не закрыты кавычки", i);
-        const size_t close = size_t(static_cast<const char*>(q) - s);
-        if (std::memchr(s + i + 1, '<', close - i - 1)) return refuse("знак < в значении атрибута", i);
-        if (!referencesFit(i + 1, close)) return false;
-        i = close + 1;
+        // The value in one pass: to its closing quote, without '<', each '&' a reference.
+        const char quote = s[i];
+        const size_t valueAt = i + 1;
+        size_t k = valueAt;
+        while (k < size && s[k] != quote) {
+            if (s[k] == '<') return refuse("знак < в значении атрибута", i);
+            if (s[k] != '&') ++k;
+            else if (!referenceAt(k, size)) return false;
+        }
+        if (k >= size) return refuse("не закрыты кавычки", i);
+        attributes_.push_back({name, text_.substr(valueAt, k - valueAt)});
+        i = k + 1;
     }
     // Each attribute once.
-    const size_t n = names_.size();
+    const size_t n = attributes_.size();
     bool repeated = false;
     if (n <= 16) {
         for (size_t a = 1; a < n && !repeated; ++a)
-            for (size_t b = 0; b < a && !repeated; ++b) repeated = names_[a] == names_[b];
+            for (size_t b = 0; b < a && !repeated; ++b) repeated = attributes_[a].name == attributes_[b].name;
     } else {
+        names_.clear();
+        for (const Attribute& a : attributes_) names_.push_back(a.name);
         std::sort(names_.begin(), names_.end());
         repeated = std::adjacent_find(names_.begin(), names_.end()) != names_.end();
     }
@@ -178,10 +208,12 @@ int Lexer::next(Tag& tag)
     const char* const s = text_.data();
     const size_t size = text_.size();
     textBefore_ = {};
+    attributes_.clear();
+    namespaced_ = false;
     if (pos_ >= size) return 0;
     const void* lt = std::memchr(s + pos_, '<', size - pos_);
     const size_t b = lt ? size_t(static_cast<const char*>(lt) - s) : size;
-    if (!referencesFit(pos_, b)) return -1;
+    if (b > pos_ && !referencesFit(pos_, b)) return -1;
     textBefore_ = text_.substr(pos_, b - pos_);
     if (!lt) {
         pos_ = size;
@@ -197,8 +229,10 @@ int Lexer::next(Tag& tag)
     tag.kind = Tag::Other;
     tag.name = tag.attributes = {};
     if (s[b + 1] == '?') {
+        // The target is a name without a colon.
         const size_t target = nameEnd(text_, b + 2);
-        if (target == b + 2 || (target < size && !isSpace(s[target]) && text_.substr(target, 2) != "?>"))
+        if (target == b + 2 || (target < size && !isSpace(s[target]) && text_.substr(target, 2) != "?>") ||
+            text_.substr(b + 2, target - b - 2).find(':') != std::string_view::npos)
             return broken("неверная инструкция", b);
         e = past("?>", target);
     } else if (s[b + 1] == '!') {
@@ -251,6 +285,7 @@ int Lexer::next(Tag& tag)
 namespace {
 
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
 std::string_view prefixOf(std::string_view name)
 {
@@ -258,7 +293,60 @@ std::string_view prefixOf(std::string_view name)
     return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
 }
 
+void appendUtf8(std::string& out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
 }  // namespace
+
+std::string attributeValue(std::string_view raw)
+{
+    std::string out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char ch = raw[i];
+        if (isSpace(ch)) {
+            out += ' ';
+            continue;
+        }
+        const size_t semi = ch == '&' ? raw.find(';', i) : std::string_view::npos;
+        if (semi == std::string_view::npos) {
+            out += ch;
+            continue;
+        }
+        const std::string_view body = raw.substr(i + 1, semi - i - 1);
+        i = semi;
+        if (body == "amp") out += '&';
+        else if (body == "lt") out += '<';
+        else if (body == "gt") out += '>';
+        else if (body == "quot") out += '"';
+        else if (body == "apos") out += '\'';
+        else if (body.size() > 1 && body[0] == '#') {
+            const bool hex = body[1] == 'x';
+            std::uint32_t code = 0;
+            for (const char d : body.substr(hex ? 2 : 1))
+                code = code * (hex ? 16 : 10) +
+                       std::uint32_t(d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
+            appendUtf8(out, code);
+        }
+    }
+    return out;
+}
 
 bool Nesting::broken(const char* why, size_t at)
 {
@@ -267,51 +355,74 @@ bool Nesting::broken(const char* why, size_t at)
     return false;
 }
 
-const std::string_view* Nesting::namespaceOf(std::string_view prefix) const
+const std::string* Nesting::namespaceOf(std::string_view prefix) const
 {
-    for (auto d = declarations_.rbegin(); d != declarations_.rend(); ++d)
-        if (d->prefix == prefix) return &d->uri;
-    return nullptr;
+    const auto found = lastDeclaration_.find(prefix);
+    return found == lastDeclaration_.end() ? nullptr : &declarations_[found->second].uri;
 }
 
-bool Nesting::declare(const Tag& tag)
+// Ends the scope of the declarations made deeper than level.
+void Nesting::undeclare(size_t level)
+{
+    while (!declarations_.empty() && declarations_.back().level > level) {
+        const Declaration& d = declarations_.back();
+        if (d.shadowed == size_t(-1)) lastDeclaration_.erase(d.prefix);
+        else lastDeclaration_[d.prefix] = d.shadowed;
+        declarations_.pop_back();
+    }
+}
+
+bool Nesting::declare(const Lexer& lexer, const Tag& tag)
 {
     const size_t level = open_.size() + 1;
-    // Most tags name no prefix at all: then there is nothing to resolve.
-    if (tag.name.find(':') == std::string_view::npos && tag.attributes.find(':') == std::string_view::npos)
-        return true;
-    bool ok = true;
-    forEachAttribute(tag.attributes, [&](std::string_view name, std::string_view value, size_t, size_t) {
-        if (!ok || !name.starts_with("xmlns:")) return;
+    // Most tags declare nothing and name no prefix: then there is nothing to resolve.
+    if (!lexer.namespaced() && tag.name.find(':') == std::string_view::npos) return true;
+    for (const Attribute& a : lexer.attributes()) {
+        const std::string_view name = a.name;
+        if (!name.starts_with("xmlns") || (name.size() > 5 && name[5] != ':')) continue;
+        std::string uri = attributeValue(a.value);
+        if (name.size() == 5) {
+            // The default namespace: any but the reserved ones, or none.
+            if (uri == kXmlNamespace || uri == kXmlnsNamespace)
+                return broken("неверное объявление пространства имён", tag.begin);
+            continue;
+        }
         const std::string_view prefix = name.substr(6);
-        if (value.empty()) ok = broken("пустое пространство имён префикса", tag.begin);
-        else if (prefix == "xmlns" || (prefix == "xml") != (value == kXmlNamespace))
-            ok = broken("неверное объявление префикса", tag.begin);
-        else
-            declarations_.push_back({level, prefix, value});
-    });
-    if (!ok) return false;
-    const auto resolves = [&](std::string_view prefix) { return prefix == "xml" || namespaceOf(prefix); };
-    if (const std::string_view prefix = prefixOf(tag.name); !prefix.empty() && !resolves(prefix))
+        if (uri.empty()) return broken("пустое пространство имён префикса", tag.begin);
+        if (prefix == "xmlns" || uri == kXmlnsNamespace || (prefix == "xml") != (uri == kXmlNamespace))
+            return broken("неверное объявление префикса", tag.begin);
+        if (prefix == "xml") continue;  // bound from the start
+        const auto [at, fresh] = lastDeclaration_.try_emplace(prefix, declarations_.size());
+        declarations_.push_back({level, prefix, std::move(uri), fresh ? size_t(-1) : at->second});
+        at->second = declarations_.size() - 1;
+    }
+    const auto uriOf = [&](std::string_view prefix) -> std::optional<std::string_view> {
+        if (prefix == "xml") return kXmlNamespace;
+        const std::string* uri = namespaceOf(prefix);
+        return uri ? std::optional<std::string_view>(*uri) : std::nullopt;
+    };
+    if (const std::string_view prefix = prefixOf(tag.name); !prefix.empty() && !uriOf(prefix))
         return broken("префикс имени не объявлен", tag.begin);
     // Attributes with a prefix: each declared, and no two of the same local name in one namespace.
-    std::vector<std::pair<std::string_view, std::string_view>> names;  // namespace, local name
-    forEachAttribute(tag.attributes, [&](std::string_view name, std::string_view, size_t, size_t) {
-        const std::string_view prefix = prefixOf(name);
-        if (!ok || prefix.empty() || prefix == "xmlns") return;
-        if (!resolves(prefix)) {
-            ok = broken("префикс атрибута не объявлен", tag.begin);
-            return;
-        }
-        const std::string_view uri = prefix == "xml" ? kXmlNamespace : *namespaceOf(prefix);
-        const std::pair<std::string_view, std::string_view> expanded{uri, name.substr(prefix.size() + 1)};
-        if (std::find(names.begin(), names.end(), expanded) != names.end()) {
-            ok = broken("атрибут повторяется", tag.begin);
-            return;
-        }
-        names.push_back(expanded);
-    });
-    return ok;
+    expanded_.clear();
+    for (const Attribute& a : lexer.attributes()) {
+        const std::string_view prefix = prefixOf(a.name);
+        if (prefix.empty() || prefix == "xmlns") continue;
+        const auto uri = uriOf(prefix);
+        if (!uri) return broken("префикс атрибута не объявлен", tag.begin);
+        expanded_.emplace_back(*uri, a.name.substr(prefix.size() + 1));
+    }
+    bool repeated = false;
+    const size_t n = expanded_.size();
+    if (n <= 16) {
+        for (size_t a = 1; a < n && !repeated; ++a)
+            for (size_t b = 0; b < a && !repeated; ++b) repeated = expanded_[a] == expanded_[b];
+    } else {
+        std::sort(expanded_.begin(), expanded_.end());
+        repeated = std::adjacent_find(expanded_.begin(), expanded_.end()) != expanded_.end();
+    }
+    if (repeated) return broken("атрибут повторяется", tag.begin);
+    return true;
 }
 
 bool Nesting::step(const Lexer& lexer, const Tag& tag)
@@ -331,7 +442,7 @@ bool Nesting::step(const Lexer& lexer, const Tag& tag)
     case Tag::End:
         if (open_.empty() || open_.back() != tag.name) return broken("закрывающий тег не на месте", tag.begin);
         open_.pop_back();
-        while (!declarations_.empty() && declarations_.back().level > open_.size()) declarations_.pop_back();
+        undeclare(open_.size());
         return true;
     case Tag::Start:
     case Tag::Empty:
@@ -339,12 +450,9 @@ bool Nesting::step(const Lexer& lexer, const Tag& tag)
             if (rootSeen_) return broken("второй корневой элемент", tag.begin);
             rootSeen_ = true;
         }
-        if (!declare(tag)) return false;
-        if (tag.kind == Tag::Start) {
-            open_.push_back(tag.name);
-        } else {
-            while (!declarations_.empty() && declarations_.back().level > open_.size()) declarations_.pop_back();
-        }
+        if (!declare(lexer, tag)) return false;
+        if (tag.kind == Tag::Start) open_.push_back(tag.name);
+        else undeclare(open_.size());
         return true;
     }
     return true;

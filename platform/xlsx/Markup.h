@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::xlsx::detail {
@@ -49,6 +50,11 @@ struct Tag {
     size_t begin = 0, end = 0;
 };
 
+// An attribute of a tag: its name and its value as written, between the quotes.
+struct Attribute {
+    std::string_view name, value;
+};
+
 // Reads markup tag by tag and checks what it reads: the names, the attributes (each once, with
 // a quoted value without '<'), the entity and character references in values and in the text
 // between tags (which is otherwise passed over), comments without "--". Quoted attribute values
@@ -64,25 +70,37 @@ public:
     // The text before the tag last read (from the end of the one before it).
     std::string_view textBefore() const { return textBefore_; }
 
+    // The attributes of the tag last read, in order (none unless it is a start or empty tag).
+    const std::vector<Attribute>& attributes() const { return attributes_; }
+    // Whether one of them declares a namespace or has a prefix.
+    bool namespaced() const { return namespaced_; }
+
     const char* reason = "";
     size_t offset = 0;
 
 private:
     int broken(const char* why, size_t at);
+    bool referenceAt(size_t& i, size_t end);
     bool referencesFit(size_t begin, size_t end);
     bool attributesFit(size_t& i, bool& empty);
 
     std::string_view text_;
     size_t pos_;
     std::string_view textBefore_;
-    std::vector<std::string_view> names_;  // of the tag's attributes, for the check that each comes once
+    std::vector<Attribute> attributes_;
+    bool namespaced_ = false;
+    std::vector<std::string_view> names_;  // sorted, for the check that each attribute comes once
 };
 
 // Follows a document's elements tag by tag and checks what a reader that knows namespaces checks
 // beyond each single tag: every end tag closes the element opened last; one root element, with
 // only blanks, comments and processing instructions outside it (and a document type before
 // it); every prefix of an element's or attribute's name declared for it, to a namespace that is
-// not empty; no two attributes of one element with the same local name in the same namespace.
+// not empty; no two attributes of one element with the same local name in the same namespace;
+// the reserved namespaces left as XML has them (the prefix "xml" bound to its namespace only,
+// and that namespace to no other prefix nor as the default; the prefix "xmlns" and its
+// namespace never declared). Each tag costs about the same however many prefixes are declared
+// around it and however many attributes it has.
 class Nesting {
 public:
     explicit Nesting(std::string_view text) : text_(text) {}
@@ -104,17 +122,26 @@ public:
 private:
     struct Declaration {
         size_t level;  // the depth of the element that declares it
-        std::string_view prefix, uri;
+        std::string_view prefix;
+        std::string uri;    // with its references resolved
+        size_t shadowed;    // the declaration of the same prefix it hides, or npos
     };
     bool broken(const char* why, size_t at);
-    bool declare(const Tag& tag);
-    const std::string_view* namespaceOf(std::string_view prefix) const;
+    bool declare(const Lexer& lexer, const Tag& tag);
+    void undeclare(size_t level);
+    const std::string* namespaceOf(std::string_view prefix) const;
 
     std::string_view text_;
     std::vector<std::string_view> open_;
-    std::vector<Declaration> declarations_;
+    std::vector<Declaration> declarations_;                        // in scope, in document order
+    std::unordered_map<std::string_view, size_t> lastDeclaration_;  // prefix -> its declaration in scope
+    std::vector<std::pair<std::string_view, std::string_view>> expanded_;  // of the tag's attributes
     bool rootSeen_ = false;
 };
+
+// An attribute value as a reader passes it on: references resolved, blanks as spaces. The
+// references are those the lexer has checked.
+std::string attributeValue(std::string_view raw);
 
 // Whether a whole part is a well-formed document (see Lexer and Nesting; a byte order mark may
 // come first); else the reason and where it was found.

@@ -10,8 +10,10 @@
 #include <QHash>
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
+#include <charconv>
 #include <cstring>
+#include <ctime>
+#include <deque>
 #include <map>
 #include <new>
 #include <pugixml.hpp>
@@ -19,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "xlsx/ArchiveLayout.h"
 #include "xlsx/AtomicFile.h"
 #include "xlsx/Markup.h"
 #include "xlsx/Ooxml.h"
@@ -43,20 +46,6 @@ constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration |
 
 // ---- XML with or without namespace prefixes ----------------------------------------------
 
-std::string_view localName(const char* name)
-{
-    const char* colon = std::strchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-// The relationship id attribute ("r:id" under whatever prefix the file uses).
-const char* relationshipId(pugi::xml_node node)
-{
-    for (pugi::xml_attribute a : node.attributes())
-        if (std::strchr(a.name(), ':') && localName(a.name()) == "id") return a.value();
-    return "";
-}
-
 bool endsWith(std::string_view text, std::string_view tail)
 {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -79,11 +68,42 @@ std::string serialize(const pugi::xml_document& doc, size_t expectedSize = 0)
     return std::move(writer.out);
 }
 
+// What lies before a part's root element (prolog) or after it, as the XML library writes it: the
+// declaration (one is added before a root that has none), comments and instructions, without the
+// blanks between them or a document type. Parts written anew take this form around their own
+// root element, as the fill has always written them.
+std::string outsideRoot(std::string_view outside, bool prolog)
+{
+    std::string text = prolog ? std::string(outside) + "<r/>" : "<r/>" + std::string(outside);
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8)) return {};
+    doc.remove_child(doc.document_element());
+    StringWriter writer;
+    doc.save(writer, "", pugi::format_raw | (prolog ? 0 : pugi::format_no_declaration), pugi::encoding_utf8);
+    return std::move(writer.out);
+}
+
+// Where the root element of well-formed markup begins and ends.
+std::pair<size_t, size_t> rootOf(std::string_view text)
+{
+    detail::Lexer lexer(text, 0, text.size());
+    detail::Tag tag;
+    size_t depth = 0, begin = 0;
+    while (lexer.next(tag) > 0) {
+        if (tag.kind == detail::Tag::Other) continue;
+        if (depth == 0) begin = tag.begin;
+        if (tag.kind == detail::Tag::Start) ++depth;
+        if (tag.kind == detail::Tag::End) --depth;
+        if (depth == 0) return {begin, tag.end};
+    }
+    return {0, text.size()};
+}
+
 // ---- Package parts -------------------------------------------------------------------------
 
 struct Relationship {
     std::string id, type, target;  // target as a part name without the leading '/'
-    pugi::xml_node node;
+    size_t begin = 0, end = 0;     // the element in the text of the relationships part
 };
 
 std::string folderOf(const std::string& part)
@@ -159,7 +179,7 @@ zip_int64_t readPieces(void* state, void* data, zip_uint64_t length, zip_source_
         while (done < length && s->piece < s->pieces.size()) {
             const std::string_view p = s->pieces[s->piece];
             const size_t take = size_t(std::min<zip_uint64_t>(length - done, p.size() - s->offset));
-            std::memcpy(out + done, p.data() + s->offset, take);
+            if (take) std::memcpy(out + done, p.data() + s->offset, take);
             done += take;
             s->offset += take;
             if (s->offset == p.size()) {
@@ -245,9 +265,14 @@ constexpr zip_uint64_t kMaxPartSize = 256 * kMiB;
 constexpr zip_uint64_t kMaxUnpackedSize = 1024 * kMiB;  // all parts together
 constexpr zip_uint64_t kRatioFrom = 4 * kMiB;           // parts, and archives, this large are checked for ...
 constexpr zip_uint64_t kMaxRatio = 500;                 // ... packing beyond this
-// Markup parts are kept as they are read up to this much; beyond it they are read again when
-// needed, so that the parts of a large workbook that the fill never looks at (other sheets, the
-// shared strings, the styles) are not held in memory, twice over while a save is read back.
+// The markup parts together. Every byte of markup is read as markup when the template opens, and
+// that of the parts written anew once more when the saved workbook is read back: this bounds the
+// time both take, which grows with the markup, not with the bytes that are only copied.
+constexpr zip_uint64_t kMaxMarkupSize = 128 * kMiB;
+// Markup parts are kept as they are read up to this much together; beyond it they are read again
+// when needed and let go after use, so that the parts of a large workbook that the fill never
+// looks at (other sheets, the shared strings, the styles) are not held in memory, nor a large
+// part the fill only walks through once.
 constexpr zip_uint64_t kKeptSize = 64 * kMiB;
 
 }  // namespace
@@ -266,13 +291,27 @@ struct TemplateWorkbook::Impl {
         std::string name;
         zip_uint64_t size = 0, packed = 0;
         bool folder = false;
+        bool checked = false;  // read whole, and as markup for a markup part
     };
     std::vector<Entry> entries;                         // in archive order
     std::unordered_map<std::string, size_t> entryIndex;  // lower-case name -> its place in entries
-    std::map<std::string, PartBuffer> parts;  // lower-case part name -> its content, of those kept or read again
+    std::map<std::string, PartBuffer> parts;  // lower-case part name -> its content, of those kept
+    zip_uint64_t keptSize = 0;
+    // Of a saved workbook read back: the lower-case names of the entries copied from the template
+    // as they were stored. Their markup was checked when the template opened; they are read
+    // whole again, but not as markup.
+    std::unordered_set<std::string> copied;
 
     std::string workbookPart, workbookRelsPart, sheetPart, contentTypesPart;
-    pugi::xml_document workbook;
+    // Where the workbook part says how it is calculated, for the save that asks for a full
+    // recalculation: its calcPr element, or the place where one goes.
+    struct {
+        std::string rootPrefix;
+        size_t calcEnd = 0;                         // where the calcPr tag ends; 0 when there is none
+        size_t fullCalcBegin = 0, fullCalcEnd = 0;  // the value of its fullCalcOnLoad; both 0 without one
+        size_t attributesEnd = 0;                   // where its last attribute ends
+        size_t insertAt = 0;                        // where a calcPr goes when there is none
+    } calculation;
     detail::SheetText sheet;
 
     // Note lines (trimmed, case-folded) -> first cell in search order.
@@ -303,26 +342,32 @@ struct TemplateWorkbook::Impl {
         return damaged(error, QStringLiteral("часть %1 не читается (%2)").arg(QString::fromStdString(name), why));
     }
 
-    // The part's content, read again from the archive when it was not kept; nothing when the
-    // archive has no such part or it cannot be read (the reason then in error, when given).
-    PartBuffer* part(const std::string& name, QString* error = nullptr);
+    // The part's text: its kept copy, or read again from the archive into held (and let go with
+    // it). Nothing when the archive has no such part or it cannot be read (the reason then in
+    // error, when given).
+    const PartBuffer* text(const std::string& name, PartBuffer& held, QString* error = nullptr);
+    // Reads a markup part and checks it, once: kept while the kept parts fit, else let go.
+    bool checkPart(const std::string& name, QString* error);
 
     bool readAll(QString* error);
     bool readFile(QString* error);
     bool readArchive(QString* error);
-    bool sizesFit(QString* error) const;
+    bool sizesFit(QString* error);
+    bool entriesApart(QString* error);
     bool readEntry(size_t index, PartBuffer* data, std::vector<char>& through, QString* error) const;
-    bool checkMarkup(const std::string& name, PartBuffer& text, QString* error) const;
-    bool parse(const std::string& name, pugi::xml_document& doc, QString* error);
+    bool checkMarkup(const std::string& name, const PartBuffer& text, QString* error) const;
+    bool checkEntries(QString* error);
     bool parsed(const std::string& name, const pugi::xml_parse_result& result, QString* error) const;
-    std::vector<Relationship> relationships(const std::string& sourcePart, pugi::xml_document& doc);
+    bool relationships(const std::string& sourcePart, std::vector<Relationship>& out, QString* error);
     bool findActiveSheet(QString* error);
+    bool readWorkbook(std::string& sheetId, QString* error);
     bool toUtf8(const std::string& name, PartBuffer& text, QString* error) const;
     template <typename F>
     bool eachElement(const std::string& name, std::initializer_list<std::string_view> path, F&& f, QString* error);
     bool loadSheet(QString* error);
     bool indexNotes(QString* error);
-    bool write(const QString& destination, detail::AtomicFile& file, QString* error);
+    bool write(const QString& destination, detail::AtomicFile& file, std::unordered_set<std::string>& copied,
+               QString* error);
 };
 
 // ---- Opening ---------------------------------------------------------------------------------
@@ -380,15 +425,16 @@ bool TemplateWorkbook::Impl::readFile(QString* error)
 }
 
 // Whether the parts can be read at the sizes the archive declares, before any is read: each part,
-// all parts together, and the packing of each and of all against the file.
-bool TemplateWorkbook::Impl::sizesFit(QString* error) const
+// and the packing of each; that they lie apart in the file; all parts together, their markup
+// together, and the packing of all against the file.
+bool TemplateWorkbook::Impl::sizesFit(QString* error)
 {
     const auto refuse = [&](const QString& why) {
         return fail(error, QStringLiteral("Книга «%1» не открыта: %2. Так не бывает в настоящих книгах Excel; "
                                           "возможно, файл повреждён или подделан.")
                                .arg(displayPath(path), why));
     };
-    zip_uint64_t unpacked = 0, packed = 0;
+    zip_uint64_t unpacked = 0, markup = 0;
     for (const Entry& e : entries) {
         if (e.folder) continue;
         const QString name = QString::fromStdString(e.name);
@@ -406,23 +452,44 @@ bool TemplateWorkbook::Impl::sizesFit(QString* error) const
             return unreadable(error, e.name, QStringLiteral("размер сжатых данных, %1 байт, больше самого файла")
                                                  .arg(e.packed));
         unpacked += e.size;
-        packed += e.packed;
-        if (unpacked > kMaxUnpackedSize)
-            return refuse(QStringLiteral("части книги распаковываются больше чем в %1 МБ").arg(kMaxUnpackedSize / kMiB));
+        if (isMarkupPart(lower(e.name))) markup += e.size;
     }
-    // The packed data of the parts lie one after another in the file; parts that share their
-    // data (one packed stream unpacked many times over) take more room than the file has.
-    if (packed > bytes.size())
-        return damaged(error, QStringLiteral("части архива перекрываются (их сжатые данные вместе, %1 байт, "
-                                             "больше самого файла, %2 байт)")
-                                  .arg(packed)
-                                  .arg(bytes.size()));
+    if (!entriesApart(error)) return false;
+    if (unpacked > kMaxUnpackedSize)
+        return refuse(QStringLiteral("части книги распаковываются больше чем в %1 МБ").arg(kMaxUnpackedSize / kMiB));
     // Many parts each below the size checked alone may still pack a great deal together.
     if (unpacked >= kRatioFrom && unpacked / std::max<zip_uint64_t>(bytes.size(), 1) > kMaxRatio)
         return refuse(QStringLiteral("части книги распаковываются в %1 раз больше самого файла, больше допустимых %2")
                           .arg(unpacked / std::max<zip_uint64_t>(bytes.size(), 1))
                           .arg(kMaxRatio));
+    if (markup > kMaxMarkupSize)
+        return refuse(QStringLiteral("части книги с разметкой XML распаковываются в %1 МБ, больше допустимых %2 МБ")
+                          .arg(markup / kMiB)
+                          .arg(kMaxMarkupSize / kMiB));
     return true;
+}
+
+// Each entry's header and packed data lie apart from those of every other entry and from the
+// directory: entries that share their packed data unpack the same bytes over and over.
+bool TemplateWorkbook::Impl::entriesApart(QString* error)
+{
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const char* raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        names.emplace_back(raw ? raw : "");
+    }
+    const auto layout = detail::archiveLayout(bytes.view(), names);
+    if (!layout) return damaged(error, QStringLiteral("оглавление архива не сходится с заголовками его частей"));
+    const auto overlap = detail::overlappingEntries(*layout);
+    if (!overlap) return true;
+    const QString first = QString::fromStdString(entries[overlap->first].name);
+    return damaged(error, overlap->second == size_t(-1)
+                              ? QStringLiteral("части архива перекрываются (часть %1 заходит на оглавление архива)")
+                                    .arg(first)
+                              : QStringLiteral("части архива перекрываются (части %1 и %2 лежат в одних и тех же "
+                                               "байтах файла)")
+                                    .arg(first, QString::fromStdString(entries[overlap->second].name)));
 }
 
 // Reads one entry to its end twice: unpacked, which checks its size and checksum (into data when
@@ -476,11 +543,10 @@ bool TemplateWorkbook::Impl::readEntry(size_t index, PartBuffer* data, std::vect
     return true;
 }
 
-// A markup part as text (see toUtf8), checked as a whole document: whatever the fill writes back
-// or copies must read in any other program.
-bool TemplateWorkbook::Impl::checkMarkup(const std::string& name, PartBuffer& text, QString* error) const
+// A markup part's text, checked as a whole document: whatever the fill writes back or copies must
+// read in any other program.
+bool TemplateWorkbook::Impl::checkMarkup(const std::string& name, const PartBuffer& text, QString* error) const
 {
-    if (!toUtf8(name, text, error)) return false;
     const char* why = "";
     size_t at = 0;
     if (detail::checkMarkup(text.view(), why, at)) return true;
@@ -518,33 +584,48 @@ bool TemplateWorkbook::Impl::readArchive(QString* error)
             return fail(error, QStringLiteral("Книга «%1» зашифрована; её части нельзя прочитать.").arg(displayPath(path)));
         entries.push_back({name, st.size, st.comp_size, name.back() == '/'});
     }
-    if (!sizesFit(error)) return false;
+    return sizesFit(error);
+}
 
-    // Every entry is read whole when the template opens: this finds damaged data (a wrong
-    // checksum, a stream shorter than declared, markup that is not well formed) before anything
-    // is written. Markup parts are kept while they fit kKeptSize; the others are only read
-    // through.
+// Every entry is read whole when the template opens: this finds damaged data (a wrong checksum,
+// a stream shorter than declared, markup that is not well formed) before anything is written.
+bool TemplateWorkbook::Impl::checkEntries(QString* error)
+{
     std::vector<char> through;
-    zip_uint64_t kept = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        if (e.folder) continue;
-        const std::string key = lower(e.name);
-        if (!isMarkupPart(key)) {
-            if (!readEntry(i, nullptr, through, error)) return false;
+        Entry& e = entries[i];
+        if (e.folder || e.checked) continue;
+        if (isMarkupPart(lower(e.name))) {
+            if (!checkPart(e.name, error)) return false;
             continue;
         }
-        PartBuffer data;
-        if (!readEntry(i, &data, through, error) || !checkMarkup(e.name, data, error)) return false;
-        if (kept + data.size() <= kKeptSize || endsWith(key, ".rels") || key == "[content_types].xml") {
-            kept += data.size();
-            parts.emplace(key, std::move(data));
-        }
+        if (!readEntry(i, nullptr, through, error)) return false;
+        e.checked = true;
     }
     return true;
 }
 
-PartBuffer* TemplateWorkbook::Impl::part(const std::string& name, QString* error)
+bool TemplateWorkbook::Impl::checkPart(const std::string& name, QString* error)
+{
+    const std::string key = lower(name);
+    const auto entry = entryIndex.find(key);
+    if (entry == entryIndex.end() || entries[entry->second].checked) return true;
+    Entry& e = entries[entry->second];
+    PartBuffer data;
+    std::vector<char> through;
+    if (!readEntry(entry->second, &data, through, error)) return false;
+    const bool markup = !e.folder && isMarkupPart(key);
+    if (markup && (!toUtf8(e.name, data, error) || (!copied.count(key) && !checkMarkup(e.name, data, error))))
+        return false;
+    e.checked = true;
+    if (markup && keptSize + data.size() <= kKeptSize) {
+        keptSize += data.size();
+        parts.emplace(key, std::move(data));
+    }
+    return true;
+}
+
+const PartBuffer* TemplateWorkbook::Impl::text(const std::string& name, PartBuffer& held, QString* error)
 {
     const std::string key = lower(name);
     if (const auto it = parts.find(key); it != parts.end()) return &it->second;
@@ -553,17 +634,9 @@ PartBuffer* TemplateWorkbook::Impl::part(const std::string& name, QString* error
         if (error) damaged(error, QStringLiteral("нет части %1").arg(QString::fromStdString(name)));
         return nullptr;
     }
-    PartBuffer data;
     std::vector<char> through;
-    if (!readEntry(entry->second, &data, through, error) || !toUtf8(name, data, error)) return nullptr;
-    return &parts.emplace(key, std::move(data)).first->second;
-}
-
-bool TemplateWorkbook::Impl::parse(const std::string& name, pugi::xml_document& doc, QString* error)
-{
-    const PartBuffer* text = part(name, error);
-    if (!text) return false;
-    return parsed(name, doc.load_buffer(text->data(), text->size(), kParseFlags, pugi::encoding_auto), error);
+    if (!readEntry(entry->second, &held, through, error) || !toUtf8(name, held, error)) return nullptr;
+    return &held;
 }
 
 bool TemplateWorkbook::Impl::parsed(const std::string& name, const pugi::xml_parse_result& r, QString* error) const
@@ -582,48 +655,127 @@ bool TemplateWorkbook::Impl::parsed(const std::string& name, const pugi::xml_par
     return unreadable(error, name, QStringLiteral("%1, позиция %2").arg(why).arg(r.offset));
 }
 
-std::vector<Relationship> TemplateWorkbook::Impl::relationships(const std::string& sourcePart,
-                                                                pugi::xml_document& doc)
+// The relationships of a part (of the package for an empty name) to parts inside it, read element
+// by element; none when the part has no relationships part.
+bool TemplateWorkbook::Impl::relationships(const std::string& sourcePart, std::vector<Relationship>& out,
+                                           QString* error)
 {
-    std::vector<Relationship> out;
+    out.clear();
     const std::string relsName = sourcePart.empty() ? "_rels/.rels" : relsPartOf(sourcePart);
-    const PartBuffer* text = part(relsName);
-    if (!text || !doc.load_buffer(text->data(), text->size(), kParseFlags)) return out;
-    for (pugi::xml_node r : child(doc, "Relationships").children()) {
-        if (!named(r, "Relationship") || std::string_view(r.attribute("TargetMode").value()) == "External")
-            continue;
-        out.push_back({r.attribute("Id").value(), r.attribute("Type").value(),
-                       resolve(folderOf(sourcePart), r.attribute("Target").value()), r});
-    }
-    return out;
+    const auto entry = entryIndex.find(lower(relsName));
+    if (entry == entryIndex.end() || entries[entry->second].folder) return true;
+    if (!checkPart(relsName, error)) return false;
+    return eachElement(
+        relsName, {"Relationships", "Relationship"},
+        [&](pugi::xml_node r, size_t begin, size_t end) {
+            if (!named(r, "Relationship") || std::string_view(r.attribute("TargetMode").value()) == "External")
+                return;
+            out.push_back({r.attribute("Id").value(), r.attribute("Type").value(),
+                           resolve(folderOf(sourcePart), r.attribute("Target").value()), begin, end});
+        },
+        error);
 }
 
 bool TemplateWorkbook::Impl::findActiveSheet(QString* error)
 {
-    pugi::xml_document rootRels;
-    for (const auto& r : relationships("", rootRels))
+    std::vector<Relationship> rels;
+    if (!relationships("", rels, error)) return false;
+    for (const auto& r : rels)
         if (endsWith(r.type, "/officeDocument")) workbookPart = r.target;
-    if (workbookPart.empty() || !endsWith(lower(workbookPart), ".xml") || !part("[Content_Types].xml"))
+    const auto types = entryIndex.find("[content_types].xml");
+    if (workbookPart.empty() || !endsWith(lower(workbookPart), ".xml") || types == entryIndex.end() ||
+        entries[types->second].folder)
         return notWorkbook(error);
     contentTypesPart = "[Content_Types].xml";
-    if (!parse(workbookPart, workbook, error)) return false;
-    const pugi::xml_node root = child(workbook, "workbook");
-    if (!root) return notWorkbook(error);
-
-    const int active = child(child(root, "bookViews"), "workbookView").attribute("activeTab").as_int(0);
-    int index = 0;
     std::string id;
-    for (pugi::xml_node s : child(root, "sheets").children()) {
-        if (!named(s, "sheet")) continue;
-        if (index++ == active) id = relationshipId(s);
-    }
+    if (!readWorkbook(id, error)) return false;
     workbookRelsPart = relsPartOf(workbookPart);
-    pugi::xml_document rels;
-    for (const auto& r : relationships(workbookPart, rels))
+    if (!relationships(workbookPart, rels, error)) return false;
+    for (const auto& r : rels)
         if (r.id == id && endsWith(r.type, "/worksheet")) sheetPart = r.target;
     if (sheetPart.empty())
         return fail(error, QStringLiteral("Активный лист книги «%1» не является листом с ячейками.").arg(displayPath(path)));
     return loadSheet(error);
+}
+
+// The workbook part, walked tag by tag: the relationship id of its active sheet (the sheet at the
+// place the first book view names), and where its calculation settings are or would go.
+bool TemplateWorkbook::Impl::readWorkbook(std::string& sheetId, QString* error)
+{
+    if (!checkPart(workbookPart, error)) return false;
+    PartBuffer held;
+    const PartBuffer* content = text(workbookPart, held, error);
+    if (!content) return false;
+    const std::string_view text = content->view();
+    static const char* const later[] = {"oleSize", "customWorkbookViews", "pivotCaches", "smartTagPr", "smartTagTypes",
+                                        "webPublishing", "fileRecoveryPr", "webPublishObjects", "extLst"};
+    calculation = {};
+    std::vector<std::string> sheetIds;
+    int active = 0;
+    bool viewsSeen = false, viewSeen = false, sheetsSeen = false, inViews = false, inSheets = false;
+    size_t depth = 0;
+    detail::Lexer lexer(text, 0, text.size());
+    detail::Tag tag;
+    int step;
+    while ((step = lexer.next(tag)) > 0) {
+        if (tag.kind == detail::Tag::Other) continue;
+        if (tag.kind == detail::Tag::End) {
+            if (--depth == 1) inViews = inSheets = false;
+            if (depth == 0 && !calculation.insertAt) calculation.insertAt = tag.begin;
+            continue;
+        }
+        if (depth == 0) {
+            if (!named(tag.name, "workbook")) return notWorkbook(error);
+            calculation.rootPrefix = std::string(tag.name.substr(0, tag.name.size() - std::string_view("workbook").size()));
+        } else if (depth == 1) {
+            const bool start = tag.kind == detail::Tag::Start;
+            if (named(tag.name, "bookViews") && !viewsSeen) {
+                viewsSeen = true;
+                inViews = start;
+            } else if (named(tag.name, "sheets") && !sheetsSeen) {
+                sheetsSeen = true;
+                inSheets = start;
+            } else if (named(tag.name, "calcPr") && !calculation.calcEnd) {
+                calculation.calcEnd = tag.end;
+                calculation.attributesEnd = size_t(tag.name.data() + tag.name.size() - text.data());
+                for (const detail::Attribute& a : lexer.attributes()) {
+                    const size_t valueBegin = size_t(a.value.data() - text.data());
+                    calculation.attributesEnd = valueBegin + a.value.size() + 1;  // past the closing quote
+                    if (a.name == "fullCalcOnLoad" && !calculation.fullCalcEnd) {
+                        calculation.fullCalcBegin = valueBegin;
+                        calculation.fullCalcEnd = valueBegin + a.value.size();
+                    }
+                }
+            }
+            if (!calculation.insertAt &&
+                std::any_of(std::begin(later), std::end(later), [&](const char* n) { return named(tag.name, n); }))
+                calculation.insertAt = tag.begin;
+        } else if (depth == 2 && inViews && !viewSeen && named(tag.name, "workbookView")) {
+            viewSeen = true;
+            for (const detail::Attribute& a : lexer.attributes())
+                if (a.name == "activeTab") {
+                    const std::string value = detail::attributeValue(a.value);
+                    const size_t digits = value.find_first_not_of(' ');
+                    if (digits == std::string::npos ||
+                        std::from_chars(value.data() + digits, value.data() + value.size(), active).ec != std::errc())
+                        active = 0;
+                    break;
+                }
+        } else if (depth == 2 && inSheets && named(tag.name, "sheet")) {
+            // The relationship id ("r:id" under whatever prefix the file uses).
+            std::string id;
+            for (const detail::Attribute& a : lexer.attributes())
+                if (a.name.find(':') != std::string_view::npos && a.name.substr(a.name.find(':') + 1) == "id") {
+                    id = detail::attributeValue(a.value);
+                    break;
+                }
+            sheetIds.push_back(std::move(id));
+        }
+        if (tag.kind == detail::Tag::Start) ++depth;
+    }
+    if (step < 0) return unreadable(error, workbookPart, QString::fromUtf8(lexer.reason));
+    if (active >= 0 && size_t(active) < sheetIds.size()) sheetId = sheetIds[size_t(active)];
+    return true;
 }
 
 // A part in UTF-16 (allowed, though no program writes one) is turned into UTF-8, the form
@@ -644,13 +796,15 @@ bool TemplateWorkbook::Impl::toUtf8(const std::string& name, PartBuffer& text, Q
     return true;
 }
 
-// Calls f with each element at the path below the part's root (the root's name first), each
-// parsed alone: a part of many thousands of notes never becomes one large tree.
+// Calls f(element, begin, end) with each element at the path below the part's root (the root's
+// name first), each parsed alone, begin..end covering it in the part's text: a part of many
+// thousands of notes never becomes one large tree.
 template <typename F>
 bool TemplateWorkbook::Impl::eachElement(const std::string& name, std::initializer_list<std::string_view> path,
                                          F&& f, QString* error)
 {
-    const PartBuffer* content = part(name, error);
+    PartBuffer held;
+    const PartBuffer* content = text(name, held, error);
     if (!content) return false;
     const std::string_view text = content->view();
     const auto broken = [&](const char* why, size_t at) {
@@ -691,24 +845,31 @@ bool TemplateWorkbook::Impl::eachElement(const std::string& name, std::initializ
         // A whole element on the path: begin to tag.end.
         if (!parsed(name, doc.load_buffer(text.data() + begin, tag.end - begin, kParseFlags, pugi::encoding_utf8), error))
             return false;
-        f(doc.first_child());
+        f(doc.first_child(), begin, tag.end);
     }
     if (step < 0) return broken(lexer.reason, lexer.offset);
     if (!open.empty()) return broken("не закрыт элемент", text.size());
     return true;
 }
 
-// The sheet, the largest part by far, is kept as its text; see SheetText.
+// The sheet, the largest part by far, is kept as its text; see SheetText, which checks its markup
+// as it reads it.
 bool TemplateWorkbook::Impl::loadSheet(QString* error)
 {
-    PartBuffer* content = part(sheetPart, error);
-    if (!content) return false;
-    PartBuffer text = std::move(*content);
-    parts.erase(lower(sheetPart));
+    const std::string key = lower(sheetPart);
+    PartBuffer text;
+    if (const auto kept = parts.find(key); kept != parts.end()) {
+        keptSize -= kept->second.size();
+        text = std::move(kept->second);
+        parts.erase(kept);
+    } else if (const PartBuffer* read = this->text(sheetPart, text, error); !read) {
+        return false;
+    }
     std::string reason;
     if (!sheet.load(std::move(text), reason))
         return damaged(error, QStringLiteral("часть %1 не читается (%2)")
                                   .arg(QString::fromStdString(sheetPart), QString::fromStdString(reason)));
+    entries[entryIndex.at(key)].checked = true;
     return true;
 }
 
@@ -723,15 +884,16 @@ bool TemplateWorkbook::Impl::indexNotes(QString* error)
         entry.first = *cell;
         entry.second += text + u'\n';
     };
-    pugi::xml_document rels;
-    for (const auto& r : relationships(sheetPart, rels)) {
+    std::vector<Relationship> rels;
+    if (!relationships(sheetPart, rels, error)) return false;
+    for (const auto& r : rels) {
         const bool legacy = endsWith(r.type, "/comments");
         const bool threaded = endsWith(r.type, "/threadedComment");
         if (!legacy && !threaded) continue;
         if (legacy) {
             const bool ok = eachElement(
                 r.target, {"comments", "commentList", "comment"},
-                [&](pugi::xml_node c) {
+                [&](pugi::xml_node c, size_t, size_t) {
                     // The text is its plain text or its runs joined; phonetic runs are left out.
                     std::string text;
                     for (pugi::xml_node piece : child(c, "text").children()) {
@@ -745,7 +907,7 @@ bool TemplateWorkbook::Impl::indexNotes(QString* error)
         } else {
             const bool ok = eachElement(
                 r.target, {"ThreadedComments", "threadedComment"},
-                [&](pugi::xml_node c) {
+                [&](pugi::xml_node c, size_t, size_t) {
                     add(c.attribute("ref").value(), detail::unescapeText(child(c, "text").text().get()));
                 },
                 error);
@@ -768,10 +930,13 @@ bool TemplateWorkbook::Impl::indexNotes(QString* error)
 TemplateWorkbook::TemplateWorkbook() : d(std::make_unique<Impl>()) {}
 TemplateWorkbook::~TemplateWorkbook() = default;
 
+// The package's structure first (its relationships, the workbook, the active sheet), then every
+// other entry, then the notes.
 bool TemplateWorkbook::Impl::readAll(QString* error)
 {
     try {
-        return readFile(error) && readArchive(error) && findActiveSheet(error) && indexNotes(error);
+        return readFile(error) && readArchive(error) && findActiveSheet(error) && checkEntries(error) &&
+               indexNotes(error);
     } catch (const std::bad_alloc&) {
         return fail(error, QStringLiteral("Недостаточно памяти, чтобы открыть книгу «%1».").arg(displayPath(path)));
     }
@@ -816,16 +981,22 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
                                   .arg(displayPath(path)));
     detail::AtomicFile file(path);
     if (!file.begin(error)) return false;
+    std::unordered_set<std::string> copied;
     try {
-        if (!d->write(path, file, error)) return false;
+        if (!d->write(path, file, copied, error)) return false;
     } catch (const std::bad_alloc&) {
         return d->fail(error, QStringLiteral("Недостаточно памяти, чтобы записать книгу «%1».").arg(displayPath(path)));
     }
-    // What was written must open as the template did before it replaces anything.
+    // What was written must open as the template did before it replaces anything. The template's
+    // kept parts are let go first (they are read again when needed), so that the two are not held
+    // at once.
+    d->parts.clear();
+    d->keptSize = 0;
     {
         TemplateWorkbook written;
         written.d->path = path;
         written.d->readPath = QFile::decodeName(QByteArray::fromStdString(file.tempPath()));
+        written.d->copied = std::move(copied);
         QString why;
         if (!written.d->readAll(&why))
             return d->fail(error, QStringLiteral("Книга «%1» не записана: записанный файл не читается. %2")
@@ -834,53 +1005,59 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
     return file.commit(error);
 }
 
-bool TemplateWorkbook::Impl::write(const QString& destination, detail::AtomicFile& file, QString* error)
+bool TemplateWorkbook::Impl::write(const QString& destination, detail::AtomicFile& file,
+                                   std::unordered_set<std::string>& copied, QString* error)
 {
-    std::map<std::string, std::string> replaced;  // lower-case part name -> new content
+    // Parts written anew, as pieces of text: lower-case part name -> its pieces, which lie in
+    // the texts held here until the archive is packed.
+    std::map<std::string, std::vector<std::string_view>> replaced;
+    std::deque<PartBuffer> held;
+    std::deque<std::string> made;
     std::vector<std::string> dropped;  // lower-case names
+    // The part with the stretch begin..end of its root element replaced.
+    const auto edited = [&](const std::string& name, size_t begin, size_t end, std::string_view with) -> bool {
+        const PartBuffer* content = text(name, held.emplace_back(), error);
+        if (!content) return false;
+        const std::string_view all = content->view();
+        const auto [rootBegin, rootEnd] = rootOf(all);
+        replaced[lower(name)] = {made.emplace_back(outsideRoot(all.substr(0, rootBegin), true)),
+                                 all.substr(rootBegin, begin - rootBegin), with, all.substr(end, rootEnd - end),
+                                 made.emplace_back(outsideRoot(all.substr(rootEnd), false))};
+        return true;
+    };
 
     // The values written may feed formulas: the program recalculates the whole book on opening.
-    pugi::xml_node root = child(workbook, "workbook");
-    pugi::xml_node calcPr = child(root, "calcPr");
-    if (!calcPr) {
-        pugi::xml_node before;
-        for (pugi::xml_node c : root.children()) {
-            static const char* const later[] = {"oleSize", "customWorkbookViews", "pivotCaches", "smartTagPr",
-                                                "smartTagTypes", "webPublishing", "fileRecoveryPr",
-                                                "webPublishObjects", "extLst"};
-            if (std::any_of(std::begin(later), std::end(later), [&](const char* n) { return named(c, n); })) {
-                before = c;
-                break;
-            }
-        }
-        const std::string rootName = root.name();
-        const std::string name = rootName.substr(0, rootName.size() - std::string_view("workbook").size()) + "calcPr";
-        calcPr = before ? root.insert_child_before(name.c_str(), before) : root.append_child(name.c_str());
-    }
-    (calcPr.attribute("fullCalcOnLoad") ? calcPr.attribute("fullCalcOnLoad") : calcPr.append_attribute("fullCalcOnLoad")) = "1";
+    static const std::string fullCalc = "1", fullCalcAttribute = " fullCalcOnLoad=\"1\"";
+    const std::string calcPr = "<" + calculation.rootPrefix + "calcPr fullCalcOnLoad=\"1\"/>";
+    const bool ok = calculation.fullCalcEnd
+                        ? edited(workbookPart, calculation.fullCalcBegin, calculation.fullCalcEnd, fullCalc)
+                    : calculation.calcEnd
+                        ? edited(workbookPart, calculation.attributesEnd, calculation.attributesEnd, fullCalcAttribute)
+                        : edited(workbookPart, calculation.insertAt, calculation.insertAt, calcPr);
+    if (!ok) return false;
 
     // The calculation chain lists the formula cells; with a formula gone it no longer fits, and
     // the program rebuilds it when it is missing.
     if (sheet.formulaDropped()) {
-        pugi::xml_document rels;
-        for (auto& r : relationships(workbookPart, rels)) {
+        std::vector<Relationship> rels;
+        if (!relationships(workbookPart, rels, error)) return false;
+        for (const auto& r : rels) {
             if (!endsWith(r.type, "/calcChain")) continue;
             dropped.push_back(lower(r.target));
-            r.node.parent().remove_child(r.node);
-            replaced[lower(workbookRelsPart)] = serialize(rels);
-            pugi::xml_document types;
-            if (!parse(contentTypesPart, types, error)) return false;
-            pugi::xml_node typesRoot = child(types, "Types");
-            for (pugi::xml_node o : typesRoot.children())
-                if (named(o, "Override") && lower(o.attribute("PartName").value()) == "/" + lower(r.target)) {
-                    typesRoot.remove_child(o);
-                    break;
-                }
-            replaced[lower(contentTypesPart)] = serialize(types);
+            if (!edited(workbookRelsPart, r.begin, r.end, {})) return false;
+            std::optional<std::pair<size_t, size_t>> override;
+            const bool read = eachElement(
+                contentTypesPart, {"Types", "Override"},
+                [&](pugi::xml_node o, size_t begin, size_t end) {
+                    if (!override && lower(o.attribute("PartName").value()) == "/" + lower(r.target))
+                        override = std::pair{begin, end};
+                },
+                error);
+            if (!read) return false;
+            if (override && !edited(contentTypesPart, override->first, override->second, {})) return false;
             break;
         }
     }
-    replaced[lower(workbookPart)] = serialize(workbook);
 
     const auto writeFailed = [&](const QString& reason) {
         return fail(error, QStringLiteral("Не удалось записать книгу «%1»: %2.").arg(displayPath(destination), reason));
@@ -888,28 +1065,29 @@ bool TemplateWorkbook::Impl::write(const QString& destination, detail::AtomicFil
     detail::ZipInMemory packed;
     zip_t* out = packed.archive();
     if (!out) return writeFailed(packed.reason());
-    bool ok = true;
-    for (size_t i = 0; ok && i < entries.size(); ++i) {
+    bool added = true;
+    for (size_t i = 0; added && i < entries.size(); ++i) {
         const std::string& name = entries[i].name;
         const std::string key = lower(name);
         if (std::find(dropped.begin(), dropped.end(), key) != dropped.end()) continue;
         const auto changed = replaced.find(key);
         const bool isSheet = key == lower(sheetPart);
-        // Unchanged entries are copied as they are stored, without unpacking them; the sheet is
-        // packed from its pieces as it is written.
-        zip_source_t* src = isSheet ? piecesSource(out, sheet.pieces())
-                            : changed != replaced.end()
-                                ? zip_source_buffer(out, changed->second.data(), changed->second.size(), 0)
-                                : zip_source_zip(out, archive, zip_uint64_t(i), 0, 0, -1);
+        // Unchanged entries are copied as they are stored, without unpacking them; the sheet and
+        // the changed parts are packed from their pieces as they are written.
+        zip_source_t* src = isSheet                   ? piecesSource(out, sheet.pieces())
+                            : changed != replaced.end() ? piecesSource(out, changed->second)
+                                                        : zip_source_zip(out, archive, zip_uint64_t(i), 0, 0, -1);
         const zip_int64_t index = src ? zip_file_add(out, name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (src) zip_source_free(src);
-            ok = false;
+            added = false;
         } else if (isSheet || changed != replaced.end()) {
-            ok = zip_set_file_compression(out, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) == 0;
+            added = zip_set_file_compression(out, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) == 0;
+        } else {
+            copied.insert(key);
         }
     }
-    if (!ok) {
+    if (!added) {
         const zip_error_t* e = zip_get_error(out);
         return writeFailed(zipErrorText(zip_error_code_zip(e), zip_error_code_system(e)));
     }

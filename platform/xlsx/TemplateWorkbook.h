@@ -32,15 +32,18 @@ public:
     TemplateWorkbook& operator=(const TemplateWorkbook&) = delete;
 
     // Reads the whole template and checks it; nothing when it is no workbook, is encrypted or
-    // damaged, one of its markup parts is not a well-formed document (names and namespace
-    // prefixes as XML takes them), a cell of its active sheet stands in another row or column
-    // than its address says, its active sheet holds no cells (a chart sheet), an entry's name is
-    // no part name (a "..", an absolute path, a backslash), its entries share their packed data,
-    // or it would unpack beyond what a real workbook does (a part over 256 MB, all parts over
-    // 1 GB, a part or the whole archive packed more than 500 times), with the reason in error.
+    // damaged, one of its markup parts is not a well-formed document (names, namespace prefixes
+    // and the reserved namespaces as XML takes them), a cell of its active sheet stands in
+    // another row or column than its address says, its active sheet holds no cells (a chart
+    // sheet), an entry's name is no part name (a "..", an absolute path, a backslash), its
+    // entries' headers and packed data overlap in the file, or it would unpack beyond what a
+    // real workbook does (a part over 256 MB, all parts over 1 GB, the markup parts together over
+    // 128 MB, a part or the whole archive packed more than 500 times), with the reason in error.
     // Nothing is read beyond the sizes the archive declares, and nothing is unpacked before all
-    // the declared sizes are known to fit. Only the parts the fill needs are held in memory once
-    // the template is open.
+    // the declared sizes are known to fit. Each part is unpacked and checked once, and read again
+    // only where the fill needs it; the workbook part and the relationships are walked tag by
+    // tag, never built into a tree. Only the parts the fill needs are held in memory once the
+    // template is open, and markup parts only up to 64 MB together.
     static std::unique_ptr<TemplateWorkbook> open(const QString& path, QString* error = nullptr);
 
     // The first cell whose note holds the key (see above), or nothing.
@@ -52,9 +55,11 @@ public:
     bool setValue(CellRef cell, const CellValue& value, QString* error = nullptr);
 
     // Writes the filled workbook to path, complete or not at all (see AtomicFile: no temporary
-    // file stays behind); never over the template itself, and not over a read-only file. The written file is read back as open() reads a
-    // template before it takes the destination's place; what does not read back is not saved.
-    // The template file is not changed.
+    // file stays behind); never over the template itself, and not over a read-only file. The
+    // written file is read back as open() reads a template before it takes the destination's
+    // place (the parts copied unchanged are read whole, but not checked as markup again); what
+    // does not read back is not saved. The template's kept parts are let go before, so that the
+    // two books are not held at once. The template file is not changed.
     bool saveAs(const QString& path, QString* error = nullptr);
 
 private:

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <chrono>
 #include <fstream>
 #include <optional>
 
@@ -27,6 +28,14 @@ using platform::xlsx::TemplateWorkbook;
 namespace {
 
 const QString kStem = QStringLiteral("Quandrell/Номинал/Биение/Подшипник верхний/X/");
+// The key of the note on B1 of the damaged and hostile templates (xlsx_oracle.py, HOSTILE_KEY).
+const QString kHostileKey = kStem + QStringLiteral("ОУ");
+
+// A damaged or hostile template of the oracle and what becomes of it.
+struct HostileCase {
+    const char* kind;
+    QString reason;  // empty: filled
+};
 
 QString inDir(const std::string& dir, const char* name)
 {
@@ -84,6 +93,49 @@ ChildOpen openInChild(const QString& file, const QString& reason)
     ChildOpen out;
     if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return out;
     out.refused = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    out.peakGrowthKiB = usage.ru_maxrss - before;
+    return out;
+}
+
+struct ChildFill {
+    bool ended = false;      // the child ended by itself, not by a signal
+    QString outcome;         // "filled", or the reason the template was refused
+    double seconds = 0;      // from the fork to the child's end
+    long peakGrowthKiB = 0;  // its peak resident size less this process's at the fork
+};
+
+// Opens the template in a child process and, when it opens, writes a text into the cell that
+// holds the key and saves the workbook as result.
+ChildFill fillInChild(const QString& file, const QString& key, const QString& result)
+{
+    const std::string outcomeFile = result.toStdString() + ".outcome";
+    const long before = residentKiB();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QString outcome;
+        try {
+            QString error;
+            auto book = TemplateWorkbook::open(file, &error);
+            const auto cell = book ? book->find(key) : std::nullopt;
+            if (!book) outcome = error;
+            else if (!cell) outcome = QStringLiteral("no cell holds the key");
+            else if (!book->setValue(*cell, QStringLiteral("новое"), &error) || !book->saveAs(result, &error))
+                outcome = error;
+            else outcome = QStringLiteral("filled");
+        } catch (...) {
+            outcome = QStringLiteral("an exception");
+        }
+        std::ofstream(outcomeFile, std::ios::binary) << outcome.toStdString();
+        ::_exit(0);  // not back into the test
+    }
+    int status = 0;
+    rusage usage{};
+    ChildFill out;
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return out;
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.ended = WIFEXITED(status);
+    out.outcome = QString::fromStdString(xlsxtest::readBytes(outcomeFile));
     out.peakGrowthKiB = usage.ru_maxrss - before;
     return out;
 }
@@ -221,12 +273,7 @@ TEST(TemplateWorkbook, RefusedSavesChangeNothing)
 // opens, not when the filled workbook is saved.
 TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
 {
-    const QString key = QStringLiteral("Quandrell/Номинал/Биение/Подшипник верхний/X/ОУ");
-    struct Case {
-        const char* kind;
-        QString reason;  // empty: filled
-    };
-    const Case cases[] = {
+    const HostileCase cases[] = {
         {"root-closed", {}},
         {"root-unclosed", QStringLiteral("повреждена")},
         {"row-quote", QStringLiteral("повреждена")},
@@ -251,6 +298,11 @@ TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
         {"name-attribute", QStringLiteral("у атрибута нет значения")},
         {"name-colons", QStringLiteral("неверное имя тега")},
         {"prefix-undeclared", QStringLiteral("префикс имени не объявлен")},
+        // A local part or a declared prefix that starts with a digit; a prefix bound to the
+        // namespace of declarations.
+        {"name-local-digit", QStringLiteral("неверное имя тега")},
+        {"prefix-digit", QStringLiteral("неверный атрибут")},
+        {"prefix-xmlns-bound", QStringLiteral("неверное объявление префикса")},
         {"name-styles", QStringLiteral("часть xl/styles.xml не читается (неверное имя тега")},
         // Names of letters beyond ASCII that XML takes.
         {"name-cyrillic", {}},
@@ -262,7 +314,7 @@ TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
         {"vml-stored-short", QStringLiteral("часть xl/drawings/commentsDrawing1.vml не читается (размер сжатых")},
         {"core-stored-short", QStringLiteral("часть docProps/core.xml не читается (размер сжатых")},
     };
-    for (const Case& c : cases) {
+    for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::string dir = testsupport::makeTempDir();
         const QString file = inDir(dir, "Шаблон.xlsx");
@@ -276,13 +328,55 @@ TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
         QString error;
         auto book = TemplateWorkbook::open(file, &error);
         ASSERT_TRUE(book) << error.toStdString();
-        const auto cell = book->find(key);
+        const auto cell = book->find(kHostileKey);
         ASSERT_EQ(cell, (CellRef{1, 2}));
         ASSERT_TRUE(book->setValue(*cell, QStringLiteral("новое"), &error)) << error.toStdString();
         const QString result = inDir(dir, "Отчет.xlsx");
         ASSERT_TRUE(book->saveAs(result, &error)) << error.toStdString();
         EXPECT_TRUE(xlsxtest::oracle({"value", result.toStdString(), "B1", "новое"}));
         EXPECT_TRUE(xlsxtest::oracle({"wellformed", result.toStdString()}));
+        EXPECT_TRUE(TemplateWorkbook::open(result, &error)) << error.toStdString();
+    }
+}
+
+// Templates whose cost lies in the work of reading them (xlsx_oracle.py, COSTLY), each within
+// the sizes checked part by part: refused with the reason, or filled into a workbook that lxml
+// and openpyxl read and that opens again, in a child that takes less than 10 s and 1 GB (under
+// the sanitisers of the test build) from the open to the end of the save.
+TEST(TemplateWorkbook, CostlyTemplatesAreRefusedOrFilledWithinTenSecondsAndAGigabyte)
+{
+    const HostileCase cases[] = {
+        // 250 entries of 4 MiB sharing one packed stream, with junk before the directory so that
+        // the file is larger than their packed data together and a 500th of what they unpack to.
+        {"overlapping-junk", QStringLiteral("части архива перекрываются (части customXml/item0.xml и "
+                                            "customXml/item1.xml лежат в одних и тех же байтах файла)")},
+        // 250 relationship parts of 4 MiB, each its own packed copy: 1000 MiB of markup.
+        {"rels-apart", QStringLiteral("части книги с разметкой XML распаковываются в 1000 МБ, больше допустимых "
+                                      "128 МБ")},
+        // A workbook part of 240 MiB of defined names, packed 48 times.
+        {"workbook-names", QStringLiteral("части книги с разметкой XML распаковываются в 240 МБ")},
+        // Every part with 4 MiB of dense markup: elements under 64 prefixes, rows of cells.
+        {"dense", {}},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string dir = testsupport::makeTempDir();
+        const QString file = inDir(dir, "Шаблон.xlsx");
+        const QString result = inDir(dir, "Отчет.xlsx");
+        ASSERT_TRUE(xlsxtest::oracle({"hostile", c.kind, file.toStdString()}));
+        const ChildFill child = fillInChild(file, kHostileKey, result);
+        ASSERT_TRUE(child.ended);
+        EXPECT_LT(child.seconds, 10.0);
+        EXPECT_LT(child.peakGrowthKiB, 1024 * 1024);
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(child.outcome.contains(c.reason)) << child.outcome.toStdString();
+            EXPECT_FALSE(QFile::exists(result));
+            continue;
+        }
+        ASSERT_EQ(child.outcome, QStringLiteral("filled"));
+        EXPECT_TRUE(xlsxtest::oracle({"wellformed", result.toStdString()}));
+        EXPECT_TRUE(xlsxtest::oracle({"value", result.toStdString(), "B1", "новое"}));
+        QString error;
         EXPECT_TRUE(TemplateWorkbook::open(result, &error)) << error.toStdString();
     }
 }

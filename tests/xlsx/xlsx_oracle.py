@@ -13,6 +13,7 @@ shared formulas, note runs, threaded comments, the calculation chain).
   hostile KIND PATH             write a template that is damaged or hostile in one way (see HOSTILE)
   value PATH CELL TEXT          check that the active sheet's cell holds the text
   wellformed PATH               check that every markup part reads in lxml (Debian python3-lxml)
+  parses PATH...                for each file, "yes" when lxml parses it as a document, else "no"
 
 Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl (or lxml) is missing.
 """
@@ -468,8 +469,8 @@ HOSTILE = {
     "bomb": lambda: blank_sheet_stream(2048),
     # The same sheet declared as 10 KiB.
     "bomb-small-declared": lambda: (lambda s: (s[0], 10 * 1024, s[2]))(blank_sheet_stream(2048)),
-    # 200 MiB, below the largest sheet taken, packed a thousand times.
-    "packed-1000": lambda: blank_sheet_stream(200),
+    # 100 MiB, below the most markup taken, packed a thousand times.
+    "packed-1000": lambda: blank_sheet_stream(100),
     # The sheet twice, its names differing only by case (part names ignore case).
     "duplicate-entry": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/></worksheet>' % MAIN_NS),
     # A cell whose address names another row than its own: other readers show it at B2.
@@ -487,6 +488,13 @@ HOSTILE = {
                                         % MAIN_NS),
     # A prefix that no element declares.
     "prefix-undeclared": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/><x:ext/></worksheet>' % MAIN_NS),
+    # A local part that starts with a digit, a declared prefix that does, and a prefix bound to
+    # the namespace of the declarations themselves.
+    "name-local-digit": lambda: sheet_markup('<worksheet xmlns="%s" xmlns:x="urn:x"><sheetData/><x:1b/></worksheet>'
+                                             % MAIN_NS),
+    "prefix-digit": lambda: sheet_markup('<worksheet xmlns="%s" xmlns:1p="urn:x"><sheetData/></worksheet>' % MAIN_NS),
+    "prefix-xmlns-bound": lambda: sheet_markup('<worksheet xmlns="%s" xmlns:p="http://www.w3.org/2000/xmlns/">'
+                                               '<sheetData/></worksheet>' % MAIN_NS),
     # Names of letters beyond ASCII that XML takes, under a declared prefix: filled.
     "name-cyrillic": lambda: sheet_markup('<worksheet xmlns="%s"><sheetData/><extLst><ext uri="urn:q" '
                                           'xmlns:п="urn:q"><п:данные п:вид="1"/></ext></extLst></worksheet>'
@@ -536,9 +544,11 @@ HOSTILE_NAMES = {
 HOSTILE_STYLES = "name-styles"
 
 
-def write_overlapping(path, count=250, apart=False):
+def write_overlapping(path, count=250, apart=False, junk=0):
     """count entries just under 4 MiB each that all unpack the one packed stream of the archive:
-    their directory entries point to the same local header; or, apart, each its own copy of it."""
+    their directory entries point to the same local header; or, apart, each its own copy of it.
+    junk bytes between the last entry and the central directory make the file larger than all
+    packed data together, and than a thousandth of what it unpacks to."""
     size = 4 * MiB - 1
     data = b"<a>" + b" " * (size - 7) + b"</a>"
     packed, crc = deflated(data), zlib.crc32(data)
@@ -564,6 +574,7 @@ def write_overlapping(path, count=250, apart=False):
             central.append((name,) + shared[1:])
     directory = b"".join(struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0x800, m, 0, 0x21, c, cs, us, len(n),
                                      0, 0, 0, 0, 0, off) + n for n, m, c, cs, us, off in central)
+    out.write(bytes(junk))
     at = out.tell()
     out.write(directory)
     out.write(struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(central), len(central), len(directory), at, 0))
@@ -571,8 +582,118 @@ def write_overlapping(path, count=250, apart=False):
         f.write(out.getvalue())
 
 
+# ---- Shapes whose cost lies in reading them -------------------------------------------------
+# Each stays within the sizes taken one by one (a part, all parts, the packing); what they cost is
+# the work of unpacking and checking, and the memory of what is held meanwhile.
+
+REL_NS = "http://schemas.openxmlformats.org/package/2006/relationships"
+XML_HEAD = b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+
+
+def filled_with(make, size):
+    """The pieces make(0), make(1), ... joined until they reach size bytes."""
+    out, length, i = [], 0, 0
+    while length < size:
+        piece = make(i).encode()
+        out.append(piece)
+        length += len(piece)
+        i += 1
+    return b"".join(out)
+
+
+def write_parts(path, parts, extra=()):
+    """The parts (name -> markup, or (raw deflate stream, size, CRC)) and extra entries
+    (name, raw deflate stream, size, CRC), each entry with its own packed data."""
+    entries = []
+    for name, data in parts.items():
+        stream, size, crc = data if isinstance(data, tuple) else (deflated(data), len(data), zlib.crc32(data))
+        entries.append((name, stream, 8, crc, size))
+    entries += [(name, stream, 8, crc, size) for name, stream, size, crc in extra]
+    with open(path, "wb") as f:
+        f.write(raw_zip(entries))
+
+
+def write_rels_apart(path, count=250):
+    """count relationship parts of 4 MiB each (packed some 27 times), each its own copy."""
+    body = filled_with(lambda i: '<Relationship Id="rId%d" Type="%scustomXml" Target="../customXml/item%d.xml"/>'
+                       % (i, REL_TYPES, i), 4 * MiB - 256)
+    data = XML_HEAD + ('<Relationships xmlns="%s">' % REL_NS).encode() + body + b"</Relationships>"
+    stream, crc = deflated(data), zlib.crc32(data)
+    write_parts(path, hostile_base(),
+                [("customXml/_rels/item%d.xml.rels" % k, stream, len(data), crc) for k in range(count)])
+
+
+def packed_alone(data):
+    """data packed by itself and flushed, so that its packed bytes can stand anywhere in a raw
+    deflate stream, as often as wanted."""
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return c.compress(data) + c.flush(zlib.Z_FULL_FLUSH)
+
+
+def joined_stream(head, body, times, tail, body_packed=None):
+    """(raw deflate stream, size, CRC) of head, body repeated, tail; body packed only once, or
+    not at all when its packed_alone bytes are given."""
+    body_packed = body_packed or packed_alone(body)
+    crc = zlib.crc32(head)
+    for _ in range(times):
+        crc = zlib.crc32(body, crc)
+    return (packed_alone(head) + body_packed * times + deflated(tail), len(head) + times * len(body) + len(tail),
+            zlib.crc32(tail, crc))
+
+
+def write_workbook_names(path, mebibytes=240):
+    """The workbook part holding that many MiB of defined names, packed about 48 times."""
+    parts = hostile_base()
+    head, tail = parts["xl/workbook.xml"].split(b"<definedNames/>")
+    block = filled_with(lambda i: '<definedName name="Диапазон_%06d" localSheetId="0" hidden="1">'
+                        "'Протокол испытаний'!$A$1:$Z$1000</definedName>" % i, MiB)
+    parts["xl/workbook.xml"] = joined_stream(head + b"<definedNames>", block, mebibytes, b"</definedNames>" + tail)
+    write_parts(path, parts)
+
+
+def dense_markup(size):
+    """size bytes of small elements under 64 prefixes declared around them, each with two
+    attributes in prefixed namespaces."""
+    declarations = "".join(' xmlns:d%d="urn:quandrell:d%d"' % (k, k) for k in range(64))
+    body = filled_with(lambda i: '<d%d:e%d d%d:a="%d" d%d:b=""/>' % (i % 64, i % 1000, i * 7 % 64, i, i * 13 % 64),
+                       size - len(declarations) - 20)
+    return ("<dense%s>" % declarations).encode() + body + b"</dense>"
+
+
+def write_dense(path, size=4 * MiB):
+    """Every markup part with size bytes of dense markup more: the sheet with rows of empty
+    cells after its first row, the others with dense_markup before the end of their root."""
+    parts = hostile_base()
+    rows = filled_with(lambda i: '<row r="%d">%s</row>' % (i + 2, "".join(
+        '<c r="%s%d"/>' % (get_column_letter(k + 1), i + 2) for k in range(12))), size)
+    dense = dense_markup(size)
+    dense_packed = packed_alone(dense)
+    for name, data in parts.items():
+        if name == HOSTILE_SHEET:
+            head, tail = data.split(b"</sheetData>")
+            parts[name] = joined_stream(head, rows, 1, b"</sheetData>" + tail)
+        elif name.endswith((".xml", ".rels")):
+            end = data.rindex(b"</")
+            parts[name] = joined_stream(data[:end], dense, 1, data[end:], dense_packed)
+    write_parts(path, parts)
+
+
+# kind -> writer of shapes whose cost lies in reading them.
+COSTLY = {
+    # 250 entries of 4 MiB less a byte, all unpacking the one packed stream, with junk between
+    # them and the central directory: the packed data together are less than the file, and the
+    # file more than a five-hundredth of what it unpacks to.
+    "overlapping-junk": lambda path: write_overlapping(path, junk=4 * MiB),
+    "rels-apart": write_rels_apart,
+    "workbook-names": write_workbook_names,
+    "dense": write_dense,
+}
+
+
 def make_hostile(kind, path):
-    if kind == "overlapping":
+    if kind in COSTLY:
+        COSTLY[kind](path)
+    elif kind == "overlapping":
         write_overlapping(path)
     elif kind == "spread":
         write_overlapping(path, apart=True)
@@ -678,6 +799,21 @@ def check_wellformed(path):
                     fail("%s: %s" % (name, e))
 
 
+def check_parses(paths):
+    """For each file, a line: "yes" when lxml parses it as a document, else "no" and lxml's reason."""
+    try:
+        from lxml import etree
+    except ImportError:
+        sys.exit(3)
+    for path in paths:
+        try:
+            with open(path, "rb") as f:
+                etree.fromstring(f.read())
+            print("yes")
+        except etree.XMLSyntaxError as e:
+            print("no " + str(e).replace("\n", " "))
+
+
 def main(argv):
     command = argv[1]
     if command == "protocol":
@@ -698,6 +834,8 @@ def main(argv):
         check_value(argv[2], argv[3], argv[4])
     elif command == "wellformed":
         check_wellformed(argv[2])
+    elif command == "parses":
+        check_parses(argv[2:])
     else:
         fail("unknown command " + command)
 

@@ -74,6 +74,14 @@ SEEDS = {
     "markup-unbound-prefix.txt": lambda: markup('<worksheet %s><sheetData/></worksheet>' % NS,
                                                 ("B2", "k1")).replace(b"comment ref", b"x:comment ref", 1)
                                                 .replace(b"</comment>", b"</x:comment>", 1),
+    # A local part and a declared prefix that start with a digit, a prefix bound to the namespace
+    # of declarations.
+    "markup-local-digit.txt": lambda: markup('<worksheet %s xmlns:x="urn:x"><sheetData/><x:1b/></worksheet>' % NS,
+                                             ("B2", "k1")),
+    "markup-prefix-digit.txt": lambda: markup('<worksheet %s xmlns:1p="urn:x"><sheetData/></worksheet>' % NS,
+                                              ("B2", "k1")),
+    "markup-xmlns-bound.txt": lambda: markup('<worksheet %s xmlns:p="http://www.w3.org/2000/xmlns/"><sheetData/>'
+                                             '</worksheet>' % NS, ("B2", "k1")),
 }
 
 # Whole templates of the earlier faults, as the tests build them (xlsx_oracle.py, HOSTILE), and
@@ -90,6 +98,7 @@ HOSTILE = {
     "hostile-core-stored-short.xlsx": lambda p: x.make_hostile("core-stored-short", p),
     "hostile-vml-crc.xlsx": lambda p: x.make_hostile("vml-crc", p),
     "hostile-overlapping.xlsx": lambda p: x.make_hostile("overlapping", p),
+    "hostile-overlapping-junk.xlsx": lambda p: x.write_overlapping(p, count=2, junk=24 * 1024),
     "hostile-entry-dotdot.xlsx": lambda p: x.make_hostile("entry-dotdot", p),
     "hostile-name-styles.xlsx": lambda p: x.make_hostile("name-styles", p),
 }

@@ -312,6 +312,135 @@ void appendUtf8(std::string& out, std::uint32_t code)
     }
 }
 
+// ---- Namespace names ----------------------------------------------------------------------
+//
+// A namespace is named by a URI reference (RFC 3986), as the readers of the format check it: a
+// scheme and its hier-part, or a relative reference, then a query and a fragment; only ASCII,
+// every '%' followed by two hex digits. Readers take anything between the brackets of a host
+// written "[...]", and '[' and ']' in a fragment.
+
+bool isAsciiAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c)
+{
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+class UriReader {
+public:
+    explicit UriReader(std::string_view text) : text_(text) {}
+
+    // A reference as a whole: an absolute URI, else a relative one.
+    bool reference()
+    {
+        return absolute() || (pos_ = 0, relative());
+    }
+
+private:
+    char at(size_t k = 0) const { return pos_ + k < text_.size() ? text_[pos_ + k] : '\0'; }
+
+    // One unreserved character, sub-delimiter, %-escape or one of extra.
+    bool take(std::string_view extra)
+    {
+        const char c = at();
+        if (c == '%') {
+            if (!isHexDigit(at(1)) || !isHexDigit(at(2))) return false;
+            pos_ += 3;
+            return true;
+        }
+        const bool unreserved = isAsciiAlpha(c) || isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+        const bool subDelimiter = c != '\0' && std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
+        if (!unreserved && !subDelimiter && (c == '\0' || extra.find(c) == std::string_view::npos)) return false;
+        ++pos_;
+        return true;
+    }
+
+    size_t run(std::string_view extra)
+    {
+        size_t n = 0;
+        while (take(extra)) ++n;
+        return n;
+    }
+
+    // [ userinfo "@" ] host [ ":" port ], after "//".
+    bool authority()
+    {
+        const size_t start = pos_;
+        run(":");
+        if (at() == '@')
+            ++pos_;
+        else
+            pos_ = start;
+        if (at() == '[') {
+            const size_t close = text_.find(']', pos_);
+            if (close == std::string_view::npos) return false;
+            pos_ = close + 1;
+        } else {
+            run("");
+        }
+        if (at() == ':') {
+            ++pos_;
+            if (!isAsciiDigit(at())) return false;
+            while (isAsciiDigit(at())) ++pos_;
+        }
+        return true;
+    }
+
+    void segments()
+    {
+        while (at() == '/') {
+            ++pos_;
+            run(":@");
+        }
+    }
+
+    // The path after the scheme or at the start of a relative reference; firstSegment holds
+    // what its first segment may hold besides the common characters (no ':' without a scheme).
+    bool path(std::string_view firstSegment)
+    {
+        if (at() == '/' && at(1) == '/') {
+            pos_ += 2;
+            if (!authority()) return false;
+            segments();
+        } else if (at() == '/') {
+            segments();
+        } else if (run(firstSegment) > 0) {
+            segments();
+        }
+        if (at() == '?') {
+            ++pos_;
+            run(":@/?");
+        }
+        if (at() == '#') {
+            ++pos_;
+            run(":@/?[]");
+        }
+        return pos_ == text_.size();
+    }
+
+    bool absolute()
+    {
+        if (!isAsciiAlpha(at())) return false;
+        while (isAsciiAlpha(at()) || isAsciiDigit(at()) || at() == '+' || at() == '-' || at() == '.') ++pos_;
+        if (at() != ':') return false;
+        ++pos_;
+        return path(":@");
+    }
+
+    bool relative() { return path("@"); }
+
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
 }  // namespace
 
 std::string attributeValue(std::string_view raw)
@@ -381,6 +510,8 @@ bool Nesting::declare(const Lexer& lexer, const Tag& tag)
         const std::string_view name = a.name;
         if (!name.starts_with("xmlns") || (name.size() > 5 && name[5] != ':')) continue;
         std::string uri = attributeValue(a.value);
+        if (!uri.empty() && !UriReader(uri).reference())
+            return broken("неверный адрес пространства имён", tag.begin);
         if (name.size() == 5) {
             // The default namespace: any but the reserved ones, or none.
             if (uri == kXmlNamespace || uri == kXmlnsNamespace)

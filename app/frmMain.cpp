@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCursor>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -37,13 +37,14 @@
 #include "model/RunState.h"
 #include "model/StateEvents.h"
 #include "model/StateProcedures.h"
+#include "model/WindowPlacement.h"
 #include "model/frmCountdown.h"
 #include "model/frmWarning.h"
 #include "model/modDisplay.h"
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
-#include "signal/frmCopy.h"
 #include "settings/SettingsStore.h"
+#include "signal/frmCopy.h"
 #include "text/DateTime.h"
 #include "text/Numbers.h"
 #include "ui/MessageBox.h"
@@ -75,6 +76,8 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     // Long places, directions and descriptions stay readable in every field, list and table of
     // the program's windows.
     modMain::KeepLongTextsReadable(this);
+    // Every window the program shows opens within the screen's area, however small the screen.
+    modMain::KeepWindowsInArea(this);
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIArea"));
     mdi_->setBackground(palette().brush(QPalette::Dark));  // the application workspace colour

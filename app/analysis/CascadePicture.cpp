@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "analysis/MergedPath.h"
-#include "analysis/ScaleLabels.h"
 #include "analysis/SpectrGeometry.h"
 #include "model/ChannelTypes.h"
 #include "signal/GdiPainter.h"
+#include "signal/ScaleLabels.h"
 #include "signal/SignalGeometry.h"
 #include "text/Numbers.h"
 
@@ -27,22 +27,6 @@ int32_t pixel(double v)
 {
     if (!(v == v)) return 0;
     return static_cast<int32_t>(std::nearbyint(std::clamp(v, -kFar, kFar)));
-}
-
-// A label of an axis and the top left corner of its text.
-struct LabelAt {
-    QPoint at;
-    QString text;
-};
-
-// The labels of one axis in its order, as many as keep clear of each other, the anchor among them.
-void drawLabels(GdiPainter& p, const std::vector<LabelAt>& labels, std::size_t anchor, double gap)
-{
-    std::vector<QRectF> boxes;
-    for (const LabelAt& l : labels) boxes.emplace_back(QPointF(l.at), QSizeF(p.textSize(l.text)));
-    const std::vector<bool> shown = scalelabels::ShownLabels(boxes, anchor, gap);
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        if (shown[i]) p.textOut(labels[i].at.x(), labels[i].at.y(), labels[i].text);
 }
 
 }  // namespace
@@ -100,11 +84,11 @@ CascadeDrawn DrawCascade(QImage& image, const CascadeScene& s, const CascadeSpec
     if (Lx < 1 || Ly < 1) return out;
 
     // Labels that would run into their neighbours are left out, a blank's width kept between.
-    const double gap = p.textSize(QStringLiteral(" ")).width();
+    const double gap = scalelabels::LabelGap(p);
 
     // Frequency ticks and labels under the front panel, from the 0 on.
     p.setPen(s.colorCarset, 1, PenStyle::Solid);
-    std::vector<LabelAt> frequencies;
+    std::vector<scalelabels::Label> frequencies;
     for (const Tick& t : FrequencyTicks(Lx, s.divisions)) {
         const int32_t x = pixel(t.at);
         p.line(x, H - 15, x, H - kMargin);
@@ -112,12 +96,12 @@ CascadeDrawn DrawCascade(QImage& image, const CascadeScene& s, const CascadeSpec
         const QSize size = p.textSize(label);
         frequencies.push_back({QPoint(pixel(t.at - size.width() / 2.0), H - size.height()), label});
     }
-    drawLabels(p, frequencies, 0, gap);
+    scalelabels::DrawLabels(p, QStringLiteral("frequency"), frequencies, 0, gap);
 
     // Amplitude ticks and labels left of it, in the unit of this scale, down to the 0.
     out.unit = modMain::DimensionFor(s.channelType, *fullScale, s.parameterDimension, s.parameterDivisor);
     const int32_t divisor = std::max(out.unit.divisor, 1);
-    std::vector<LabelAt> amplitudes;
+    std::vector<scalelabels::Label> amplitudes;
     auto amplitudeTick = [&](double y, const QString& label) {
         p.line(15, pixel(y), kMargin, pixel(y));
         amplitudes.push_back({QPoint(pixel((kMargin - p.textSize(label).width()) / 2.0), pixel(y)), label});
@@ -125,7 +109,7 @@ CascadeDrawn DrawCascade(QImage& image, const CascadeScene& s, const CascadeSpec
     for (const Tick& t : AmplitudeTicks(H, Ly, *fullScale))
         amplitudeTick(t.at, vb::cstr(static_cast<double>(t.label) / divisor));
     amplitudeTick(H - kMargin, QStringLiteral("0"));
-    drawLabels(p, amplitudes, amplitudes.size() - 1, gap);
+    scalelabels::DrawLabels(p, QStringLiteral("amplitude"), amplitudes, amplitudes.size() - 1, gap);
 
     // The box: depth edges and panel outlines.
     for (const auto& e : f.depthEdges()) p.line(e[0].x(), e[0].y(), e[1].x(), e[1].y());

@@ -12,6 +12,7 @@
 #include "model/WorkParts.h"
 #include "model/modDisplayState.h"
 #include "signal/GdiPainter.h"
+#include "signal/ScaleLabels.h"
 #include "text/Numbers.h"
 
 namespace orbitview {
@@ -264,6 +265,39 @@ void notice(GdiPainter& p, const QString& text, int32_t w, int32_t h)
     p.textOut(at.x(), at.y(), text);
 }
 
+// The labels of one axis's grid lines, written on both sides of the picture: in the order of
+// the lines across the picture, the first line before the axis the anchor.
+class ScaleSides {
+public:
+    void add(const GridLine& l, QPoint first, QPoint second, const QString& text)
+    {
+        lines_.push_back({l.at, l.beforeAxis, {first, text}, {second, text}});
+    }
+    void draw(GdiPainter& p, const QString& firstName, const QString& secondName, double gap)
+    {
+        std::stable_sort(lines_.begin(), lines_.end(),
+                         [](const Line& a, const Line& b) { return a.at < b.at; });
+        std::size_t anchor = 0;
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            if (lines_[i].beforeAxis) anchor = i;
+        std::vector<scalelabels::Label> first, second;
+        for (const Line& l : lines_) {
+            first.push_back(l.first);
+            second.push_back(l.second);
+        }
+        scalelabels::DrawLabels(p, firstName, first, anchor, gap);
+        scalelabels::DrawLabels(p, secondName, second, anchor, gap);
+    }
+
+private:
+    struct Line {
+        int32_t at;
+        bool beforeAxis;
+        scalelabels::Label first, second;
+    };
+    std::vector<Line> lines_;
+};
+
 void cross(GdiPainter& p, QPoint c, int32_t color)
 {
     p.setPen(color);
@@ -349,31 +383,33 @@ OrbitResult OrbitBuilder::begin(GdiPainter& p)
     // 6.
     r.caption = DirectionsCaption(u.dirX, u.dirY);
 
-    // 11. The grid, dotted, labelled on the side of each line that faces the axis.
+    // 11. The grid, dotted, labelled on the side of each line that faces the axis; where the
+    // lines lie too close for all the labels, every second (fifth, ...) from the line nearest
+    // the axis.
     const int32_t M = std::min(W, H);
     p.setPen(g_.ColorGrid, 1, PenStyle::Dot);
     const int32_t sHeight = p.textSize(QStringLiteral("s")).height();
     const int32_t divisor = u.unit.divisor;
+    const double gap = scalelabels::LabelGap(p);
+    ScaleSides rows, columns;
     for (const GridLine& l : GridLines(CY, H, M, s_.ScaleXY, s_.SignV, divisor)) {
         p.line(W, l.at, 0, l.at);
         const QString label = vb::cstr(l.label);
         const QSize size = p.textSize(label);
         const int32_t top = l.beforeAxis ? l.at : l.at - 12;
-        if (l.beforeAxis ? l.at > sHeight : l.at < H - sHeight) {
-            p.textOut(0, top, label);
-            p.textOut(Nearest(W - size.width()), top, label);
-        }
+        if (l.beforeAxis ? l.at > sHeight : l.at < H - sHeight)
+            rows.add(l, QPoint(0, top), QPoint(Nearest(W - size.width()), top), label);
     }
+    rows.draw(p, QStringLiteral("vertical left"), QStringLiteral("vertical right"), scalelabels::kStackedGap);
     for (const GridLine& l : GridLines(CX, W, M, s_.ScaleXY, s_.SignH, divisor)) {
         p.line(l.at, H, l.at, 0);
         const QString label = vb::cstr(l.label);
         const QSize size = p.textSize(label);
         const int32_t left = l.beforeAxis ? l.at : l.at - 5 * static_cast<int32_t>(label.size());
-        if (l.beforeAxis ? l.at > size.width() / 2.0 : l.at < W - size.width() / 2.0) {
-            p.textOut(left, 0, label);
-            p.textOut(left, Nearest(H - size.height()), label);
-        }
+        if (l.beforeAxis ? l.at > size.width() / 2.0 : l.at < W - size.width() / 2.0)
+            columns.add(l, QPoint(left, 0), QPoint(left, Nearest(H - size.height())), label);
     }
+    columns.draw(p, QStringLiteral("horizontal top"), QStringLiteral("horizontal bottom"), gap);
     p.setPen(g_.ColorGrid);
 
     // 12.

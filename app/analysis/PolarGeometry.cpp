@@ -36,12 +36,12 @@ PolarFrame PolarFrameOf(int32_t W, int32_t H, int32_t o, int32_t s)
     return f;
 }
 
-std::vector<QRectF> RingLabelBoxes(const PolarFrame& f, const std::function<QSize(const QString&)>& textSize)
+std::vector<scalelabels::Label> RingLabels(const PolarFrame& f)
 {
-    std::vector<QRectF> boxes;
+    std::vector<scalelabels::Label> labels;
     for (int32_t i = 0; i <= 6; ++i)
-        boxes.emplace_back(QPointF(f.cx, Pixel(f.cy - i * f.d)), QSizeF(textSize(vb::intText((i - 5) * f.s))));
-    return boxes;
+        labels.push_back({QPoint(f.cx, Pixel(f.cy - i * f.d)), vb::intText((i - 5) * f.s)});
+    return labels;
 }
 
 float DeviationRadius(const PolarFrame& f, double v)

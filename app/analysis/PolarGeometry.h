@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+#include "signal/ScaleLabels.h"
+
 namespace rotorview {
 
 // π and 2π as the program takes them.
@@ -48,9 +50,9 @@ PolarFrame PolarFrameOf(int32_t W, int32_t H, int32_t o, int32_t s);
 
 // The rings 0 (the centre) .. 6 (the outer ring); ring 5 is the thick 0 % ring.
 inline constexpr std::size_t kZeroRing = 5;
-// Where the labels of rings 0..6 stand, in that order: ring i's label (i - 5) s with the top
-// left corner of its text at the top of the ring, (cx, ⟨cy − i d⟩), as large as textSize gives it.
-std::vector<QRectF> RingLabelBoxes(const PolarFrame& f, const std::function<QSize(const QString&)>& textSize);
+// The labels of rings 0..6, in that order: ring i's label (i - 5) s with the top left corner of
+// its text at the top of the ring, (cx, ⟨cy − i d⟩).
+std::vector<scalelabels::Label> RingLabels(const PolarFrame& f);
 
 // Radius of a deviation v in percent: v in single precision, clamped to −5 s .. s, then
 // v d / s + R5 in single precision (the centre is −5 s, the outer ring +s).

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/ScaleLabels.h"
 #include "model/GlobalState.h"
 #include "signal/GdiPainter.h"
+#include "signal/ScaleLabels.h"
 #include "text/Numbers.h"
 
 namespace rotorview {
@@ -30,20 +30,20 @@ struct TextMeasures {
 // them all, every second (fifth, ...) number from pole 1 on.
 void drawPoles(GdiPainter& p, const PolarFrame& fr, int32_t P, const TextMeasures& m)
 {
-    std::vector<QPoint> at;
-    std::vector<QRectF> boxes;
+    std::vector<scalelabels::Label> numbers;
     for (int32_t k = 1; k <= P; ++k) {
         const double t = PoleAngle(k, P);
-        at.emplace_back(Pixel((fr.R0 + m.w2) * std::cos(t) + fr.cx - m.w1),
-                        Pixel((fr.R0 + m.w2) * std::sin(t) + fr.cy - m.h1 / 2.0));
-        boxes.emplace_back(QPointF(at.back()), QSizeF(p.textSize(vb::intText(k))));
+        numbers.push_back({QPoint(Pixel((fr.R0 + m.w2) * std::cos(t) + fr.cx - m.w1),
+                                  Pixel((fr.R0 + m.w2) * std::sin(t) + fr.cy - m.h1 / 2.0)),
+                           vb::intText(k)});
     }
-    const std::vector<bool> shown = scalelabels::ShownLabels(boxes, 0, m.gap, true);
+    const std::vector<bool> shown =
+        scalelabels::PlaceLabels(p, QStringLiteral("pole"), numbers, 0, m.gap, true);
     for (int32_t k = 1; k <= P; ++k) {
         const QPoint end = PolarPoint(fr, PoleAngle(k, P), fr.R0);
         p.line(fr.cx, fr.cy, end.x(), end.y());
         const auto i = static_cast<std::size_t>(k - 1);
-        if (shown[i]) p.textOut(at[i].x(), at[i].y(), vb::intText(k));
+        if (shown[i]) p.textOut(numbers[i].at.x(), numbers[i].at.y(), numbers[i].text);
     }
 }
 
@@ -186,15 +186,15 @@ PolarFrame DrawFormaRotor(QImage& image, const RotorShape& shape, int32_t f, int
     auto gridPen = [&](int width) { p.setPen(o.colorGrid, width); };
     // The rings' labels stand one above the other: where the rings lie too close for them all,
     // every second (fifth, ...) label is written, counted from the 0 of the thick ring.
-    const std::vector<QRectF> labelBoxes = RingLabelBoxes(fr, [&p](const QString& t) { return p.textSize(t); });
-    const std::vector<bool> shown = scalelabels::ShownLabels(labelBoxes, kZeroRing, m.gap);
+    const std::vector<scalelabels::Label> ringLabels = RingLabels(fr);
+    const std::vector<bool> shown =
+        scalelabels::PlaceLabels(p, QStringLiteral("ring"), ringLabels, kZeroRing, m.gap);
     for (int32_t i = 6; i >= 0; --i) {
-        const int32_t label = (i - 5) * fr.s;
-        gridPen(label == 0 ? 2 : 1);
+        gridPen((i - 5) * fr.s == 0 ? 2 : 1);
         const int32_t r = Pixel(i * fr.d);
         p.ellipse(fr.cx - r, fr.cy - r, fr.cx + r + 1, fr.cy + r + 1);
-        if (shown[static_cast<std::size_t>(i)])
-            p.textOut(fr.cx, Pixel(fr.cy - i * fr.d), vb::intText(label));
+        const auto k = static_cast<std::size_t>(i);
+        if (shown[k]) p.textOut(ringLabels[k].at.x(), ringLabels[k].at.y(), ringLabels[k].text);
     }
     // A stale or missing result has no angle step: the rings only.
     const int32_t P = shape.poles();

@@ -6,6 +6,7 @@
 #include "analysis/OrbitGeometry.h"
 #include "model/modDisplay.h"
 #include "signal/GdiPainter.h"
+#include "signal/ScaleLabels.h"
 #include "text/Numbers.h"
 
 namespace rotorview {
@@ -27,11 +28,11 @@ void disc(GdiPainter& p, int32_t x, int32_t y, int32_t color)
     p.filledRectangle(x - 2, y - 1, x + 3, y + 2, color);
 }
 
-// A text centred horizontally on x and vertically on y.
-void centredText(GdiPainter& p, double x, double y, const QString& text)
+// A label centred horizontally on x and vertically on y.
+scalelabels::Label centredLabel(const GdiPainter& p, double x, double y, const QString& text)
 {
     const QSize size = p.textSize(text);
-    p.textOut(Nearest(x - size.width() / 2.0), Nearest(y - size.height() / 2.0), text);
+    return {QPoint(Nearest(x - size.width() / 2.0), Nearest(y - size.height() / 2.0)), text};
 }
 
 }  // namespace
@@ -120,19 +121,23 @@ bool DrawRotorDiagram(QImage& image, const DiagramForm& form, int32_t s, const D
     // the texts would come from a zero or negative scale.
     if (d.degenerate()) return true;
 
-    // The grid, one line per percent, labelled in both margins.
-    auto gridLine = [&](int32_t i) {
+    // The grid, one line per percent, labelled in both margins; where the lines lie too close for
+    // all the labels, every second (fifth, ...) from the 0.
+    const double gap = scalelabels::LabelGap(p);
+    std::vector<scalelabels::Label> left, right;
+    for (int32_t i = d.s; i >= -d.s; --i) {
         const int32_t y = d.gridRow(i);
         p.line(d.x0, y, d.x1, y);
         const QString label = vb::intText(i);
         const QSize size = p.textSize(label);
         const int32_t inMargin = Nearest((d.x0 - size.width()) / 2.0);
         const int32_t top = Nearest(y - size.height() / 2.0);
-        p.textOut(inMargin, top, label);
-        p.textOut(d.x1 + inMargin, top, label);
-    };
-    for (int32_t i = d.s; i >= 0; --i) gridLine(i);
-    for (int32_t i = 1; i <= d.s; ++i) gridLine(-i);
+        left.push_back({QPoint(inMargin, top), label});
+        right.push_back({QPoint(d.x1 + inMargin, top), label});
+    }
+    const auto zero = static_cast<std::size_t>(d.s);
+    scalelabels::DrawLabels(p, QStringLiteral("percent left"), left, zero, scalelabels::kStackedGap);
+    scalelabels::DrawLabels(p, QStringLiteral("percent right"), right, zero, scalelabels::kStackedGap);
 
     if (o.limits) {
         auto limitLines = [&](int32_t percent, int32_t color) {
@@ -187,8 +192,13 @@ bool DrawRotorDiagram(QImage& image, const DiagramForm& form, int32_t s, const D
             p.textOut(Nearest(d.slotBegin(k) + d.slot / 2 - spaced / 2.0),
                       Nearest(valueLevel - p.textSize(text).height() / 2.0), text);
         }
-        centredText(p, d.centre(k), d.y0, vb::intText(k));
     }
+    // The pole numbers on the zero line, over the bars: where the slots are too narrow for them
+    // all, every second (fifth, ...) from pole 1.
+    std::vector<scalelabels::Label> numbers;
+    for (int32_t k = 1; k <= poles; ++k)
+        numbers.push_back(centredLabel(p, d.centre(k), d.y0, vb::intText(k)));
+    scalelabels::DrawLabels(p, QStringLiteral("pole"), numbers, 0, gap);
 
     // The border.
     p.setPen(o.colorGrid, penWidth);

@@ -5,6 +5,7 @@
 
 #include "analysis/OrbitGeometry.h"
 #include "signal/GdiPainter.h"
+#include "signal/ScaleLabels.h"
 #include "text/Numbers.h"
 
 namespace rotorview {
@@ -73,7 +74,10 @@ bool DrawRotorSpectr(QImage& image, const SpectrForm& form, const SpectrOptions&
     p.lineTo(d.m, d.m);
     if (d.degenerate()) return true;
 
-    // The grid in percent of the largest amplitude, labelled in both margins.
+    // The grid in percent of the largest amplitude, labelled in both margins; where the lines lie
+    // too close for all the labels, every second (fifth, ...) from the 0.
+    const double gap = scalelabels::LabelGap(p);
+    std::vector<scalelabels::Label> left, right;
     for (int32_t i = 1; i <= 6; ++i) {
         const int32_t y = d.gridRow(i);
         p.line(d.m, y, d.right, y);
@@ -82,16 +86,29 @@ bool DrawRotorSpectr(QImage& image, const SpectrForm& form, const SpectrOptions&
         const int32_t inMargin = Nearest((d.m - size.width()) / 2.0);
         const double exactRow = d.bottom - (i - 1) * (d.bottom - d.m) / 5.0;
         const int32_t labelTop = Nearest(exactRow - size.height() / 2.0);
-        p.textOut(inMargin, labelTop, label);
-        p.textOut(d.right + inMargin, labelTop, label);
+        left.push_back({QPoint(inMargin, labelTop), label});
+        right.push_back({QPoint(d.right + inMargin, labelTop), label});
     }
+    scalelabels::DrawLabels(p, QStringLiteral("percent left"), left, 0, scalelabels::kStackedGap);
+    scalelabels::DrawLabels(p, QStringLiteral("percent right"), right, 0, scalelabels::kStackedGap);
+
+    // The harmonics' numbers under their bars: where the slots are too narrow for them all, every
+    // second (fifth, ...) from the first.
+    std::vector<scalelabels::Label> numbers;
+    for (int32_t h = 1, centre = Nearest(d.m + d.slot); h <= kHarmonics;
+         ++h, centre = Nearest(d.slot + centre)) {
+        const QString number = vb::intText(h);
+        numbers.push_back({QPoint(Nearest(centre - p.textSize(number).width() / 2.0), d.base), number});
+    }
+    const std::vector<bool> numbered =
+        scalelabels::PlaceLabels(p, QStringLiteral("harmonic"), numbers, 0, gap);
 
     // The bars, one slot apart, the gaps before the first and after the last equal.
     int32_t centre = Nearest(d.m + d.slot);
     for (int32_t h = 1; h <= kHarmonics; ++h) {
         const size_t i = static_cast<size_t>(h);
-        const QString number = vb::intText(h);
-        p.textOut(Nearest(centre - p.textSize(number).width() / 2.0), d.base, number);
+        if (const scalelabels::Label& n = numbers[i - 1]; numbered[i - 1])
+            p.textOut(n.at.x(), n.at.y(), n.text);
         const int32_t top = d.top(form.amplitude[i]);
         p.setPen(o.colorGrid, 1);
         p.filledRectangle(Nearest(centre - d.slot / 3), std::min(top, d.base), Nearest(centre + d.slot / 3),

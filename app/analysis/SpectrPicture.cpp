@@ -10,6 +10,7 @@
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
 #include "signal/GdiPainter.h"
+#include "signal/ScaleLabels.h"
 #include "signal/SignalGeometry.h"
 
 namespace dll {
@@ -154,24 +155,31 @@ SpectrDrawn SpectrPicture::draw(QImage& image, const SpectrScene& s, const Spect
     p.setFont(signalview::PictureFont(8));
     p.setTextColor(s.colorText);
     const FrequencyAxis axis{W, s.divisions};
+    // Labels that would run into their neighbours are left out, a blank's width kept between.
+    const double gap = scalelabels::LabelGap(p);
 
-    // Frequency grid with the labels at its foot.
+    // Frequency grid with the labels at its foot, from the 0 on.
     p.setPen(s.colorGrid, 1, PenStyle::Dot);
+    std::vector<scalelabels::Label> frequencies;
     for (const FrequencyGridLine& l : FrequencyGrid(axis)) {
         const int32_t x = pixel(l.x);
         p.line(x, 0, x, H);
         const QString label = QString::number(l.label);
-        p.textOut(x, H - p.textSize(label).height(), label);
+        frequencies.push_back({QPoint(x, H - p.textSize(label).height()), label});
     }
+    scalelabels::DrawLabels(p, QStringLiteral("frequency"), frequencies, 0, gap);
 
-    // Amplitude grid: eleven lines, full scale at the top.
+    // Amplitude grid: eleven lines, full scale at the top, the labels counted from the 0.
     out.unit = SpectrDimension(s.channelType, *fullScale, s.parameterDimension, s.parameterDivisor);
     const std::array<int32_t, 11> labels = AmplitudeLabelValues(*fullScale);
+    std::vector<scalelabels::Label> amplitudes;
     for (size_t k = 0; k < labels.size(); ++k) {
         const int32_t y = pixel(static_cast<double>(k) * H / 10.0);
         p.line(0, y, W, y);
-        p.textOut(2, y, AmplitudeLabelText(labels[k], out.unit.divisor));
+        amplitudes.push_back({QPoint(2, y), AmplitudeLabelText(labels[k], out.unit.divisor)});
     }
+    scalelabels::DrawLabels(p, QStringLiteral("amplitude"), amplitudes, amplitudes.size() - 1,
+                            scalelabels::kStackedGap);
 
     // Harmonic and check-frequency lines (combined by AND in the copy).
     auto guideLines = [&](const std::vector<double>& xs, int32_t color) {

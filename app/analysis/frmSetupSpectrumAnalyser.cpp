@@ -3,12 +3,10 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "model/RunState.h"
 #include "model/StateEvents.h"
 #include "model/StateProcedures.h"
+#include "model/WindowParts.h"
 #include "settings/SettingsStore.h"
 #include "text/Numbers.h"
 
@@ -243,8 +242,7 @@ frmSetupSpectrumAnalyser::frmSetupSpectrumAnalyser(modMain::AppContext& ctx, QWi
     txtOverlapping->setText(store.readText(kConfig, QStringLiteral("Overlapping"), QStringLiteral("50")));
 
     setFixedSize(QSize(kWidth, kHeight).expandedTo(sizeHint()));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    modMain::CentreOnScreen(this);
 }
 
 AnalyserChoice frmSetupSpectrumAnalyser::choice() const

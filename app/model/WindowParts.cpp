@@ -4,24 +4,25 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QTabWidget>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
 #include <QWindow>
 #include <algorithm>
 #include <numeric>
 #include <vector>
 
 #include "model/LongTexts.h"
+#include "model/WindowPlacement.h"
 #include "model/modDisplay.h"
 #include "text/Text.h"
 
@@ -287,10 +288,7 @@ Qt::WindowFlags DialogFrameFlags()
 
 void CentreOnScreen(QWidget* window)
 {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    window->move(area.center() - window->rect().center());
+    PlaceInArea(window, true);
 }
 
 }  // namespace modMain

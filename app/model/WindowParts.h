@@ -54,7 +54,8 @@ void FitToContents(QWidget* window);
 // The frame of the common dialogs: a title and a close button, without minimise and maximise.
 Qt::WindowFlags DialogFrameFlags();
 
-// Puts the window in the middle of its screen (the primary screen before it is shown).
+// Puts the window in the middle of its screen's area (the primary screen's before it is shown),
+// no larger than the area (WindowPlacement.h).
 void CentreOnScreen(QWidget* window);
 
 }  // namespace modMain

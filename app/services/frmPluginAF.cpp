@@ -5,6 +5,7 @@
 #include "Names.h"
 #include "signal/GdiPainter.h"
 #include "signal/PictureBox.h"
+#include "signal/ScaleLabels.h"
 #include "text/Numbers.h"
 
 namespace {
@@ -119,14 +120,19 @@ void frmPluginAF::drawPhaseScale(signalview::GdiPainter& p, int textHeight)
             if (t > h / 7) step = 90;
         }
     }
-    for (int B = step; B <= 180; B += step) {
-        const int32_t F = nearest(h / 2.0 * B / 180);
-        p.textOut(12, nearest(H_ / 2.0 - F - 7), QStringLiteral("+") + QString::number(B) + kDegree);
-        p.textOut(12, nearest(F + H_ / 2.0 - 7), QStringLiteral("-") + QString::number(B) + kDegree);
-    }
+    // From +180° at the top down to −180°, the 0° in the middle.
+    std::vector<scalelabels::Label> labels;
+    for (int B = 180 / step * step; B >= step; B -= step)
+        labels.push_back({QPoint(12, nearest(H_ / 2.0 - nearest(h / 2.0 * B / 180) - 7)),
+                          QStringLiteral("+") + QString::number(B) + kDegree});
+    const std::size_t zero = labels.size();
+    labels.push_back({QPoint(12, nearest(H_ / 2.0 - 7)), QStringLiteral("   0") + kDegree});
+    for (int B = step; B <= 180; B += step)
+        labels.push_back({QPoint(12, nearest(nearest(h / 2.0 * B / 180) + H_ / 2.0 - 7)),
+                          QStringLiteral("-") + QString::number(B) + kDegree});
     const int32_t middle = nearest(H_ / 2.0);
     p.line(0, middle, 10, middle);
-    p.textOut(12, nearest(H_ / 2.0 - 7), QStringLiteral("   0") + kDegree);
+    scalelabels::DrawLabels(p, QStringLiteral("phase"), labels, zero, scalelabels::kStackedGap);
 }
 
 void frmPluginAF::drawRatioScale(signalview::GdiPainter& p, int textHeight)
@@ -147,10 +153,12 @@ void frmPluginAF::drawRatioScale(signalview::GdiPainter& p, int textHeight)
             if (t > h / 6) step = 100;
         }
     }
+    std::vector<scalelabels::Label> labels;
     for (int O = 0; O <= 200; O += step) {
         const int32_t y = nearest((H_ - 8) - O / 10.0 * (H_ - 16) / 20);
-        p.textOut(W_ - 40, y - 6, QString::number(O) + QStringLiteral("%"));
+        labels.push_back({QPoint(W_ - 40, y - 6), QString::number(O) + QStringLiteral("%")});
     }
+    scalelabels::DrawLabels(p, QStringLiteral("ratio"), labels, 0, scalelabels::kStackedGap);
 }
 
 int32_t frmPluginAF::segmentX(std::size_t i) const

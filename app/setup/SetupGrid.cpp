@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "mainwin/MainRules.h"
+#include "model/WindowParts.h"
 #include "model/modDisplay.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
@@ -387,8 +388,7 @@ void frmSetupGrid::layoutWindow()
     MSFlexGrid1->setFixedSize(width, height);
     adjustSize();
     setFixedSize(sizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    modMain::CentreOnScreen(this);
 }
 
 bool frmSetupGrid::harmonic() const

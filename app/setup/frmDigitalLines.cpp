@@ -3,13 +3,12 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "model/RunState.h"
+#include "model/WindowParts.h"
 #include "model/modDisplay.h"
 #include "model/modError.h"
 #include "setup/ModuleAccess.h"
@@ -98,8 +97,7 @@ frmDigitalLines::frmDigitalLines(modMain::AppContext& ctx, QWidget* parent) : QD
     const double dpi = modMain::logicalDpi(this);
     const QSize size(modMain::twipsToPixels(6855, dpi), modMain::twipsToPixels(3870, dpi));
     setFixedSize(size.expandedTo(sizeHint()));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    modMain::CentreOnScreen(this);
 }
 
 void frmDigitalLines::followMeasuring()

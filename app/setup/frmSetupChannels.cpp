@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,7 +12,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
@@ -284,8 +282,7 @@ frmSetupChannels::frmSetupChannels(modMain::AppContext& ctx, QWidget* owner)
     const QSize tabDesigned = SSTab1->size();
     modMain::FitToContents(this);
     tabGrowth_ = SSTab1->size() - tabDesigned;
-    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    modMain::CentreOnScreen(this);
 }
 
 frmSetupChannels::~frmSetupChannels() = default;

@@ -4,18 +4,17 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <optional>
 
 #include "model/AnalysisLibrary.h"
 #include "model/Refresh.h"
+#include "model/WindowParts.h"
 #include "model/modDisplay.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
@@ -59,8 +58,7 @@ void centre(QWidget* w)
 {
     w->adjustSize();
     w->setFixedSize(w->sizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
+    modMain::CentreOnScreen(w);
 }
 
 const QString kDrebezg = QStringLiteral("Отстройка от дребезга срабатывания");

@@ -5,13 +5,11 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
@@ -24,13 +22,14 @@
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
+#include "model/WindowParts.h"
 #include "model/modDisplay.h"
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
-#include "signal/frmViewSignal.h"
 #include "settings/SettingsStore.h"
 #include "setup/ModuleAccess.h"
 #include "setup/SelectOnFocus.h"
+#include "signal/frmViewSignal.h"
 #include "text/Numbers.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
@@ -272,8 +271,7 @@ frmSetupRec::frmSetupRec(modMain::AppContext& ctx, QWidget* parent)
 
     const double dpi = modMain::logicalDpi(this);
     setFixedSize(QSize(modMain::twipsToPixels(8910, dpi), modMain::twipsToPixels(9150, dpi)).expandedTo(sizeHint()));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    modMain::CentreOnScreen(this);
 }
 
 void frmSetupRec::buildTabs()

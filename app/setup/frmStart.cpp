@@ -1,20 +1,18 @@
 #include "setup/frmStart.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 #include <cmath>
 
 #include "model/WindowParts.h"
-#include "setup/StartRules.h"
 #include "settings/SettingsStore.h"
+#include "setup/StartRules.h"
 
 namespace setup {
 
@@ -133,8 +131,7 @@ void frmStart::Form_Load()
     SetDropShadow();
     Timer1->start(Timer1Interval);
     g_.StartOpen = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    modMain::CentreOnScreen(this);
     show();
 }
 

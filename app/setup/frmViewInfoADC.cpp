@@ -1,10 +1,9 @@
 #include "setup/frmViewInfoADC.h"
 
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
+#include "model/WindowParts.h"
 #include "model/modDisplay.h"
 #include "model/modError.h"
 #include "model/modStart.h"
@@ -103,8 +102,7 @@ frmViewInfoADC::frmViewInfoADC(modMain::AppContext& ctx, const modE502::E502Stat
 
     const double dpi = modMain::logicalDpi(this);
     resize(modMain::twipsToPixels(12000, dpi), modMain::twipsToPixels(10650, dpi));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    modMain::CentreOnScreen(this);
 
     if (ctx_.g.ModuleType == QLatin1String("E14"))
         OutInfoE140();

@@ -386,6 +386,12 @@ void GdiPainter::textOut(int x, int y, const QString& text)
     p.drawText(x, y + QFontMetrics(font_, &image_).ascent(), text);
 }
 
+QRect GdiPainter::inkBox(const QString& text) const
+{
+    const QFontMetrics m(font_, &image_);
+    return m.tightBoundingRect(text).translated(0, m.ascent());
+}
+
 QSize GdiPainter::textSize(const QString& text) const
 {
     // A text of several lines (broken by CR LF, LF or CR) is as wide as its widest line and as

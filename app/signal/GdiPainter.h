@@ -110,6 +110,9 @@ public:
     void textOut(int x, int y, const QString& text);
     // Width and height of the text in the painter's font (lines separated by "\r\n" or "\n").
     QSize textSize(const QString& text) const;
+    // The box of the pixels a one-line text may set when written at (0, 0): its glyphs without
+    // the leading of the line.
+    QRect inkBox(const QString& text) const;
 
 private:
     QPainter& qp();

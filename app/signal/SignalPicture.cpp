@@ -8,6 +8,7 @@
 #include "model/StateProcedures.h"
 #include "model/modDisplayState.h"
 #include "signal/GdiPainter.h"
+#include "signal/ScaleLabels.h"
 #include "signal/SignalGeometry.h"
 #include "text/Numbers.h"
 
@@ -43,6 +44,22 @@ double twipsBy16(int pixels)
 QString tickLabel(int32_t k, int32_t step, int32_t divisor)
 {
     return vb::cstr(static_cast<double>(k) * step / (divisor == 0 ? 1 : divisor));
+}
+
+// The labels of a value scale, from the top of the picture down: where the ticks lie too close
+// for them all, every second (fifth, ...) from the one nearest the zero line above it.
+void drawValueLabels(GdiPainter& p, const QString& scale,
+                     std::vector<std::pair<ScaleTick, scalelabels::Label>> labels)
+{
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const auto& a, const auto& b) { return a.first.y < b.first.y; });
+    std::vector<scalelabels::Label> ordered;
+    std::size_t anchor = 0;
+    for (const auto& [tick, label] : labels) {
+        if (tick.k >= 0) anchor = ordered.size();
+        ordered.push_back(label);
+    }
+    scalelabels::DrawLabels(p, scale, ordered, anchor, scalelabels::kStackedGap);
 }
 
 void verticalLine(GdiPainter& p, int x, int height)
@@ -141,10 +158,13 @@ void SignalPicture::draw(const GlobalState& g, const SignalSwitches& sw, const S
         p.setPen(g.ColorGrid, 1, PenStyle::Dot);
         p.setTextColor(g.ColorText);
         const int textHeight = p.textSize(QStringLiteral("0")).height();
+        std::vector<scalelabels::Label> times;
         for (const GridLine& line : TimeGrid(W, g.FreqDesc, ppf, window.begin)) {
             verticalLine(p, line.x, H);
-            p.textOut(line.x + 1, round32(H - twipsBy16(textHeight) - 1), modMain::OutTimeSignal(g, line.seconds));
+            times.push_back({QPoint(line.x + 1, round32(H - twipsBy16(textHeight) - 1)),
+                             modMain::OutTimeSignal(g, line.seconds)});
         }
+        scalelabels::DrawLabels(p, QStringLiteral("time"), times, 0, scalelabels::LabelGap(p));
     }
 
     // 10. Time markers.
@@ -183,20 +203,24 @@ void SignalPicture::draw(const GlobalState& g, const SignalSwitches& sw, const S
         if (n == active && (sw.scaleY1 || sw.scaleYall)) {
             p.setTextColor(sw.scaleY1 ? g.ColorText : g.ChannelColor[c]);
             p.setPen(g.ColorGrid, 1, PenStyle::Dot);
+            std::vector<std::pair<ScaleTick, scalelabels::Label>> labels;
             for (const ScaleTick& t : ValueTicks(y0, H)) {
                 horizontalLine(p, t.y, W);
-                p.textOut(0, t.y, tickLabel(t.k, step, divisor));
+                labels.push_back({t, {QPoint(0, t.y), tickLabel(t.k, step, divisor)}});
             }
+            drawValueLabels(p, QStringLiteral("value %1").arg(n), std::move(labels));
         } else if (n != active && sw.scaleYall) {
             p.setTextColor(g.ChannelColor[c]);
             p.setPen(g.ChannelColor[c]);
             verticalLine(p, axisX, H);
             p.line(axisX - 5, y0, axisX + 5, y0);
-            p.textOut(axisX, y0, QStringLiteral("0"));
+            std::vector<std::pair<ScaleTick, scalelabels::Label>> labels{
+                {ScaleTick{y0, 0}, {QPoint(axisX, y0), QStringLiteral("0")}}};
             for (const ScaleTick& t : ValueTicks(y0, H)) {
                 p.line(axisX - 5, t.y, axisX + 5, t.y);
-                p.textOut(axisX, t.y, tickLabel(t.k, step, divisor));
+                labels.push_back({t, {QPoint(axisX, t.y), tickLabel(t.k, step, divisor)}});
             }
+            drawValueLabels(p, QStringLiteral("value %1").arg(n), std::move(labels));
             axisX += 30;
         }
 

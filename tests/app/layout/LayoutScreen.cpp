@@ -26,9 +26,15 @@ QString requestedName()
     return QString::fromLatin1(asked && *asked ? asked : kDefaultScreen);
 }
 
+QRegularExpressionMatch requestedMatch()
+{
+    return QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)(?:-(\\d+))?$")).match(requestedName());
+}
+
 // The offscreen platform takes its screens from a file named in the platform's arguments: the
 // run's one screen is written there before the first test makes the application object, and
-// the file is removed when the run ends. Another platform (xcb) is left as it is.
+// the file is removed when the run ends. Another platform (xcb) is left as it is, and so is a
+// screen with a panel, which the offscreen platform cannot make.
 class OffscreenScreen {
 public:
     OffscreenScreen()
@@ -36,7 +42,7 @@ public:
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         if (platform && std::string(platform) != "offscreen") return;
         const QSize size = RequestedScreen();
-        if (size.isEmpty()) return;
+        if (size.isEmpty() || RequestedPanel() > 0) return;
         path_ = std::filesystem::temp_directory_path() /
                 ("quandrell-layout-screen-" + std::to_string(getpid()) + ".json");
         std::ofstream(path_) << "{\"screens\": [{\"name\": \"layout\", \"x\": 0, \"y\": 0, \"width\": "
@@ -60,15 +66,20 @@ const OffscreenScreen screen;
 
 QSize RequestedScreen()
 {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(requestedName());
+    const QRegularExpressionMatch m = requestedMatch();
     if (!m.hasMatch()) return {};
     return QSize(m.captured(1).toInt(), m.captured(2).toInt());
 }
 
+int RequestedPanel()
+{
+    return requestedMatch().captured(3).toInt();
+}
+
 QString ScreenName()
 {
-    return requestedName();
+    const QSize size = RequestedScreen();
+    return size.isEmpty() ? requestedName() : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
 QRect ScreenArea()

@@ -9,8 +9,10 @@
 // step with the registrations and with the window classes of the program. Every window is saved
 // as a picture for review (build/screenshots/layout/<screen>; "-xvfb" when taken on a virtual X
 // server by run_layout_on_xvfb.sh).
-// First the checker itself: a narrowed control of each kind, a window moved off the screen, are
-// reported by window, widget and text.
+// Each view also keeps the labels of its scales apart (no two of one scale over each other), at
+// each of its sizes. First the checker itself: a narrowed control of each kind, a window moved
+// off the screen or over its panel, two labels of a scale over each other, are reported by
+// window, widget and text.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,9 +21,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileDialog>
-#include <QTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -30,11 +31,12 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <map>
@@ -42,13 +44,16 @@
 
 #include "AppTestContext.h"
 #include "ClippedTexts.h"
+#include "LayoutRecord.h"
 #include "LayoutScreen.h"
 #include "OraclePython.h"
+#include "PaintedLabels.h"
 #include "PanelBarFaults.h"
 #include "ProgramUnderTest.h"
 #include "QtPrinters.h"
 #include "QtTestApp.h"
 #include "ReadableTexts.h"
+#include "ViewLabels.h"
 #include "analysis/frmSetupFormaRotorSpicaView.h"
 #include "frmMain.h"
 #include "mainwin/Launchers.h"
@@ -238,6 +243,9 @@ TEST(LayoutChecker, NamesAWindowOffTheScreenOrOutsideItsAreaAndAButtonOutOfReach
     const PlacementCase windows[] = {
         {"window partly off the screen", "frmProbe: frame at ",
          [](QWidget* w, const QRect& a) { w->move(a.right() - w->width() / 2, a.top() + 10); }},
+        // On a screen with a panel along its bottom edge, the window reaches over the panel.
+        {"window below the area", "frmProbe: frame at ",
+         [](QWidget* w, const QRect& a) { w->move(a.left() + 10, a.bottom() - w->height() / 2); }},
         {"dialog taller than the screen", "frmProbe: cmdOK (QPushButton) \"ОК\" at ",
          [](QWidget* w, const QRect& a) { w->resize(w->width(), a.height() + 200); }},
     };
@@ -279,6 +287,28 @@ TEST(LayoutChecker, NamesAWindowOffTheScreenOrOutsideItsAreaAndAButtonOutOfReach
         EXPECT_TRUE(faults.startsWith(S("frmProbeView: frame at 500,300 200x150 lies outside the window area's")))
             << faults.toStdString();
     }
+}
+
+// The labels of a picture's scales: two labels of one scale over each other are named with the
+// picture, the scale and both texts; labels that only touch, and labels of two scales that
+// cross (a frequency and an amplitude in a corner), are let through.
+TEST(LayoutChecker, NamesTwoLabelsOfOneScaleOverEachOther)
+{
+    const QSize picture(420, 200);
+    const std::vector<scalelabels::DrawnScale> clear = {
+        {picture, S("frequency"), {QRect(0, 187, 7, 13), QRect(7, 187, 7, 13)}, {S("0"), S("1")}},
+        {picture, S("amplitude"), {QRect(2, 180, 30, 13)}, {S("2000")}},
+    };
+    EXPECT_EQ(joined(testsupport::OverlappingLabels(clear)), QString());
+    const std::vector<scalelabels::DrawnScale> smear = {
+        {picture,
+         S("pole"),
+         {QRect(100, 93, 14, 13), QRect(108, 93, 14, 13), QRect(130, 93, 14, 13)},
+         {S("12"), S("13"), S("14")}},
+    };
+    EXPECT_EQ(
+        joined(testsupport::OverlappingLabels(smear)),
+        S("420x200 picture, scale \"pole\": \"12\" at 100,93 14x13 and \"13\" at 108,93 14x13 overlap"));
 }
 
 // ---- Message boxes ---------------------------------------------------------------------------
@@ -457,40 +487,9 @@ Exceptions MainWindowExceptions()
     return out;
 }
 
-// The record's channels the views are shown on: a runout probe (with its pair, for the orbit),
-// the measuring coil of the rotor shape.
-constexpr int kRunoutChannel = 1;
-constexpr int kCoilChannel = 30;
-
-// One channel shown and active, as the user picks it on the channel bar.
-void ShowOneChannel(frmMain& w, int channel)
-{
-    if (w.context().g.Imposition) w.Click(S("mnuViewImposition"));
-    w.SelectActiveChannel(channel);
-}
-
-// What the user does first so that a window has something to show: the rotor-shape views and
-// their console read the coil; the amplitude-phase response compares two overlaid channels;
-// every other window is opened on one runout probe. The console opens with the rotor shape's
-// report, from a rotor-shape view's "Консоль".
-void PrepareFor(frmMain& w, const QString& window)
-{
-    static const QStringList rotor = {S("frmViewFormaRotor"), S("frmViewFormaRotorDiagram"),
-                                      S("frmViewFormaRotorSpectr"), S("frmViewConsole")};
-    if (rotor.contains(window)) {
-        ShowOneChannel(w, kCoilChannel);
-        if (window == S("frmViewConsole")) {
-            w.Click(S("mnuViewFormaRotor"));
-            w.Click(S("mnuFormaConsole"));
-        }
-    } else if (window == S("frmPluginAF")) {
-        ShowOneChannel(w, kRunoutChannel);
-        w.Click(S("mnuViewImposition"));
-        w.SelectActiveChannel(kRunoutChannel + 1);
-    } else {
-        ShowOneChannel(w, kRunoutChannel);
-    }
-}
+using layoutcheck::kRunoutChannel;
+using layoutcheck::PrepareFor;
+using layoutcheck::ShowOneChannel;
 
 // The windows the program opens itself, outside the registry, each made as the program makes
 // it; and the classes that are no window of their own.
@@ -557,14 +556,20 @@ const QStringList& BaseClasses()
 }
 
 // The run asked for its screen and got it: the pictures and the checks of this run are those of
-// that screen.
+// that screen, and windows have the screen less its panel (the whole screen when it has none).
 TEST(LayoutScreen, TheRunHasTheScreenItAskedFor)
 {
     testsupport::qtApp();
     const QSize asked = layoutcheck::RequestedScreen();
     ASSERT_FALSE(asked.isEmpty()) << "QUANDRELL_LAYOUT_SCREEN names no size: " << layoutcheck::ScreenName().toStdString();
-    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
-    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), asked);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->geometry(), QRect(QPoint(0, 0), asked));
+    const int panel = layoutcheck::RequestedPanel();
+    EXPECT_EQ(screen->availableGeometry(), QRect(0, 0, asked.width(), asked.height() - panel))
+        << (panel > 0 && !layoutcheck::OnScreen()
+                ? "a screen with a panel needs a virtual X server: run_layout_screen.sh"
+                : "");
 }
 
 // The program on the station's record, its main window maximised on the run's screen: started
@@ -625,6 +630,7 @@ protected:
         const QStringList faults = LayoutFaults(window, exceptions) + testsupport::PlacementFaults(window);
         EXPECT_TRUE(faults.isEmpty()) << joined(faults).toStdString();
         EXPECT_EQ(joined(testsupport::PanelBarFaults(window)), QString());
+        EXPECT_EQ(joined(layoutcheck::LabelFaults(window)), QString());
         SaveShot(window, shot);
     }
 
@@ -803,6 +809,11 @@ TEST_F(ProgramLayout, EveryViewOpenedAfterTheOthersLiesInsideTheWindowArea)
             for (QMdiSubWindow* sub : mdi->subWindowList()) faults << testsupport::PlacementFaults(sub->widget());
             EXPECT_TRUE(faults.isEmpty()) << "after " << opened.join(S(", ")).toStdString() << ":\n"
                                           << joined(faults).toStdString();
+        }
+        // The view opened last, at the place and size it got among the others, keeps its scales'
+        // labels apart.
+        if (QWidget* view = mainwin::FindWindow(last->window, &w(), mdi)) {
+            EXPECT_EQ(joined(layoutcheck::LabelFaults(view)), QString());
         }
         EXPECT_EQ(mdi->subWindowList().size(), static_cast<int>(views.size())) << boxes().toStdString();
     }

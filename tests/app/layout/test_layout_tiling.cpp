@@ -1,10 +1,14 @@
 // The eleven window layouts and the main status bar on the run's screen (the station engineer's
-// 1366 x 768 laptop, or the larger 1600 x 1000 and 1920 x 1080: see LayoutScreen.h), with a
-// 32-channel record as a station writes it (long places, directions, sensor descriptions, station
-// and mode, a deep folder): each layout's windows tile the window area, no window covers another
+// 1366 x 768 laptop, the larger 1600 x 1000 and 1920 x 1080, a 1280 x 720 laptop with a desktop
+// panel: see LayoutScreen.h), with the layout check's 32-channel record as a station writes it
+// (long places, directions, sensor descriptions, station and mode, in a deep folder), each
+// layout's views on the channels they draw (the rotor shape on the coil, the amplitude-phase
+// response on two probes): each layout's windows tile the window area, no window covers another
 // or leaves it, every view keeps its texts whole or shortened with the mark "…" and the whole
-// text in the tooltip, and the main status bar keeps the file name of the record. A picture of
-// every layout is saved for review (build/test/screenshots/layout/<screen>/tiling-*.png).
+// text in the tooltip and the labels of its scales apart (the signal and the spectrum in the
+// third beside the cascade or the orbit too), and the main status bar keeps the file name of the
+// record. A picture of every layout is saved for review
+// (build/test/screenshots/layout/<screen>/tiling-*.png).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,12 +20,14 @@
 #include <QTest>
 
 #include "ClippedTexts.h"
+#include "LayoutRecord.h"
 #include "LayoutScreen.h"
 #include "LayoutShots.h"
 #include "OraclePython.h"
 #include "PanelBarFaults.h"
 #include "ProgramUnderTest.h"
 #include "QtTestApp.h"
+#include "ViewLabels.h"
 #include "frmMain.h"
 #include "mainwin/MenuTable.h"
 #include "mainwin/StatusPanels.h"
@@ -87,9 +93,8 @@ protected:
         const QString python = testsupport::pythonWith(QString());
         if (python.isEmpty()) return;
         program = new testsupport::ProgramUnderTest;
-        loaded = program->startOnRecord(python,
-                                        S(LAYOUT_APP_DIR) + S("/../tests/app/layout/make_tiling_record.py"),
-                                        {S(LAYOUT_QDLFORMAT_DIR)}, RecordPath());
+        loaded =
+            program->startOnRecord(python, S(LAYOUT_RECORD_SCRIPT), {S(LAYOUT_QDLFORMAT_DIR)}, RecordPath());
         program->w->showNormal();
         settle();
         // The day's advice that opens with the program stands in front of the layouts' pictures.
@@ -127,18 +132,28 @@ TEST_F(TilingLayout, EveryLayoutTilesTheWindowAreaAndItsViewsKeepTheirTextsReada
     QMdiArea* mdi = w().mdiArea();
     for (int k = 0; k < mainwin::ViewStyleN; ++k) {
         SCOPED_TRACE("layout " + std::to_string(k) + " at " + size().toStdString());
+        const mainwin::WindowLayout& layout = mainwin::WindowLayouts()[static_cast<std::size_t>(k)];
+        // The channels the layout's views draw: the coil for the rotor shape, two overlaid probes
+        // for the amplitude-phase response, else one runout probe.
+        layoutcheck::PrepareForLayout(w(), layout.windows);
         w().Click(mainwin::IndexedName(S("mnuViewStyle"), k));
         settle();
         const QList<QMdiSubWindow*> open = mdi->subWindowList();
-        const mainwin::WindowLayout& layout = mainwin::WindowLayouts()[static_cast<std::size_t>(k)];
         ASSERT_EQ(open.size(), layout.windows.size() + (layout.over.isEmpty() ? 0 : 1));
         EXPECT_EQ(joined(TileFaults(mdi)), QString());
-        for (QMdiSubWindow* a : open) {
-            QWidget* view = a->widget();
-            EXPECT_EQ(joined(testsupport::LayoutFaults(view)), QString()) << view->objectName().toStdString();
-            EXPECT_EQ(joined(testsupport::PanelBarFaults(view)), QString())
-                << view->objectName().toStdString();
-        }
+        // Each view in its tile (the signal and the spectrum in the third of layouts 2 and 3)
+        // keeps its texts and the labels of its scales readable.
+        auto viewFaults = [&] {
+            for (QMdiSubWindow* a : mdi->subWindowList()) {
+                QWidget* view = a->widget();
+                SCOPED_TRACE(view->objectName().toStdString() + " " + std::to_string(view->width()) + "x" +
+                             std::to_string(view->height()));
+                EXPECT_EQ(joined(testsupport::LayoutFaults(view)), QString());
+                EXPECT_EQ(joined(testsupport::PanelBarFaults(view)), QString());
+                EXPECT_EQ(joined(layoutcheck::LabelFaults(view)), QString());
+            }
+        };
+        viewFaults();
         EXPECT_EQ(joined(testsupport::PanelBarFaults(&w())), QString());
         SaveShot(&w(), S("tiling-style%1").arg(k, 2, 10, QLatin1Char('0')));
 
@@ -147,9 +162,11 @@ TEST_F(TilingLayout, EveryLayoutTilesTheWindowAreaAndItsViewsKeepTheirTextsReada
         w().resize(screen().width(), screen().height() - kDesktopRoom - kTitleBar);
         settle();
         EXPECT_EQ(joined(TileFaults(mdi)), QString()) << "after the title bar";
+        viewFaults();
         w().resize(screen().width(), screen().height() - kDesktopRoom);
         settle();
     }
+    layoutcheck::ShowOneChannel(w(), layoutcheck::kRunoutChannel);
 }
 
 // The main status bar at each size, with every panel filled: the panels the user needs most stay

@@ -1,11 +1,15 @@
 // The per-pole diagram, pixel by pixel: the slots and the scale, values clamped to the axis in
 // their true colours, the grid with its labels and limit lines, the extended display of the
-// mean form, the points display, and pictures too small for a scale.
+// mean form, the points display, pictures too small for a scale, and the pole numbers of many
+// poles in a narrow picture.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "PaintedLabels.h"
 #include "RotorViewsFixture.h"
 #include "analysis/OrbitGeometry.h"
 #include "analysis/RotorDiagramPicture.h"
@@ -302,5 +306,46 @@ TEST(RotorDiagramPicture, BarsOfAPixelOrLessStayBetweenTheAxes)
         EXPECT_GT(CountColor(image, kRed) + CountColor(image, kYellow), 0);
         EXPECT_EQ(CountColorIn(image, QRect(0, 0, d.x0, 212), kRed), 0);
         EXPECT_EQ(CountColorIn(image, QRect(d.x1, 0, width - d.x1, 212), kRed), 0);
+    }
+}
+
+// The pole numbers on the zero line. 48 poles in the third of a 1280-pixel window (420 x 300)
+// leave slots of 8 pixels, too narrow for "10" .. "48": every second (fifth, ...) number is
+// written from pole 1 on, each centred on its slot over the bars and none over another; in a
+// picture wide enough for them all, all 48 are written.
+TEST(RotorDiagramPicture, ThePoleNumbersStandClearFromPole1OnAndAllAreWrittenWhereTheSlotsAllowIt)
+{
+    struct Size {
+        int w, h;
+        bool all;
+    };
+    const int32_t P = 48;
+    for (const Size& size : {Size{420, 300, false}, Size{1900, 400, true}}) {
+        SCOPED_TRACE(size.w);
+        QImage image = WhitePicture(size.w, size.h);
+        scalelabels::DrawnLabels record;
+        ASSERT_TRUE(DrawRotorDiagram(image, formOf(std::vector<double>(P, 2.0)), 5, bars()));
+        QDir().mkpath(QStringLiteral(ROTOR_SCREENSHOT_DIR));
+        image.save(
+            QStringLiteral(ROTOR_SCREENSHOT_DIR "/diagram-48-poles-%1x%2.png").arg(size.w).arg(size.h));
+        EXPECT_EQ(testsupport::OverlappingLabels(record.scales).join(u'\n').toStdString(), "");
+        const scalelabels::DrawnScale* poles = testsupport::ScaleNamed(record.scales, QStringLiteral("pole"));
+        ASSERT_NE(poles, nullptr);
+        ASSERT_FALSE(poles->texts.isEmpty());
+        EXPECT_EQ(poles->texts.front(), QStringLiteral("1"));
+        if (size.all)
+            EXPECT_EQ(poles->texts.size(), P);
+        else
+            EXPECT_GE(poles->texts.size(), P / 10);
+        // Each number where its slot is, as the picture shows it.
+        const DiagramGeometry d = DiagramGeometryOf(size.w, size.h, margin(), 5, P);
+        for (qsizetype i = 0; i < poles->texts.size(); ++i) {
+            const QString& text = poles->texts[i];
+            const QSize t = PictureTextSize(text);
+            const QPoint at(Nearest(d.centre(text.toInt()) - t.width() / 2.0),
+                            Nearest(d.y0 - t.height() / 2.0));
+            EXPECT_TRUE(QRect(at, t).contains(poles->ink[static_cast<std::size_t>(i)])) << text.toStdString();
+            EXPECT_TRUE(HasText(image, at.x(), at.y(), text, kGrid)) << text.toStdString();
+        }
     }
 }

@@ -1,15 +1,16 @@
 // The signal picture pixel by pixel on the persistent image: the zero line, the frame, the time
-// grid's dotted columns, a curve's colour at the rows its codes give, the staircase, squares and
-// envelope by pixels per frame, the marker, threshold, time-marker and record lines, the begin
-// point, the axes of all channels, invert figures, the size guard and the unplaced zero line.
+// grid's dotted columns and their labels, a curve's colour at the rows its codes give, the staircase, squares
+// and envelope by pixels per frame, the marker, threshold, time-marker and record lines, the begin point, the
+// axes of all channels, invert figures, the size guard and the unplaced zero line.
 #include <QDir>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "SignalFixture.h"
 #include "model/RunState.h"
 #include "signal/GdiPainter.h"
+#include "signal/ScaleLabels.h"
 #include "text/Numbers.h"
 
 using namespace signaltest;
@@ -78,16 +79,32 @@ TEST_F(SignalPicture, TimeGridColumnsAreDottedThreeOnThreeOff)
     record(500, {1}, 1000, [](int32_t, int32_t) { return int16_t{30000}; });
     open(500, 300);
     fixScale(1, 10, 150);  // the curve far above the picture
+    scalelabels::DrawnLabels written;
     draw();
     const QImage p = picture();
     for (int x : {50, 100, 250, 450}) {
         for (int y = 1; y < 250; ++y)
             EXPECT_EQ(IsColor(p, x, y, kGrid), y % 6 < 3) << "column " << x << " row " << y;
-        // Its label, one pixel right of the line, near the bottom.
+    }
+    // The labels, one pixel right of their lines near the bottom: wider than the 50 pixels
+    // between the lines, they are written at every second line from the first, each clear of
+    // the next.
+    ASSERT_EQ(written.scales.size(), 1u);
+    const scalelabels::DrawnScale& times = written.scales.front();
+    EXPECT_EQ(times.scale, QStringLiteral("time"));
+    ASSERT_GE(times.ink.size(), 5u);
+    for (std::size_t i = 0; i < times.ink.size(); ++i) {
+        const QRect& ink = times.ink[i];
+        EXPECT_EQ((ink.left() - 1) / 100, static_cast<int>(i)) << ink.left();
+        if (i > 0) {
+            EXPECT_GT(ink.left(), times.ink[i - 1].right() + 1);
+        }
+        if (ink.left() >= p.width()) continue;  // the last line's, on the right edge
         bool label = false;
         for (int y = 270; y < 299 && !label; ++y)
-            for (int dx = 1; dx < 30 && !label; ++dx) label = IsColor(p, x + dx, y, kText);
-        EXPECT_TRUE(label) << x;
+            for (int dx = 1; dx < 30 && !label; ++dx)
+                label = IsColor(p, 100 * static_cast<int>(i) + dx, y, kText);
+        EXPECT_TRUE(label) << i;
     }
     // Between the lines: nothing but the frame.
     for (int y = 1; y < 250; ++y) EXPECT_TRUE(IsColor(p, 75, y, 0xFFFFFF)) << y;

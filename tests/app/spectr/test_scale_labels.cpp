@@ -2,19 +2,23 @@
 // anchor: the rule on boxes along a line, stacked and round a circle; then the cascade's
 // picture at its opening size, whose frequency and amplitude labels each stand clear of their
 // neighbours (read from the picture's text pixels), and at a large size, where all are drawn
-// (both saved for review: build/screenshots/cascade-labels-WxH.png).
+// (both saved for review: build/screenshots/cascade-labels-WxH.png); the spectrum's frequency
+// labels likewise in the third of a window beside the cascade (spectrum-labels-WxH.png).
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "PaintedLabels.h"
 #include "SpectrFixture.h"
 #include "analysis/CascadePicture.h"
-#include "analysis/ScaleLabels.h"
+#include "analysis/SpectrPicture.h"
 #include "model/StateProcedures.h"
 #include "signal/GdiPainter.h"
+#include "signal/ScaleLabels.h"
 
 using namespace cascadeview;
 
@@ -191,6 +195,66 @@ TEST(ScaleLabels, TheCascadesLabelsStandClearAtItsOpeningSizeAndAllAreDrawnWhenL
             EXPECT_EQ(amplitudes.size(), 11u);
         else
             EXPECT_GE(amplitudes.size(), 2u);
+    }
+}
+
+// The spectrum's frequency labels, 0 .. 1000 Hz on 28 divisions: in the third of a 1366-pixel
+// window (the spectrum beside the cascade or the orbit, 447 pixels) the labels from 100 Hz on
+// are wider than their divisions; every second (fifth, ...) from the 0 is written, each at its
+// grid line and clear of the next; at a large size all 29 are written.
+TEST(ScaleLabels, TheSpectrumsFrequencyLabelsStandClearInAThirdOfTheWindowAndAllAreDrawnWhenLarge)
+{
+    struct Size {
+        int w, h;
+        bool all;
+    };
+    for (const Size& size : {Size{447, 300, false}, Size{1900, 300, true}}) {
+        SCOPED_TRACE(size.w);
+        modMain::GlobalState g;
+        modMain::InitData(g);
+        spectrview::SpectrScene s;
+        s.width = size.w;
+        s.height = size.h;
+        s.divisions = 28;
+        s.channelType = 1;
+        s.colorText = kText;
+        s.colorGrid = kGrid;
+        s.scaleTable = g.ScaleYTable;
+        s.probeFreq.fill(-1.0f);
+        spectrview::SpectrCurve curve;
+        curve.stepDesc = 1;
+        curve.lineN = 1000;
+        curve.amplitude.assign(1001, 30.0);
+        curve.max = 30;
+        QImage image = whitePicture(size.w, size.h);
+        scalelabels::DrawnLabels record;
+        spectrview::SpectrPicture picture;
+        ASSERT_TRUE(picture.draw(image, s, curve, {}).drawn);
+        image.save(
+            QStringLiteral(SPECTR_SCREENSHOT_DIR "/spectrum-labels-%1x%2.png").arg(size.w).arg(size.h));
+        EXPECT_EQ(testsupport::OverlappingLabels(record.scales).join(u'\n').toStdString(), "");
+        const scalelabels::DrawnScale* frequencies =
+            testsupport::ScaleNamed(record.scales, QStringLiteral("frequency"));
+        ASSERT_NE(frequencies, nullptr);
+        ASSERT_FALSE(frequencies->texts.isEmpty());
+        EXPECT_EQ(frequencies->texts.front(), QStringLiteral("0"));
+        // The written labels read from the picture's text pixels along its foot: groups of digits
+        // apart by a blank, one for each label written within the picture (the label of the
+        // last line, at the right edge, falls outside it), none wider than "1000".
+        const auto inside = std::count_if(frequencies->ink.begin(), frequencies->ink.end(),
+                                          [&](const QRect& r) { return r.left() < size.w; });
+        QImage probe = whitePicture(1, 1);
+        signalview::GdiPainter p(probe);
+        p.setFont(signalview::PictureFont(8));
+        const QSize digits = p.textSize(QStringLiteral("1000"));
+        const auto runs =
+            textRuns(image, QRect(0, size.h - digits.height(), size.w, digits.height()), true, 3);
+        EXPECT_EQ(static_cast<std::ptrdiff_t>(runs.size()), inside);
+        EXPECT_LE(widest(runs), digits.width());
+        if (size.all)
+            EXPECT_EQ(frequencies->texts.size(), 29);
+        else
+            EXPECT_GE(frequencies->texts.size(), 5);
     }
 }
 

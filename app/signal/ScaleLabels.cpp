@@ -1,4 +1,6 @@
-#include "analysis/ScaleLabels.h"
+#include "signal/ScaleLabels.h"
+
+#include "signal/GdiPainter.h"
 
 namespace scalelabels {
 
@@ -47,6 +49,54 @@ std::vector<bool> ShownLabels(const std::vector<QRectF>& boxes, std::size_t anch
         }
     for (const std::size_t i : kept) shown[i] = true;
     return shown;
+}
+
+namespace {
+
+DrawnLabels* recording = nullptr;
+
+}  // namespace
+
+double LabelGap(const signalview::GdiPainter& p)
+{
+    return p.textSize(QStringLiteral(" ")).width();
+}
+
+std::vector<bool> PlaceLabels(const signalview::GdiPainter& p, const QString& scale,
+                              const std::vector<Label>& labels, std::size_t anchor, double gap, bool ring)
+{
+    std::vector<QRectF> boxes;
+    boxes.reserve(labels.size());
+    for (const Label& l : labels) boxes.emplace_back(QPointF(l.at), QSizeF(p.textSize(l.text)));
+    const std::vector<bool> shown = ShownLabels(boxes, anchor, gap, ring);
+    if (recording) {
+        DrawnScale drawn{QSize(p.width(), p.height()), scale, {}, {}};
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (!shown[i]) continue;
+            drawn.ink.push_back(p.inkBox(labels[i].text).translated(labels[i].at));
+            drawn.texts << labels[i].text;
+        }
+        recording->scales.push_back(std::move(drawn));
+    }
+    return shown;
+}
+
+void DrawLabels(signalview::GdiPainter& p, const QString& scale, const std::vector<Label>& labels,
+                std::size_t anchor, double gap, bool ring)
+{
+    const std::vector<bool> shown = PlaceLabels(p, scale, labels, anchor, gap, ring);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (shown[i]) p.textOut(labels[i].at.x(), labels[i].at.y(), labels[i].text);
+}
+
+DrawnLabels::DrawnLabels()
+{
+    recording = this;
+}
+
+DrawnLabels::~DrawnLabels()
+{
+    if (recording == this) recording = nullptr;
 }
 
 }  // namespace scalelabels

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,13 @@ bool patternOn(PenStyle style, int64_t i)
             break;
     }
     return true;
+}
+
+// Pictures are written on more than one thread.
+unsigned nextSerial()
+{
+    static std::atomic<unsigned> last{0};
+    return ++last;
 }
 
 }  // namespace
@@ -124,7 +132,7 @@ void SetPictureResolution(QImage& image)
     image.setDotsPerMeterY(dotsPerMeter);
 }
 
-GdiPainter::GdiPainter(QImage& image) : image_(image), font_(PictureFont())
+GdiPainter::GdiPainter(QImage& image) : image_(image), font_(PictureFont()), serial_(nextSerial())
 {
     Q_ASSERT(image_.format() == QImage::Format_RGB32);
     w_ = image_.width();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -114,6 +115,12 @@ public:
     // the leading of the line.
     QRect inkBox(const QString& text) const;
 
+    // The boxes of the scale labels written on this picture so far (scalelabels): a label of
+    // another scale that would stand over one of them is left out.
+    std::vector<QRect>& scaleLabelInk() { return labelInk_; }
+    // This picture among all the pictures written (one number a painter).
+    unsigned serial() const { return serial_; }
+
 private:
     QPainter& qp();
     void segment(int x1, int y1, int x2, int y2);
@@ -139,6 +146,8 @@ private:
     QFont font_;
     QColor text_ = Qt::black;
     std::unique_ptr<QPainter> painter_;
+    std::vector<QRect> labelInk_;
+    unsigned serial_;
 };
 
 }  // namespace signalview

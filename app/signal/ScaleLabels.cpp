@@ -2,6 +2,8 @@
 
 #include "signal/GdiPainter.h"
 
+#include <algorithm>
+
 namespace scalelabels {
 
 namespace {
@@ -62,18 +64,29 @@ double LabelGap(const signalview::GdiPainter& p)
     return p.textSize(QStringLiteral(" ")).width();
 }
 
-std::vector<bool> PlaceLabels(const signalview::GdiPainter& p, const QString& scale,
+std::vector<bool> PlaceLabels(signalview::GdiPainter& p, const QString& scale,
                               const std::vector<Label>& labels, std::size_t anchor, double gap, bool ring)
 {
     std::vector<QRectF> boxes;
     boxes.reserve(labels.size());
     for (const Label& l : labels) boxes.emplace_back(QPointF(l.at), QSizeF(p.textSize(l.text)));
-    const std::vector<bool> shown = ShownLabels(boxes, anchor, gap, ring);
+    std::vector<bool> shown = ShownLabels(boxes, anchor, gap, ring);
+    // A label over one of another scale written before is left out; the rest keep their places.
+    std::vector<QRect>& written = p.scaleLabelInk();
+    const std::size_t before = written.size();
+    std::vector<QRect> ink(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (!shown[i]) continue;
+        ink[i] = p.inkBox(labels[i].text).translated(labels[i].at);
+        shown[i] = std::none_of(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(before),
+                                [&](const QRect& r) { return r.intersects(ink[i]); });
+        if (shown[i]) written.push_back(ink[i]);
+    }
     if (recording) {
-        DrawnScale drawn{QSize(p.width(), p.height()), scale, {}, {}};
+        DrawnScale drawn{QSize(p.width(), p.height()), scale, {}, {}, p.serial()};
         for (std::size_t i = 0; i < labels.size(); ++i) {
             if (!shown[i]) continue;
-            drawn.ink.push_back(p.inkBox(labels[i].text).translated(labels[i].at));
+            drawn.ink.push_back(ink[i]);
             drawn.texts << labels[i].text;
         }
         recording->scales.push_back(std::move(drawn));

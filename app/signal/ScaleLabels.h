@@ -45,10 +45,12 @@ double LabelGap(const signalview::GdiPainter& p);
 inline constexpr double kStackedGap = -2;
 
 // Which labels of one scale are written: those that keep clear of each other (ShownLabels on
-// the boxes their texts take in the painter's font, `gap` apart), the anchor among them. `scale`
+// the boxes their texts take in the painter's font, `gap` apart), the anchor among them, less
+// those whose glyphs would stand over a label of another scale written on the picture before
+// (the lowest value over the first time in a corner). `scale`
 // names the scale in the record below ("frequency", "pole", ...). Every picture decides the
 // labels of its scales here, and writes them itself where other drawing goes between them.
-std::vector<bool> PlaceLabels(const signalview::GdiPainter& p, const QString& scale,
+std::vector<bool> PlaceLabels(signalview::GdiPainter& p, const QString& scale,
                               const std::vector<Label>& labels, std::size_t anchor, double gap,
                               bool ring = false);
 // The same, and writes them in the painter's text colour.
@@ -56,13 +58,14 @@ void DrawLabels(signalview::GdiPainter& p, const QString& scale, const std::vect
                 std::size_t anchor, double gap, bool ring = false);
 
 // The labels the pictures wrote, scale by scale, for as long as a record lives: the checks of
-// the program's layout read them (no two labels of one scale may stand over each other). One
+// the program's layout read them (no two labels of one picture may stand over each other). One
 // record at a time, made and read on the program's thread.
 struct DrawnScale {
     QSize picture;           // the size of the picture written on
     QString scale;           // as the picture names it
     std::vector<QRect> ink;  // the pixels each label written may set (GdiPainter::inkBox)
     QStringList texts;
+    unsigned canvas = 0;     // the picture written on (GdiPainter::serial)
 };
 
 class DrawnLabels {

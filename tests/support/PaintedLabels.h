@@ -1,6 +1,6 @@
 // The labels of the pictures' scales as the pictures wrote them (scalelabels::DrawnLabels): two
-// labels of one scale that stand over each other run into one smear the user cannot read. The
-// labels of different scales (a frequency under an amplitude in a corner) are not compared.
+// labels of one picture that stand over each other, of one scale or of two (the lowest value
+// over the first time in a corner), run into one smear the user cannot read.
 #pragma once
 
 #include <QStringList>
@@ -12,9 +12,10 @@ class QWidget;
 
 namespace testsupport {
 
-// One line per pair of labels of one scale whose glyphs' boxes overlap, as
-// "WxH picture, scale \"pole\": \"12\" at x,y WxH and \"13\" at x,y WxH overlap". Empty when
-// every scale's labels stand clear of each other.
+// One line per pair of labels of one picture whose glyphs' boxes overlap, as
+// "WxH picture, scale \"pole\": \"12\" at x,y WxH and \"13\" at x,y WxH overlap" (two scales:
+// "scales \"time\" and \"value 1\": ..."). Empty when every picture's labels stand clear of each
+// other.
 QStringList OverlappingLabels(const std::vector<scalelabels::DrawnScale>& scales);
 
 // The scale of that name among those written (the first; nullptr when none was).

@@ -289,17 +289,25 @@ TEST(LayoutChecker, NamesAWindowOffTheScreenOrOutsideItsAreaAndAButtonOutOfReach
     }
 }
 
-// The labels of a picture's scales: two labels of one scale over each other are named with the
-// picture, the scale and both texts; labels that only touch, and labels of two scales that
-// cross (a frequency and an amplitude in a corner), are let through.
+// The labels of a picture's scales: two labels of one picture over each other, of one scale or
+// of two (an amplitude over the first frequency in a corner), are named with the picture, the
+// scales and both texts; labels that only touch, and labels of two pictures, are let through.
 TEST(LayoutChecker, NamesTwoLabelsOfOneScaleOverEachOther)
 {
     const QSize picture(420, 200);
     const std::vector<scalelabels::DrawnScale> clear = {
-        {picture, S("frequency"), {QRect(0, 187, 7, 13), QRect(7, 187, 7, 13)}, {S("0"), S("1")}},
-        {picture, S("amplitude"), {QRect(2, 180, 30, 13)}, {S("2000")}},
+        {picture, S("frequency"), {QRect(0, 187, 7, 13), QRect(7, 187, 7, 13)}, {S("0"), S("1")}, 1},
+        {picture, S("amplitude"), {QRect(2, 174, 30, 13)}, {S("2000")}, 1},
+        {picture, S("amplitude"), {QRect(2, 180, 30, 13)}, {S("2000")}, 2},
     };
     EXPECT_EQ(joined(testsupport::OverlappingLabels(clear)), QString());
+    const std::vector<scalelabels::DrawnScale> corner = {
+        {picture, S("time"), {QRect(1, 187, 40, 13)}, {S("0:00:00")}, 1},
+        {picture, S("value 1"), {QRect(0, 180, 28, 13)}, {S("-160")}, 1},
+    };
+    EXPECT_EQ(joined(testsupport::OverlappingLabels(corner)),
+              S("420x200 picture, scales \"time\" and \"value 1\": \"0:00:00\" at 1,187 40x13 and \"-160\" at "
+                "0,180 28x13 overlap"));
     const std::vector<scalelabels::DrawnScale> smear = {
         {picture,
          S("pole"),

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "PaintedLabels.h"
 #include "SignalFixture.h"
 #include "model/RunState.h"
 #include "signal/GdiPainter.h"
@@ -108,6 +109,28 @@ TEST_F(SignalPicture, TimeGridColumnsAreDottedThreeOnThreeOff)
     }
     // Between the lines: nothing but the frame.
     for (int y = 1; y < 250; ++y) EXPECT_TRUE(IsColor(p, 75, y, 0xFFFFFF)) << y;
+}
+
+// The value scale's lowest label and the first time label share the bottom left corner: the
+// value label that would stand over the time written before it is left out, the others stay.
+TEST_F(SignalPicture, AValueLabelOverTheTimeLabelsIsLeftOut)
+{
+    only({QStringLiteral("mnuSignalScaleX"), QStringLiteral("mnuSignalScaleY1")});
+    record(500, {1}, 1000, [](int32_t, int32_t) { return int16_t{30000}; });
+    open(500, 300);
+    // Ticks every 30 rows from the zero line at 160: the one at 280 writes its label into the
+    // row of the times at the bottom.
+    fixScale(1, 1000, 160);
+    scalelabels::DrawnLabels written;
+    draw();
+    const auto* times = testsupport::ScaleNamed(written.scales, QStringLiteral("time"));
+    const auto* values = testsupport::ScaleNamed(written.scales, QStringLiteral("value 1"));
+    ASSERT_TRUE(times && values);
+    ASSERT_FALSE(times->texts.isEmpty());
+    EXPECT_EQ(times->texts.front(), QStringLiteral("0:00:00"));
+    EXPECT_EQ(testsupport::OverlappingLabels(written.scales).join(u'\n').toStdString(), "");
+    // From the top: 1200 at row -20 down to -600 at row 250; -800 at row 280 is left out.
+    EXPECT_EQ(values->texts.join(u' ').toStdString(), "1200 1000 800 600 400 200 -200 -400 -600");
 }
 
 TEST_F(SignalPicture, StaircaseAtOnePixelPerFrameHasNoSquares)

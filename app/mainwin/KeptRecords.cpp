@@ -48,13 +48,7 @@ QByteArray lineOf(const QJsonObject& entry)
 // Adds the line to the list of folder; false (and the list as it was) when it cannot.
 bool addToList(const QString& folder, const QByteArray& line)
 {
-    QFile list(platform::keptRecordsListPath(folder));
-    // Unbuffered: what the write could not take is not left to a later flush.
-    if (!list.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
-    const qint64 before = list.size();
-    if (list.write(line) == line.size()) return true;
-    list.resize(before);  // no part of a line that a later one would run on from
-    return false;
+    return modLogFile::AppendWhole(platform::keptRecordsListPath(folder), line);
 }
 
 // The entry for the next start: the list of `first`, else of the other folders in their order,

@@ -91,14 +91,16 @@ QByteArray Record(const QString& text)
 
 bool WriteLog(const QString& logPath, const QString& text)
 {
-    QFile file(logPath);
+    return AppendWhole(logPath, Record(text));
+}
+
+bool AppendWhole(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
     // Unbuffered: what the write could not take is not left to a later flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
-    const QByteArray record = Record(text);
     const qint64 before = file.size();
-    if (file.write(record) == record.size()) return true;
-    // Cut short (a full disk, the file-size limit): no part of the entry stays for the next
-    // entry to run on from.
+    if (file.write(bytes) == bytes.size()) return true;
     file.resize(before);
     return false;
 }

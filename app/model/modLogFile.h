@@ -34,7 +34,13 @@ QString EntrySetupChannel(const QDateTime& now, const SetupChannelRow& row);
 QByteArray Record(const QString& text);
 
 // Appends one entry to the log at `logPath`, creating the file when missing. Returns false
-// when the file cannot be opened for appending; the program's work does not depend on it.
+// when the file cannot be opened for appending or the entry cut short; the program's work does
+// not depend on it.
 bool WriteLog(const QString& logPath, const QString& text);
+
+// Appends the bytes whole to the file at `path`, creating it when missing; a write cut short (a
+// full disk, the file-size limit) leaves no part of them for the next entry to run on from, and
+// returns false, as a file that cannot be opened for appending does.
+bool AppendWhole(const QString& path, const QByteArray& bytes);
 
 }  // namespace modLogFile

@@ -14,6 +14,7 @@
 
 #include "settings/IniDocument.h"
 #include "settings/SettingsStore.h"
+#include "xlsx/AtomicFile.h"
 #include "xlsx/SystemErrors.h"
 
 namespace platform {
@@ -52,9 +53,7 @@ const QRegularExpression kOlderSaveName(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}(
 // mode of a temporary file.
 void giveNormalMode(const QString& path)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
+    ::chmod(QFile::encodeName(path).constData(), xlsx::detail::newFileMode());
 }
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include "settings/FileLocks.h"
 #include "shell/DataFolder.h"
 #include "text/Numbers.h"
+#include "xlsx/AtomicFile.h"
 #include "xlsx/SystemErrors.h"
 
 namespace platform {
@@ -191,15 +192,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, bool* made)
     *made = fd >= 0;
     if (fd < 0) return false;
     const QByteArray target = QFile::encodeName(path);
-    struct stat old {};
-    mode_t mode = 0;
-    if (::stat(target.constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
+    const mode_t mode = xlsx::detail::replacementMode(target.toStdString());
     filelocks::CopyLockMove copyLock(path, fd);
     const bool ok = pwriteAll(fd, bytes.constData(), bytes.size(), 0) && ::fchmod(fd, mode) == 0 &&
                     (::fsync(fd) == 0 || errno == EINVAL) &&

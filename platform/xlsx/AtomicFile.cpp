@@ -60,6 +60,19 @@ QString writeError(const QString& path, int errorNumber)
         .arg(QDir::toNativeSeparators(path), systemErrorText(errorNumber));
 }
 
+unsigned newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+unsigned replacementMode(const std::string& target)
+{
+    struct stat st {};
+    return ::stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : newFileMode();
+}
+
 int removeLeftOverTemporaries(const std::string& folder)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -121,9 +134,7 @@ bool AtomicFile::begin(QString* error)
         }
         mode_ = st.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode_ = 0666 & ~mask;
+        mode_ = newFileMode();
     }
     const std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
     removeLeftOverTemporaries(folder);

@@ -63,6 +63,13 @@ int removeLeftOverTemporaries(const std::string& folder);
 // The message for a file that could not be written, with the system's reason.
 QString writeError(const QString& path, int errorNumber);
 
+// The mode a file the user makes gets: 0666 less the umask (a temporary file is made for the
+// owner alone and is given this before it takes a file's place).
+unsigned newFileMode();
+// The mode a file written to replace the one at `target` takes: that one's, or a new file's when
+// there is none.
+unsigned replacementMode(const std::string& target);
+
 template <typename Next>
 bool AtomicFile::rewrite(Next&& next, QString* error)
 {

@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth x11-utils imagemagick sox poppler-utils xdotool python3-lxml)
+  packages+=(xvfb xauth x11-utils imagemagick sox poppler-utils xdotool python3-lxml xdg-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do

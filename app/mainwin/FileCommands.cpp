@@ -1,6 +1,9 @@
 #include "mainwin/FileCommands.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include "Names.h"
@@ -29,11 +32,46 @@ const QString kConfig = QStringLiteral("Config");
 
 QString showFileDialog(QWidget* parent, const FileDialogRequest& r)
 {
-    const QString start = r.folder.isEmpty() ? r.fileName : QFileInfo(r.folder).absoluteFilePath();
+    // The proposed name in the folder (a file path given as the folder names its own folder).
+    QString start = r.fileName;
+    if (!r.folder.isEmpty()) {
+        const QFileInfo folder(r.folder);
+        start = folder.isDir() ? folder.absoluteFilePath() : folder.absolutePath();
+        if (!r.fileName.isEmpty()) start += QLatin1Char('/') + r.fileName;
+    }
     const QString filters = platform::nameFiltersFromPairs(r.filter);
     // The overwrite question is the program's own (message 3).
-    if (r.save) return platform::saveFileName(parent, r.title, start, filters, false);
+    if (r.save) return platform::saveFileName(parent, r.title, start, filters);
     return platform::openFileName(parent, r.title, start, filters);
+}
+
+// The name of InitDirOpen's file, empty when it names none (the name that Open and Save propose).
+QString initialFileName(const modMain::GlobalState& g)
+{
+    const QFileInfo initial(g.InitDirOpen);
+    return initial.isFile() ? initial.fileName() : QString();
+}
+
+// The record's file name with the WAVE ending in place of the ending of its kind: what the export
+// proposes for "rec.qdl" is "rec.wav".
+QString waveNameFor(const QString& recordPath)
+{
+    QString name = QFileInfo(recordPath).fileName();
+    if (name.isEmpty()) return name;
+    if (files::FileKindOf(name) != files::FileKind::Unknown && name.size() > 4 &&
+        name[name.size() - 4] == QLatin1Char('.'))
+        name.chop(4);
+    return platform::withTypeEnding(name, QStringLiteral("wav"));
+}
+
+// Whether two paths name one file (the same device and inode), however they are spelled: through
+// symbolic links, hard links, "..", another folder's path.
+bool sameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty()) return false;
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 void runHook(frmMain& w, const QString& name, int index = -1)
@@ -127,32 +165,39 @@ void FileCommands::Open()
     r.filter = QStringLiteral(
         "Все поддерживаемые типы|*.ddi;*.mmk;*.qdl;*.wav|Quandrell (*.qdl)|*.qdl|ВИРС-12 "
         "(*.mmk)|*.mmk|ГРЕТ-6 (*.ddi)|*.ddi|WAVE файлы (*.wav)|*.wav|Все файлы (*.*)|*.*");
-    r.fileName = QFileInfo(g_.InitDirOpen).isFile() ? QFileInfo(g_.InitDirOpen).fileName() : QString();
+    r.fileName = initialFileName(g_);
     r.folder = g_.InitDirOpen;
     const QString path = fileDialog_(r);
     if (path.isEmpty()) return;
     openPath(path);
 }
 
-QString FileCommands::askSavePath(const QString& title, const QString& filter, int questionTitle)
+QString FileCommands::askSavePath(const SaveTarget& target)
 {
     modMain::ControlInitDir(g_);
     FileDialogRequest r;
     r.save = true;
-    r.title = title;
-    r.filter = filter;
-    r.fileName = QFileInfo(g_.InitDirOpen).isFile() ? QFileInfo(g_.InitDirOpen).fileName() : QString();
+    r.title = target.title;
+    r.filter = target.filter;
+    r.fileName = target.proposedName;
     r.folder = g_.InitDirOpen;
     for (;;) {
-        const QString path = fileDialog_(r);
+        // Whatever dialog took the name, or whoever gave it, the file gets its type's ending.
+        const QString path = platform::withTypeEnding(fileDialog_(r), target.ending);
         if (path.isEmpty()) return QString();
+        if (sameFile(path, target.keep)) {
+            platform::MsgBox(target.keepMessage.arg(QFileInfo(path).fileName()),
+                             platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(target.questionTitle));
+            return QString();
+        }
         g_.InitDirOpen = path;
         store_.writeText(kConfig, QStringLiteral("InitDirOpen"), path);
         r.folder = path;
+        r.fileName = QFileInfo(path).fileName();
         if (!QFileInfo::exists(path)) return path;
         // The existing file is replaced only once the new one is completely written.
         if (platform::MsgBox(modText::TextMessage(3), platform::MbExclamation | platform::MbOkCancel,
-                             modText::TextMessage(questionTitle)) == platform::MrOk)
+                             modText::TextMessage(target.questionTitle)) == platform::MrOk)
             return path;
     }
 }
@@ -177,8 +222,13 @@ void FileCommands::Save()
         modFile::SaveSolidHeader(g_, modFile::Records());
         return;
     }
-    const QString path = askSavePath(QStringLiteral("Сохранение"),
-                                     QStringLiteral("Файлы данных (*.qdl)|*.qdl|Все файлы (*.*)|*.*"), 11);
+    SaveTarget target;
+    target.title = QStringLiteral("Сохранение");
+    target.filter = QStringLiteral("Файлы данных (*.qdl)|*.qdl|Все файлы (*.*)|*.*");
+    target.ending = QStringLiteral("qdl");
+    target.questionTitle = 11;
+    target.proposedName = initialFileName(g_);
+    const QString path = askSavePath(target);
     if (path.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString previous = g_.PathFileData;
@@ -198,8 +248,19 @@ void FileCommands::Save()
 void FileCommands::Export()
 {
     if (!exportHandler_) return;
-    const QString path =
-        askSavePath(QStringLiteral("Экспорт"), QStringLiteral("WAVE (*.wav)|*.wav|Все файлы (*.*)|*.*"), 7);
+    SaveTarget target;
+    target.title = QStringLiteral("Экспорт");
+    target.filter = QStringLiteral("WAVE (*.wav)|*.wav|Все файлы (*.*)|*.*");
+    target.ending = QStringLiteral("wav");
+    target.questionTitle = 7;
+    // The record's own name as a WAVE file's; without a record file, the name Open would propose.
+    target.proposedName = waveNameFor(g_.PathFileData.isEmpty() ? initialFileName(g_) : g_.PathFileData);
+    // The data file that is open is never replaced by its WAVE export.
+    target.keep = g_.PathFileData;
+    target.keepMessage = QStringLiteral(
+        "Файл «%1» — это открытый файл данных. Экспорт в формате WAVE заменил бы его, и запись была "
+        "бы потеряна.\n\nЭкспорт не выполнен.");
+    const QString path = askSavePath(target);
     if (path.isEmpty()) return;
     // The export writes the file it is given; the record's own path stays as it is.
     QApplication::setOverrideCursor(Qt::WaitCursor);

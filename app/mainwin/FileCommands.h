@@ -7,6 +7,8 @@
 // hold the data in memory: a refused open keeps the previous path, a failed save keeps the path
 // and the unsaved state, the export writes to the path it is given, and a continuous record's
 // header is rewritten only in the file the record was loaded from, never while measuring.
+// A saved or exported file always gets the ending of its type, whatever its name holds, and the
+// export never writes over the open data file, under whatever name it is chosen.
 #pragma once
 
 #include <QString>
@@ -76,7 +78,20 @@ public:
 private:
     bool openByKind();
     bool openPath(const QString& path);
-    QString askSavePath(const QString& title, const QString& filter, int questionTitle);
+    // What the save dialog of Save and Export is asked, and of which file it must stay clear.
+    struct SaveTarget {
+        QString title;
+        QString filter;
+        QString ending;         // of the file type written ("qdl"), given to every chosen name
+        int questionTitle = 0;  // message number of the titles of its questions
+        QString proposedName;
+        QString keep;         // a file this command never writes over, by whatever path it is named
+        QString keepMessage;  // why, with %1 for the chosen name
+    };
+    // The dialog's loop: the chosen path with its type's ending, asked about when a file of that
+    // path exists (Cancel shows the dialog again). Empty when the user cancelled, and when the
+    // path names the file to keep (after a message saying so; nothing is changed).
+    QString askSavePath(const SaveTarget& target);
 
     modMain::GlobalState& g_;
     platform::SettingsStore& store_;

@@ -158,6 +158,19 @@ QString nameFiltersFromPairs(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+QString withTypeEnding(const QString& path, const QString& ending)
+{
+    if (ending.isEmpty()) return path;
+    const QString dotted = QLatin1Char('.') + ending;
+    if (path.endsWith(dotted, Qt::CaseInsensitive)) return path;
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    qsizetype end = path.size();
+    while (end > nameStart && path[end - 1] == QLatin1Char('.')) --end;
+    // No name, or only dots ("." and ".." are folders).
+    if (end == nameStart) return path;
+    return path.left(end) + dotted;
+}
+
 QString fileSizeText(qint64 bytes)
 {
     const QLocale russian = RussianLocale();
@@ -192,17 +205,18 @@ QString openFileName(QWidget* parent, const QString& title, const QString& start
     return chosen(dialog);
 }
 
-QString saveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filters,
-                     bool confirmOverwrite)
+QString saveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filters)
 {
     QFileDialog dialog(parent, title, start, filters);
     prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without an ending is given the ending of the file type offered first, so that
-    // the file is listed under its type and opened by its ending later.
-    dialog.setDefaultSuffix(firstFilterSuffix(dialog.nameFilters()));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
-    return chosen(dialog);
+    // The question about an existing file would be about the name as typed, not the one written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The name gets the ending of the file type offered first, so that the file is listed under
+    // its type and opened by its ending later. (Qt's own default suffix is not used: it leaves
+    // every name with a dot as it is.)
+    const QString path = chosen(dialog);
+    return path.isEmpty() ? path : withTypeEnding(path, firstFilterSuffix(dialog.nameFilters()));
 }
 
 QString existingFolder(QWidget* parent, const QString& title, const QString& start)

@@ -27,13 +27,20 @@ QString fileSizeText(qint64 bytes);
 // columns fitted to their texts. Call before it is shown.
 void prepareFileDialog(QFileDialog& dialog);
 
+// The path with the ending of its file type ("qdl"): added unless the name already ends in it,
+// in any case ("x.QDL" stays). Dots in a name are no ending: "ГА-2 12.05.2026" becomes
+// "ГА-2 12.05.2026.qdl"; dots at the end of a name are dropped first, so "проба." becomes
+// "проба.qdl". An empty ending or a path without a name (a folder's, ending in '/') is kept.
+QString withTypeEnding(const QString& path, const QString& ending);
+
 // The three dialogs, each modal over parent. start is a folder or a file path (a file is
-// selected in its folder); filters are Qt name filters separated by ";;". The chosen path, or
-// an empty text on Cancel. When the first filter lets one type of file through ("Файлы данных
-// (*.qdl)"), the save dialog gives a name typed without an ending that type's ending.
+// selected in its folder, or proposed as the name when there is none); filters are Qt name
+// filters separated by ";;". The chosen path, or an empty text on Cancel. When the first filter
+// lets one type of file through ("Файлы данных (*.qdl)"), the save dialog's path gets that
+// type's ending (withTypeEnding) whatever the dialog did with the name. The save dialog asks
+// nothing about an existing file: its caller does, about the path with its ending.
 QString openFileName(QWidget* parent, const QString& title, const QString& start, const QString& filters);
-QString saveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filters,
-                     bool confirmOverwrite = true);
+QString saveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filters);
 QString existingFolder(QWidget* parent, const QString& title, const QString& start);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 using platform::fileSizeText;
 using platform::nameFiltersFromPairs;
+using platform::withTypeEnding;
 
 TEST(FileDialogFilters, EachDescriptionNamesItsPatternsOnce)
 {
@@ -47,4 +48,33 @@ TEST(FileDialogSizes, BytesUpToAKilobyteThenTwoDecimalsOfTheLargestUnit)
         {qint64(5000) << 40, "5\u00a0000,00 Тб"},
     };
     for (const auto& c : cases) EXPECT_EQ(fileSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
+}
+
+// A saved file gets its type's ending unless its name already ends in it: dots in a name (dates
+// in Russian names) are no ending, and dots at its end are not one either.
+TEST(FileDialogEndings, TheTypesEndingUnlessTheNameEndsInIt)
+{
+    const struct {
+        const char* path;
+        const char* ending;
+        const char* result;
+    } cases[] = {
+        {"/д/ГА-2 12.05.2026", "qdl", "/д/ГА-2 12.05.2026.qdl"},
+        {"/д/звук 12.05", "wav", "/д/звук 12.05.wav"},
+        {"/д/проба.", "qdl", "/д/проба.qdl"},
+        {"/д/проба...", "qdl", "/д/проба.qdl"},
+        {"/д/x.QDL", "qdl", "/д/x.QDL"},
+        {"/д/x.Wav", "wav", "/д/x.Wav"},
+        {"/д/запись", "qdl", "/д/запись.qdl"},
+        {"/д/rec.qdl", "wav", "/д/rec.qdl.wav"},  // another type's ending is part of the name
+        {"/д/xqdl", "qdl", "/д/xqdl.qdl"},
+        {"/д.1/x", "qdl", "/д.1/x.qdl"},  // a dot in a folder's name is not the file's
+        {"/д.1/.", "qdl", "/д.1/."},       // folders, no file's name
+        {"/д/", "qdl", "/д/"},
+        {"/д/x", "", "/д/x"},  // no type
+        {"", "qdl", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withTypeEnding(QString::fromUtf8(c.path), QString::fromUtf8(c.ending)), QString::fromUtf8(c.result))
+            << c.path << " " << c.ending;
 }

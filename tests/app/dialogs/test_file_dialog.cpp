@@ -1,6 +1,6 @@
 // The open and save dialogs as the user works them: a filter chosen in the dialog refits the
-// columns to the entries it lets through, and a name typed into the save dialog without an ending
-// is given the ending of the file type offered.
+// columns to the entries it lets through, a name typed into the save dialog without the ending of
+// the file type offered is given it, and the open dialog lists what was saved.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +85,40 @@ QStringList cutColumns(QFileDialog* dialog)
     return cut;
 }
 
+// Types `text` into the dialog's name box as a user does, key by key (Cyrillic letters too, which
+// keyClicks cannot send), and presses the dialog's `button`.
+void typeNameAndPress(QFileDialog* dialog, const QString& text, QDialogButtonBox::StandardButton button)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->clear();
+    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(button)->click();
+}
+
+// The names the dialog's list shows, in its order.
+QStringList listedNames(QFileDialog* dialog)
+{
+    QTreeView* tree = detailList(dialog);
+    QStringList names;
+    for (int row = 0; row < tree->model()->rowCount(tree->rootIndex()); ++row)
+        names << tree->model()->index(row, 0, tree->rootIndex()).data().toString();
+    return names;
+}
+
+// A started program holding a record of two channels, never saved.
+void holdRecord(testsupport::ProgramUnderTest& program)
+{
+    modMain::GlobalState& g = *program.g;
+    for (int c = 1; c <= 32; ++c) g.ChannelOn[modMain::ChannelSlot(c)] = c <= 2 ? 1 : 0;
+    modMain::AccountChannelOnN(g);
+    g.ModeRec = 2;
+    g.DataN = 1024;
+    g.FreqDesc = g.FreqDescR = 2000;
+}
+
 }  // namespace
 
 TEST(FileDialog, ChoosingAnotherFilterRefitsTheColumnsToItsEntries)
@@ -129,11 +164,7 @@ TEST(FileDialog, ANameTypedWithoutAnEndingIsWrittenWithTheEndingOfItsType)
     modMain::GlobalState& g = *program.g;
     const QString folder = program.dir + S("/Записи");
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (int c = 1; c <= 32; ++c) g.ChannelOn[modMain::ChannelSlot(c)] = c <= 2 ? 1 : 0;
-    modMain::AccountChannelOnN(g);
-    g.ModeRec = 2;
-    g.DataN = 1024;
-    g.FreqDesc = g.FreqDescR = 2000;
+    holdRecord(program);
 
     const struct {
         const char* command;
@@ -147,17 +178,7 @@ TEST(FileDialog, ANameTypedWithoutAnEndingIsWrittenWithTheEndingOfItsType)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         g.InitDirOpen = folder;
-        onDialog({{-1, [&c](QFileDialog* dialog) {
-                       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                       ASSERT_NE(name, nullptr);
-                       name->clear();
-                       // Typed key by key (Cyrillic letters too, which keyClicks cannot send).
-                       for (const QChar ch : S(c.typed))
-                           QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-                       auto* buttons = dialog->findChild<QDialogButtonBox*>();
-                       ASSERT_NE(buttons, nullptr);
-                       buttons->button(QDialogButtonBox::Save)->click();
-                   }}});
+        onDialog({{-1, [&c](QFileDialog* dialog) { typeNameAndPress(dialog, S(c.typed), QDialogButtonBox::Save); }}});
         program.boxes.shown.clear();
         program.w->Click(S(c.command));
         EXPECT_TRUE(program.boxes.shown.empty()) << program.boxes.shown[0].text.toStdString();
@@ -172,4 +193,80 @@ TEST(FileDialog, ANameTypedWithoutAnEndingIsWrittenWithTheEndingOfItsType)
         g.PathFileData = before;
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+}
+
+// Russian names carry dates with dots. Saved and exported as typed, they get their type's ending
+// all the same (a dot at the end is no ending; an ending in capitals is one), the export proposes
+// the record's name as a WAVE file's, and the open dialog lists every file under the filter of
+// the supported types and opens it again.
+TEST(FileDialog, NamesWithDotsGetTheirTypesEndingAreListedAndOpenAgain)
+{
+    testsupport::qtApp();
+    testsupport::ProgramUnderTest program;
+    program.start();
+    modMain::GlobalState& g = *program.g;
+    const QString folder = program.dir + S("/Агрегат 2");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    holdRecord(program);
+
+    const struct {
+        const char* command;
+        const char* typed;
+        const char* written;
+        const char* proposed;  // the name the dialog proposes ("" for no matter)
+    } cases[] = {
+        {"mnuFileSave", "ГА-2 12.05.2026", "ГА-2 12.05.2026.qdl", ""},
+        {"mnuFileExport", "звук 12.05", "звук 12.05.wav", "ГА-2 12.05.2026.wav"},
+        {"mnuFileSave", "проба.", "проба.qdl", ""},
+        {"mnuFileSave", "x.QDL", "x.QDL", ""},
+    };
+    g.InitDirOpen = folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString proposed;
+        onDialog({{-1, [&c, &proposed](QFileDialog* dialog) {
+                       proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                       typeNameAndPress(dialog, S(c.typed), QDialogButtonBox::Save);
+                   }}});
+        program.boxes.shown.clear();
+        program.w->Click(S(c.command));
+        EXPECT_TRUE(program.boxes.shown.empty()) << program.boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + S(c.written)).isFile())
+            << QDir(folder).entryList(QDir::Files).join(u',').toStdString();
+        if (*c.proposed) EXPECT_EQ(proposed, S(c.proposed));
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
+
+    // "Открыть": the filter of all supported types, offered first, lists them all; that of the
+    // data files lists the data files, whatever the case of their ending.
+    QStringList supported, dataFiles;
+    onDialog({{4,
+               [&supported](QFileDialog* dialog) {
+                   supported = listedNames(dialog);
+                   auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                   ASSERT_NE(types, nullptr);
+                   types->setFocus();
+                   QTest::keyClick(types, Qt::Key_Down);
+               }},
+              {3, [&dataFiles](QFileDialog* dialog) {
+                   dataFiles = listedNames(dialog);
+                   dialog->reject();
+               }}});
+    program.w->Click(S("mnuFileOpen"));
+    supported.sort();
+    dataFiles.sort();
+    EXPECT_EQ(supported, (QStringList{S("x.QDL"), S("ГА-2 12.05.2026.qdl"), S("звук 12.05.wav"), S("проба.qdl")}));
+    EXPECT_EQ(dataFiles, (QStringList{S("x.QDL"), S("ГА-2 12.05.2026.qdl"), S("проба.qdl")}));
+
+    // Each opens again, chosen in the dialog by its name.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        onDialog({{-1, [&c](QFileDialog* dialog) { typeNameAndPress(dialog, S(c.written), QDialogButtonBox::Open); }}});
+        g.ChannelOnN = 0;
+        program.boxes.shown.clear();
+        program.w->Click(S("mnuFileOpen"));
+        EXPECT_TRUE(program.boxes.shown.empty()) << program.boxes.shown[0].text.toStdString();
+        EXPECT_EQ(g.PathFileData, folder + QLatin1Char('/') + S(c.written));
+        EXPECT_EQ(g.ChannelOnN, 2);
+    }
 }

@@ -217,8 +217,7 @@ TEST(RussianTextsChild, ShowsTheStandardDialogs)
     readFileDialog(QStringLiteral("save."), 2);
     platform::saveFileName(
         nullptr, QStringLiteral("Сохранение"), folder,
-        platform::nameFiltersFromPairs(QStringLiteral("Файлы данных (*.qdl)|*.qdl|Все файлы (*.*)|*.*")),
-        false);
+        platform::nameFiltersFromPairs(QStringLiteral("Файлы данных (*.qdl)|*.qdl|Все файлы (*.*)|*.*")));
 
     apptest::AppTestContext t;
     t.g.DateTimeRecord = vb::toOleDate(QDate(2021, 12, 6), QTime(10, 0, 0));

@@ -1,4 +1,6 @@
 // Start-up, shut-down and the commands of the main window's own menus.
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -471,6 +473,93 @@ TEST_F(FileCommandTest, ExportLeavesTheRecordsPath)
     EXPECT_EQ(requests.at(0).title, S("Экспорт"));
     EXPECT_EQ(exported, dir + S("/sound.wav"));
     EXPECT_EQ(g->PathFileData, dir + S("/record.qdl"));
+}
+
+// The export proposes the record's name as a WAVE file's; without a record file, the name that
+// Open would propose, as a WAVE file's.
+TEST_F(FileCommandTest, ExportProposesTheRecordsNameAsAWaveFiles)
+{
+    touch(dir + S("/old.mmk"));
+    const struct {
+        const char* record;
+        const char* proposed;
+    } cases[] = {
+        {"rec.qdl", "rec.wav"},
+        {"ГА-2 12.05.2026.QDL", "ГА-2 12.05.2026.wav"},
+        {"звук.wav", "звук.wav"},
+        {"", "old.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        g->PathFileData = *c.record ? dir + u'/' + S(c.record) : QString();
+        g->InitDirOpen = dir + S("/old.mmk");
+        requests.clear();
+        w->Click(S("mnuFileExport"));
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].fileName, S(c.proposed));
+        EXPECT_EQ(requests[0].filter, S("WAVE (*.wav)|*.wav|Все файлы (*.*)|*.*"));
+    }
+}
+
+// A WAVE is never written over the data file that is open, whatever name leads to it: a hard or a
+// symbolic link, another spelling of its path, its name typed without the ending. A message says
+// why, before any question about replacing; nothing is written and the dialog's folder is kept.
+TEST_F(FileCommandTest, ExportNeverWritesOverTheOpenDataFile)
+{
+    g->ModeRec = 1;
+    const QString record = dir + S("/rec.qdl");
+    const QString wave = dir + S("/rec.wav");
+    answers = {record};
+    w->Click(S("mnuFileSave"));
+    touch(wave);  // a WAVE record, as the program opens one too
+    ASSERT_TRUE(QFile::exists(record));
+    ASSERT_TRUE(QDir(dir).mkdir(S("sub")));
+    ASSERT_EQ(::link(QFile::encodeName(record).constData(), QFile::encodeName(dir + S("/hard.wav")).constData()), 0);
+    ASSERT_TRUE(QFile::link(record, dir + S("/sym.wav")));
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    const struct {
+        const QString& open;
+        const char* chosen;
+    } cases[] = {
+        {record, "hard.wav"},
+        {record, "sym.wav"},
+        {wave, "sub/../rec.wav"},
+        {wave, "rec"},
+        {wave, "rec."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        g->PathFileData = c.open;
+        g->InitDirOpen = dir + S("/sub");
+        const QByteArray before = bytes(c.open);
+        const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::System);
+        boxes.shown.clear();
+        answers = {dir + u'/' + S(c.chosen)};
+        w->Click(S("mnuFileExport"));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.contains(S("это открытый файл данных"))) << boxes.shown[0].text.toStdString();
+        EXPECT_EQ(boxes.shown[0].title, S("Экспорт"));
+        EXPECT_EQ(bytes(c.open), before);
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::System), entries);
+        EXPECT_EQ(g->PathFileData, c.open);
+        EXPECT_EQ(g->InitDirOpen, dir + S("/sub"));
+    }
+
+    // Any other file is written.
+    QString exported;
+    w->files().SetExportHandler([&exported](const QString& path) {
+        exported = path;
+        return true;
+    });
+    boxes.shown.clear();
+    answers = {dir + S("/другой 12.05")};
+    w->Click(S("mnuFileExport"));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(exported, dir + S("/другой 12.05.wav"));
 }
 
 // The "FileData" panel saves also where the menu item is disabled; for a continuous record it

@@ -1,8 +1,11 @@
 #include "reports/TemplateReport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "model/AnalysisLibrary.h"
@@ -75,6 +78,44 @@ struct Fill {
     }
 };
 
+qsizetype bytesOf(const QString& text)
+{
+    return QFile::encodeName(text).size();
+}
+
+// The start of text that takes at most `bytes` bytes in file names, cut between characters.
+QString startWithin(const QString& text, qsizetype bytes)
+{
+    const QByteArray encoded = QFile::encodeName(text);
+    if (encoded.size() <= bytes) return text;
+    if (bytes <= 0) return QString();
+    qsizetype cut = bytes;
+    while (cut > 0 && (static_cast<unsigned char>(encoded[cut]) & 0xC0) == 0x80) --cut;
+    return QFile::decodeName(encoded.left(cut));
+}
+
+// "<template> - <folder><tail>" in a name the file system takes: within the longest name, and
+// with the folder's path within the longest path. The folder's name is shortened first (to
+// nothing, and its " - " with it, when the template's name alone takes the room), then the
+// template's. Where not even one letter of the template's name fits, the whole name is kept: the
+// save then says why it failed.
+QString fittingName(const QString& folder, const QString& templateName, const QString& folderName,
+                    const QString& tail)
+{
+    const qsizetype room =
+        std::min<qsizetype>(NAME_MAX, PATH_MAX - 1 - bytesOf(folder) - 1) - bytesOf(tail);
+    const QString separator = QStringLiteral(" - ");
+    const QString whole = templateName + (folderName.isEmpty() ? QString() : separator + folderName);
+    if (bytesOf(whole) <= room) return whole + tail;
+    if (!folderName.isEmpty()) {
+        const QString part =
+            startWithin(folderName, room - bytesOf(templateName) - bytesOf(separator)).trimmed();
+        if (!part.isEmpty()) return templateName + separator + part + tail;
+    }
+    const QString part = startWithin(templateName, room).trimmed();
+    return (part.isEmpty() ? whole : part) + tail;
+}
+
 }  // namespace
 
 QString FilledTemplatePath(const QString& templatePath, const QString& dataFolder)
@@ -85,11 +126,12 @@ QString FilledTemplatePath(const QString& templatePath, const QString& dataFolde
                                                                               : QStringLiteral(".xlsx");
     const QString folder = QDir::cleanPath(dataFolder);
     const QString folderName = QFileInfo(folder).fileName();
-    const QString stem = folder + QLatin1Char('/') + t.completeBaseName() +
-                         (folderName.isEmpty() ? QString() : QStringLiteral(" - ") + folderName);
-    QString path = stem + extension;
+    const auto pathWith = [&](const QString& number) {
+        return folder + QLatin1Char('/') + fittingName(folder, t.completeBaseName(), folderName, number + extension);
+    };
+    QString path = pathWith(QString());
     for (int n = 2; QFileInfo(path).exists() || QFileInfo(path).isSymLink(); ++n)
-        path = stem + QStringLiteral(" (%1)").arg(n) + extension;
+        path = pathWith(QStringLiteral(" (%1)").arg(n));
     return path;
 }
 

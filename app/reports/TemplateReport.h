@@ -18,7 +18,8 @@ namespace reports {
 
 // Where the filled template goes: "<template name> - <data folder name>" with the template's
 // extension (.xlsx, or .xlsm for a workbook with macros) in the data folder, numbered " (2)",
-// " (3)", ... while the name is taken.
+// " (3)", ... while the name is taken. The folder's name in it is shortened (between characters)
+// where the whole name would pass the longest file name (255 bytes) or its path the longest path.
 QString FilledTemplatePath(const QString& templatePath, const QString& dataFolder);
 
 // Asks for the template, starting in the given folder; empty when the user cancelled.

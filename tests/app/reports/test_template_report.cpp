@@ -113,6 +113,22 @@ TEST_F(TemplateReportTest, FillsTheTemplateFromEveryFileOfTheFolder)
     EXPECT_TRUE(templateOracle({"filled", templatePath.toStdString(), again.path.toStdString()}));
 }
 
+// A folder whose name takes all the 255 bytes a name may hold: the result's name, which would
+// be longer, carries as much of the folder's name as fits, and the report is written.
+TEST_F(TemplateReportTest, AFolderWithTheLongestNameGetsTheReportAllTheSame)
+{
+    const QString longFolder = root + S("/Агрегат 2 ") + QString(119, u'я');
+    ASSERT_EQ(QFile::encodeName(QFileInfo(longFolder).fileName()).size(), 255);
+    ASSERT_TRUE(QDir().rename(folder, longFolder));
+    g->PathFileData = longFolder + S("/1_first.qdl");
+    const ReportOutcome out = run(templatePath);
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString() << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(out.path).absolutePath(), longFolder);
+    // 12 bytes of "Шаблон", 3 of " - ", 5 of ".xlsx": 235 are left for "Агрегат 2 " and 109 "я".
+    EXPECT_EQ(QFileInfo(out.path).fileName(), S("Шаблон - Агрегат 2 ") + QString(109, u'я') + S(".xlsx"));
+    EXPECT_TRUE(templateOracle({"filled", templatePath.toStdString(), out.path.toStdString()}));
+}
+
 // A template that is no workbook: the reason, nothing loaded, nothing written.
 TEST_F(TemplateReportTest, ABrokenTemplateIsNamedAndChangesNothing)
 {
@@ -356,4 +372,45 @@ TEST(FilledTemplatePath, NamedAfterTemplateAndFolderNumberedWhenTaken)
     }
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Шаблон - Агрегат 2 (3).xlsx")));  // a folder takes the name too
     EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/Шаблон.xlsx"), folder), folder + QStringLiteral("/Шаблон - Агрегат 2 (4).xlsx"));
+}
+
+// Names past the 255 bytes a file name may hold: the folder's part is cut between letters (a
+// letter of two bytes is not split) so that the name, numbered too, fits; a template whose name
+// takes the room alone leaves the folder's name out and is itself cut where numbered. Each
+// composed name can be made.
+TEST(FilledTemplatePath, ANameTooLongForTheFileSystemIsShortened)
+{
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    const QString longest = S("Агрегат 2 ") + QString(119, u'я');  // 255 bytes
+    const struct {
+        QString templateName;
+        QString folderName;
+        QString first;   // the name composed
+        QString second;  // the name once the first is taken
+    } cases[] = {
+        {S("Шаблон.xlsx"), longest, S("Шаблон - Агрегат 2 ") + QString(109, u'я') + S(".xlsx"),
+         S("Шаблон - Агрегат 2 ") + QString(107, u'я') + S(" (2).xlsx")},
+        // One byte more of the template: half a letter of room, left out.
+        {S("Шаблон1.xlsx"), longest, S("Шаблон1 - Агрегат 2 ") + QString(108, u'я') + S(".xlsx"),
+         S("Шаблон1 - Агрегат 2 ") + QString(106, u'я') + S(" (2).xlsx")},
+        {QString(125, u'Т') + S(".xlsx"), S("Агрегат 2"), QString(125, u'Т') + S(".xlsx"),
+         QString(123, u'Т') + S(" (2).xlsx")},
+        {QString(125, u'Т') + S(".xlsm"), S("А"), QString(125, u'Т') + S(".xlsm"), QString(123, u'Т') + S(" (2).xlsm")},
+        // Fits as it is.
+        {S("Шаблон.xlsx"), S("Агрегат 2"), S("Шаблон - Агрегат 2.xlsx"), S("Шаблон - Агрегат 2 (2).xlsx")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateName.toStdString() + " in " + c.folderName.toStdString());
+        const QString folder = dir + u'/' + c.folderName;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString templatePath = dir + u'/' + c.templateName;
+        for (const QString& expected : {c.first, c.second}) {
+            const QString path = FilledTemplatePath(templatePath, folder);
+            EXPECT_EQ(path, folder + u'/' + expected);
+            EXPECT_LE(QFile::encodeName(QFileInfo(path).fileName()).size(), 255);
+            QFile made(path);
+            EXPECT_TRUE(made.open(QIODevice::WriteOnly)) << made.errorString().toStdString();
+        }
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
 }

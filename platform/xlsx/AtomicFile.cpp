@@ -9,12 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "xlsx/SystemErrors.h"
 
@@ -23,7 +23,8 @@ namespace platform::xlsx::detail {
 namespace {
 
 constexpr std::string_view kMark = ".quandrell-";
-constexpr size_t kRandom = 6;  // the characters mkstemp puts in place of XXXXXX
+constexpr size_t kRandom = 6;  // letters and digits that make the name one of its own
+constexpr std::string_view kRandomLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // ".<name>.quandrell-XXXXXX" with letters and digits for the X.
 bool isTemporaryName(std::string_view name)
@@ -38,18 +39,26 @@ bool isTemporaryName(std::string_view name)
 
 // The part of the destination's name that its temporary name carries: the whole name, or as
 // much of its start (whole characters) as keeps the temporary name within the file system's
-// longest name and the longest path, so that a long name in a deep folder is saved all the same.
-std::string nameForTemporary(const std::string& folder, const std::string& name)
+// longest name. (The path's length does not count: the file is made and renamed within its
+// folder, named relative to it.)
+std::string nameForTemporary(int folder, const std::string& name)
 {
-    const long longestName = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const long longestName = ::fpathconf(folder, _PC_NAME_MAX);
     const long added = long(1 + kMark.size() + kRandom);  // the dot before, the mark and the random part after
-    long room = (longestName > 0 ? longestName : NAME_MAX) - added;
-    room = std::min(room, long(PATH_MAX - 1) - long(folder.size()) - 1 - added);
-    if (room < 1) room = 1;  // a name of one byte at least, or the file is not known as ours
+    const long room = std::max((longestName > 0 ? longestName : NAME_MAX) - added, 1L);
     if (long(name.size()) <= room) return name;
     size_t cut = size_t(room);
     while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     return name.substr(0, cut);
+}
+
+// ".<name>.quandrell-" and kRandom letters and digits chosen at random.
+std::string temporaryName(const std::string& part)
+{
+    std::string name = "." + part + std::string(kMark);
+    for (size_t i = 0; i < kRandom; ++i)
+        name += kRandomLetters[QRandomGenerator::global()->bounded(quint32(kRandomLetters.size()))];
+    return name;
 }
 
 }  // namespace
@@ -105,10 +114,13 @@ AtomicFile::~AtomicFile()
 
 void AtomicFile::discard()
 {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!tempName_.empty()) ::unlinkat(folder_, tempName_.c_str(), 0);
+    tempName_.clear();
     temp_.clear();
     if (fd_ >= 0) ::close(fd_);  // releases the lock
     fd_ = -1;
+    if (folder_ >= 0) ::close(folder_);
+    folder_ = -1;
 }
 
 bool AtomicFile::begin(QString* error)
@@ -119,9 +131,15 @@ bool AtomicFile::begin(QString* error)
         return false;
     }
     const QFileInfo info(destination_);
-    target_ = QFile::encodeName(info.absoluteFilePath()).toStdString();
+    const std::string target = QFile::encodeName(info.absoluteFilePath()).toStdString();
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // A name or path longer than the system takes is refused here, as it would be by any write.
+    if (!exists && (errno == ENAMETOOLONG || target.size() >= size_t(PATH_MAX))) {
+        if (error) *error = writeError(destination_, ENAMETOOLONG);
+        return false;
+    }
+    if (exists) {
         if (S_ISDIR(st.st_mode)) {
             if (error) *error = QStringLiteral("«%1» — это папка, а не файл.").arg(QDir::toNativeSeparators(destination_));
             return false;
@@ -137,18 +155,23 @@ bool AtomicFile::begin(QString* error)
         mode_ = newFileMode();
     }
     const std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
+    folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+        if (error) *error = writeError(destination_, errno);
+        return false;
+    }
+    targetName_ = QFile::encodeName(info.fileName()).toStdString();
     removeLeftOverTemporaries(folder);
-    const std::string pattern = folder + "/." +
-                                nameForTemporary(folder, QFile::encodeName(info.fileName()).toStdString()) +
-                                std::string(kMark) + "XXXXXX";
+    const std::string part = nameForTemporary(folder_, targetName_);
     // Another save into this folder may take the new file for a left-over one in the moment
-    // before it is locked: then it is made anew.
+    // before it is locked, or have made a file of the same name: then it is made anew.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        const std::string name = temporaryName(part);
+        const int fd = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
             if (error) *error = writeError(destination_, errno);
+            discard();
             return false;
         }
         // A file system without locks (some network shares) saves all the same; what such a save
@@ -157,12 +180,18 @@ bool AtomicFile::begin(QString* error)
         struct stat made {};
         if (held && ::fstat(fd, &made) == 0 && made.st_nlink > 0) {
             fd_ = fd;
-            temp_ = name.data();
+            tempName_ = name;
+            // Writers are given a path: the file's own where it fits the longest path, else the
+            // system's name of the open file (a short destination name in a folder near the
+            // longest path leaves no room for the longer temporary name).
+            const std::string path = folder + "/" + name;
+            temp_ = path.size() < size_t(PATH_MAX) ? path : "/proc/self/fd/" + std::to_string(fd);
             return true;
         }
         ::close(fd);
     }
     if (error) *error = writeError(destination_, EBUSY);
+    discard();
     return false;
 }
 
@@ -190,19 +219,19 @@ bool AtomicFile::writeAt(std::string_view bytes, long long offset, QString* erro
 
 bool AtomicFile::commit(QString* error)
 {
-    if (temp_.empty() || fd_ < 0) {
+    if (tempName_.empty() || fd_ < 0) {
         if (error) *error = writeError(destination_, ENOENT);
         return false;
     }
     int failure = 0;
     if (::fsync(fd_) != 0 || ::fchmod(fd_, mode_) != 0) failure = errno;
-    if (!failure && std::rename(temp_.c_str(), target_.c_str()) != 0) failure = errno;
+    if (!failure && ::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0) failure = errno;
     if (failure) {
         if (error) *error = writeError(destination_, failure);
         discard();
         return false;
     }
-    temp_.clear();
+    tempName_.clear();
     discard();
     return true;
 }

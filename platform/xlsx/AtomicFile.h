@@ -5,7 +5,7 @@
 // A failed save removes its temporary file. One left by a save that was killed is removed by
 // the next save into that folder: the temporary name marks the file as this program's
 // (".<name>.quandrell-XXXXXX", the name shortened where the whole one would make the temporary
-// name or path too long), and the file is locked while its save runs, so a temporary file
+// name too long), and the file is locked while its save runs, so a temporary file
 // whose lock nobody holds is left over. (Where the file system has no locks, nothing is taken for
 // left over.)
 #pragma once
@@ -29,7 +29,8 @@ public:
     // created.
     bool begin(QString* error);
 
-    // The temporary file's path in the file system's encoding, for a writer that takes a path.
+    // The temporary file's path in the file system's encoding, for a writer that takes a path (one
+    // that names the open file through /proc where the file's own would be too long).
     const std::string& tempPath() const { return temp_; }
 
     // Replaces the temporary file's content with bytes given in pieces: each call of next puts
@@ -50,9 +51,11 @@ private:
     bool writeAt(std::string_view bytes, long long offset, QString* error);
 
     QString destination_;
-    std::string target_;
-    std::string temp_;
-    int fd_ = -1;  // of the temporary file, holding its lock
+    std::string targetName_;  // the destination's name in its folder
+    std::string tempName_;    // the temporary file's name in that folder
+    std::string temp_;        // tempPath()
+    int folder_ = -1;         // the destination's folder, which both names are relative to
+    int fd_ = -1;             // of the temporary file, holding its lock
     unsigned mode_ = 0;
 };
 

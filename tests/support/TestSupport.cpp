@@ -61,6 +61,16 @@ std::string makeTempDir()
     return made;
 }
 
+std::string makeFolderOfLength(const std::string& base, std::size_t length)
+{
+    std::string folder = base;
+    while (length > folder.size() + 250) folder += "/" + std::string(200, 'd');
+    if (length > folder.size() + 1) folder += "/" + std::string(length - folder.size() - 1, 'e');
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
 namespace {
 std::string shellQuoted(const std::string& text)
 {

@@ -1,6 +1,7 @@
 // Where the tests find the built binaries and the checked-in test data.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ std::string dataDir();
 
 // A fresh empty folder below the system's temporary folder, removed at process exit.
 std::string makeTempDir();
+
+// A folder below `base` whose path takes exactly `length` bytes (made of folders of 200 bytes and
+// one that makes up the rest), made; for saves near the longest path (4,095 bytes).
+std::string makeFolderOfLength(const std::string& base, std::size_t length);
 
 // Runs a Python script of the source tree (a path relative to its root) with Debian's
 // interpreter, whose python3-numpy, -scipy and -openpyxl the dependencies install, with the

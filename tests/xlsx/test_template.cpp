@@ -430,3 +430,39 @@ TEST(AtomicFile, TemporariesOfKilledSavesAreRemovedByTheNextSave)
                          .arg(inDir(dir, "нет/Протокол.xlsx")));
     EXPECT_EQ(xlsxtest::folderEntries(dir), (std::vector<std::string>{".чужой.quandrell-1", "Протокол.xlsx"}));
 }
+
+// "Report.xlsx" in folders whose paths take 4,060 to 4,083 bytes fits the longest path (4,095
+// bytes), though the name of the temporary file it is written as would not: both writers save it,
+// and nothing else is left in the folder. In a folder of 4,084 bytes the name itself does not fit:
+// the save says so and leaves nothing.
+TEST(AtomicFile, ANameThatFitsInAFolderNearTheLongestPathIsSaved)
+{
+    const std::string base = testsupport::makeTempDir();
+    const QString templateFile = fixture("template");
+    for (qsizetype length = 4060; length <= 4084; ++length) {
+        SCOPED_TRACE(length);
+        const std::string folderName = testsupport::makeFolderOfLength(base, size_t(length));
+        ASSERT_EQ(folderName.size(), size_t(length));
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(folderName));
+        const QString result = folder + QStringLiteral("/Report.xlsx");
+        QString error;
+        platform::xlsx::NewWorkbook protocol;
+        ASSERT_TRUE(protocol.setValue({1, 1}, 1.0));
+        const auto filled = TemplateWorkbook::open(templateFile, &error);
+        ASSERT_TRUE(filled) << error.toStdString();
+        ASSERT_TRUE(filled->setValue({3, 2}, QStringLiteral("новое"), &error)) << error.toStdString();
+        if (length > 4083) {
+            EXPECT_FALSE(protocol.saveAs(result, &error));
+            EXPECT_EQ(error, QStringLiteral("Не удалось записать файл «%1»: слишком длинное имя файла.").arg(result));
+            EXPECT_FALSE(filled->saveAs(result, &error));
+            EXPECT_TRUE(error.endsWith(QStringLiteral("слишком длинное имя файла."))) << error.toStdString();
+            EXPECT_EQ(xlsxtest::folderEntries(folderName), std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_TRUE(protocol.saveAs(result, &error)) << error.toStdString();
+        EXPECT_EQ(xlsxtest::folderEntries(folderName), std::vector<std::string>{"Report.xlsx"});
+        EXPECT_TRUE(filled->saveAs(result, &error)) << error.toStdString();  // in the protocol's place
+        EXPECT_EQ(xlsxtest::folderEntries(folderName), std::vector<std::string>{"Report.xlsx"});
+        if (length == 4083) EXPECT_TRUE(xlsxtest::oracle({"value", result.toStdString(), "B3", "новое"}));
+    }
+}

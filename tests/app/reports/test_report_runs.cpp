@@ -323,6 +323,22 @@ TEST_F(ReportRunTest, AnExistingOrLockedWorkbook)
     EXPECT_FALSE(g->WaitOpen);
 }
 
+// A folder whose path leaves just room for "Report.xlsx" within the longest path (4,095 bytes):
+// the protocol of its data file is written there.
+TEST_F(ReportRunTest, AProtocolInAFolderNearTheLongestPathIsWritten)
+{
+    const QString deep =
+        QFile::decodeName(QByteArray::fromStdString(testsupport::makeFolderOfLength(testsupport::makeTempDir(), 4083)));
+    ASSERT_EQ(QFile::encodeName(deep).size(), 4083);
+    ASSERT_TRUE(QFile::copy(folder + u'/' + FirstFile, deep + u'/' + FirstFile));
+    g->PathFileData = deep + u'/' + FirstFile;
+    const ReportOutcome out = RunFolderProtocol(w->context());
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString() << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(out.path, deep + u'/' + ProtocolFileName);
+    EXPECT_TRUE(QFileInfo(out.path).isFile());
+    EXPECT_EQ(QDir(deep).entryList(QDir::Files | QDir::Hidden), (QStringList{FirstFile, ProtocolFileName}));
+}
+
 TEST_F(ReportRunTest, NoCurrentFileOrNoDataFiles)
 {
     g->PathFileData.clear();

@@ -376,22 +376,17 @@ void frmMain::Form_Load(const QString& commandLine)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    // Refused without a message while measuring or while a report runs.
-    if (IsMeasuring() || TimerRecord->running() || g_.ReportRun) {
+    if (CloseRefused()) {
         event->ignore();
         return;
     }
     if (endRequested_) {
         // Nobody may be there to answer the question: the record in memory is kept in a data
         // file of its own, and the next start tells where.
-        KeepRecordAtEnd(g_, store_);
-    } else if (!g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0) {
-        const int answer = platform::MsgBox(
-            modText::TextMessage(2), platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5));
-        if (answer == platform::MrNo) {
-            event->ignore();
-            return;
-        }
+        KeepRecordForEnd();
+    } else if (!ConfirmClose()) {
+        event->ignore();
+        return;
     }
     deleteIconTray();
     closing_ = true;
@@ -399,12 +394,51 @@ void frmMain::closeEvent(QCloseEvent* event)
     TimerScan->setInterval(0);
     TimerRunAutoRecord->setInterval(0);
     mdi_->closeAllSubWindows();
-    // A clean close: the next start skips the countdown of the clean-exit check.
-    store_.writeText(kConfig, settingskeys::GoodRun, QStringLiteral("1"));
-    store_.sync();
+    writeCleanExitMarker();
     if (g_.ServiceLinekaOpen) Unload(QStringLiteral("frmServiceLineka"), this, mdi_);
     modLogFile::LogOff();
     event->accept();
+}
+
+bool frmMain::CloseRefused() const
+{
+    return IsMeasuring() || TimerRecord->running() || g_.ReportRun;
+}
+
+bool frmMain::CloseAsks() const
+{
+    return !g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0;
+}
+
+bool frmMain::ConfirmClose()
+{
+    if (!CloseAsks()) return true;
+    const int answer = platform::MsgBox(modText::TextMessage(2), platform::MbExclamation | platform::MbYesNo,
+                                        modText::TextMessage(5));
+    return answer != platform::MrNo;
+}
+
+void frmMain::writeCleanExitMarker()
+{
+    // A clean close: the next start skips the countdown of the clean-exit check.
+    store_.writeText(kConfig, settingskeys::GoodRun, QStringLiteral("1"));
+    store_.sync();
+}
+
+void frmMain::KeepRecordForEnd()
+{
+    const QString path = KeepRecordAtEnd(g_, store_, QDateTime::currentDateTime(), keptRecord_);
+    if (!path.isEmpty()) keptRecord_ = path;
+}
+
+void frmMain::EndWithoutDisplay()
+{
+    // Before the load has run its course, or once the close has written the end.
+    if (!loaded_ || closing_) return;
+    closing_ = true;
+    if (!CloseRefused() && !g_.WaitOpen) KeepRecordForEnd();
+    writeCleanExitMarker();
+    modLogFile::LogOff();
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)

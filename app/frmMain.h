@@ -80,6 +80,23 @@ public:
     // unsaved data.
     bool EndRequested() const { return endRequested_; }
     void SetEndRequested() { endRequested_ = true; }
+    // The close is refused without a message: a measurement or a report runs.
+    bool CloseRefused() const;
+    // The close asks first whether to end with the data not saved: the data in memory are not
+    // saved, "Напоминать о сохранении" is on and the record is not a continuous one.
+    bool CloseAsks() const;
+    // The close's question ("Данные не сохранены, закончить работу с программой?") where it asks
+    // it; false when the user answers No.
+    bool ConfirmClose();
+    // Keeps the record in memory, not saved, in a data file of its own as an end by the system
+    // does (mainwin/KeptRecords.h); a later call of the same run writes that file again, as the
+    // record is then, instead of a second one.
+    void KeepRecordForEnd();
+    // The display is lost and the process ends at once, without the close (mainwin/EndRequests.h):
+    // the close's steps that need no window, unless the close has run already. The record is kept
+    // only while no measurement, report, load or wait window runs (their state may be half-way);
+    // the clean-exit marker, the settings and the usage log's "Off" line are written either way.
+    void EndWithoutDisplay();
 
     // Runs the command of a menu item or toolbar-only button exactly as a click does (check
     // marks are toggled by the command, never by Qt). Unknown or disabled names do nothing.
@@ -165,6 +182,8 @@ private:
     void channelsRightClick(Qt::KeyboardModifiers modifiers);
     void addIconTray();
     void deleteIconTray();
+    // The clean-exit marker, with the settings written.
+    void writeCleanExitMarker();
 
     platform::SettingsStore& store_;
     QMdiArea* mdi_ = nullptr;
@@ -182,6 +201,7 @@ private:
     bool loaded_ = false;
     bool closing_ = false;  // the close has stopped the timers
     bool endRequested_ = false;
+    QString keptRecord_;  // the file KeepRecordForEnd wrote
     // The check mark of "Наложение сигналов" as its commands set it. The item shares its action
     // with the channel toolbar's "Imposition" button, whose pressed state the channel refresh
     // sets from Imposition at any time; the overlay switch and the checks made after a file is

@@ -67,6 +67,8 @@ int main(int argc, char* argv[])
         window->UpdateAvailability();
         // kill, a shutdown, the end of the session or Ctrl+C close the program as the user does.
         mainwin::CloseOnTerminationSignals(*window);
+        // A logout asks as the close box does, or keeps the record when nobody may answer.
+        mainwin::FollowTheSession(*window);
         window->Form_Load(commandLine);
         QApplication::setQuitOnLastWindowClosed(true);
         // A run without a person (the program's own start-up test) closes as soon as it is up.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QSessionManager>
+#include <QThread>
 #include <QTimer>
 
 #include "frmMain.h"
@@ -79,6 +81,84 @@ void CloseOnTerminationSignals(frmMain& w)
 {
     auto* requests = new platform::TerminationSignals(&w);
     QObject::connect(requests, &platform::TerminationSignals::requested, &w, [&w](int) { EndOnRequest(w); });
+}
+
+void AnswerSessionCommit(frmMain& w, const std::function<bool()>& allowsInteraction,
+                         const std::function<void()>& cancel)
+{
+    // Nothing is held before the load has run its course; an end already under way keeps what
+    // there is.
+    if (!w.IsLoaded() || !w.isVisible() || w.EndRequested()) return;
+    const bool refused = w.CloseRefused();
+    if ((refused || w.CloseAsks()) && allowsInteraction()) {
+        if (refused || !w.ConfirmClose()) {
+            cancel();
+            return;
+        }
+    }
+    if (!refused) w.KeepRecordForEnd();
+}
+
+namespace {
+
+// The application's quit while the main window is open: the session manager's order to end.
+class QuitAsEndRequest : public QObject {
+public:
+    explicit QuitAsEndRequest(frmMain& w) : QObject(&w), w_(w) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Once the main window has closed, the quit is the program's own.
+        if (event->type() != QEvent::Quit || watched != qApp || (w_.IsLoaded() && !w_.isVisible())) return false;
+        EndOnRequest(w_);
+        return true;
+    }
+
+private:
+    frmMain& w_;
+};
+
+// The main window whose end the loss of the display writes, and the message handler before ours.
+frmMain* g_displayWindow = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+
+// Qt reports a broken connection to the X server as a warning and then ends the process.
+void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (g_displayWindow && type != QtDebugMsg && type != QtInfoMsg && qApp &&
+        QThread::currentThread() == qApp->thread() && text.contains(QLatin1String("X11 connection broke"))) {
+        frmMain* w = g_displayWindow;
+        g_displayWindow = nullptr;  // once; what it logs itself is passed on below
+        w->EndWithoutDisplay();
+    }
+    if (g_previousHandler) g_previousHandler(type, context, text);
+}
+
+// Watches the reports for the life of the main window.
+class DisplayLossWatch : public QObject {
+public:
+    explicit DisplayLossWatch(frmMain& w) : QObject(&w)
+    {
+        g_displayWindow = &w;
+        g_previousHandler = qInstallMessageHandler(onMessage);
+    }
+    ~DisplayLossWatch() override
+    {
+        g_displayWindow = nullptr;
+        qInstallMessageHandler(g_previousHandler);
+    }
+};
+
+}  // namespace
+
+void FollowTheSession(frmMain& w)
+{
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &w, [&w](QSessionManager& manager) {
+        AnswerSessionCommit(w, [&manager] { return manager.allowsInteraction(); }, [&manager] { manager.cancel(); });
+    });
+    new QuitAsEndRequest(w);
+    if (!g_displayWindow) new DisplayLossWatch(w);
 }
 
 }  // namespace mainwin

@@ -70,11 +70,27 @@ bool holdsSamples(const modMain::GlobalState& g)
     return g.DataN > 0 && std::count(g.ChannelOn.begin(), g.ChannelOn.end(), 1) > 0;
 }
 
+// Writes the record into path and logs the attempt; the reason of a failure (never a null
+// text: the list tells a failure by its reason) in `why`.
+bool writeLogged(const modMain::GlobalState& g, const QString& path, const QDateTime& now, QString& why)
+{
+    if (modFile::WriteRecordCopy(g, path, why)) {
+        modLogFile::WriteLog(platform::logFilePath(), modLogFile::EntrySaveFile(now, path));
+        return true;
+    }
+    if (why.isEmpty()) why = QStringLiteral("ошибка записи");
+    modLogFile::WriteLog(platform::logFilePath(), modLogFile::EntrySaveFileFailed(now, path, why));
+    return false;
+}
+
 }  // namespace
 
-QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& store, const QDateTime& now)
+QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& store, const QDateTime& now,
+                        const QString& again)
 {
     if (g.DataSave || g.ModeRec == 0 || !holdsSamples(g)) return QString();
+    QString why;
+    if (!again.isEmpty()) return writeLogged(g, again, now, why) ? again : QString();
     const QStringList folders = platform::keptRecordFolders(store.filePath());
     const QString userFolder = platform::userDataFolder();
     QJsonArray failed;
@@ -82,15 +98,10 @@ QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& 
         // As the start makes it where it is the data folder.
         if (folder == userFolder) QDir().mkpath(folder);
         const QString path = freeRecordPath(folder, now);
-        QString why;
-        if (modFile::WriteRecordCopy(g, path, why)) {
-            modLogFile::WriteLog(platform::logFilePath(), modLogFile::EntrySaveFile(now, path));
+        if (writeLogged(g, path, now, why)) {
             tellAtNextStart(folders, folder, QJsonObject{{kPath, path}}, store);
             return path;
         }
-        // Never a null text: the list tells a failure by its reason.
-        if (why.isEmpty()) why = QStringLiteral("ошибка записи");
-        modLogFile::WriteLog(platform::logFilePath(), modLogFile::EntrySaveFileFailed(now, path, why));
         failed.append(QJsonObject{{kPath, path}, {kError, why}});
     }
     if (failed.isEmpty()) return QString();

@@ -29,9 +29,12 @@ namespace mainwin {
 // that takes the list), else the settings key Config\KeptRecords, which the close then saves.
 // Nothing else changes: not the state (the current file, the unsaved flag), not the recent files.
 // A file that cannot be written leaves no part of itself; the end goes on.
+// `again`: the file an earlier call of this run wrote (the session manager's request before the
+// end itself): the record is written into it once more, as it is now, and not listed a second
+// time; where it cannot be, the file stays as it was.
 // The path of the file written; an empty text when nothing was written.
 QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& store,
-                        const QDateTime& now = QDateTime::currentDateTime());
+                        const QDateTime& now = QDateTime::currentDateTime(), const QString& again = QString());
 
 // The start: the data files that ends by the system wrote (or could not write) since the last
 // start are told of once, in one box; the lists of every folder an end may have used

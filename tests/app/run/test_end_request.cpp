@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSessionManager>
 #include <QSettings>
 #include <QTimer>
 
@@ -503,6 +504,193 @@ TEST_F(EndRequestTest, BoxesOpenAtTheRequestOrOpenedByItsCloseAreCancelled)
         EXPECT_EQ(dataFiles(dir).size(), failingStop ? 2 : 1);
     }
     platform::setMessageSink(&boxes);
+}
+
+// ---- The desktop session's end (a logout through the session manager) ----------------------
+
+const QString kStopped = QStringLiteral("Программа была закрыта системой.");
+
+// The session manager's order to end, as it reaches the application.
+void orderToEnd()
+{
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+}
+
+class SessionEndTest : public EndRequestTest {
+protected:
+    // The commit request, answered as the session manager lets it: how often the program asked
+    // whether it may ask the user, and whether it cancelled the session's end.
+    struct Answer {
+        int interactionAsked = 0;
+        int cancelled = 0;
+    };
+    Answer commit(bool allowsInteraction)
+    {
+        Answer a;
+        mainwin::AnswerSessionCommit(
+            *w,
+            [&a, allowsInteraction] {
+                ++a.interactionAsked;
+                return allowsInteraction;
+            },
+            [&a] { ++a.cancelled; });
+        return a;
+    }
+
+    QString log() { return QString::fromUtf8(readAll(dir + QStringLiteral("/Quandrell.log"))); }
+};
+
+struct CommitCase {
+    const char* what;
+    bool interaction;  // the session manager lets the program ask the user
+    bool reminder;     // "Напоминать о сохранении"
+    int answer;        // to the unsaved-data question, 0 when none is expected
+};
+
+void PrintTo(const CommitCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class SessionCommitCases : public SessionEndTest, public ::testing::WithParamInterface<CommitCase> {};
+
+// Where nobody may answer, the unsaved record is kept at once; where the user may, the close's
+// question is asked (only when the close would ask it) and Yes lets the logout go on, which keeps
+// the record too. The order to end that follows closes the program as a request of the system:
+// no further question, the same file written again with the record as it is then, the
+// clean-exit marker and the "Off" line. The next start names the file once.
+TEST_P(SessionCommitCases, TheRecordIsKeptAndTheOrderToEndClosesCleanly)
+{
+    const CommitCase c = GetParam();
+    measure(true);
+    g->ReminderFileSave = c.reminder;
+    mainwin::FollowTheSession(*w);
+    if (c.answer) boxes.answers.push_back(c.answer);
+
+    const Answer a = commit(c.interaction);
+    EXPECT_EQ(a.cancelled, 0);
+    EXPECT_EQ(a.interactionAsked, c.reminder ? 1 : 0);  // asked only with something to ask
+    ASSERT_EQ(boxes.shown.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+        EXPECT_EQ(boxes.shown[0].text, modText::TextMessage(2));
+        EXPECT_EQ(boxes.shown[0].title, modText::TextMessage(5));
+        EXPECT_EQ(boxes.shown[0].icon(), platform::MbExclamation);
+    }
+    // The program goes on with the record unsaved; the record is in a file of its own already.
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(g->DataSave);
+    QStringList files = dataFiles(dir);
+    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    const QString kept = dir + u'/' + files[0];
+    EXPECT_EQ(fileHoldsTheMemory(kept), "");
+    EXPECT_EQ(log().count(QStringLiteral(", Save file: ") + kept), 1);
+
+    // The record changes before the session manager orders the end.
+    g->DataSignal[0] = static_cast<int16_t>(g->DataSignal[0] + 1);
+    boxes.shown.clear();
+    orderToEnd();
+    ASSERT_TRUE(waitForTheClose());
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    files = dataFiles(dir);
+    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    EXPECT_EQ(fileHoldsTheMemory(kept), "");
+    EXPECT_EQ(settingsCheck({QStringLiteral("Config/GoodRun=1")}), "");
+    const QString text = log();
+    EXPECT_EQ(text.count(QStringLiteral(", Save file: ") + kept), 2);
+    EXPECT_TRUE(text.endsWith(QStringLiteral(", Off\r\n\"\r\n"))) << text.toStdString();
+
+    startAgain();
+    ASSERT_EQ(boxesNaming(boxes.shown, kept), 1);
+    EXPECT_EQ(boxes.shown[0].text, kWritten + kept);
+    startAgain();
+    EXPECT_EQ(boxesNaming(boxes.shown, kept), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SessionCommitCases,
+                         ::testing::Values(CommitCase{"NobodyMayAnswer", false, true, 0},
+                                           CommitCase{"AnsweredYes", true, true, platform::MrYes},
+                                           CommitCase{"ReminderOff", true, false, 0}),
+                         [](const ::testing::TestParamInfo<CommitCase>& info) { return info.param.what; });
+
+// No to the question, and a close that would be refused (a measurement runs), cancel the logout
+// where the user may answer; nothing is written and the program goes on as it was. Where nobody
+// may answer a running measurement is left to the order to end, which stops it and keeps the
+// record.
+TEST_F(SessionEndTest, NoOrARunningMeasurementCancelsTheLogoutWhereTheUserMayAnswer)
+{
+    mainwin::FollowTheSession(*w);
+    measure(true);
+    boxes.answers.push_back(platform::MrNo);
+    Answer a = commit(true);
+    EXPECT_EQ(a.cancelled, 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, modText::TextMessage(2));
+
+    boxes.shown.clear();
+    measure(false);
+    a = commit(true);
+    EXPECT_EQ(a.cancelled, 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(w->run().phase(), Phase::Measuring);
+    EXPECT_TRUE(dataFiles(dir).isEmpty());
+
+    a = commit(false);
+    EXPECT_EQ(a.cancelled, 0);
+    EXPECT_EQ(w->run().phase(), Phase::Measuring);
+    EXPECT_TRUE(dataFiles(dir).isEmpty());
+    orderToEnd();
+    ASSERT_TRUE(waitForTheClose());
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(w->run().phase(), Phase::Idle);
+    const QStringList files = dataFiles(dir);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(fileHoldsTheMemory(dir + u'/' + files[0]), "");
+    EXPECT_EQ(settingsCheck({QStringLiteral("Config/GoodRun=1")}), "");
+
+    startAgain();
+    EXPECT_EQ(boxesNaming(boxes.shown, dir + u'/' + files[0]), 1);
+}
+
+// The program answers the application's own commit request, and a saved record (or none) gives
+// nothing to keep.
+TEST_F(SessionEndTest, TheCommitRequestIsAnsweredAndASavedRecordLeavesNothingToKeep)
+{
+    EXPECT_FALSE(qApp->disconnect(SIGNAL(commitDataRequest(QSessionManager&)), w.get()));
+    mainwin::FollowTheSession(*w);
+    EXPECT_TRUE(qApp->disconnect(SIGNAL(commitDataRequest(QSessionManager&)), w.get()));
+
+    measure(true);
+    g->DataSave = true;
+    const Answer a = commit(true);
+    EXPECT_EQ(a.interactionAsked, 0);
+    EXPECT_EQ(a.cancelled, 0);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(dataFiles(dir).isEmpty());
+}
+
+// The display lost: Qt reports the broken connection and ends the process at once. Just before,
+// the record is kept, the clean-exit marker and the "Off" line are written; a running measurement's
+// record is not (its state may be half-way), the marker is.
+TEST_F(SessionEndTest, TheReportOfALostDisplayKeepsTheRecordAndMarksACleanEnd)
+{
+    for (const bool measuring : {false, true}) {
+        SCOPED_TRACE(measuring ? "measuring" : "idle");
+        if (measuring) startAgain();
+        mainwin::FollowTheSession(*w);
+        measure(!measuring);
+        store->writeText(settingskeys::Config, settingskeys::GoodRun, QStringLiteral("0"));
+        store->sync();
+        const qsizetype offs = log().count(QStringLiteral(", Off\r\n"));
+        qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+        EXPECT_EQ(dataFiles(dir).size(), 1);  // the idle run's file, none for the measuring one
+        EXPECT_EQ(settingsCheck({QStringLiteral("Config/GoodRun=1")}), "");
+        EXPECT_EQ(log().count(QStringLiteral(", Off\r\n")), offs + 1);
+        // Once: a second report writes nothing more.
+        qWarning("The X11 connection broke: I/O error (code 1)");
+        EXPECT_EQ(log().count(QStringLiteral(", Off\r\n")), offs + 1);
+        if (measuring) pressRecord(), tick();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The real program on an X server of its own that ends before the program does (a logout that
+takes the display away first): the program has measured into memory and F9 has stopped the
+measurement; the X server is then killed. Qt ends the process at once, but just before, the
+program keeps the record in a data file of its data folder (read back by the independent reader),
+the usage log names it and ends with its "Off" line, and Config GoodRun is 1 (read with
+configparser), so the next start counts down no crash: it names the file in a box, once.
+
+  display_lost_keeps_record.py BIN_DIR WORK_DIR
+
+Exit code 0 = fine, 1 = a check failed (the reason on stderr), 77 = no Xvfb or xdotool.
+"""
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, "..", "..", "support"))
+import run_oracle  # noqa: E402
+from end_request_keeps_record import CHANNELS, FRAMES, sandbox, start_measuring, told_once  # noqa: E402
+from real_program import fail, read, setting, wait_for  # noqa: E402
+from save_under_size_limit import keys_to  # noqa: E402
+
+
+def x_server():
+    """An X server on a free display: the process and the display's name."""
+    r, w = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
+                              pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    with os.fdopen(r) as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        server.wait()
+        fail("the X server did not start")
+    return server, ":" + number
+
+
+def main(argv):
+    if len(argv) != 3:
+        fail(__doc__)
+    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+        print("Xvfb or xdotool missing: skipped")
+        return 77
+    bin_dir, work = argv[1], argv[2]
+    label = "the display lost"
+    server, display = x_server()
+    program = None
+    try:
+        os.environ["DISPLAY"] = display  # for xdotool
+        d, env = sandbox(bin_dir, work, "display-lost")
+        ini = os.path.join(d, "q.ini")
+        program = start_measuring(d, dict(env, QT_QPA_PLATFORM="xcb", DISPLAY=display), label, ini)
+        keys_to("^Quandrell v", label, "F9")
+        wait_for(lambda: setting(ini, "Config", "Record") == "0", 60, label + ": the stop of the measurement")
+        if glob.glob(os.path.join(d, "Quandrell_*")):
+            fail(label + ": a data file before the display was lost")
+
+        server.send_signal(signal.SIGKILL)
+        server.wait()
+        try:
+            code = program.wait(120)
+        except subprocess.TimeoutExpired:
+            fail(label + ": the program outlived its display")
+        if code < 0:
+            fail("%s: the program was ended by signal %d" % (label, -code))
+    finally:
+        for process in (program, server):
+            if process is not None and process.poll() is None:
+                process.kill()
+                process.wait()
+
+    if setting(ini, "Config", "GoodRun") != "1":
+        fail("%s: Config GoodRun is %r after the end" % (label, setting(ini, "Config", "GoodRun")))
+    kept = glob.glob(os.path.join(d, "Quandrell_*"))
+    if len(kept) != 1 or not kept[0].endswith(".qdl"):
+        fail("%s: the data folder holds %r, expected one data file" % (label, kept))
+    path = kept[0]
+    run_oracle.memory(path, CHANNELS, FRAMES)
+    log = read(os.path.join(d, "Quandrell.log"))
+    saved = log.find(", Save file: " + path + "\"\r\n")
+    if saved < 0 or not log.endswith(", Off\r\n\"\r\n") or log.find(", Off\r\n", saved) < 0:
+        fail("%s: the usage log does not name %s before its closing \"Off\" line:\n%s" % (label, path, log))
+    # The next starts without a display.
+    told_once(d, env, label, ini, path, [os.path.join(d, "Quandrell.kept")])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -190,7 +190,7 @@ bool Lexer::instructionAt(size_t b, size_t& e)
         return false;
     }
     e = close + 2;
-    // 'X' and 'x' alone give 'x' with the bit of lower case set, and so on.
+    // 0x20 is the bit of an ASCII letter's lower case: only "xml" in some case gives "xml" with it set.
     if (name.size() != 3 || (name[0] | 0x20) != 'x' || (name[1] | 0x20) != 'm' || (name[2] | 0x20) != 'l') return true;
     if (name != "xml") {
         broken("зарезервированное имя инструкции", b);

@@ -143,6 +143,212 @@ bool Lexer::referencesFit(size_t begin, size_t end)
     return true;
 }
 
+// The text between tags from begin to end: each '&' a reference a reader resolves, and no "]]>",
+// which only ends a CDATA section. The first fault in the text is the one named.
+bool Lexer::textFits(size_t begin, size_t end)
+{
+    const size_t close = text_.substr(begin, end - begin).find("]]>");
+    if (!referencesFit(begin, close == std::string_view::npos ? end : begin + close)) return false;
+    if (close == std::string_view::npos) return true;
+    broken("«]]>» в тексте", begin + close);
+    return false;
+}
+
+// The comment at b ("<!--"), without "--" inside it; e past its "-->".
+bool Lexer::commentAt(size_t b, size_t& e)
+{
+    const size_t dashes = text_.find("--", b + 4);
+    if (dashes == std::string_view::npos) {
+        broken("обрыв разметки", b);
+        return false;
+    }
+    if (dashes + 2 >= text_.size() || text_[dashes + 2] != '>') {
+        broken("«--» внутри комментария", dashes);
+        return false;
+    }
+    e = dashes + 3;
+    return true;
+}
+
+// The processing instruction at b ("<?"): its target a name without a colon, and "xml" in any
+// case only as the XML declaration, in those letters, at the very start of the document (after a
+// byte order mark at most); e past its "?>".
+bool Lexer::instructionAt(size_t b, size_t& e)
+{
+    const char* const s = text_.data();
+    const size_t size = text_.size();
+    const size_t target = nameEnd(text_, b + 2);
+    const std::string_view name = text_.substr(b + 2, target - b - 2);
+    if (name.empty() || (target < size && !isSpace(s[target]) && text_.substr(target, 2) != "?>") ||
+        name.find(':') != std::string_view::npos) {
+        broken("неверная инструкция", b);
+        return false;
+    }
+    const size_t close = text_.find("?>", target);
+    if (close == std::string_view::npos) {
+        broken("обрыв разметки", b);
+        return false;
+    }
+    e = close + 2;
+    // 0x20 is the bit of an ASCII letter's lower case: only "xml" in some case gives "xml" with it set.
+    if (name.size() != 3 || (name[0] | 0x20) != 'x' || (name[1] | 0x20) != 'm' || (name[2] | 0x20) != 'l') return true;
+    if (name != "xml") {
+        broken("зарезервированное имя инструкции", b);
+        return false;
+    }
+    if (b != (text_.starts_with("\xEF\xBB\xBF") ? 3u : 0u)) {
+        broken("объявление XML не в начале документа", b);
+        return false;
+    }
+    return declarationFits(target, close);
+}
+
+// The XML declaration's pseudo-attributes from i (past "<?xml") to close (its "?>"): the version,
+// "1." and digits, then an encoding name and standalone "yes" or "no", each optional, in that
+// order and each once, every one after a blank and with its value quoted.
+bool Lexer::declarationFits(size_t i, size_t close)
+{
+    static constexpr std::string_view names[] = {"version", "encoding", "standalone"};
+    const char* const s = text_.data();
+    const auto refuse = [&](const char* why, size_t at) {
+        broken(why, at);
+        return false;
+    };
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t taken = 0;  // how many of names lie behind the last one read
+    for (;;) {
+        const size_t blankAt = i;
+        while (i < close && isSpace(s[i])) ++i;
+        if (i == close) return taken > 0 || refuse("в начале объявления XML нет версии", i);
+        if (i == blankAt) return refuse("неверное объявление XML", i);
+        const size_t nameAt = i;
+        i = std::min(nameEnd(text_, i), close);
+        const std::string_view name = text_.substr(nameAt, i - nameAt);
+        if (name.empty()) return refuse("неверное объявление XML", nameAt);
+        const size_t k = size_t(std::find(std::begin(names), std::end(names), name) - std::begin(names));
+        if (taken == 0 && k != 0) return refuse("в начале объявления XML нет версии", nameAt);
+        if (k == std::size(names)) return refuse("неизвестный параметр объявления XML", nameAt);
+        if (k + 1 == taken) return refuse("параметр объявления XML повторяется", nameAt);
+        if (k + 1 < taken) return refuse("параметры объявления XML не по порядку", nameAt);
+        taken = k + 1;
+        while (i < close && isSpace(s[i])) ++i;
+        if (i == close || s[i] != '=') return refuse("неверное объявление XML", i);
+        ++i;
+        while (i < close && isSpace(s[i])) ++i;
+        if (i == close || (s[i] != '"' && s[i] != '\'')) return refuse("неверное объявление XML", i);
+        const size_t valueAt = i + 1;
+        const size_t quote = text_.substr(0, close).find(s[i], valueAt);
+        if (quote == std::string_view::npos) return refuse("неверное объявление XML", i);
+        const std::string_view value = text_.substr(valueAt, quote - valueAt);
+        i = quote + 1;
+        if (k == 0 && !(value.size() > 2 && value.starts_with("1.") && std::all_of(value.begin() + 2, value.end(), isDigit)))
+            return refuse("неверная версия XML", valueAt);
+        if (k == 1 && !(!value.empty() && isLetter(value[0]) && std::all_of(value.begin(), value.end(), [&](char c) {
+                            return isLetter(c) || isDigit(c) || c == '.' || c == '_' || c == '-';
+                        })))
+            return refuse("неверное имя кодировки", valueAt);
+        if (k == 2 && value != "yes" && value != "no") return refuse("неверное значение standalone", valueAt);
+    }
+}
+
+// The document type at b ("<!DOCTYPE"): the root's name, an external identifier (SYSTEM and a
+// literal, or PUBLIC and two) if any, an internal subset in brackets if any, then '>'. The subset
+// holds blanks, parameter-entity references, comments, instructions and the declarations of
+// elements, attributes, entities and notations, whose quoted literals may hold ']' and '>'; what
+// those declarations say is not checked further. e past the closing '>'.
+bool Lexer::documentTypeAt(size_t b, size_t& e)
+{
+    const char* const s = text_.data();
+    const size_t size = text_.size();
+    const auto refuse = [&](size_t at) {
+        if (at >= size) broken("обрыв разметки", b);
+        else broken("неверный тип документа", at);
+        return false;
+    };
+    const auto blanks = [&](size_t& i) {
+        const size_t from = i;
+        while (i < size && isSpace(s[i])) ++i;
+        return i > from;
+    };
+    // A quoted literal at i: i moves past its closing quote.
+    const auto literal = [&](size_t& i) {
+        if (i >= size || (s[i] != '"' && s[i] != '\'')) return refuse(i);
+        const size_t quote = text_.find(s[i], i + 1);
+        if (quote == std::string_view::npos) return refuse(size);
+        i = quote + 1;
+        return true;
+    };
+    size_t i = b + 9;
+    blanks(i);
+    const size_t nameAt = i;
+    i = nameEnd(text_, i);
+    if (i == nameAt) return refuse(i);
+    if (blanks(i) && (text_.substr(i, 6) == "SYSTEM" || text_.substr(i, 6) == "PUBLIC")) {
+        const bool publicId = s[i] == 'P';
+        i += 6;
+        if (!blanks(i)) return refuse(i);
+        if (publicId) {
+            const size_t idAt = i;
+            if (!literal(i)) return false;
+            const std::string_view id = text_.substr(idAt + 1, i - idAt - 2);
+            const bool fits = std::all_of(id.begin(), id.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       (c != '\0' && std::string_view(" \r\n-'()+,./:=?;!*#@$_%").find(c) != std::string_view::npos);
+            });
+            if (!fits) return refuse(idAt);
+            if (!blanks(i)) return refuse(i);
+        }
+        if (!literal(i)) return false;
+        blanks(i);
+    }
+    if (i < size && s[i] == '[') {
+        ++i;
+        for (;;) {
+            blanks(i);
+            if (i >= size) return refuse(i);
+            if (s[i] == ']') break;
+            const std::string_view rest = text_.substr(i);
+            size_t end = 0;
+            if (s[i] == '%') {
+                const size_t name = nameEnd(text_, i + 1);
+                if (name == i + 1 || name >= size || s[name] != ';') return refuse(i);
+                i = name + 1;
+            } else if (rest.starts_with("<!--")) {
+                if (!commentAt(i, end)) return false;
+                i = end;
+            } else if (rest.starts_with("<?")) {
+                if (!instructionAt(i, end)) return false;
+                i = end;
+            } else if (const size_t keyword = rest.starts_with("<!ELEMENT") || rest.starts_with("<!ATTLIST") ? 9
+                                              : rest.starts_with("<!ENTITY")                               ? 8
+                                              : rest.starts_with("<!NOTATION")                             ? 10
+                                                                                                           : 0) {
+                const size_t declarationAt = i;
+                i += keyword;
+                if (i >= size || !isSpace(s[i])) return refuse(declarationAt);
+                while (i < size && s[i] != '>') {
+                    if (s[i] == '<') return refuse(i);
+                    if (s[i] == '"' || s[i] == '\'') {
+                        if (!literal(i)) return false;
+                    } else {
+                        ++i;
+                    }
+                }
+                if (i >= size) return refuse(i);
+                ++i;
+            } else {
+                return refuse(i);
+            }
+        }
+        ++i;
+        blanks(i);
+    }
+    if (i >= size || s[i] != '>') return refuse(i);
+    e = i + 1;
+    return true;
+}
+
 // The attributes of a start or empty-element tag from i, its name read; i ends on the closing
 // '>'. False with the reason set when they are not well formed.
 bool Lexer::attributesFit(size_t& i, bool& empty)
@@ -213,7 +419,7 @@ int Lexer::next(Tag& tag)
     if (pos_ >= size) return 0;
     const void* lt = std::memchr(s + pos_, '<', size - pos_);
     const size_t b = lt ? size_t(static_cast<const char*>(lt) - s) : size;
-    if (b > pos_ && !referencesFit(pos_, b)) return -1;
+    if (b > pos_ && !textFits(pos_, b)) return -1;
     textBefore_ = text_.substr(pos_, b - pos_);
     if (!lt) {
         pos_ = size;
@@ -229,30 +435,14 @@ int Lexer::next(Tag& tag)
     tag.kind = Tag::Other;
     tag.name = tag.attributes = {};
     if (s[b + 1] == '?') {
-        // The target is a name without a colon.
-        const size_t target = nameEnd(text_, b + 2);
-        if (target == b + 2 || (target < size && !isSpace(s[target]) && text_.substr(target, 2) != "?>") ||
-            text_.substr(b + 2, target - b - 2).find(':') != std::string_view::npos)
-            return broken("неверная инструкция", b);
-        e = past("?>", target);
+        if (!instructionAt(b, e)) return -1;
     } else if (s[b + 1] == '!') {
         if (text_.substr(b, 4) == "<!--") {
-            const size_t dashes = text_.find("--", b + 4);
-            if (dashes != std::string_view::npos && (dashes + 2 >= size || s[dashes + 2] != '>'))
-                return broken("«--» внутри комментария", dashes);
-            e = dashes == std::string_view::npos ? dashes : dashes + 3;
+            if (!commentAt(b, e)) return -1;
         } else if (text_.substr(b, 9) == "<![CDATA[") {
             e = past("]]>", b + 9);
         } else if (text_.substr(b, 9) == "<!DOCTYPE") {
-            int brackets = 0;
-            for (size_t i = b + 2; i < size; ++i) {
-                if (s[i] == '[') ++brackets;
-                if (s[i] == ']') --brackets;
-                if (s[i] == '>' && brackets <= 0) {
-                    e = i + 1;
-                    break;
-                }
-            }
+            if (!documentTypeAt(b, e)) return -1;
         } else {
             return broken("неверный тег", b);
         }
@@ -562,9 +752,13 @@ bool Nesting::step(const Lexer& lexer, const Tag& tag)
     if (open_.empty()) {
         if (lexer.textBefore().find_first_not_of(" \t\r\n") != std::string_view::npos)
             return broken("текст вне корневого элемента", tag.begin);
-        if (tag.kind == Tag::Other && !markup.starts_with("<?") && !markup.starts_with("<!--") &&
-            !(markup.starts_with("<!DOCTYPE") && !rootSeen_))
+        if (tag.kind == Tag::Other && markup.starts_with("<!DOCTYPE")) {
+            if (rootSeen_) return broken("тип документа после корневого элемента", tag.begin);
+            if (doctypeSeen_) return broken("второй тип документа", tag.begin);
+            doctypeSeen_ = true;
+        } else if (tag.kind == Tag::Other && !markup.starts_with("<?") && !markup.starts_with("<!--")) {
             return broken("разметка вне корневого элемента", tag.begin);
+        }
     } else if (tag.kind == Tag::Other && markup.starts_with("<!DOCTYPE")) {
         return broken("тип документа внутри элемента", tag.begin);
     }

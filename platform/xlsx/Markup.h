@@ -57,9 +57,13 @@ struct Attribute {
 
 // Reads markup tag by tag and checks what it reads: the names, the attributes (each once, with
 // a quoted value without '<'), the entity and character references in values and in the text
-// between tags (which is otherwise passed over), comments without "--". Quoted attribute values
-// may hold '>' and '/', CDATA sections anything. What a reader of the format would refuse breaks
-// the markup off, so that a tag that passes can be taken apart with forEachAttribute.
+// between tags (which is otherwise passed over, but may not hold "]]>"), comments without "--",
+// instructions (none named "xml" in any case but the XML declaration at the very start, whose
+// version, encoding and standalone come in that order and each in its form), and a document
+// type's name, identifiers and internal subset. Quoted attribute values may hold '>' and '/',
+// quoted literals of a document type ']' and '>', CDATA sections anything. What a reader of the
+// format would refuse breaks the markup off, so that a tag that passes can be taken apart with
+// forEachAttribute.
 class Lexer {
 public:
     Lexer(std::string_view text, size_t from, size_t to) : text_(text.substr(0, to)), pos_(from) {}
@@ -82,6 +86,11 @@ private:
     int broken(const char* why, size_t at);
     bool referenceAt(size_t& i, size_t end);
     bool referencesFit(size_t begin, size_t end);
+    bool textFits(size_t begin, size_t end);
+    bool commentAt(size_t b, size_t& e);
+    bool instructionAt(size_t b, size_t& e);
+    bool declarationFits(size_t i, size_t close);
+    bool documentTypeAt(size_t b, size_t& e);
     bool attributesFit(size_t& i, bool& empty);
 
     std::string_view text_;
@@ -94,8 +103,8 @@ private:
 
 // Follows a document's elements tag by tag and checks what a reader that knows namespaces checks
 // beyond each single tag: every end tag closes the element opened last; one root element, with
-// only blanks, comments and processing instructions outside it (and a document type before
-// it); every prefix of an element's or attribute's name declared for it, to a namespace that is
+// only blanks, comments and processing instructions outside it (and at most one document type
+// before it); every prefix of an element's or attribute's name declared for it, to a namespace that is
 // not empty; no two attributes of one element with the same local name in the same namespace;
 // the reserved namespaces left as XML has them (the prefix "xml" bound to its namespace only,
 // and that namespace to no other prefix nor as the default; the prefix "xmlns" and its
@@ -137,6 +146,7 @@ private:
     std::unordered_map<std::string_view, size_t> lastDeclaration_;  // prefix -> its declaration in scope
     std::vector<std::pair<std::string_view, std::string_view>> expanded_;  // of the tag's attributes
     bool rootSeen_ = false;
+    bool doctypeSeen_ = false;
 };
 
 // An attribute value as a reader passes it on: references resolved, blanks as spaces. The

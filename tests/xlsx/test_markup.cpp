@@ -1,6 +1,6 @@
 // The markup check of the template fill against lxml (libxml2) as the independent reader: a
 // document passes our check exactly when lxml parses it, for the names and namespaces a
-// template may hold. Hostile shapes of one tag (many attributes, many prefixes in scope) are
+// template may hold, its XML declaration, document type and text. Hostile shapes of one tag (many attributes, many prefixes in scope) are
 // checked in time proportional to their size.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,35 @@ bool passes(const std::string& document, std::string* why = nullptr)
     const bool ok = checkMarkup(document, reason, offset);
     if (why) *why = std::string(reason) + " at " + std::to_string(offset);
     return ok;
+}
+
+// lxml's verdict on each document, "yes" when it parses it; our check must agree with it on each.
+// The number of documents it accepted and refused.
+std::pair<int, int> agreeWithLxml(const std::vector<std::string>& documents)
+{
+    const std::string dir = testsupport::makeTempDir();
+    std::vector<std::string> arguments = {"parses"};
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const std::string path = dir + "/" + std::to_string(i) + ".xml";
+        std::ofstream(path, std::ios::binary) << documents[i];
+        arguments.push_back(path);
+    }
+    std::string printed;
+    EXPECT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", arguments, &printed), 0) << printed;
+    std::istringstream lines(printed);
+    std::string verdict;
+    int accepted = 0, refused = 0;
+    for (const std::string& document : documents) {
+        if (!std::getline(lines, verdict)) {
+            ADD_FAILURE() << "no verdict for " << document << "\n" << printed;
+            break;
+        }
+        const bool lxml = verdict == "yes";
+        std::string why;
+        EXPECT_EQ(passes(document, &why), lxml) << document << "\n  lxml: " << verdict << "\n  ours: " << why;
+        ++(lxml ? accepted : refused);
+    }
+    return {accepted, refused};
 }
 
 }  // namespace
@@ -146,28 +175,144 @@ TEST(Markup, NamesAndNamespacesAreTakenAsLxmlTakesThem)
         "<?xml-stylesheet href=\"s\"?><a/>",
     };
 
-    const std::string dir = testsupport::makeTempDir();
-    std::vector<std::string> arguments = {"parses"};
-    for (size_t i = 0; i < documents.size(); ++i) {
-        const std::string path = dir + "/" + std::to_string(i) + ".xml";
-        std::ofstream(path, std::ios::binary) << documents[i];
-        arguments.push_back(path);
-    }
-    std::string printed;
-    ASSERT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", arguments, &printed), 0) << printed;
-    std::istringstream lines(printed);
-    std::string verdict;
-    int accepted = 0, refused = 0;
-    for (const std::string& document : documents) {
-        ASSERT_TRUE(std::getline(lines, verdict)) << printed;
-        const bool lxml = verdict == "yes";
-        std::string why;
-        EXPECT_EQ(passes(document, &why), lxml) << document << "\n  lxml: " << verdict << "\n  ours: " << why;
-        ++(lxml ? accepted : refused);
-    }
+    const auto [accepted, refused] = agreeWithLxml(documents);
     // Both sides of the rule are in the table.
     EXPECT_GT(accepted, 15);
     EXPECT_GT(refused, 15);
+}
+
+// The frame of a document as XML 1.0 has it, against lxml: the XML declaration first or not at
+// all (a byte order mark may stand before it), its version, encoding and standalone each once, in
+// that order and of their forms; no other instruction named "xml" in any case; at most one
+// document type, before the root, whose quoted literals, comments and instructions may hold ']'
+// and '>'; no "]]>" in text. Each refused document is refused for its reason, at its place.
+TEST(Markup, DeclarationDocumentTypeAndTextAreTakenAsLxmlTakesThem)
+{
+    struct Case {
+        std::string document;
+        const char* reason;  // nullptr: passes
+        size_t offset = 0;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const char* const late = "объявление XML не в начале документа";
+    const char* const reserved = "зарезервированное имя инструкции";
+    const char* const noVersion = "в начале объявления XML нет версии";
+    const char* const declaration = "неверное объявление XML";
+    const char* const doctype = "неверный тип документа";
+    const Case cases[] = {
+        // "]]>" ends a CDATA section and nothing else.
+        {"<a>]]></a>", "«]]>» в тексте", 3},
+        {"<a>x<b/>y]]>z</a>", "«]]>» в тексте", 9},
+        {"<a><![CDATA[x]]>]]></a>", "«]]>» в тексте", 16},
+        {"<a>&bad;]]></a>", "неверная ссылка на символ", 3},  // the first fault is named
+        {"<a>]]&gt; ]] ]]]</a>", nullptr},
+        {"<a b=\"]]>\"><![CDATA[]]]]><![CDATA[>]]></a>", nullptr},
+        // The declaration: at the very start, after a byte order mark at most.
+        {"<?xml version=\"1.0\"?>\n<a/>", nullptr},
+        {bom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", nullptr},
+        {" <?xml version=\"1.0\"?><a/>", late, 1},
+        {"\n<?xml version=\"1.0\"?><a/>", late, 1},
+        {bom + " <?xml version=\"1.0\"?><a/>", late, 4},
+        {"<!--c--><?xml version=\"1.0\"?><a/>", late, 8},
+        {"<?xml version=\"1.0\"?><?xml version=\"1.0\"?><a/>", late, 21},
+        {"<a><?xml version=\"1.0\"?></a>", late, 3},
+        {"<a><?xml?></a>", late, 3},
+        {"<a/><?xml version=\"1.0\"?>", late, 4},
+        // "xml" in another case names no instruction; longer names that start with it do.
+        {"<?XML version=\"1.0\"?><a/>", reserved, 0},
+        {"<?xMl version=\"1.0\"?><a/>", reserved, 0},
+        {"<a><?Xml?></a>", reserved, 3},
+        {"<a><?XMLfoo?><?xml-stylesheet href=\"s\"?></a>", nullptr},
+        // Version "1." and digits.
+        {"<?xml version='1.1'?><a/>", nullptr},
+        {"<?xml\tversion = \"1.10\" ?><a/>", nullptr},
+        {"<?xml version=\"2.0\"?><a/>", "неверная версия XML", 15},
+        {"<?xml version=\"1.0a\"?><a/>", "неверная версия XML", 15},
+        {"<?xml version=\"1.x\"?><a/>", "неверная версия XML", 15},
+        {"<?xml version=\"01.0\"?><a/>", "неверная версия XML", 15},
+        {"<?xml version=\"\"?><a/>", "неверная версия XML", 15},
+        {"<?xml?><a/>", noVersion, 5},
+        {"<?xml encoding=\"UTF-8\"?><a/>", noVersion, 6},
+        {"<?xml VERSION=\"1.0\"?><a/>", noVersion, 6},
+        {"<?xml version=1.0?><a/>", declaration, 14},
+        {"<?xml version=\"1.0'?><a/>", declaration, 14},
+        // Encoding names: a letter, then letters, digits, '.', '_' and '-'.
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>", nullptr},
+        {"<?xml version=\"1.0\" encoding='ISO-8859-1'?><a/>", nullptr},
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?><a/>", nullptr},
+        {"<?xml version=\"1.0\" encoding=\"1UTF\"?><a/>", "неверное имя кодировки", 30},
+        {"<?xml version=\"1.0\" encoding=\"\"?><a/>", "неверное имя кодировки", 30},
+        {"<?xml version=\"1.0\" encoding=\"UTF 8\"?><a/>", "неверное имя кодировки", 30},
+        {"<?xml version=\"1.0\" encoding=\"-UTF8\"?><a/>", "неверное имя кодировки", 30},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8 \"?><a/>", "неверное имя кодировки", 30},
+        // Standalone: "yes" or "no".
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><a/>", nullptr},
+        {"<?xml version=\"1.0\"\r\nstandalone='no'?><a/>", nullptr},
+        {"<?xml version=\"1.0\" standalone=\"YES\"?><a/>", "неверное значение standalone", 32},
+        {"<?xml version=\"1.0\" standalone=\"maybe\"?><a/>", "неверное значение standalone", 32},
+        {"<?xml version=\"1.0\" standalone=\"\"?><a/>", "неверное значение standalone", 32},
+        // In their order, each once, each after a blank, no others.
+        {"<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><a/>", "параметры объявления XML не по порядку", 37},
+        {"<?xml version=\"1.0\" version=\"1.0\"?><a/>", "параметр объявления XML повторяется", 20},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-8\"?><a/>", "параметр объявления XML повторяется", 37},
+        {"<?xml version=\"1.0\" standalone=\"no\" standalone=\"no\"?><a/>", "параметр объявления XML повторяется", 36},
+        {"<?xml version=\"1.0\" foo=\"bar\"?><a/>", "неизвестный параметр объявления XML", 20},
+        {"<?xml version=\"1.0\" ENCODING=\"UTF-8\"?><a/>", "неизвестный параметр объявления XML", 20},
+        {"<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", declaration, 19},
+        {"<?xml version=\"1.0\"\xC2\xA0?><a/>", declaration, 19},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?junk?><a/>", declaration, 37},
+        // One document type, before the root.
+        {"<!--c--><!DOCTYPE a><!--d--><a/>", nullptr},
+        {"<?xml version=\"1.0\"?><!DOCTYPE a:b><a:b xmlns:a=\"u\"/>", nullptr},
+        {"<!DOCTYPE a><!DOCTYPE a><a/>", "второй тип документа", 12},
+        {"<a/><!DOCTYPE a>", "тип документа после корневого элемента", 4},
+        {"<a/><!--c--><!DOCTYPE a>", "тип документа после корневого элемента", 12},
+        {"<a><!DOCTYPE a></a>", "тип документа внутри элемента", 3},
+        // Its literals, comments and instructions may hold ']' and '>'.
+        {"<!DOCTYPE a [<!ENTITY x \"]>\">]><a/>", nullptr},
+        {"<!DOCTYPE a [<!ENTITY x ']>'> <!ENTITY y '\"'>]><a/>", nullptr},
+        {"<!DOCTYPE a [<!ATTLIST a b CDATA \"]>\">]><a/>", nullptr},
+        {"<!DOCTYPE a [<!-- ]> --><?pi ]> ?>]><a/>", nullptr},
+        {"<!DOCTYPE a SYSTEM \"x]>\"><a/>", nullptr},
+        {"<!DOCTYPE a PUBLIC \"-//A//B\" 's>'><a/>", nullptr},
+        {"<!DOCTYPE\na\n[\n<!ELEMENT a ANY>\n<!ENTITY % p \"<!ENTITY y '1'>\"> %p;\n]\n><a/>", nullptr},
+        // Its name, identifiers and subset as XML writes them.
+        {"<!DOCTYPE><a/>", doctype, 9},
+        {"<!DOCTYPE 1a><a/>", doctype, 10},
+        {"<!DOCTYPE a FOO><a/>", doctype, 12},
+        {"<!DOCTYPE a SYSTEM><a/>", doctype, 18},
+        {"<!DOCTYPE a PUBLIC \"p\"><a/>", doctype, 22},
+        {"<!DOCTYPE a PUBLIC \"p{\" \"s\"><a/>", doctype, 19},
+        {"<!DOCTYPE a [] x><a/>", doctype, 15},
+        {"<!DOCTYPE a [ \"x\" ]><a/>", doctype, 14},
+        {"<!DOCTYPE a [<!FOO>]><a/>", doctype, 13},
+        {"<!DOCTYPE a [<![INCLUDE[ ]]>]><a/>", doctype, 13},
+        {"<!DOCTYPE a [<!ELEMENT a ANY> junk]><a/>", doctype, 30},
+        {"<!DOCTYPE a [<!ELEMENT a ANY>]]><a/>", doctype, 30},
+        {"<!DOCTYPE a [<!ENTITY x \"a\"]><a/>", doctype, 29},
+        {"<!DOCTYPE a [<!-- a -- b -->]><a/>", "«--» внутри комментария", 20},
+        {"<!DOCTYPE a [<?xml x?>]><a/>", late, 13},
+        {"<!DOCTYPE a [<?XML x?>]><a/>", reserved, 13},
+        {"<!DOCTYPE a [<!ENTITY x \"a>]><a/>", "обрыв разметки", 0},
+    };
+    std::vector<std::string> documents;
+    int passing = 0;
+    for (const Case& c : cases) {
+        documents.push_back(c.document);
+        passing += !c.reason;
+    }
+    const auto [accepted, refused] = agreeWithLxml(documents);
+    EXPECT_EQ(accepted, passing);
+    for (const Case& c : cases) {
+        if (!c.reason) continue;
+        std::string why;
+        EXPECT_FALSE(passes(c.document, &why)) << c.document;
+        EXPECT_EQ(why, std::string(c.reason) + " at " + std::to_string(c.offset)) << c.document;
+    }
+    // lxml takes a version of "1." alone; XML wants a digit after the point.
+    std::string why;
+    EXPECT_FALSE(passes("<?xml version=\"1.\"?><a/>", &why));
+    EXPECT_EQ(why, "неверная версия XML at 15");
 }
 
 // One tag with hundreds of thousands of prefixed attributes, and elements under a hundred

@@ -14,6 +14,8 @@ shared formulas, note runs, threaded comments, the calculation chain).
   value PATH CELL TEXT          check that the active sheet's cell holds the text
   wellformed PATH               check that every markup part reads in lxml (Debian python3-lxml)
   parses PATH...                for each file, "yes" when lxml parses it as a document, else "no"
+  sheets PATH...                for each file of sheet markup, write PATH.xlsx, the hostile base
+                                workbook with that sheet, and print lxml's verdict as parses does
 
 Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl (or lxml) is missing.
 """
@@ -799,19 +801,34 @@ def check_wellformed(path):
                     fail("%s: %s" % (name, e))
 
 
-def check_parses(paths):
-    """For each file, a line: "yes" when lxml parses it as a document, else "no" and lxml's reason."""
+def lxml_verdict(data):
+    """"yes" when lxml parses the bytes as a document, else "no" and lxml's reason."""
     try:
         from lxml import etree
     except ImportError:
         sys.exit(3)
+    try:
+        etree.fromstring(data)
+        return "yes"
+    except etree.XMLSyntaxError as e:
+        return "no " + str(e).replace("\n", " ")
+
+
+def check_parses(paths):
+    """For each file, a line: lxml's verdict on it."""
     for path in paths:
-        try:
-            with open(path, "rb") as f:
-                etree.fromstring(f.read())
-            print("yes")
-        except etree.XMLSyntaxError as e:
-            print("no " + str(e).replace("\n", " "))
+        with open(path, "rb") as f:
+            print(lxml_verdict(f.read()))
+
+
+def write_sheets(paths):
+    """For each file of sheet markup, the template PATH.xlsx whose active sheet it is, and a line:
+    lxml's verdict on that markup."""
+    for path in paths:
+        with open(path, "rb") as f:
+            sheet = f.read()
+        write_hostile(path + ".xlsx", sheet)
+        print(lxml_verdict(sheet))
 
 
 def main(argv):
@@ -836,6 +853,8 @@ def main(argv):
         check_wellformed(argv[2])
     elif command == "parses":
         check_parses(argv[2:])
+    elif command == "sheets":
+        write_sheets(argv[2:])
     else:
         fail("unknown command " + command)
 

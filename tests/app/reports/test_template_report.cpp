@@ -306,6 +306,117 @@ TEST_F(TemplateReportTest, HarmfulTemplatesAreRefusedAndLeaveNothing)
     }
 }
 
+// Templates whose active sheet is no XML document as XML 1.0 frames one, each refused by lxml:
+// "]]>" in text; an XML declaration after blanks, a comment, the root or another declaration, in
+// other letters, with a version, encoding or standalone of the wrong form, its parts out of order
+// or repeated; an instruction named "xml" in other letters; a second document type or one after
+// the root. Each is refused with the part, the reason and the place, and leaves nothing in the data
+// folder. Document types whose quoted literals, comments and instructions hold "]>", which lxml
+// takes, are filled into workbooks that lxml and openpyxl read.
+TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesThem)
+{
+    const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const std::string open = "<worksheet " + ns + ">";
+    const std::string root = open + "<sheetData><row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>старое</t></is></c>"
+                                    "</row></sheetData></worksheet>";
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+    const std::string doctype = "<!DOCTYPE worksheet>";
+    const char* const late = "объявление XML не в начале документа";
+    const char* const reserved = "зарезервированное имя инструкции";
+    const char* const noVersion = "в начале объявления XML нет версии";
+    const char* const repeated = "параметр объявления XML повторяется";
+    struct Case {
+        std::string head, tail;  // the sheet, split where the fault is found
+        const char* reason;      // nullptr: written
+    };
+    const Case cases[] = {
+        {open + "<sheetData/>", "]]></worksheet>", "«]]>» в тексте"},
+        {open + "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a", "]]>b</t></is></c></row></sheetData></worksheet>",
+         "«]]>» в тексте"},
+        {open + "<sheetData/><extLst><ext uri=\"u\"><![CDATA[x]]>", "]]></ext></extLst></worksheet>", "«]]>» в тексте"},
+        {" ", declaration + root, late},
+        {"\r\n", declaration + root, late},
+        {"<!--c-->", declaration + root, late},
+        {"\xEF\xBB\xBF ", declaration + root, late},
+        {declaration, declaration + root, late},
+        {open, declaration + "<sheetData/></worksheet>", late},
+        {root, declaration, late},
+        {"", "<?XML version=\"1.0\"?>" + root, reserved},
+        {"", "<?xMl version=\"1.0\"?>" + root, reserved},
+        {open, "<?Xml?><sheetData/></worksheet>", reserved},
+        {"<!DOCTYPE worksheet [", "<?XML x?>]>" + root, reserved},
+        {"<?xml version=\"", "2.0\"?>" + root, "неверная версия XML"},
+        {"<?xml version=\"", "1.0a\"?>" + root, "неверная версия XML"},
+        {"<?xml version=\"", "\"?>" + root, "неверная версия XML"},
+        {"<?xml ", "encoding=\"UTF-8\"?>" + root, noVersion},
+        {"<?xml ", "encoding=\"UTF-8\" version=\"1.0\"?>" + root, noVersion},
+        {"<?xml version=\"1.0\" encoding=\"", "1UTF\"?>" + root, "неверное имя кодировки"},
+        {"<?xml version=\"1.0\" encoding=\"", "UTF 8\"?>" + root, "неверное имя кодировки"},
+        {"<?xml version=\"1.0\" encoding=\"", "\"?>" + root, "неверное имя кодировки"},
+        {"<?xml version=\"1.0\" standalone=\"", "YES\"?>" + root, "неверное значение standalone"},
+        {"<?xml version=\"1.0\" standalone=\"", "maybe\"?>" + root, "неверное значение standalone"},
+        {"<?xml version=\"1.0\" standalone=\"yes\" ", "encoding=\"UTF-8\"?>" + root,
+         "параметры объявления XML не по порядку"},
+        {"<?xml version=\"1.0\" ", "version=\"1.0\"?>" + root, repeated},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" ", "encoding=\"UTF-8\"?>" + root, repeated},
+        {"<?xml version=\"1.0\" standalone=\"no\" ", "standalone=\"no\"?>" + root, repeated},
+        {"<?xml version=\"1.0\" ", "foo=\"bar\"?>" + root, "неизвестный параметр объявления XML"},
+        {"<?xml version=\"1.0\"", "encoding=\"UTF-8\"?>" + root, "неверное объявление XML"},
+        {doctype, doctype + root, "второй тип документа"},
+        {root, doctype, "тип документа после корневого элемента"},
+        {declaration + root + "<!--c-->", doctype, "тип документа после корневого элемента"},
+        {declaration + "<!DOCTYPE worksheet [<!ENTITY x \"]>\">]>", root, nullptr},
+        {"<!DOCTYPE worksheet SYSTEM 'x]>' [<!-- ]> --><?pi ]>?><!ATTLIST x y CDATA \"]>\">]>", root, nullptr},
+    };
+    // The templates, and lxml's verdict on each sheet.
+    const std::string sheets = testsupport::makeTempDir();
+    std::vector<std::string> arguments = {"sheets"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        arguments.push_back(sheets + "/Шаблон " + std::to_string(i));
+        QFile f(QString::fromStdString(arguments.back()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(cases[i].head + cases[i].tail));
+    }
+    std::string printed;
+    ASSERT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", arguments, &printed), 0) << printed;
+    const QStringList verdicts = QString::fromStdString(printed).split(u'\n');
+    ASSERT_GE(verdicts.size(), qsizetype(std::size(cases))) << printed;
+
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.head + c.tail);
+        EXPECT_EQ(verdicts[qsizetype(i)] == S("yes"), !c.reason) << verdicts[qsizetype(i)].toStdString();
+        const QString templateFile = QString::fromStdString(arguments[i + 1] + ".xlsx");
+        boxes.shown.clear();
+        library.calls.clear();
+        const ReportOutcome out = run(templateFile);
+        EXPECT_FALSE(g->ReportRun);
+        if (!c.reason) {
+            ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+            EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Отчет сформирован!")));
+            EXPECT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", {"wellformed", out.path.toStdString()}, &printed), 0)
+                << printed;
+            EXPECT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", {"value", out.path.toStdString(), "B1", "старое"},
+                                             &printed),
+                      0)
+                << printed;
+            ASSERT_TRUE(QFile::remove(out.path));
+            continue;
+        }
+        EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+        const QString expected = S("Отчет не сформирован: Книга «%1» повреждена: часть xl/worksheets/sheet1.xml не читается "
+                                   "(%2, позиция %3).")
+                                     .arg(templateFile, S(c.reason))
+                                     .arg(c.head.size());
+        EXPECT_EQ(out.message, expected);
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.shown.back().text, out.message);
+        EXPECT_TRUE(library.calls.isEmpty()) << "no file was loaded";
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+}
+
 // The offer to open the filled template, accepted: with no program on the desktop for workbooks,
 // or none that can be started here, a box says so and names the file.
 TEST_F(TemplateReportTest, OpeningTheResultSaysWhyItCannot)

@@ -82,6 +82,22 @@ SEEDS = {
                                               ("B2", "k1")),
     "markup-xmlns-bound.txt": lambda: markup('<worksheet %s xmlns:p="http://www.w3.org/2000/xmlns/"><sheetData/>'
                                              '</worksheet>' % NS, ("B2", "k1")),
+    # A sheet that is no XML document: "]]>" in text, an XML declaration after a blank, in other
+    # letters or with its parts out of order, a second document type and one after the root; and
+    # a document type whose literals and comments hold "]>", which XML takes.
+    "markup-cdata-end-text.txt": lambda: markup('<worksheet %s><sheetData/>]]></worksheet>' % NS, ("B2", "k1")),
+    "markup-declaration-late.txt": lambda: markup(' <?xml version="1.0"?><worksheet %s><sheetData/></worksheet>'
+                                                  % NS, ("B2", "k1")),
+    "markup-declaration-case.txt": lambda: markup('<?XML version="1.0"?><worksheet %s><sheetData/></worksheet>'
+                                                  % NS, ("B2", "k1")),
+    "markup-declaration-order.txt": lambda: markup('<?xml version="1.0" standalone="yes" encoding="UTF-8"?>'
+                                                   '<worksheet %s><sheetData/></worksheet>' % NS, ("B2", "k1")),
+    "markup-doctype-twice.txt": lambda: markup('<!DOCTYPE worksheet><!DOCTYPE worksheet><worksheet %s><sheetData/>'
+                                               '</worksheet>' % NS, ("B2", "k1")),
+    "markup-doctype-after-root.txt": lambda: markup('<worksheet %s><sheetData/></worksheet><!DOCTYPE worksheet>'
+                                                    % NS, ("B2", "k1")),
+    "markup-doctype-literal.txt": lambda: markup('<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY x "]>"><!-- ]> -->'
+                                                 ']><worksheet %s><sheetData/></worksheet>' % NS, ("B2", "k1")),
 }
 
 # Whole templates of the earlier faults, as the tests build them (xlsx_oracle.py, HOSTILE), and

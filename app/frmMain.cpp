@@ -313,6 +313,8 @@ void frmMain::launchWindow(const QString& window, LaunchKind kind)
 
 void frmMain::Form_Load(const QString& commandLine)
 {
+    // Nothing is loaded or measured yet: the sample store holds nothing to lose.
+    events_->markStoreEmpty();
     modMain::RegisterFileType(windowIcon());                         // 1
     modMain::DeleteParameterKeys(store_);                            // 2
     g_.IconTrayN = 2;                                                // 3
@@ -385,7 +387,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         // Nobody may be there to answer the question: the record in memory is kept in a data
         // file of its own, and the next start tells where.
         KeepRecordAtEnd(g_, store_);
-    } else if (!g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0) {
+    } else if (modMain::UnsavedData(g_, *events_)) {
         const int answer = platform::MsgBox(
             modText::TextMessage(2), platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5));
         if (answer == platform::MrNo) {
@@ -439,7 +441,7 @@ void frmMain::dropEvent(QDropEvent* event)
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();
     event->acceptProposedAction();
-    modMain::OpenDragDrop(g_, paths, [this] { OpenFile(); });
+    modMain::OpenDragDrop(g_, *events_, paths, [this] { OpenFile(); });
 }
 
 void frmMain::addIconTray()

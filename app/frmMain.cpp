@@ -313,6 +313,8 @@ void frmMain::launchWindow(const QString& window, LaunchKind kind)
 
 void frmMain::Form_Load(const QString& commandLine)
 {
+    // Nothing is loaded or measured yet: the sample store holds nothing to lose.
+    events_->markStoreEmpty();
     modMain::RegisterFileType(windowIcon());                         // 1
     modMain::DeleteParameterKeys(store_);                            // 2
     g_.IconTrayN = 2;                                                // 3
@@ -407,7 +409,7 @@ bool frmMain::CloseRefused() const
 
 bool frmMain::CloseAsks() const
 {
-    return !g_.DataSave && g_.ReminderFileSave && g_.ModeRec != 0;
+    return modMain::UnsavedData(g_, *events_);
 }
 
 bool frmMain::ConfirmClose()
@@ -473,7 +475,7 @@ void frmMain::dropEvent(QDropEvent* event)
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();
     event->acceptProposedAction();
-    modMain::OpenDragDrop(g_, paths, [this] { OpenFile(); });
+    modMain::OpenDragDrop(g_, *events_, paths, [this] { OpenFile(); });
 }
 
 void frmMain::addIconTray()

@@ -19,7 +19,7 @@ void AnalysisWindow::acceptDrops(signalview::PictureBox* picture)
 
 void AnalysisWindow::openDropped(const QStringList& paths)
 {
-    modMain::OpenDragDrop(g_, paths, [this] { ctx_.host.OpenFile(); });
+    modMain::OpenDragDrop(g_, ctx_.events, paths, [this] { ctx_.host.OpenFile(); });
 }
 
 void AnalysisWindow::resizeEvent(QResizeEvent* event)

@@ -103,6 +103,22 @@ bool DrawRotorSpectr(QImage& image, const SpectrForm& form, const SpectrOptions&
     const std::vector<bool> numbered =
         scalelabels::PlaceLabels(p, QStringLiteral("harmonic"), numbers, 0, gap);
 
+    // "Значения": amplitude and phase centred just above each bar; where they would run into
+    // each other (a small window), every second (fifth, ...) from the first harmonic's.
+    std::vector<scalelabels::Label> values;
+    std::vector<bool> valued;
+    if (o.values) {
+        for (int32_t h = 1, centre = Nearest(d.m + d.slot); h <= kHarmonics;
+             ++h, centre = Nearest(d.slot + centre)) {
+            const size_t i = static_cast<size_t>(h);
+            const QString text = HarmonicText(form.amplitude[i], form.phase[i]);
+            const QSize size = p.textSize(text);
+            const QPoint at(Nearest(centre - size.width() / 2.0), d.top(form.amplitude[i]) - size.height());
+            values.push_back({at, text});
+        }
+        valued = scalelabels::PlaceLabels(p, QStringLiteral("values"), values, 0, gap);
+    }
+
     // The bars, one slot apart, the gaps before the first and after the last equal.
     int32_t centre = Nearest(d.m + d.slot);
     for (int32_t h = 1; h <= kHarmonics; ++h) {
@@ -113,13 +129,11 @@ bool DrawRotorSpectr(QImage& image, const SpectrForm& form, const SpectrOptions&
         p.setPen(o.colorGrid, 1);
         p.filledRectangle(Nearest(centre - d.slot / 3), std::min(top, d.base), Nearest(centre + d.slot / 3),
                           std::max(top, d.base), kCyan);
-        if (o.values) {
-            const QString text = HarmonicText(form.amplitude[i], form.phase[i]);
-            const QSize size = p.textSize(text);
-            p.textOut(Nearest(centre - size.width() / 2.0), top - size.height(), text);
-        }
         centre = Nearest(d.slot + centre);
     }
+    // The values over all bars, so that no bar covers a text that reaches over its slot.
+    for (size_t v = 0; v < valued.size(); ++v)
+        if (valued[v]) p.textOut(values[v].at.x(), values[v].at.y(), values[v].text);
 
     const QString title = QStringLiteral("Номер гармоники");
     const QSize titleSize = p.textSize(title);

@@ -50,7 +50,7 @@ void FileHandOver::Tick()
     if (!idle || !QFileInfo(path).isFile()) return;
     // The open replaces the data in memory: unsaved data are asked about first, as by every
     // other open; "Нет" keeps them and drops the hand-over.
-    if (!modMain::UnsavedDataQuestion(g)) return;
+    if (!modMain::UnsavedDataQuestion(g, c_.events)) return;
     for (const ClosedWindow& w : closedWindows)
         if (g.*w.open) c_.host.unloadWindow(w.name);
     g.PathFileData = path;

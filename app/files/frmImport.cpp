@@ -105,7 +105,7 @@ QString frmImport::chooseSource()
 void frmImport::OpenSource()
 {
     modMain::GlobalState& g = c_.g;
-    if (!g.DataSave && g.ReminderFileSave && g.ModeRec != 0 &&
+    if (modMain::UnsavedData(g, c_.events) &&
         !ask(QStringLiteral("Данные не сохранены, продолжить?")))
         return;
     if (const auto refusal = ChannelImport::CheckDestination(g)) {

@@ -90,7 +90,7 @@ FileCommands::FileCommands(modMain::GlobalState& g, platform::SettingsStore& sto
 
 bool FileCommands::UnsavedDataQuestion()
 {
-    if (g_.DataSave || !g_.ReminderFileSave || g_.ModeRec == 0) return true;
+    if (!modMain::UnsavedData(g_, w_.context().events)) return true;
     return platform::MsgBox(modText::TextMessage(6), platform::MbExclamation | platform::MbYesNo,
                             modText::TextMessage(5)) != platform::MrNo;
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <optional>
 
 namespace modMain {
 
@@ -53,6 +54,13 @@ public:
     // another.
     uint64_t dataGeneration() const { return generation_; }
 
+    // The sample store holds no samples: at the program's start, and once the recording
+    // set-up's Apply has emptied it. It stays so until its samples change (an open, a
+    // measurement, an edit), and until then it holds nothing that an unsaved-data question
+    // would keep from being lost.
+    void markStoreEmpty() { emptyAt_ = generation_; }
+    bool storeEmpty() const { return emptyAt_ == generation_; }
+
 signals:
     void samplesReplaced();
     void samplesChanged(const modMain::SamplesChange& change);
@@ -62,6 +70,7 @@ signals:
 
 private:
     uint64_t generation_ = 0;
+    std::optional<uint64_t> emptyAt_;  // the generation the store was emptied at
 };
 
 }  // namespace modMain

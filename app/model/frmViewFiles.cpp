@@ -46,6 +46,7 @@ frmViewFiles::frmViewFiles(AppContext& ctx, QWidget* parent)
       store_(ctx.store),
       host_(ctx.host),
       run_(ctx.run),
+      events_(ctx.events),
       open_(ctx.g, &WindowOpenFlags::ViewFilesOpen)
 {
     setObjectName(QStringLiteral("frmViewFiles"));
@@ -128,7 +129,7 @@ void frmViewFiles::openItem(QListWidgetItem* item)
     if (!item || folder_.isEmpty()) return;
     // No file replaces the samples of a running measurement (the open command is locked then too).
     if (run_.measuring()) return;
-    if (!UnsavedDataQuestion(g_)) return;
+    if (!UnsavedDataQuestion(g_, events_)) return;
     g_.PathFileData = folder_.endsWith(QLatin1Char('/')) ? folder_ + item->text()
                                                           : folder_ + QLatin1Char('/') + item->text();
     host_.OpenFile();

@@ -59,6 +59,7 @@ private:
     platform::SettingsStore& store_;
     ProgramHost& host_;
     RunState& run_;
+    const StateEvents& events_;
     OpenWindowScope open_;
     QString folder_;
     QString pattern_;

@@ -9,6 +9,7 @@
 
 #include "model/DialogPictures.h"
 #include "model/DllBinding.h"
+#include "model/StateEvents.h"
 #include "model/StateProcedures.h"
 #include "model/modLogFile.h"
 #include "settings/KeyFile.h"
@@ -182,14 +183,20 @@ void RegisterFileType(const QIcon& programIcon)
                                icons);
 }
 
-bool UnsavedDataQuestion(const GlobalState& g)
+bool UnsavedData(const GlobalState& g, const StateEvents& events)
 {
-    if (g.DataSave || !g.ReminderFileSave || g.ModeRec == 0) return true;
+    return !g.DataSave && g.ReminderFileSave && g.ModeRec != 0 && !events.storeEmpty();
+}
+
+bool UnsavedDataQuestion(const GlobalState& g, const StateEvents& events)
+{
+    if (!UnsavedData(g, events)) return true;
     return platform::MsgBox(QStringLiteral("Данные не сохранены, продолжить?"),
                             platform::MbExclamation | platform::MbYesNo, modText::TextMessage(5)) != platform::MrNo;
 }
 
-void OpenDragDrop(GlobalState& g, const QStringList& paths, const std::function<void()>& openFile)
+void OpenDragDrop(GlobalState& g, const StateEvents& events, const QStringList& paths,
+                  const std::function<void()>& openFile)
 {
     if (paths.size() > 1) {
         platform::MsgBox(modText::TextMessage(43), platform::MbExclamation | platform::MbOkOnly,
@@ -197,7 +204,7 @@ void OpenDragDrop(GlobalState& g, const QStringList& paths, const std::function<
         return;
     }
     if (paths.isEmpty()) return;
-    if (!UnsavedDataQuestion(g)) return;
+    if (!UnsavedDataQuestion(g, events)) return;
     g.PathFileData = paths.front();
     if (openFile) openFile();
 }

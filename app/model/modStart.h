@@ -44,6 +44,8 @@ void LogSetupChannel(const modMain::GlobalState& g, int channel);
 
 namespace modMain {
 
+class StateEvents;
+
 // The required versions of the two libraries.
 inline const QString RequiredLibraryVersion = QStringLiteral("3.4.20.630");
 inline const QString RequiredVendorVersion = QStringLiteral("3.4.0.2");
@@ -67,14 +69,19 @@ void StartProgram(GlobalState& g, platform::SettingsStore& store);
 // files with the properties window's data file icon (failures are ignored).
 void RegisterFileType(const QIcon& programIcon);
 
-// The unsaved-data question "Данные не сохранены, продолжить?", asked only when the data in
-// memory are not saved, the reminder is on and they are not a continuous record (already on
-// disk). False when the user answered No; true otherwise.
-bool UnsavedDataQuestion(const GlobalState& g);
+// Whether replacing the data in memory would lose data the user is to be asked about: they are
+// not saved, the reminder is on, they are not a continuous record (already on disk), and the
+// sample store holds samples (not the empty store of the start or of the recording set-up).
+bool UnsavedData(const GlobalState& g, const StateEvents& events);
+
+// The unsaved-data question "Данные не сохранены, продолжить?", asked only when UnsavedData.
+// False when the user answered No; true otherwise.
+bool UnsavedDataQuestion(const GlobalState& g, const StateEvents& events);
 
 // A drop of files onto a window: several are refused with message 43; one is opened through
 // openFile after the unsaved-data question (when it applies); none does nothing.
-void OpenDragDrop(GlobalState& g, const QStringList& paths, const std::function<void()>& openFile);
+void OpenDragDrop(GlobalState& g, const StateEvents& events, const QStringList& paths,
+                  const std::function<void()>& openFile);
 
 // Makes `InitDirOpen` usable as the dialogs' start folder: an unusable path (empty, not
 // absolute, or below a top-level folder that does not exist - the counterpart of a missing

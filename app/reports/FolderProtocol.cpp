@@ -65,7 +65,7 @@ ReportOutcome RunFolderProtocol(modMain::AppContext& c)
         files = files.mid(0, kFilesPerSheet);
     }
     // Every file replaces the data in memory.
-    if (!modMain::UnsavedDataQuestion(g)) return ReportOutcome::stopped();
+    if (!modMain::UnsavedDataQuestion(g, c.events)) return ReportOutcome::stopped();
     const QString path = folder + ProtocolFileName;
     if (!ConfirmReplace(path, kTitle)) return ReportOutcome::stopped();
 

@@ -68,7 +68,7 @@ ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w)
 ReportOutcome RunProtocolMaster(modMain::AppContext& c, WizardState& w, const std::function<void(WizardStep)>& show)
 {
     // Step 2 and the run replace the data in memory.
-    if (!modMain::UnsavedDataQuestion(c.g)) return ReportOutcome::stopped();
+    if (!modMain::UnsavedDataQuestion(c.g, c.events)) return ReportOutcome::stopped();
     w.DataReplaced = false;
     ReportSession run(c);
     if (RunWizard(w, show) && ConfirmReplace(inFolder(w, ProtocolFileName), kTitle)) return RunMasterProtocol(run, w);

@@ -207,6 +207,8 @@ bool RunWizard(WizardState& w, const std::function<void(WizardStep)>& show)
         show(s);
         return w.ReportNext;
     };
+    // A new run starts step 1 at the working folder; coming back to it keeps the folder chosen.
+    w.ReportPath.clear();
     WizardStep at = WizardStep::Files;
     int32_t channel = 1;  // the channel of step 4, 1-based
     for (;;) {

@@ -164,7 +164,7 @@ ReportOutcome RunReportByTemplate(modMain::AppContext& c, const TemplateChooser&
         platform::xlsx::TemplateWorkbook::open(templatePath, &why);
     if (!book) return fail(kNotFormed + why);
     const QStringList files = DataFilesOf(folder);
-    if (!modMain::UnsavedDataQuestion(g)) return ReportOutcome::stopped();
+    if (!modMain::UnsavedDataQuestion(g, c.events)) return ReportOutcome::stopped();
     const QString path = FilledTemplatePath(templatePath, folder);
 
     ReportSession run(c);

@@ -2,9 +2,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -161,9 +164,11 @@ frmReport01Files::frmReport01Files(WizardState& w, QWidget* parent)
     cmbTypeFiles->addItems({QStringLiteral("Файлы Quandrell (*.qdl)"), QStringLiteral("Все файлы (*.*)")});
 
     // The folders of the volumes, as the drive and folder lists of the desktop show them. The
-    // folders are read once, as they are opened, and not watched: a watched folder is read again
-    // at every change, and a folder that takes new files all the time (a measurement writing its
-    // records) would keep the window reading it for as long as it is open.
+    // folders are read as they are opened and not watched: a watched folder is read again at
+    // every change, and a folder that takes new files all the time (a measurement writing its
+    // records) would keep the window reading it for as long as it is open. A folder is read
+    // again when it is chosen and when the user comes back to the window (readAgain), so that
+    // folders made meanwhile show.
     folders_ = new QFileSystemModel(this);
     folders_->setOption(QFileSystemModel::DontWatchForChanges);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -173,7 +178,10 @@ frmReport01Files::frmReport01Files(WizardState& w, QWidget* parent)
     dirListReport->setHeaderHidden(true);
     for (int column = 1; column < folders_->columnCount(); ++column) dirListReport->hideColumn(column);
 
-    const QString start = QDir::currentPath();
+    // The folder chosen before, when the user came back from step 2; else the working folder.
+    const QString start = !w_.ReportPath.isEmpty() && QFileInfo(w_.ReportPath).isDir()
+                              ? QDir::cleanPath(w_.ReportPath)
+                              : QDir::currentPath();
     QString startVolume = QDir::rootPath();
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (!volume.isValid() || !volume.isReady()) continue;
@@ -188,28 +196,66 @@ frmReport01Files::frmReport01Files(WizardState& w, QWidget* parent)
         dirListReport->setRootIndex(folders_->index(root));
         setFolder(root);
     });
-    connect(dirListReport, &QTreeView::clicked, this,
-            [this](const QModelIndex& index) { setFolder(folders_->filePath(index)); });
+    // The folder highlighted in the tree is the one chosen, however it got there: a click, the
+    // arrow keys, Home, End or a letter typed.
+    connect(dirListReport->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!current.isValid() || QDir::cleanPath(folders_->filePath(current)) == folder_) return;
+                revealing_ = false;  // the tree stays where the user moves in it
+                choose(folders_->filePath(current));
+            });
     connect(cmbTypeFiles, &QComboBox::currentIndexChanged, this, [this] { fillFiles(); });
     dirListReport->setRootIndex(folders_->index(startVolume));
-    // The folders are read in the background: each level read brings the chosen folder nearer,
-    // and the list keeps it in view.
+    // The folders are read in the background: each level read brings a folder set from outside
+    // the tree nearer, and the list keeps it in view.
     connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         const QString prefix = loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/');
-        if (folder_ == loaded || folder_.startsWith(prefix))
+        if (revealing_ && (folder_ == loaded || folder_.startsWith(prefix)))
             dirListReport->scrollTo(folders_->index(folder_), QAbstractItemView::PositionAtCenter);
     });
     setFolder(start);
     fitToTexts();
 }
 
+bool frmReport01Files::event(QEvent* e)
+{
+    // Back in the window (from a file manager, say): the chosen folder and the one it lies in are
+    // read again, and so are the files.
+    if (e->type() == QEvent::WindowActivate && folders_) {
+        readAgain(QFileInfo(folder_).path());
+        readAgain(folder_);
+        fillFiles();
+    }
+    return frmReportStep::event(e);
+}
+
 void frmReport01Files::setFolder(const QString& path)
 {
-    folder_ = QDir::cleanPath(path);
+    choose(path);
+    revealing_ = true;
     const QModelIndex index = folders_->index(folder_);
     dirListReport->setCurrentIndex(index);
     dirListReport->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void frmReport01Files::choose(const QString& path)
+{
+    folder_ = QDir::cleanPath(path);
+    readAgain(folder_);
     fillFiles();
+}
+
+void frmReport01Files::readAgain(const QString& path)
+{
+    // A folder not read yet is read when the list first shows its contents.
+    const QString top = QDir::rootPath();
+    const QModelIndex index = folders_->index(path);
+    if (!index.isValid() || path == top || folders_->canFetchMore(index)) return;
+    // The model reads a folder once; the folder its root path leaves counts as not read, and is
+    // read at the next fetch. The root path rests on the top folder, which is read in no time.
+    folders_->setRootPath(path);
+    folders_->setRootPath(top);
+    folders_->fetchMore(index);
 }
 
 void frmReport01Files::fillFiles()

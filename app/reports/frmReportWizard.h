@@ -49,7 +49,8 @@ protected:
     WizardState& w_;
 };
 
-// Step 1: the folder and its data files.
+// Step 1: the folder and its data files. It opens at the folder chosen before when the user
+// comes back to it, else at the working folder.
 class frmReport01Files : public frmReportStep {
     Q_OBJECT
 public:
@@ -66,12 +67,18 @@ public:
 
 protected:
     void next() override;
+    bool event(QEvent* e) override;
 
 private:
+    // The folder chosen: its files listed.
+    void choose(const QString& path);
     void fillFiles();
+    // Reads the folder's subfolders again, when it was read before.
+    void readAgain(const QString& path);
 
     QFileSystemModel* folders_ = nullptr;
     QString folder_;
+    bool revealing_ = false;  // the folder was set from outside the tree: kept in view as it loads
 };
 
 // Steps 2 to 4: an ordered list with "Переместить вверх", "Перместить вниз" and "Исключить из

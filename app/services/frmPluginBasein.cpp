@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "Names.h"
@@ -266,16 +267,30 @@ void frmPluginBasein::ConfigElements()
 
 void frmPluginBasein::resetGrid(int columns)
 {
-    const double dpi = modMain::logicalDpi(this);
     MSFlexGrid1->clear();
     MSFlexGrid1->setRowCount(4);
     MSFlexGrid1->setColumnCount(columns);
-    MSFlexGrid1->setColumnWidth(0, modMain::twipsToPixels(kTitleColumnTwips, dpi));
-    for (int c = 1; c < columns; ++c) MSFlexGrid1->setColumnWidth(c, modMain::twipsToPixels(kColumnTwips, dpi));
     for (int r = 0; r < 4; ++r) {
         auto* title = new QTableWidgetItem(kRowTitles[r]);
         title->setBackground(palette().button());
         MSFlexGrid1->setItem(r, 0, title);
+    }
+    fitColumns();
+}
+
+void frmPluginBasein::fitColumns()
+{
+    // The designed widths, or wider where a column's texts need it in the grid's font: a speed
+    // such as "1,25" stays on one line.
+    const double dpi = modMain::logicalDpi(this);
+    const int grid = MSFlexGrid1->showGrid() ? 1 : 0;
+    for (int c = 0; c < MSFlexGrid1->columnCount(); ++c) {
+        int width = modMain::twipsToPixels(c == 0 ? kTitleColumnTwips : kColumnTwips, dpi);
+        for (int r = 0; r < MSFlexGrid1->rowCount(); ++r) {
+            const QModelIndex cell = MSFlexGrid1->model()->index(r, c);
+            if (MSFlexGrid1->item(r, c)) width = std::max(width, MSFlexGrid1->sizeHintForIndex(cell).width() + grid);
+        }
+        MSFlexGrid1->setColumnWidth(c, width);
     }
 }
 
@@ -389,4 +404,5 @@ void frmPluginBasein::fillGrid()
             MSFlexGrid1->setItem(r, x, item);
         }
     }
+    fitColumns();
 }

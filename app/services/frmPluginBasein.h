@@ -72,6 +72,8 @@ private:
     // The grid as Init leaves it: the four row titles only.
     void resetGrid(int columns);
     void fillGrid();
+    // Every column of the grid as wide as its texts need, and at least as designed.
+    void fitColumns();
     // The section and the meters' results of the last calculation.
     void AccountLineField();
     QLineEdit* boxOf(basin::EntryBox which) const;

@@ -87,7 +87,7 @@ void frmServiceStationaryMode::start()
     // A measurement or a one-shot read holds the module; the samples in memory are replaced,
     // so unsaved data are asked about first.
     if (ctx_.run.measuring() || modMain::ModuleGate::busy()) return;
-    if (!modMain::UnsavedDataQuestion(g)) return;
+    if (!modMain::UnsavedDataQuestion(g, ctx_.events)) return;
     modMain::DeleteParameterKeys(ctx_.store);
     QString serial;
     const int32_t status = mainwin::StartLiveStream(g, serial);

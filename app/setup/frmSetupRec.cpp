@@ -61,6 +61,8 @@ void CommitRecording(modMain::AppContext& ctx, const RecStage& s)
     ctx.events.notifySamplesReplaced();
     modMain::RefreshAll(ctx, 1);
     g.DataSave = false;
+    // The record in memory is the empty one of the new settings: nothing in it to be lost.
+    ctx.events.markStoreEmpty();
 }
 
 }  // namespace setup
@@ -668,9 +670,8 @@ bool frmSetupRec::Apply()
         return false;
     }
     // Apply clears the samples in memory: unsaved data are not lost without asking (the empty
-    // record an earlier Apply left holds none).
-    const bool cleared = clearedRecord_ == ctx_.events.dataGeneration();
-    if (!g.DataSave && g.ReminderFileSave && g.ModeRec != 0 && !cleared &&
+    // record of the start or of an earlier Apply holds none).
+    if (modMain::UnsavedData(g, ctx_.events) &&
         platform::MsgBox(modText::TextMessage(6), platform::MbExclamation | platform::MbYesNo,
                          modText::TextMessage(5)) == platform::MrNo)
         return false;
@@ -678,7 +679,6 @@ bool frmSetupRec::Apply()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     s_ = c;
     setup::CommitRecording(ctx_, s_);
-    clearedRecord_ = ctx_.events.dataGeneration();
     txtSolidFileName->setText(s_.SolidFileName);
     lblBuf3->setText(vb::formatTrimmed(s_.DataN, QStringLiteral("### ### ###")));
     QApplication::restoreOverrideCursor();

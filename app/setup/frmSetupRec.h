@@ -103,7 +103,4 @@ private:
     setup::RecStage s_;
     bool filled_ = false;
     bool boundOutOfRange_ = false;
-    // The data generation of the empty record the last accepted Apply left; while the samples
-    // are still those, there is nothing to lose and the next Apply asks nothing.
-    std::optional<uint64_t> clearedRecord_;
 };

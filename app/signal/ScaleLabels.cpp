@@ -41,9 +41,12 @@ std::vector<bool> ShownLabels(const std::vector<QRectF>& boxes, std::size_t anch
             // Round a circle, the labels nearest the first ones from the other side give way.
             while (ring && k.size() > 1 && !clear(boxes[k.back()], boxes[k.front()], gap))
                 k.erase(k.back() == anchor ? k.begin() : k.end() - 1);
+            // Every pair, not only neighbours: labels at different heights (the values over bars)
+            // may pass their neighbour and run into the one after it.
             bool clearOfEachOther = true;
             for (std::size_t j = 1; j < k.size() && clearOfEachOther; ++j)
-                clearOfEachOther = clear(boxes[k[j - 1]], boxes[k[j]], gap);
+                for (std::size_t i = j; i-- > 0 && clearOfEachOther;)
+                    clearOfEachOther = clear(boxes[k[i]], boxes[k[j]], gap);
             if (clearOfEachOther) {
                 kept = k;
                 break;

@@ -23,7 +23,8 @@ class GdiPainter;
 namespace scalelabels {
 
 // Which labels are drawn. boxes: where each label's text would stand, in the order of the scale
-// (neighbours next to each other); the labels drawn keep at least `gap` pixels apart. With
+// (neighbours next to each other); the labels drawn keep at least `gap` pixels apart, each from
+// every other. With
 // `ring` the labels go round a circle, the last next to the first: a label at the end of the
 // round that would run into the first ones drawn is left out as well. The anchor is always
 // drawn.

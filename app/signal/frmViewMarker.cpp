@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -14,6 +15,7 @@
 #include "model/WindowParts.h"
 #include "model/frmEditDateTime.h"
 #include "settings/SettingsStore.h"
+#include "setup/FieldWidth.h"
 #include "signal/GdiPainter.h"
 #include "signal/ToolPlace.h"
 #include "signal/frmViewSignal.h"
@@ -81,8 +83,16 @@ frmViewMarker::frmViewMarker(modMain::AppContext& ctx, QWidget* parent)
         if (!c.isValid()) return std::nullopt;
         return BgrFromRgb(c.rgb());
     };
-    inputBox = [this](const QString& prompt, const QString& initial) {
-        return QInputDialog::getText(this, QStringLiteral("Маркер"), prompt, QLineEdit::Normal, initial);
+    inputBox = [this](const QString& prompt, const QString& initial, int maxLength) {
+        QInputDialog box(this);
+        box.setWindowTitle(QStringLiteral("Маркер"));
+        box.setLabelText(prompt);
+        box.setTextValue(initial);
+        // A text for a field of fixed width: the box takes no more than the field keeps.
+        if (maxLength > 0)
+            if (auto* edit = box.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+                setup::LimitToField(edit, maxLength);
+        return box.exec() == QDialog::Accepted ? box.textValue() : QString();
     };
     editDate = [this] { return modMain::frmEditDateTime::EditModal(ctx_, this); };
 
@@ -251,14 +261,14 @@ void frmViewMarker::gridDoubleClick(int row, int col)
         case 2:
             result = table_.setRemark(
                 row, inputBox(QStringLiteral("Введите описание маркера\r\n(не более 50 символов)"),
-                              table_.cell(row, 2).trimmed()));
+                              table_.cell(row, 2).trimmed(), MarkerRemarkWidth));
             break;
         case 3:
             result = table_.toggleShown(row);
             break;
         case 4:
             result = table_.setShift(row, inputBox(QStringLiteral("Введите величину вертикального сдвига текста маркера"),
-                                                   table_.cell(row, 4)));
+                                                   table_.cell(row, 4), 0));
             if (result == MarkerEdit::Refused)
                 platform::MsgBox(QStringLiteral("Сдвиг должен быть целым числом строк."),
                                  platform::MbOkOnly | platform::MbExclamation, kTitle);

@@ -47,10 +47,11 @@ public:
     int gridRows() const;
 
     // The dialogs of the edits, replaceable in tests. The colour dialog returns the chosen
-    // colour (0x00BBGGRR) or nothing; the input box the answer (empty for Cancel); the date
-    // editor true for ОК (it edits DateTimeRecord).
+    // colour (0x00BBGGRR) or nothing; the input box the answer (empty for Cancel), and takes at
+    // most maxLength characters (0: any number); the date editor true for ОК (it edits
+    // DateTimeRecord).
     std::function<std::optional<int32_t>(int32_t initial)> chooseColor;
-    std::function<QString(const QString& prompt, const QString& initial)> inputBox;
+    std::function<QString(const QString& prompt, const QString& initial, int maxLength)> inputBox;
     std::function<bool()> editDate;
 
     void refreshAll(const modMain::RefreshPass& pass) override;

@@ -113,7 +113,7 @@ void frmViewSignal::createControls()
     picture_ = new PictureBox(this);
     picture_->setObjectName(QStringLiteral("pctSignal"));
     connect(picture_, &PictureBox::filesDropped, this, [this](const QStringList& paths) {
-        modMain::OpenDragDrop(g_, paths, [this] { ctx_.host.OpenFile(); });
+        modMain::OpenDragDrop(g_, ctx_.events, paths, [this] { ctx_.host.OpenFile(); });
     });
 
     parameterLine_ = new PanelBar(this);

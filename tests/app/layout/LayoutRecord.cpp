@@ -28,6 +28,9 @@ void PrepareFor(frmMain& w, const QString& window)
 {
     if (rotorWindows().contains(window)) {
         ShowOneChannel(w, kCoilChannel);
+        // The harmonic spectrum with its values over the bars: labels that small windows thin.
+        const QString values = QStringLiteral("mnuSpectrFormsValue");
+        if (!w.menus().isChecked(values)) w.Click(values);
         if (window == QLatin1String("frmViewConsole")) {
             w.Click(QStringLiteral("mnuViewFormaRotor"));
             w.Click(QStringLiteral("mnuFormaConsole"));

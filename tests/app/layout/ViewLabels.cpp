@@ -24,7 +24,8 @@ const std::map<QString, QStringList>& ViewScales()
         {QStringLiteral("frmViewFormaRotorDiagram"),
          {QStringLiteral("percent left"), QStringLiteral("percent right"), QStringLiteral("pole")}},
         {QStringLiteral("frmViewFormaRotorSpectr"),
-         {QStringLiteral("percent left"), QStringLiteral("percent right"), QStringLiteral("harmonic")}},
+         {QStringLiteral("percent left"), QStringLiteral("percent right"), QStringLiteral("harmonic"),
+          QStringLiteral("values")}},
         {QStringLiteral("frmPluginAF"), {QStringLiteral("phase"), QStringLiteral("ratio")}},
     };
     return scales;

@@ -25,6 +25,7 @@
 #include "QtPrinters.h"
 #include "mainwin/MenuTable.h"
 #include "model/OpenViews.h"
+#include "model/StateEvents.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
 
@@ -163,6 +164,9 @@ TEST_F(StartUpTest, CloseIsRefusedWhileMeasuringAndAsksAboutUnsavedData)
     EXPECT_FALSE(w->close());
     w->TimerRecord->setInterval(0);
 
+    // Samples in memory, not saved (the store of the start, still empty, holds nothing to lose).
+    g->DataSignal[modMain::FrameSlot(1, 1)] = 1;
+    w->events().notifySamplesReplaced();
     g->DataSave = false;
     g->ReminderFileSave = true;
     g->ModeRec = 1;

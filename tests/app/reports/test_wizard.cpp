@@ -2,10 +2,12 @@
 // the messages of step 1, the summary, the navigation) and its five dialogs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
@@ -322,6 +324,110 @@ TEST(WizardDialogs, StepOneReadsABusyFolderOnceNotAtEveryNewFile)
     // What the list of files shows is read when the folder is chosen.
     step.setFolder(busy);
     EXPECT_EQ(step.filListReport->count(), made);
+}
+
+// Step 1 as the keyboard drives it: the folder highlighted is the one chosen, whose files
+// "Далее >" takes (the arrow keys and Enter, not only a click, choose it); back from step 2 it
+// opens at the folder chosen, a new run at the working folder; and folders and files made while
+// it is open show once the user is back in the window.
+TEST(WizardDialogs, StepOneTakesTheFolderHighlightedFromTheKeyboard)
+{
+    testsupport::qtApp();
+    const QString top = QDir::cleanPath(QString::fromStdString(testsupport::makeTempDir()));
+    for (const char* file : {"a/a1.qdl", "b/b1.qdl", "b/b2.qdl", "c/c1.qdl"}) {
+        const QString path = top + u'/' + S(file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile(path).open(QIODevice::WriteOnly);
+    }
+    // The folders the tree shows under `top`, in its order.
+    auto shownUnderTop = [&top](const frmReport01Files& step) {
+        const auto* folders = qobject_cast<const QFileSystemModel*>(step.dirListReport->model());
+        const QModelIndex parent = folders->index(top);
+        QStringList out;
+        for (int r = 0; r < folders->rowCount(parent); ++r)
+            out << folders->index(r, 0, parent).data().toString();
+        return out;
+    };
+    // The folders are read in the background: event loop turns until they are there.
+    auto settle = [](const std::function<bool()>& done) {
+        for (int tick = 0; tick < 4000 && !done(); ++tick) QTest::qWait(5);
+        return done();
+    };
+    auto files = [](const frmReport01Files& step) {
+        QStringList out;
+        for (int i = 0; i < step.filListReport->count(); ++i) out << step.filListReport->item(i)->text();
+        return out;
+    };
+
+    const struct {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        const char* folder;
+        QStringList files;
+    } cases[] = {
+        {"no key: the folder chosen before", {}, "a", {S("a1.qdl")}},
+        {"down", {Qt::Key_Down}, "b", {S("b1.qdl"), S("b2.qdl")}},
+        {"down twice", {Qt::Key_Down, Qt::Key_Down}, "c", {S("c1.qdl")}},
+        {"down twice and up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, "b", {S("b1.qdl"), S("b2.qdl")}},
+        {"down and Enter", {Qt::Key_Down, Qt::Key_Return}, "b", {S("b1.qdl"), S("b2.qdl")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WizardState w;
+        w.ReportPath = top + S("/a");  // as "< Назад" in step 2 leaves it
+        frmReport01Files step(w);
+        step.show();
+        EXPECT_EQ(step.folder(), top + S("/a"));
+        ASSERT_TRUE(settle([&] { return shownUnderTop(step) == QStringList({S("a"), S("b"), S("c")}); }))
+            << shownUnderTop(step).join(u' ').toStdString();
+        step.dirListReport->setFocus();
+        for (const Qt::Key key : c.keys) QTest::keyClick(step.dirListReport, key);
+        const QString chosen = top + u'/' + S(c.folder);
+        EXPECT_EQ(QDir::cleanPath(step.dirListReport->model()->data(step.dirListReport->currentIndex(),
+                                                                   QFileSystemModel::FilePathRole)
+                                      .toString()),
+                  chosen);
+        EXPECT_EQ(files(step), c.files);
+        QTest::keyClick(step.cmdNext, Qt::Key_Space);
+        EXPECT_TRUE(w.ReportNext);
+        EXPECT_EQ(w.ReportPath, chosen);
+        EXPECT_EQ(FileList(w), c.files);
+    }
+
+    // Made while the window is open (in a file manager, say): shown once the user is back.
+    {
+        WizardState w;
+        w.ReportPath = top + S("/a");
+        frmReport01Files step(w);
+        step.show();
+        ASSERT_TRUE(settle([&] { return shownUnderTop(step).size() == 3; }));
+        ASSERT_TRUE(QDir().mkpath(top + S("/d")));
+        QFile(top + S("/a/a2.qdl")).open(QIODevice::WriteOnly);
+        QEvent back(QEvent::WindowActivate);
+        QApplication::sendEvent(&step, &back);
+        EXPECT_TRUE(settle([&] { return shownUnderTop(step).contains(S("d")); }))
+            << shownUnderTop(step).join(u' ').toStdString();
+        EXPECT_EQ(files(step), (QStringList{S("a1.qdl"), S("a2.qdl")}));
+    }
+
+    // Through the wizard: a new run opens step 1 at the working folder, "< Назад" in step 2 at
+    // the folder chosen.
+    WizardState w;
+    w.ReportPath = top + S("/a");  // left by an earlier run
+    QStringList opened;
+    RunWizard(w, [&](WizardStep s) {
+        if (s == WizardStep::SelectFiles) {
+            w.ReportNext = w.ReportBack = true;
+            return;
+        }
+        frmReport01Files step(w);
+        opened << step.folder();
+        if (opened.size() == 1) {
+            step.setFolder(top + S("/c"));
+            step.cmdNext->click();
+        }
+    });
+    EXPECT_EQ(opened, (QStringList{QDir::currentPath(), top + S("/c")}));
 }
 
 TEST(WizardDialogs, ListStepsFollowTheirList)

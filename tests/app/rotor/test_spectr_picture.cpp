@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
+#include "PaintedLabels.h"
 #include "RotorViewsFixture.h"
 #include "analysis/OrbitGeometry.h"
 #include "analysis/RotorSpectrPicture.h"
@@ -133,6 +135,64 @@ TEST(RotorSpectrPicture, ValuesReadAmplitudeSlashTheNearestWholeDegree)
     QImage plain = WhitePicture(600, 400);
     DrawRotorSpectr(plain, form, o);
     EXPECT_FALSE(image == plain);
+}
+
+// "Значения" in a small window: the texts over neighbouring bars would run into each other.
+// Every second (fifth, ...) from the first harmonic's is written then, each where it belongs,
+// whole over the bars, and none over another text or a number of the scales, also where bars of
+// alternating heights let a text pass its neighbour and reach the one after it; in a wide
+// window, or where the bars' heights keep them apart, all nine are.
+TEST(RotorSpectrPicture, ValuesThatWouldRunIntoEachOtherAreThinnedFromTheFirstHarmonic)
+{
+    const struct {
+        const char* what;
+        int w, h;
+        std::vector<double> amplitudes;
+        bool all;
+    } cases[] = {
+        {"wide", 1400, 400, {5, 4, 3, 2, 1, 1, 2, 3, 4}, true},
+        {"small, bars alike", 260, 200, {5, 5, 5, 5, 5, 5, 5, 5, 5}, false},
+        {"small, bars alternating", 300, 200, {5, 1, 5, 1, 5, 1, 5, 1, 5}, false},
+        {"texts kept apart by the bars' heights", 420, 260, {5, 0.5, 3, 0.2, 4, 0.1, 2, 0.3, 1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpectrForm form;
+        for (size_t h = 1; h <= 9; ++h) {
+            form.amplitude[h] = c.amplitudes[h - 1];
+            form.phase[h] = 100 + 30 * static_cast<double>(h);
+        }
+        form.largest = 5;
+        SpectrOptions o;
+        o.colorGrid = kGrid;
+        o.values = true;
+        QImage image = WhitePicture(c.w, c.h);
+        scalelabels::DrawnLabels record;
+        ASSERT_TRUE(DrawRotorSpectr(image, form, o));
+        EXPECT_EQ(testsupport::OverlappingLabels(record.scales).join(u'\n').toStdString(), "");
+        const scalelabels::DrawnScale* values = testsupport::ScaleNamed(record.scales, QStringLiteral("values"));
+        ASSERT_NE(values, nullptr);
+        ASSERT_FALSE(values->texts.isEmpty());
+        EXPECT_EQ(values->texts.front(), HarmonicText(form.amplitude[1], form.phase[1]));
+        if (c.all)
+            EXPECT_EQ(values->texts.size(), 9);
+        else
+            EXPECT_LT(values->texts.size(), 9);
+        // Each text written centred just above its own bar.
+        const SpectrGeometry d = SpectrGeometryOf(c.w, c.h, margin(), form.largest);
+        int32_t centre = Nearest(d.m + d.slot);
+        qsizetype next = 0;
+        for (size_t h = 1; h <= 9 && next < values->texts.size(); ++h, centre = Nearest(d.slot + centre)) {
+            const QString text = HarmonicText(form.amplitude[h], form.phase[h]);
+            const QSize size = PictureTextSize(text);
+            const QRect box(QPoint(Nearest(centre - size.width() / 2.0), d.top(form.amplitude[h]) - size.height()),
+                            size);
+            if (values->texts[next] != text || !box.contains(values->ink[static_cast<size_t>(next)])) continue;
+            EXPECT_TRUE(HasText(image, box.x(), box.y(), text, kGrid)) << h;
+            ++next;
+        }
+        EXPECT_EQ(next, values->texts.size()) << "texts written away from their bars";
+    }
 }
 
 TEST(RotorSpectrPicture, WithoutALargestAmplitudeOnlyTheAxesAreDrawn)

@@ -4,15 +4,21 @@
 // configparser and by the program's own configuration load, and the window's stored place.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "AppTestContext.h"
@@ -61,7 +67,7 @@ protected:
             colorAsked = initial;
             return colorAnswer;
         };
-        w->inputBox = [this](const QString& prompt, const QString& initial) {
+        w->inputBox = [this](const QString& prompt, const QString& initial, int) {
             prompts << prompt;
             initials << initial;
             return answer;
@@ -371,6 +377,45 @@ TEST_F(MarkerWindow, DoubleClickEditsKeepTheFieldWidthAndRefuseWhatIsNotANumber)
     w->gridDoubleClick(1, 0);
     EXPECT_EQ(colorAsked, 255);
     EXPECT_EQ(g().MarkerColor[0], 255);
+}
+
+// The window's own input boxes: the description's takes, typed or pasted, no more than the 50
+// characters the marker keeps, while the shift's takes whatever is typed (and refuses it after).
+TEST_F(MarkerWindow, TheDescriptionBoxTakesNoMoreThanTheMarkerKeeps)
+{
+    w = std::make_unique<frmViewMarker>(t->ctx);
+    add();
+    // Answers the input box the window shows: the text typed, or pasted over the whole.
+    auto answerWith = [](const QString& text, bool paste, QString& shown) {
+        QTimer::singleShot(0, [text, paste, &shown] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            auto* edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+            edit->selectAll();
+            if (paste) {
+                QApplication::clipboard()->setText(text);
+                edit->paste();
+            } else {
+                QTest::keyClicks(edit, text);
+            }
+            shown = edit->text();
+            box->accept();
+        });
+    };
+    for (const QChar c : {u'x', u'ж'}) {
+        const bool paste = c != u'x';  // the keys typed are Latin ones
+        SCOPED_TRACE(paste ? "pasted" : "typed");
+        QString shown;
+        answerWith(QString(60, c), paste, shown);
+        w->gridDoubleClick(1, 2);
+        EXPECT_EQ(shown, QString(50, c));
+        EXPECT_EQ(g().MarkerRemark[0], QString(50, c));
+        EXPECT_EQ(w->gridText(1, 2), QString(50, c));
+    }
+    QString shown;
+    answerWith(S("1") + QString(59, u'0'), false, shown);
+    w->gridDoubleClick(1, 4);
+    EXPECT_EQ(shown.size(), 60);
 }
 
 TEST_F(MarkerWindow, TheStoredKeysReadBackWithConfigparserAndThroughTheConfigurationLoad)

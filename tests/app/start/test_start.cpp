@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "model/StateEvents.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
 #include "settings/SettingsStore.h"
@@ -26,16 +27,17 @@ struct CapturedBoxes {
 TEST(OpenDragDrop, SeveralFilesAreRefusedAndNothingOpens)
 {
     auto g = std::make_unique<modMain::GlobalState>();
+    const modMain::StateEvents events;
     CapturedBoxes boxes;
     int opened = 0;
-    modMain::OpenDragDrop(*g, {QStringLiteral("/a.qdl"), QStringLiteral("/b.qdl")}, [&] { ++opened; });
+    modMain::OpenDragDrop(*g, events, {QStringLiteral("/a.qdl"), QStringLiteral("/b.qdl")}, [&] { ++opened; });
     EXPECT_EQ(opened, 0);
     ASSERT_EQ(boxes.sink.shown.size(), 1u);
     EXPECT_EQ(boxes.sink.shown[0].text, modText::TextMessage(43));
     EXPECT_EQ(boxes.sink.shown[0].title, QStringLiteral("DragDrop"));
     EXPECT_TRUE(g->PathFileData.isEmpty());
 
-    modMain::OpenDragDrop(*g, {}, [&] { ++opened; });
+    modMain::OpenDragDrop(*g, events, {}, [&] { ++opened; });
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(boxes.sink.shown.size(), 1u);
 }
@@ -48,6 +50,7 @@ TEST(OpenDragDrop, UnsavedDataAskFirstExceptInFileRecordMode)
         int modeRec;
         int answer;  // 0: no question expected
         bool opens;
+        bool emptyStore = false;  // the samples have not changed since the store was emptied
     };
     const Case cases[] = {
         {false, true, 1, platform::MrNo, false},
@@ -55,17 +58,21 @@ TEST(OpenDragDrop, UnsavedDataAskFirstExceptInFileRecordMode)
         {false, true, 0, 0, true},   // record-to-file mode: the data are on disk already
         {false, false, 1, 0, true},  // reminder off
         {true, true, 1, 0, true},    // saved
+        {false, true, 1, 0, true, true},  // an empty store: nothing to lose
     };
     for (const auto& c : cases) {
         auto g = std::make_unique<modMain::GlobalState>();
         g->DataSave = c.dataSave;
         g->ReminderFileSave = c.reminder;
         g->ModeRec = c.modeRec;
+        modMain::StateEvents events;
+        if (c.emptyStore) events.markStoreEmpty();
         CapturedBoxes boxes;
         if (c.answer) boxes.sink.answers.push_back(c.answer);
         int opened = 0;
-        modMain::OpenDragDrop(*g, {QStringLiteral("/x/y.qdl")}, [&] { ++opened; });
-        EXPECT_EQ(boxes.sink.shown.size(), c.answer ? 1u : 0u) << c.modeRec << c.reminder << c.dataSave;
+        modMain::OpenDragDrop(*g, events, {QStringLiteral("/x/y.qdl")}, [&] { ++opened; });
+        EXPECT_EQ(boxes.sink.shown.size(), c.answer ? 1u : 0u)
+            << c.modeRec << c.reminder << c.dataSave << c.emptyStore;
         if (c.answer) {
             EXPECT_EQ(boxes.sink.shown[0].text, QStringLiteral("Данные не сохранены, продолжить?"));
             EXPECT_EQ(boxes.sink.shown[0].buttons(), platform::MbYesNo);

@@ -14,6 +14,8 @@
 #include "AppTestContext.h"
 #include "QtPrinters.h"
 #include "QtTestApp.h"
+#include "ReadableTexts.h"
+#include "model/modDisplay.h"
 #include "services/BaseinCalc.h"
 #include "services/frmPluginBasein.h"
 #include "settings/SettingsKeys.h"
@@ -400,6 +402,37 @@ TEST_F(Basein, TheGridShowsEveryIntervalGreenWithinTheSpreadOfTheReferenceAndRed
         }
     EXPECT_EQ(d.txtMetkaBegin->text(), QStringLiteral("1"));
     EXPECT_EQ(d.txtMetkaEnd->text(), QStringLiteral("2"));
+}
+
+// The grid's cells show their texts whole on one line, as the user reads them: "1,25" does not
+// break after its comma, nor a long interval's milliseconds; a column is never narrower than
+// designed (1400 twips for the titles, 450 for an interval).
+TEST_F(Basein, EveryCellOfTheGridShowsItsTextWholeOnOneLine)
+{
+    // Intervals of 400 ms (1,25 m/s over the default 500 mm), one of 40 s.
+    record(45000, 1000);
+    drops(1, {1000, 1400, 1800, 2200, 2600, 42600, 43000});
+    frmPluginBasein d(t.ctx);
+    d.show();
+    d.cmdAccount_Click();
+    QTableWidget& grid = *d.MSFlexGrid1;
+    ASSERT_EQ(grid.columnCount(), 6);
+    EXPECT_EQ(grid.item(2, 1)->text(), QStringLiteral("1,25"));
+    EXPECT_EQ(grid.item(1, 5)->text(), QStringLiteral("40000"));
+    // The grid as large as its cells, so that every cell is checked.
+    int width = 2 * grid.frameWidth() + 1, height = 2 * grid.frameWidth() + 1;
+    for (int c = 0; c < grid.columnCount(); ++c) width += grid.columnWidth(c);
+    for (int r = 0; r < grid.rowCount(); ++r) height += grid.rowHeight(r);
+    grid.setMinimumSize(width, height);
+    d.adjustSize();
+    QStringList cut;
+    for (const QString& fault : testsupport::UnreadableTexts(&d))
+        if (fault.contains(QStringLiteral("MSFlexGrid1"))) cut << fault;
+    EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+    const double dpi = modMain::logicalDpi(&d);
+    EXPECT_GE(grid.columnWidth(0), modMain::twipsToPixels(1400, dpi));
+    for (int c = 1; c < grid.columnCount(); ++c)
+        EXPECT_GE(grid.columnWidth(c), modMain::twipsToPixels(450, dpi)) << c;
 }
 
 // ---- The calculation -------------------------------------------------------------------------

@@ -22,7 +22,6 @@ import configparser
 import glob
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -33,9 +32,8 @@ sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "..", "support"))
 import real_program  # noqa: E402
 from end_request_keeps_record import sandbox, start_measuring  # noqa: E402
-from real_program import fail, read, setting, wait_for  # noqa: E402
+from real_program import fail, read, setting, wait_for, window_named, xdotool  # noqa: E402
 
-SCREEN = "1366x768x24"
 LIMIT = 4 * 1024 * 1024
 ROOM = 200
 TIMES = 5
@@ -58,17 +56,11 @@ def keys_of(path):
     return {"%s\\%s" % (s.replace("/", "\\"), k): v for s in parser.sections() for k, v in parser.items(s)}
 
 
-def xdotool(*arguments):
-    done = subprocess.run(["xdotool", *arguments], capture_output=True, text=True)
-    return done.stdout.strip() if done.returncode == 0 else None
-
-
 def choose_exit(label, program):
     """Файл → Выход: a click on the menu bar's first menu, then its last item."""
     end = time.monotonic() + HANG
     while time.monotonic() < end and program.poll() is None:
-        found = xdotool("search", "--onlyvisible", "--name", "^Quandrell v")
-        window = found.split()[0] if found else None
+        window = window_named("^Quandrell v")
         # No window manager runs: the window's client area starts at its corner, the menu bar
         # at its top, "Файл" first in it. Up from no item chooses the menu's last, "Выход".
         if window and xdotool("windowfocus", "--sync", window) is not None and \
@@ -128,12 +120,9 @@ def check_message(label, boxes, before, after):
 def main(argv):
     if len(argv) != 3:
         fail(__doc__)
-    if not os.environ.get("DISPLAY"):
-        if not shutil.which("xvfb-run") or not shutil.which("xdotool"):
-            print("xvfb-run or xdotool missing: skipped")
-            return 77
-        return subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 " + SCREEN,
-                               sys.executable, os.path.abspath(__file__), *argv[1:]]).returncode
+    rerun = real_program.on_virtual_x(__file__, argv)
+    if rerun is not None:
+        return rerun
     bin_dir, work = argv[1], argv[2]
 
     # The record: what a measurement into memory keeps at an end by the system.

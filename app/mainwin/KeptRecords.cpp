@@ -15,6 +15,7 @@
 #include "files/modFile.h"
 #include "model/modLogFile.h"
 #include "model/modStart.h"
+#include "settings/IniDocument.h"
 #include "settings/SettingsStore.h"
 #include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
@@ -74,6 +75,17 @@ QString entryText(const QJsonObject& entry)
     return text;
 }
 
+// Whether the settings file holds the note, read as it lies (another store opened on it would
+// set a file far too large aside).
+bool fileHolds(const QString& settingsFile, const QString& note)
+{
+    QFile file(settingsFile);
+    if (!QFileInfo(settingsFile).isFile() || !file.open(QIODevice::ReadOnly) ||
+        file.size() > platform::SettingsStore::kLargestFile)
+        return false;
+    return platform::IniDocument(file.readAll()).value(kSection + u'/' + kKey) == note;
+}
+
 // The entry for the next start: the list of `first`, else of the other folders in their order,
 // else the settings. When not even the settings file takes it, it goes to standard error.
 void tellAtNextStart(const QStringList& folders, const QString& first, const QJsonObject& entry,
@@ -89,7 +101,7 @@ void tellAtNextStart(const QStringList& folders, const QString& first, const QJs
     store.writeText(kSection, kKey, note);
     store.sync();
     // The file itself is asked: a store that cannot write keeps the note in memory only.
-    if (platform::SettingsStore(store.filePath()).readText(kSection, kKey) == note) return;
+    if (fileHolds(store.filePath(), note)) return;
     const QString why = store.writeFailure();
     sayOnStandardError(QStringLiteral("запись для следующего запуска о несохранённых данных не удалось сохранить") +
                        (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')') + QStringLiteral(": ") +

@@ -1,6 +1,5 @@
 #include "mainwin/KeptRecords.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -8,13 +7,19 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <sys/stat.h>
 
 #include "files/modFile.h"
 #include "model/modLogFile.h"
 #include "model/modStart.h"
+#include "settings/IniDocument.h"
 #include "settings/SettingsStore.h"
 #include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
+#include "xlsx/SystemErrors.h"
 
 namespace mainwin {
 
@@ -51,8 +56,38 @@ bool addToList(const QString& folder, const QByteArray& line)
     return modLogFile::AppendWhole(platform::keptRecordsListPath(folder), line);
 }
 
+// Said on standard error too when nothing will tell the user at the next start: whoever ended
+// the program may still read it there.
+void sayOnStandardError(const QString& text)
+{
+    std::fprintf(stderr, "Quandrell: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// The entry's own words: the file written, or the attempts and why each failed.
+QString entryText(const QJsonObject& entry)
+{
+    if (!entry.value(kError).isString()) return entry.value(kPath).toString();
+    QString text = entry.value(kPath).toString() + QStringLiteral(": ") + entry.value(kError).toString();
+    for (const QJsonValue& also : entry.value(kAlso).toArray())
+        text += QStringLiteral("; ") + also.toObject().value(kPath).toString() + QStringLiteral(": ") +
+                also.toObject().value(kError).toString();
+    return text;
+}
+
+// Whether the settings file holds the note, read as it lies (another store opened on it would
+// set a file far too large aside).
+bool fileHolds(const QString& settingsFile, const QString& note)
+{
+    QFile file(settingsFile);
+    if (!QFileInfo(settingsFile).isFile() || !file.open(QIODevice::ReadOnly) ||
+        file.size() > platform::SettingsStore::kLargestFile)
+        return false;
+    return platform::IniDocument(file.readAll()).value(kSection + u'/' + kKey) == note;
+}
+
 // The entry for the next start: the list of `first`, else of the other folders in their order,
-// else the settings.
+// else the settings. When not even the settings file takes it, it goes to standard error.
 void tellAtNextStart(const QStringList& folders, const QString& first, const QJsonObject& entry,
                      platform::SettingsStore& store)
 {
@@ -62,7 +97,27 @@ void tellAtNextStart(const QStringList& folders, const QString& first, const QJs
         if (folder != first && addToList(folder, line)) return;
     QJsonArray held = QJsonDocument::fromJson(store.readText(kSection, kKey).toUtf8()).array();
     held.append(entry);
-    store.writeText(kSection, kKey, QString::fromUtf8(QJsonDocument(held).toJson(QJsonDocument::Compact)));
+    const QString note = QString::fromUtf8(QJsonDocument(held).toJson(QJsonDocument::Compact));
+    store.writeText(kSection, kKey, note);
+    store.sync();
+    // The file itself is asked: a store that cannot write keeps the note in memory only.
+    if (fileHolds(store.filePath(), note)) return;
+    const QString why = store.writeFailure();
+    sayOnStandardError(QStringLiteral("запись для следующего запуска о несохранённых данных не удалось сохранить") +
+                       (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')') + QStringLiteral(": ") +
+                       entryText(entry));
+}
+
+// Makes the folder with the folders above it: 0, or the system's reason (errno) why it cannot be
+// made (a read-only disk, no permission).
+int makeFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir()) return 0;
+    const QString above = QFileInfo(folder).absolutePath();
+    if (above != folder)
+        if (const int refusal = makeFolder(above)) return refusal;
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0) return 0;
+    return errno == EEXIST && QFileInfo(folder).isDir() ? 0 : errno;
 }
 
 bool holdsSamples(const modMain::GlobalState& g)
@@ -71,10 +126,14 @@ bool holdsSamples(const modMain::GlobalState& g)
 }
 
 // Writes the record into path and logs the attempt; the reason of a failure (never a null
-// text: the list tells a failure by its reason) in `why`.
-bool writeLogged(const modMain::GlobalState& g, const QString& path, const QDateTime& now, QString& why)
+// text: the list tells a failure by its reason) in `why`. A folder that refused to be made
+// (`refusal`, an errno) fails the attempt with the system's reason.
+bool writeLogged(const modMain::GlobalState& g, const QString& path, const QDateTime& now, int refusal,
+                 QString& why)
 {
-    if (modFile::WriteRecordCopy(g, path, why)) {
+    if (refusal) {
+        why = platform::xlsx::systemErrorText(refusal);
+    } else if (modFile::WriteRecordCopy(g, path, why)) {
         modLogFile::WriteLog(platform::logFilePath(), modLogFile::EntrySaveFile(now, path));
         return true;
     }
@@ -90,15 +149,16 @@ QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& 
 {
     if (g.DataSave || g.ModeRec == 0 || !holdsSamples(g)) return QString();
     QString why;
-    if (!again.isEmpty()) return writeLogged(g, again, now, why) ? again : QString();
+    if (!again.isEmpty()) return writeLogged(g, again, now, 0, why) ? again : QString();
     const QStringList folders = platform::keptRecordFolders(store.filePath());
     const QString userFolder = platform::userDataFolder();
     QJsonArray failed;
     for (const QString& folder : folders) {
-        // As the start makes it where it is the data folder.
-        if (folder == userFolder) QDir().mkpath(folder);
         const QString path = freeRecordPath(folder, now);
-        if (writeLogged(g, path, now, why)) {
+        // As the start makes it where it is the data folder; when it cannot be made, the reason
+        // is the folder's.
+        const int refusal = folder == userFolder ? makeFolder(folder) : 0;
+        if (writeLogged(g, path, now, refusal, why)) {
             tellAtNextStart(folders, folder, QJsonObject{{kPath, path}}, store);
             return path;
         }
@@ -108,6 +168,7 @@ QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& 
     QJsonObject entry = failed.first().toObject();
     failed.removeFirst();
     if (!failed.isEmpty()) entry.insert(kAlso, failed);
+    sayOnStandardError(QStringLiteral("несохранённые данные не удалось записать в файл: ") + entryText(entry));
     tellAtNextStart(folders, folders.first(), entry, store);
     return QString();
 }

@@ -26,7 +26,10 @@ namespace mainwin {
 // the user the question. Each attempt is logged ("Save file" or "Save file failed" with the
 // reason), and the file, or the failure with the reason of every attempt, goes into the list the
 // next start tells of: "Quandrell.kept" of the folder written (a failure: of the first folder
-// that takes the list), else the settings key Config\KeptRecords, which the close then saves.
+// that takes the list), else the settings key Config\KeptRecords, which is saved at once. Where
+// no folder takes the file, the reasons also go to standard error, and so does the note when not
+// even the settings file takes it. A user's data folder that cannot be made gives the system's
+// reason (a read-only disk, no permission).
 // Nothing else changes: not the state (the current file, the unsaved flag), not the recent files.
 // A file that cannot be written leaves no part of itself; the end goes on.
 // `again`: the file an earlier call of this run wrote (the session manager's request before the

@@ -52,6 +52,11 @@ QString EntrySaveFileFailed(const QDateTime& now, const QString& path, const QSt
     return Stamp(now) + QStringLiteral(", Save file failed: ") + path + QStringLiteral(", ") + why;
 }
 
+QString EntrySettingsNotSaved(const QDateTime& now, const QString& why)
+{
+    return Stamp(now) + QStringLiteral(", Settings not saved: ") + why;
+}
+
 QString EntryRecord(const QDateTime& now, const QString& StationName, int UnitNumber, const QString& ModeText)
 {
     return Stamp(now) + QStringLiteral(", Record: Станция (") + StationName + QStringLiteral("), Агрегат (") +

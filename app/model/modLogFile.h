@@ -24,6 +24,8 @@ QString EntryOpenFile(const QDateTime& now, const QString& PathFileData);
 QString EntrySaveFile(const QDateTime& now, const QString& PathFileData);
 // A data file that could not be written, with the reason.
 QString EntrySaveFileFailed(const QDateTime& now, const QString& path, const QString& why);
+// The settings that cannot be saved, with the reason.
+QString EntrySettingsNotSaved(const QDateTime& now, const QString& why);
 QString EntryRecord(const QDateTime& now, const QString& StationName, int UnitNumber, const QString& ModeText);
 // The listed rows are the switched-on runout channels in channel order; the columns of their
 // lines are padded so that each field starts in the same column.

@@ -72,6 +72,11 @@ void LogOff()
     append(EntryOff(QDateTime::currentDateTime()));
 }
 
+void LogSettingsNotSaved(const QString& why)
+{
+    append(EntrySettingsNotSaved(QDateTime::currentDateTime(), why));
+}
+
 void LogOpenFile(const modMain::GlobalState& g)
 {
     append(EntryOpenFile(QDateTime::currentDateTime(), g.PathFileData));
@@ -157,6 +162,7 @@ void StartProgram(GlobalState& g, platform::SettingsStore& store)
     // Settings that cannot be saved are reported once, with the reason; the run goes on with
     // the values in memory.
     store.setWriteFailureReporter([](const QString& why) {
+        modLogFile::LogSettingsNotSaved(why);
         platform::MsgBox(QStringLiteral("Настройки программы не сохраняются: ") + why +
                              QStringLiteral(".\r\nИзменения настроек будут потеряны при выходе из программы."),
                          platform::MbExclamation | platform::MbOkOnly);

@@ -33,6 +33,8 @@ namespace modLogFile {
 // The entries of the running program, appended to the log in the program's data folder.
 void LogOn();
 void LogOff();
+// Why the settings cannot be saved.
+void LogSettingsNotSaved(const QString& why);
 void LogOpenFile(const modMain::GlobalState& g);
 void LogSaveFile(const modMain::GlobalState& g);
 void LogSaveFile(const QString& PathFileData);

@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -121,30 +120,6 @@ QString notRegularFile(const QString& path)
     return QStringLiteral("файл настроек %1 не является обычным файлом").arg(path);
 }
 
-// Why the settings file at path could not be written: the folder, then a probe write beside
-// the file that tells a full disk from other failures.
-QString writeFailureReason(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir()) return QStringLiteral("на месте файла настроек находится папка (%1)").arg(path);
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir()) return QStringLiteral("нет папки %1").arg(folder.filePath());
-    QTemporaryFile probe(folder.filePath() + QStringLiteral("/.quandrell-probe-XXXXXX"));
-    if (!probe.open()) return QStringLiteral("нет доступа на запись в папку %1").arg(folder.filePath());
-    const QByteArray block(64 * 1024, '\0');
-    errno = 0;
-    if (probe.write(block) != block.size() || !probe.flush()) {
-        if (errno == ENOSPC || errno == EDQUOT) return QStringLiteral("диск заполнен (%1)").arg(folder.filePath());
-        return QStringLiteral("ошибка записи в папку %1: %2")
-            .arg(folder.filePath(), platform::xlsx::systemErrorText(errno));
-    }
-    return QStringLiteral("ошибка записи файла %1").arg(path);
-}
-
-}  // namespace
-
-namespace {
-
 // The bytes of an open file from its start, at most limit + 1 of them; nothing when it cannot
 // be read.
 std::optional<QByteArray> readFd(int fd, qint64 limit)
@@ -175,6 +150,38 @@ bool pwriteAll(int fd, const char* data, qint64 size, qint64 at)
         at += put;
     }
     return true;
+}
+
+// Why the settings file at path could not be written: the folder, then a probe write beside
+// the file that tells a full disk from other failures.
+QString writeFailureReason(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) return QStringLiteral("на месте файла настроек находится папка (%1)").arg(path);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir()) return QStringLiteral("нет папки %1").arg(folder.filePath());
+    QByteArray probe = QFile::encodeName(folder.filePath() + QStringLiteral("/.quandrell-probe-XXXXXX"));
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) {
+        // A disk mounted read-only refuses the file whatever the folder's permissions say.
+        if (errno == EROFS)
+            return QStringLiteral("%1 (%2)").arg(platform::xlsx::systemErrorText(EROFS), folder.filePath());
+        if (errno == EACCES || errno == EPERM)
+            return QStringLiteral("нет доступа на запись в папку %1").arg(folder.filePath());
+        return QStringLiteral("ошибка записи в папку %1: %2")
+            .arg(folder.filePath(), platform::xlsx::systemErrorText(errno));
+    }
+    const QByteArray block(64 * 1024, '\0');
+    const bool written = pwriteAll(fd, block.constData(), block.size(), 0);
+    const int error = errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    if (!written) {
+        if (error == ENOSPC || error == EDQUOT) return QStringLiteral("диск заполнен (%1)").arg(folder.filePath());
+        return QStringLiteral("ошибка записи в папку %1: %2")
+            .arg(folder.filePath(), platform::xlsx::systemErrorText(error));
+    }
+    return QStringLiteral("ошибка записи файла %1").arg(path);
 }
 
 // Writes bytes into a new file beside path and renames it over path, so that the file holds
@@ -694,11 +701,30 @@ void SettingsStore::commit()
     }
     if (writeFile(file, current, bytes)) {
         // Everything the session changed is in the file.
+        noteSaved();
         m_pending.clear();
         m_heldBack = false;
         m_fileDoc.reset();
+    } else {
+        // The whole could not be written (a file-size limit, a full disk): the live state still
+        // goes in on its own, so that a clean end leaves its marker. The failure of the whole
+        // stays what is told.
+        const QString reason = m_writeReason;
+        writeLiveKeys(file, current);
+        m_error = true;
+        m_writeReason = reason;
     }
     checkWrites();
+}
+
+void SettingsStore::noteSaved()
+{
+    for (const Change& c : m_pending) {
+        if (c.kind != Change::RemoveGroup && isLiveKey(c.key)) continue;
+        QString name = c.key;
+        name.replace(u'/', u'\\');
+        if (!m_saved.contains(name)) m_saved.append(name);
+    }
 }
 
 bool SettingsStore::writeFile(const LockedFile& file, const FileStamp& current, const QByteArray& bytes)
@@ -736,27 +762,48 @@ bool SettingsStore::writeFile(const LockedFile& file, const FileStamp& current, 
     return ok;
 }
 
+QString SettingsStore::heldBackMessage() const
+{
+    const QString head = QStringLiteral("Настройки этого сеанса не сохранены: с ними файл настроек %1 стал бы больше %2 МБ. ")
+                             .arg(QDir::toNativeSeparators(m_file), megabytes(kLargestFile));
+    QString written;
+    if (m_saved.isEmpty()) {
+        written = QStringLiteral("Файл оставлен без изменений, а изменённые настройки действуют только до выхода из "
+                                 "программы.");
+    } else {
+        // What went into the file before the limit was met stays there: the user is told which.
+        constexpr qsizetype kNamed = 10;
+        QString names = m_saved.mid(0, kNamed).join(QStringLiteral(", "));
+        if (m_saved.size() > kNamed) names += QStringLiteral(" и ещё %1").arg(m_saved.size() - kNamed);
+        written = QStringLiteral("В файл записаны только настройки, изменённые до этого (%1: %2); остальные "
+                                 "изменённые настройки действуют только до выхода из программы.")
+                      .arg(m_saved.size())
+                      .arg(names);
+    }
+    return head + written +
+           QStringLiteral(
+               "\r\nЧтобы настройки снова сохранялись, загрузите сохранённую конфигурацию "
+               "(Настройка → Конфигурации) или сбросьте настройки (Настройка → Параметры, кнопка "
+               "«Сброс»); можно также при закрытой программе удалить лишние строки из файла %1 или сам "
+               "файл (программа начнёт с настроек по умолчанию).")
+               .arg(QFileInfo(m_file).fileName());
+}
+
 void SettingsStore::holdBack(const LockedFile& file, const FileStamp& current)
 {
     m_heldBack = true;
-    reportSizeLimit(
-        QStringLiteral(
-            "Настройки этого сеанса не сохранены: с ними файл настроек %1 стал бы больше %2 МБ. "
-            "Файл оставлен без изменений, а изменённые настройки действуют только до выхода из "
-            "программы.\r\nЧтобы настройки снова сохранялись, загрузите сохранённую конфигурацию "
-            "(Настройка → Конфигурации) или сбросьте настройки (Настройка → Параметры, кнопка "
-            "«Сброс»); можно также при закрытой программе удалить лишние строки из файла %3 или сам "
-            "файл (программа начнёт с настроек по умолчанию).")
-            .arg(QDir::toNativeSeparators(m_file), megabytes(kLargestFile), QFileInfo(m_file).fileName()));
+    reportSizeLimit(heldBackMessage());
+    writeLiveKeys(file, current);
+}
 
+void SettingsStore::writeLiveKeys(const LockedFile& file, const FileStamp& current)
+{
     // The run's live state is no setting of the session: its keys go into the file as it stands,
     // on their own, and are not laid again over what another process writes later.
+    // They stay pending until they are in the file, so that the next write tries them again.
+    const auto isLive = [](const Change& c) { return c.kind != Change::RemoveGroup && isLiveKey(c.key); };
     std::vector<Change> live;
-    std::erase_if(m_pending, [&live](const Change& c) {
-        if (c.kind == Change::RemoveGroup || !isLiveKey(c.key)) return false;
-        live.push_back(c);
-        return true;
-    });
+    std::copy_if(m_pending.begin(), m_pending.end(), std::back_inserter(live), isLive);
     if (live.empty()) return;
     if (!m_fileDoc || !(*m_fileDocStamp == current)) {
         std::optional<QByteArray> bytes = QByteArray();
@@ -769,14 +816,16 @@ void SettingsStore::holdBack(const LockedFile& file, const FileStamp& current)
     for (const Change& c : live)
         changed = (c.kind == Change::Set ? m_fileDoc->setValue(c.key, c.value) : m_fileDoc->remove(c.key)) ||
                   changed;
-    if (!changed) return;
-    const QByteArray bytes = m_fileDoc->bytes();
-    if (bytes.size() > kLargestFile || !m_fileDoc->readsBackFrom(bytes) || !writeFile(file, current, bytes)) {
-        m_fileDoc.reset();  // it no longer is the file
-        checkWrites();
-        return;
+    if (changed) {
+        const QByteArray bytes = m_fileDoc->bytes();
+        if (bytes.size() > kLargestFile || !m_fileDoc->readsBackFrom(bytes) || !writeFile(file, current, bytes)) {
+            m_fileDoc.reset();  // it no longer is the file
+            checkWrites();
+            return;
+        }
+        *m_fileDocStamp = *m_stamp;
     }
-    *m_fileDocStamp = *m_stamp;
+    std::erase_if(m_pending, isLive);
     checkWrites();
 }
 
@@ -897,12 +946,31 @@ QString SettingsStore::writeFailure() const
     return writeFailureReason(m_file);
 }
 
+namespace {
+// Moves `at` past the decimal digits (0-9) there; true when there was at least one.
+bool skipDigits(QStringView text, qsizetype& at)
+{
+    const qsizetype from = at;
+    while (at < text.size() && text[at].isDigit() && text[at].unicode() < 128) ++at;
+    return at > from;
+}
+}  // namespace
+
 bool SettingsStore::isLiveKey(const QString& fullKey)
 {
-    static const QRegularExpression parameter(QStringLiteral("^Channel/Ch\\d+Parameter\\d+$"));
-    return fullKey == u"Config/Record" || fullKey == u"Config/GoodRun" ||
-           fullKey == u"Config/PathFileToOpen" || fullKey == u"Config/KeptRecords" ||
-           parameter.match(fullKey).hasMatch();
+    if (fullKey == u"Config/Record" || fullKey == u"Config/GoodRun" || fullKey == u"Config/PathFileToOpen" ||
+        fullKey == u"Config/KeptRecords")
+        return true;
+    // Channel/Ch<n>Parameter<k>. Read by hand: the check runs from the store's destructor too,
+    // which may run at the end of the process, when no object of static duration can be relied on.
+    const QStringView key(fullKey);
+    const QStringView head = u"Channel/Ch";
+    const QStringView middle = u"Parameter";
+    if (!key.startsWith(head)) return false;
+    qsizetype at = head.size();
+    if (!skipDigits(key, at) || !key.mid(at).startsWith(middle)) return false;
+    at += middle.size();
+    return skipDigits(key, at) && at == key.size();
 }
 
 void SettingsStore::setSizeLimitReporter(std::function<void(const QString&)> reporter)
@@ -933,12 +1001,32 @@ std::unique_ptr<SettingsStore>& programStore()
     static std::unique_ptr<SettingsStore> store;
     return store;
 }
+
+// The end of the application object: the program's store writes what is left and closes, while
+// the process is still whole. Left to the end of the process, its last write would run among the
+// objects of static duration being destroyed, in an order nobody chose. Nobody may be there to
+// read a message box then: a failure of that last write goes to standard error.
+void closeProgramStore()
+{
+    auto& store = programStore();
+    if (!store) return;
+    store->setSizeLimitReporter(nullptr);
+    store->setWriteFailureReporter([](const QString& why) {
+        std::fprintf(stderr, "Quandrell: настройки не сохранены: %s\n", why.toLocal8Bit().constData());
+    });
+    store.reset();
+}
+
 }  // namespace
 
 SettingsStore& settings()
 {
     auto& store = programStore();
-    if (!store) store = std::make_unique<SettingsStore>();
+    if (!store) {
+        store = std::make_unique<SettingsStore>();
+        qRemovePostRoutine(closeProgramStore);
+        qAddPostRoutine(closeProgramStore);
+    }
     return *store;
 }
 

@@ -35,8 +35,9 @@
 //   written together or not at all: when they would take the file past the limit, none of them
 //   is written, and none of the session's later changes either while the whole would not fit;
 //   the file stays as it was before that write. The session's values stay readable for the run,
-//   and the same reporter is told that this session's settings are not saved and what to do. It
-//   hears of the size limit once a run, whichever side met it first. When the whole fits again
+//   and the same reporter is told that this session's settings are not saved and what to do, and
+//   which settings the session wrote before (they stay in the file). It hears of the size limit
+//   once a run, whichever side met it first. When the whole fits again
 //   (a reset, a smaller configuration loaded, keys deleted), it is written at once.
 //   Keys of the run's live state (isLiveKey: the clean-exit marker, the measuring flag, the file
 //   hand-over, the note of kept records, the published parameter values) are no settings of the
@@ -52,7 +53,11 @@
 //   place is never read (reading a pipe would block the start), and the store then keeps its
 //   values for this run only. When the file cannot be written (that case, a full disk, a
 //   missing folder) the reporter set with setWriteFailureReporter is told once, with the
-//   reason; the values stay readable for the run.
+//   reason; the values stay readable for the run. When the file is there but the whole cannot
+//   be written (a file-size limit, a full disk), the changes of live keys go into it on their
+//   own, as while the session is held back.
+// - The program's store (settings()) writes what is left and closes when the application object
+//   ends, not among the objects of static duration at the end of the process.
 // - A store opened on a file while another store of this process has it open first has that
 //   one write its changes, so that it reads them.
 // - Everything runs on the program's one user-interface thread.
@@ -219,6 +224,13 @@ private:
     // The pending changes do not fit in the file: none is written, the user is told once, and
     // the changes of live keys go into the file as it stands.
     void holdBack(const LockedFile& file, const FileStamp& current);
+    // The changes of live keys, on their own, into the file as it stands; they stay pending
+    // when that fails.
+    void writeLiveKeys(const LockedFile& file, const FileStamp& current);
+    // The keys of the pending changes are in the file now (m_saved).
+    void noteSaved();
+    // What the user is told when the session's changes are held back.
+    QString heldBackMessage() const;
     void armSync();
     void load();  // the first read of the file
 
@@ -230,6 +242,7 @@ private:
     std::vector<Change> m_pending;
     std::unique_ptr<FileStamp> m_stamp;   // the file as last read or written
     bool m_heldBack = false;              // the pending changes would not fit in the file
+    QStringList m_saved;                  // settings this session wrote into the file ("Config\Agregat")
     std::unique_ptr<IniDocument> m_fileDoc;     // while held back: the file as it stands
     std::unique_ptr<FileStamp> m_fileDocStamp;  // ... and its version
     bool m_error = false;                 // the last write failed

@@ -18,6 +18,7 @@
 #include <future>
 #include <csignal>
 #include <thread>
+#include <iostream>
 #include <map>
 #include <vector>
 
@@ -26,7 +27,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileSizeLimit.h"
 #include "QtPrinters.h"
+#include "ReadOnlyDisk.h"
+#include "RefusedWrites.h"
 #include "TestSupport.h"
 #include "settings/FileLocks.h"
 #include "settings/KeyFile.h"
@@ -1159,6 +1163,160 @@ TEST(SettingsStore, WhileHeldBackTheLiveKeysReachTheFileAndTheWholeFollowsOnceIt
     EXPECT_TRUE(after.keys(QStringLiteral("Junk")).isEmpty());
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(toldNotSaved(reports[0], path)) << reports[0].toStdString();
+}
+
+// The message about the limit says what the file holds: unchanged when the session wrote none of
+// its settings before, else which it wrote (the live keys are no settings and are not named; a
+// long list names the first ten and counts the rest). Every key named is in the file.
+TEST(SettingsStore, TheHeldBackMessageSaysWhichSettingsTheFileHolds)
+{
+    struct Case {
+        const char* name;
+        int remarks;   // Remark\Remark0 ... written while they fit
+        QString told;  // in the message
+    };
+    const Case cases[] = {
+        {"nothing written before", 0, QStringLiteral("Файл оставлен без изменений")},
+        {"one setting written before", 1,
+         QStringLiteral("В файл записаны только настройки, изменённые до этого (1: Remark\\Remark0); остальные")},
+        {"twelve settings written before", 12,
+         QStringLiteral("(12: Remark\\Remark0, Remark\\Remark1, Remark\\Remark2, Remark\\Remark3, Remark\\Remark4, "
+                        "Remark\\Remark5, Remark\\Remark6, Remark\\Remark7, Remark\\Remark8, Remark\\Remark9 и ещё 2)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = tempIni();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QByteArray full = nearlyFullFile(300);
+        writeFile(path, full);
+        QStringList reports;
+        SettingsStore s(path);
+        s.setSizeLimitReporter([&reports](const QString& why) { reports << why; });
+        s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+        s.sync();
+        QStringList remarks;
+        for (int n = 0; n < c.remarks; ++n) {
+            remarks << sk::indexed(QStringLiteral("Remark"), n);
+            s.writeText(sk::Remark, remarks.back(), QStringLiteral("r"));
+        }
+        s.sync();
+        ASSERT_FALSE(s.heldBack());
+        s.writeText(sk::Config, QStringLiteral("Station"), QString(1000, u'x'));
+        s.sync();
+        ASSERT_TRUE(s.heldBack());
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(toldNotSaved(reports[0], path)) << reports[0].toStdString();
+        EXPECT_TRUE(reports[0].contains(c.told)) << reports[0].toStdString();
+        EXPECT_EQ(reports[0].contains(QStringLiteral("оставлен без изменений")), c.remarks == 0);
+        EXPECT_FALSE(reports[0].contains(QStringLiteral("GoodRun")));
+        const SettingsStore file(path);
+        EXPECT_EQ(file.readText(sk::Config, QStringLiteral("Station")), QStringLiteral("Saratov"));
+        remarks.sort();
+        EXPECT_EQ(file.keys(sk::Remark), remarks);
+        if (c.remarks == 0) {
+            QByteArray unchanged = full;
+            unchanged.replace("GoodRun=1", "GoodRun=0");
+            EXPECT_EQ(fileText(path), unchanged);
+        }
+    }
+}
+
+// When the file is there but the whole cannot be written (a file-size limit that the session's
+// settings pass, under one name or several), the run's live state still reaches the file on its
+// own, so that a clean end leaves its marker; the failure of the whole is told once, with its
+// reason, and the settings follow once the whole can be written.
+TEST(SettingsStore, WhenTheWholeCannotBeWrittenTheLiveKeysStillReachTheFile)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "hard-linked" : "one name");
+        const HardLinked f;
+        if (!linked) QFile::remove(f.link);
+        const QByteArray before = fileText(f.file);
+        QStringList reports;
+        SettingsStore s(f.file);
+        s.setWriteFailureReporter([&reports](const QString& why) { reports << why; });
+        {
+            const testsupport::FileSizeLimit limit(static_cast<rlim_t>(before.size() + 200));
+            ASSERT_TRUE(limit.set());
+            s.writeText(sk::Remark, QStringLiteral("Remark0"), QString(3000, u'r'));
+            s.sync();
+            ASSERT_TRUE(s.hasError());
+            s.writeText(sk::Config, sk::GoodRun, QStringLiteral("1"));
+            s.writeText(sk::Config, QStringLiteral("Record"), QStringLiteral("0"));
+            s.writeText(sk::Config, QStringLiteral("KeptRecords"), QStringLiteral("[]"));
+            s.sync();
+        }
+        // Read by another reader: a store opened here would have `s` write its changes first.
+        for (const QString& name : linked ? QStringList{f.file, f.link} : QStringList{f.file}) {
+            const QSettings file(name, QSettings::IniFormat);
+            EXPECT_EQ(file.value("Config/GoodRun").toString(), QStringLiteral("1"));
+            EXPECT_EQ(file.value("Config/Record").toString(), QStringLiteral("0"));
+            EXPECT_EQ(file.value("Config/KeptRecords").toString(), QStringLiteral("[]"));
+            EXPECT_FALSE(file.contains("Remark/Remark0"));
+        }
+        EXPECT_TRUE(s.hasError());
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].contains(QStringLiteral("файл слишком велик"))) << reports[0].toStdString();
+        EXPECT_EQ(s.writeFailure(), reports[0]);
+
+        s.sync();
+        EXPECT_FALSE(s.hasError());
+        const SettingsStore file(f.file);
+        EXPECT_EQ(file.readText(sk::Remark, QStringLiteral("Remark0")), QString(3000, u'r'));
+        EXPECT_EQ(file.readText(sk::Config, sk::GoodRun), QStringLiteral("1"));
+        EXPECT_EQ(reports.size(), 1);
+    }
+}
+
+// A settings file that cannot be written says why as the system tells it: a read-only disk as
+// such, a folder the user may not write into as a refusal.
+TEST(SettingsStore, AFolderThatRefusesTheFileIsToldAsTheSystemRefusesIt)
+{
+    const QString dir = QString::fromStdString(testsupport::makeTempDir());
+    const testsupport::ReadOnlyDisk disk(dir + QStringLiteral("/disk"));
+    struct Case {
+        const char* name;
+        QString folder;
+        bool available;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a read-only disk", dir + QStringLiteral("/disk"), disk.made(),
+         QStringLiteral("диск доступен только для чтения (") + dir + QStringLiteral("/disk)")},
+        {"no permission", testsupport::unwritableFolder(dir), true, QStringLiteral("нет доступа на запись в папку ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.available) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": no read-only disk can be mounted here\n";
+            continue;
+        }
+        QStringList reports;
+        SettingsStore s(c.folder + QStringLiteral("/q.ini"));
+        s.setWriteFailureReporter([&reports](const QString& why) { reports << why; });
+        s.writeText(sk::Config, QStringLiteral("Agregat"), QStringLiteral("2"));
+        s.sync();
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].startsWith(c.told)) << reports[0].toStdString();
+        EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Agregat")), QStringLiteral("2"));
+    }
+}
+
+// The keys of the run's live state, told from settings by their whole name.
+TEST(SettingsStore, LiveKeysAreKnownByTheirWholeName)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Config/GoodRun", true},          {"Config/Record", true},
+        {"Config/PathFileToOpen", true},   {"Config/KeptRecords", true},
+        {"Channel/Ch1Parameter1", true},   {"Channel/Ch32Parameter12", true},
+        {"Config/GoodRunX", false},        {"Signal/GoodRun", false},
+        {"Channel/Ch1Parameter", false},   {"Channel/ChParameter1", false},
+        {"Channel/Ch1Parameter1x", false}, {"Channel/Ch1Parametr1", false},
+        {"Channel/Ch١Parameter1", false},  {"Channel/Channel1", false},
+        {"Plugin/Channel/Ch1Parameter1", false},
+    };
+    for (const auto& [key, live] : cases)
+        EXPECT_EQ(SettingsStore::isLiveKey(QString::fromUtf8(key)), live) << key;
 }
 
 // A named configuration that would take the file past the limit together with the keys kept

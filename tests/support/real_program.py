@@ -95,3 +95,30 @@ def end_by_signals(program, d, label, signals, seconds=120, flood=None, ini=None
     if not text.endswith(", Off\r\n\"\r\n"):
         fail(label + ": no \"Off\" line at the end of the usage log")
     return text
+
+
+SCREEN = "1366x768x24"
+
+
+def on_virtual_x(script, argv):
+    """None when a display is there; else the exit code of SCRIPT run again with ARGV on a
+    virtual X server, or 77 (skipped) when xvfb-run or xdotool is missing."""
+    if os.environ.get("DISPLAY"):
+        return None
+    if not shutil.which("xvfb-run") or not shutil.which("xdotool"):
+        print("xvfb-run or xdotool missing: skipped")
+        return 77
+    return subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 " + SCREEN,
+                           sys.executable, os.path.abspath(script), *argv[1:]]).returncode
+
+
+def xdotool(*arguments):
+    """xdotool's output, or None when it failed (a window it looked at may have closed meanwhile)."""
+    done = subprocess.run(["xdotool", *arguments], capture_output=True, text=True)
+    return done.stdout.strip() if done.returncode == 0 else None
+
+
+def window_named(pattern):
+    """The first visible window whose title matches, or None."""
+    found = xdotool("search", "--onlyvisible", "--name", pattern)
+    return found.split()[0] if found else None

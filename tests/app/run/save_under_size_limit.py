@@ -12,9 +12,7 @@ Exit code 0 = fine, 1 = a check failed (the reason on stderr), 77 = no xvfb-run 
 """
 import glob
 import os
-import shutil
 import signal
-import subprocess
 import sys
 import time
 
@@ -23,21 +21,7 @@ sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "..", "support"))
 import real_program  # noqa: E402
 from end_request_keeps_record import LIMIT_BLOCKS, RECORD_BYTES, sandbox, start_measuring  # noqa: E402
-from real_program import fail, read, setting, wait_for  # noqa: E402
-
-SCREEN = "1366x768x24"
-
-
-def xdotool(*arguments):
-    """xdotool's output, or None when it failed (a window it looked at may have closed meanwhile)."""
-    done = subprocess.run(["xdotool", *arguments], capture_output=True, text=True)
-    return done.stdout.strip() if done.returncode == 0 else None
-
-
-def window_named(pattern):
-    found = xdotool("search", "--onlyvisible", "--name", pattern)
-    return found.split()[0] if found else None
-
+from real_program import fail, read, setting, wait_for, window_named, xdotool  # noqa: E402
 
 def keys_to(pattern, label, *keys):
     """Gives the keys to the visible window whose title matches."""
@@ -55,12 +39,9 @@ def keys_to(pattern, label, *keys):
 def main(argv):
     if len(argv) != 3:
         fail(__doc__)
-    if not os.environ.get("DISPLAY"):
-        if not shutil.which("xvfb-run") or not shutil.which("xdotool"):
-            print("xvfb-run or xdotool missing: skipped")
-            return 77
-        return subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 " + SCREEN,
-                               sys.executable, os.path.abspath(__file__), *argv[1:]]).returncode
+    rerun = real_program.on_virtual_x(__file__, argv)
+    if rerun is not None:
+        return rerun
     bin_dir, work = argv[1], argv[2]
     label = "a save under a file-size limit"
     d, env = sandbox(bin_dir, work, "save-limited")

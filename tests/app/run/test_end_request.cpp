@@ -16,11 +16,14 @@
 #include <QTimer>
 
 #include <csignal>
+#include <iostream>
 #include <memory>
 #include <tuple>
 
 #include "E140Simulator.h"
 #include "FileSizeLimit.h"
+#include "ReadOnlyDisk.h"
+#include "RefusedWrites.h"
 #include "Modules.h"
 #include "RunFixture.h"
 #include "TestSupport.h"
@@ -412,6 +415,79 @@ TEST_F(EndRequestTest, TheRecordGoesToTheNextFolderThatTakesIt)
         }
         mainwin::TellRecordsKeptAtEnd(settings);
         EXPECT_EQ(boxes.shown.size(), 1u);
+    }
+}
+
+// A user's data folder that cannot be made or written says why as the system tells it: a
+// read-only disk, or no permission, not a missing folder. Where no folder takes the record, the
+// reasons also go to standard error, and so does the note for the next start when not even the
+// settings file takes it.
+TEST_F(EndRequestTest, AUserFolderThatRefusesTheRecordIsToldWithTheSystemsReason)
+{
+    measure(true);
+    const QDateTime at(QDate(2024, 12, 10), QTime(15, 17, 3));
+    const QString name = QStringLiteral("/Quandrell_2024-12-10_15-17-03.qdl");
+    const QString kReadOnly = QStringLiteral("диск доступен только для чтения");
+    struct Case {
+        const char* what;
+        QStringList onDisk;   // folders made on the read-only disk
+        bool settingsOnDisk;  // the settings file on the read-only disk too
+        bool refused;         // the user's data folder below a folder without permission instead
+        QString reason;       // why the user's data folder took no record
+    };
+    const Case cases[] = {
+        {"not made on a read-only disk", {}, false, false, kReadOnly},
+        {"on a read-only disk, the settings too", {QStringLiteral("Quandrell")}, true, false, kReadOnly},
+        {"not made without permission", {}, false, true, QStringLiteral("нет прав доступа")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = dir + QStringLiteral("/refused") + QString::number(&c - cases);
+        const QString settingsFolder = base + QStringLiteral("/settings");
+        ASSERT_TRUE(QDir().mkpath(settingsFolder));
+        const testsupport::ReadOnlyDisk disk(base + QStringLiteral("/disk"), c.onDisk);
+        if (!c.refused && !disk.made()) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": no read-only disk can be mounted here\n";
+            continue;
+        }
+        const ScopedEnv userFolders("XDG_DATA_HOME",
+                                    c.refused ? testsupport::unwritableFolder(base) : base + QStringLiteral("/disk"));
+        const QString userFolder = platform::userDataFolder();
+        const QString dataFolder = base + QStringLiteral("/removed");
+        platform::setDataFolderOverride(dataFolder);
+        const QString settingsFile =
+            (c.settingsOnDisk ? base + QStringLiteral("/disk") : settingsFolder) + QStringLiteral("/q.ini");
+        platform::SettingsStore settings(settingsFile);
+        // The settings file's folder takes no record (the limit) nor a list (a folder in its place).
+        ASSERT_TRUE(c.settingsOnDisk || QDir().mkpath(platform::keptRecordsListPath(settingsFolder)));
+        testing::internal::CaptureStderr();
+        {
+            const FileSizeLimit limit(16384);
+            EXPECT_TRUE(mainwin::KeepRecordAtEnd(*g, settings, at).isEmpty());
+        }
+        const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+
+        const QString attempt = userFolder + name + QStringLiteral(": ") + c.reason;
+        EXPECT_TRUE(said.contains(QStringLiteral("Quandrell: несохранённые данные не удалось записать в файл: ") +
+                                  dataFolder + name + QStringLiteral(": файл или папка не найдены; ") + attempt))
+            << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("Quandrell: запись для следующего запуска о несохранённых данных не "
+                                               "удалось сохранить")),
+                  c.settingsOnDisk)
+            << said.toStdString();
+        if (c.settingsOnDisk) {
+            EXPECT_TRUE(said.contains(kReadOnly + QStringLiteral(" (") + base + QStringLiteral("/disk)")))
+                << said.toStdString();
+        } else {
+            // The next start tells it with the same reasons.
+            platform::setDataFolderOverride(dir);
+            boxes.shown.clear();
+            mainwin::TellRecordsKeptAtEnd(settings);
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_TRUE(boxes.shown[0].text.contains(userFolder + name + QStringLiteral("\r\n") + c.reason))
+                << boxes.shown[0].text.toStdString();
+        }
+        platform::setDataFolderOverride(dir);
     }
 }
 

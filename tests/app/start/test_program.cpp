@@ -158,7 +158,7 @@ TEST(ProgramStart, WithoutItsLibrariesTheProgramReportsThemAndStillStarts)
 }
 
 // Settings that cannot be saved (here a folder stands where the file belongs) are reported
-// once, with the reason, and the program still starts and closes with the values of the run.
+// once, with the reason (in a box and in the usage log), and the program still starts and closes with the values of the run.
 TEST(ProgramStart, SettingsThatCannotBeSavedAreReportedOnce)
 {
     const ProgramFolder folder;
@@ -181,6 +181,12 @@ TEST(ProgramStart, SettingsThatCannotBeSavedAreReportedOnce)
             ++reports;
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/q.ini")).isDir());
+    // The usage log keeps the reason too, once.
+    QFile log(dir + QStringLiteral("/Quandrell.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll())
+                  .count(QStringLiteral(", Settings not saved: на месте файла настроек находится папка")),
+              1);
 }
 
 // kill (SIGTERM), the end of the session (SIGHUP) and Ctrl+C (SIGINT) close the real program as

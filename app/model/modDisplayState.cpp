@@ -11,8 +11,10 @@ TimeAxis TimeAxisOf(const GlobalState& g)
     axis.DateTimeRecord = g.DateTimeRecord;
     axis.ModeRec = g.ModeRec;
     axis.SolidBlock = g.SolidBlock;
+    axis.SolidBlockScale = g.SolidBlockScale;
     axis.FreqADC = g.FreqADC;
-    axis.ChannelOnN = g.ChannelOnN;
+    // A continuous record's frames are as wide as the channel set it was recorded with.
+    axis.ChannelOnN = g.ModeRec == 0 && g.SolidChannelOnN > 0 ? g.SolidChannelOnN : g.ChannelOnN;
     axis.FreqDesc = g.FreqDesc;
     return axis;
 }
@@ -25,6 +27,16 @@ QString OutTimeSignal(const GlobalState& g, double seconds)
 QString OutTimeSample(const GlobalState& g, int32_t n, bool absolute)
 {
     return OutTimeSample(n, absolute, TimeAxisOf(g));
+}
+
+QString OutTimeLength(const GlobalState& g, int32_t frames)
+{
+    return OutTimeLength(frames, TimeAxisOf(g));
+}
+
+SampleClock SampleClockOf(const GlobalState& g)
+{
+    return SampleClockOf(TimeAxisOf(g));
 }
 
 Dimension DimensionOf(const GlobalState& g, int32_t v)

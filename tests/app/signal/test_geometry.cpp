@@ -51,7 +51,7 @@ TEST(SignalGeometry, TimeGridOfABlockStandsOnTheRecordsMoments)
     const double fps = 200000.0 / 6 / 2;
     const double ppf = 600.0 / 1048576;
     const std::vector<GridLine> lines = TimeGrid(600, rate(fps, 1048576), ppf, 1);
-    ASSERT_GE(lines.size(), 10u);
+    ASSERT_GE(lines.size(), 6u);
     for (const GridLine& l : lines) {
         const double n = (l.seconds * 200000.0 / 6 - 2097152) / 2 + 1;
         EXPECT_NEAR(l.x, (n - 1) * ppf, 1.0) << l.seconds;

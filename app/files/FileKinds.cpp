@@ -50,6 +50,8 @@ bool readByKind(modMain::AppContext& c, modFile::DataFileRecords& f)
 bool ReadDataFile(modMain::AppContext& c, modFile::DataFileRecords& f)
 {
     if (!readByKind(c, f)) return false;
+    // A record held in memory is no continuous record, whatever kind of file it came from.
+    if (c.g.ModeRec != 0) c.g.SolidChannelOnN = 0;
     c.events.notifySamplesReplaced();
     return true;
 }

@@ -218,6 +218,18 @@ void SetDefaultHeader(GlobalState& g)
     saveViewScan(false);
 }
 
+namespace {
+
+// The channel set the continuous record was recorded with: every block of it is read with it.
+void keepRecordChannels(files::HeaderStage& s)
+{
+    s.SolidChannelOn = s.ChannelOn;
+    s.SolidChannelOnN = s.ChannelOnN;
+    s.SolidChannelDifferential = s.ChannelDifferential;
+}
+
+}  // namespace
+
 bool AccountSolidGeometry(GlobalState& g, std::int64_t fileLength, int32_t headerSize)
 {
     const files::SolidGeometry geo = files::solidGeometry(fileLength, headerSize, g.ChannelOnN);
@@ -287,6 +299,7 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
     // file has been read: a file that cannot be read to its end (cut short meanwhile, a vanished
     // share) leaves the samples in memory as they were.
     std::unique_ptr<files::StagedFrames> frames;
+    s->SolidChannelOnN = 0;
     if (s->ModeRec != 0) {
         // A record held in memory: every sample read in one go.
         const std::int64_t bytes = 2 * static_cast<std::int64_t>(s->DataN) * s->ChannelOnN;
@@ -311,6 +324,7 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         s->DataN = geo.dataN;
         s->SolidBlockN = geo.blockN;
         s->SolidBlock = 1;
+        keepRecordChannels(*s);
         // The block read fills the slots of the switched-on channels only.
         frames = std::make_unique<files::StagedFrames>(s->DataN);
         frames->clear();

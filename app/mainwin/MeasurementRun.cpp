@@ -25,6 +25,7 @@
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
+#include "signal/SignalGeometry.h"
 #include "text/DateTime.h"
 #include "ui/MessageBox.h"
 
@@ -45,7 +46,6 @@ namespace {
 using Phase = modMain::RunState::Phase;
 
 constexpr int32_t kMostRecordBlocks = 100000;
-constexpr int32_t kDerivedChannelType = 13;
 const QString kRecordKey = QStringLiteral("Record");
 const QString kStatusFileItem = QStringLiteral("mnuViewStatusFile");
 
@@ -194,6 +194,14 @@ void MeasurementRun::start()
     }
 
     acquiring_ = true;
+    if (mode_ == 0) {
+        // The new record is the open continuous record from here on: its frames are as wide as
+        // the channel set it is recorded with, and its preview runs at 1:1.
+        g.SolidChannelOn = g.ChannelOn;
+        g.SolidChannelOnN = g.ChannelOnN;
+        g.SolidChannelDifferential = g.ChannelDifferential;
+        g.SolidBlockScale = 1;
+    }
     // The checks and the recompute follow the copies from here on (the store is new).
     ctx_.lib.setLive(true);
     g.FreqDesc = g.FreqDescR;
@@ -459,19 +467,12 @@ bool MeasurementRun::SubReadSolidBlock(BlockPosition before)
 {
     modMain::GlobalState& g = ctx_.g;
     if (!g.WarningOpen) ctx_.host.showWarning(QStringLiteral("Подождите, идет чтение данных ..."), QString(), QString());
-    // Derived channels exist only in memory: the block is read without them, and once it is
-    // taken they are switched off and the active channel moves off them.
-    modMain::PerChannel<int32_t> on = g.ChannelOn;
-    bool derived = false;
-    bool activeDerived = false;
-    for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n) {
-        const auto s = modMain::ChannelSlot(n);
-        if (g.ChannelType[s] != kDerivedChannelType || on[s] == 0) continue;
-        on[s] = 0;
-        derived = true;
-        activeDerived = activeDerived || n == g.ActiveChannel;
-    }
-    const auto onN = static_cast<int32_t>(std::count(on.begin(), on.end(), 1));
+    // The block is read with the channel set the record was recorded with, whatever the channel
+    // set-up says now: its frames are that wide. Channels made in memory (derived, type 13, or
+    // any the record lacks) have no codes in it: once the block is taken they are switched off
+    // and the active channel moves off them.
+    const BlockChannels read = RecordBlockChannels(g);
+    const auto onN = read.count;
     const int32_t freqBefore = g.FreqDesc;
     const int32_t freqRBefore = g.FreqDescR;
     g.FreqDesc = g.FreqDescR = BlockFreqDesc(g.FreqADC, onN, g.SolidBlockScale);
@@ -489,27 +490,30 @@ bool MeasurementRun::SubReadSolidBlock(BlockPosition before)
     block.headerSize = g.SolidHeaderSize;
     block.firstBlock = FirstElementaryBlock({g.SolidBlock, g.SolidBlockScale});
     block.decimation = g.SolidBlockScale;
-    block.differential = g.ChannelDifferential;
-    block.channelOn = on.data();
+    block.differential = read.differential;
+    block.channelOn = read.on.data();
     block.recordFrames = g.SolidSampleN;
-    const files::SolidBlockResult read = files::readSolidBlock(block, frames.data());
+    const files::SolidBlockResult result = files::readSolidBlock(block, frames.data());
     if (g.WarningOpen) ctx_.host.unloadWarning();
-    if (!read.ok()) {
+    if (!result.ok()) {
         g.SolidBlock = before.block;
         g.SolidBlockScale = before.scale;
         g.FreqDesc = freqBefore;
         g.FreqDescR = freqRBefore;
         ctx_.host.RefreshToolbarMainMenu();
-        if (read.status != 0)
-            modError::OutError(read.status, g);
+        if (result.status != 0)
+            modError::OutError(result.status, g);
         else
             modFile::ShowReadError(g.PathFileData);
         return false;
     }
-    if (derived) {
-        g.ChannelOn = on;
+    if (read.shown != g.ChannelOn || read.differential != g.ChannelDifferential) {
+        const bool activeGone = g.ActiveChannel >= 1 && g.ActiveChannel <= modMain::ChannelsPerFrame &&
+                                read.shown[modMain::ChannelSlot(g.ActiveChannel)] == 0;
+        g.ChannelOn = read.shown;
+        g.ChannelDifferential = read.differential;
         modMain::AccountChannelOnN(g);
-        if (activeDerived)
+        if (activeGone)
             for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n)
                 if (g.ChannelOn[modMain::ChannelSlot(n)] == 1) {
                     g.ActiveChannel = n;
@@ -524,6 +528,9 @@ bool MeasurementRun::SubReadSolidBlock(BlockPosition before)
     // The working copy follows the samples.
     modMain::CopySignalFloat(g);
     ctx_.events.notifySamplesReplaced();
+    // The block's own speed, for the status bar and the copies, whether or not a view draws it.
+    ctx_.lib.Otmetchick(g);
+    ctx_.host.SetStatusPanel(QStringLiteral("FreqRotor"), signalview::UpdateRotationText(g), g.FreqRotorText);
     modMain::RefreshAll(ctx_, 1);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "model/StateProcedures.h"
 #include "text/Numbers.h"
 
 namespace mainwin {
@@ -76,6 +77,24 @@ int32_t RecordBlockWords(int32_t freqADC)
     if (freqADC < 1) return 2;
     const uint32_t above = std::bit_floor(static_cast<uint32_t>(freqADC)) * 2u;
     return static_cast<int32_t>(std::min<uint32_t>(above, 1u << 30));
+}
+
+BlockChannels RecordBlockChannels(const modMain::GlobalState& g)
+{
+    constexpr int32_t derivedType = 13;
+    BlockChannels b;
+    const bool recorded = modMain::ContinuousRecordOpen(g);
+    b.on = recorded ? g.SolidChannelOn : g.ChannelOn;
+    b.differential = recorded ? g.SolidChannelDifferential : g.ChannelDifferential;
+    b.shown = b.on;
+    for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n) {
+        const auto s = modMain::ChannelSlot(n);
+        if (g.ChannelType[s] != derivedType) continue;
+        b.shown[s] = 0;
+        if (!recorded) b.on[s] = 0;
+    }
+    b.count = static_cast<int32_t>(std::count(b.on.begin(), b.on.end(), 1));
+    return b;
 }
 
 int32_t BlockFreqDesc(int32_t freqADC, int32_t channelOnN, int32_t scale)

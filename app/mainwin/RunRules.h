@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/GlobalState.h"
+
 namespace mainwin {
 
 // The file a recording to a file writes: in the folder InitDirOpen names when that is a
@@ -26,6 +28,19 @@ RecordPath RecordFilePath(const QString& initDirOpen, const QString& solidFileNa
 // Words per block of a recording at freqADC samples per second over all channels: the smallest
 // power of two above it (32768 for 32000). At least 2.
 int32_t RecordBlockWords(int32_t freqADC);
+
+// The channels a block of the open continuous record is read with: the set it was recorded with
+// (its header's ChannelOn and ChannelDifferential), whatever the channel set-up says now; and
+// the channels switched on once the block is taken: that set less the derived channels (type 13,
+// made in memory), so that channels the record lacks are off. Without a record's set (a state
+// that was never opened from a file) the channels switched on now, less the derived ones.
+struct BlockChannels {
+    modMain::PerChannel<int32_t> on{};
+    int32_t count = 0;
+    int32_t differential = 0;
+    modMain::PerChannel<int32_t> shown{};
+};
+BlockChannels RecordBlockChannels(const modMain::GlobalState& g);
 
 // The frame rate of a block shown at `scale`: freqADC / channelOnN / scale, to the nearest whole
 // number, halves to even; 0 without channels.

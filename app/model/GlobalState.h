@@ -176,6 +176,12 @@ struct RecordSettings {
     double SolidSampleN = 0;
     int32_t SolidClerData = 0;
     int32_t SolidBlockScale = 0;
+    // The channel set a continuous record was recorded with (its header's ChannelOn and
+    // ChannelDifferential): every block of it is read with this set. SolidChannelOnN is 0 when
+    // no continuous record is open.
+    PerChannel<int32_t> SolidChannelOn{};
+    int32_t SolidChannelOnN = 0;
+    int32_t SolidChannelDifferential = 0;
     int32_t BlockSizeFFT = 0;
     int32_t BlockSizeFFTa = 0, BlockSizeFFTr = 0;
     int32_t Polus = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <QStringList>
+
 #include "text/DateTime.h"
 
 namespace modMain {
@@ -39,6 +41,46 @@ void ClearData(GlobalState& g)
 void AccountChannelOnN(ChannelModel& g)
 {
     g.ChannelOnN = static_cast<int32_t>(std::count(g.ChannelOn.begin(), g.ChannelOn.end(), 1));
+}
+
+bool ContinuousRecordOpen(const GlobalState& g)
+{
+    return g.ModeRec == 0 && g.SolidChannelOnN > 0;
+}
+
+QString KeptChannels::message() const
+{
+    if (!any()) return QString();
+    QStringList what;
+    if (!channels.empty()) {
+        QStringList numbers;
+        for (int32_t n : channels) numbers << QString::number(n);
+        what << (channels.size() == 1 ? QStringLiteral("канал ") : QStringLiteral("каналы ")) + numbers.join(QStringLiteral(", "));
+    }
+    if (differential) what << QStringLiteral("дифференциальный режим");
+    return QStringLiteral("Открыта непрерывная запись: её блоки читаются с теми каналами, с которыми она записана.\r\n"
+                          "Изменение набора каналов (") +
+           what.join(QStringLiteral(", ")) + QStringLiteral(") к ней не применено.");
+}
+
+KeptChannels KeepRecordChannels(GlobalState& g, const PerChannel<int32_t>& before, int32_t differentialBefore)
+{
+    KeptChannels kept;
+    if (!ContinuousRecordOpen(g)) return kept;
+    constexpr int32_t derivedType = 13;
+    for (int32_t n = 1; n <= ChannelsPerFrame; ++n) {
+        const std::size_t s = ChannelSlot(n);
+        const bool on = g.ChannelOn[s] == 1;
+        if (g.ChannelType[s] == derivedType || on == (before[s] == 1) || on == (g.SolidChannelOn[s] == 1)) continue;
+        g.ChannelOn[s] = before[s];
+        kept.channels.push_back(n);
+    }
+    if (g.ChannelDifferential != differentialBefore && g.ChannelDifferential != g.SolidChannelDifferential) {
+        g.ChannelDifferential = differentialBefore;
+        kept.differential = true;
+    }
+    if (kept.any()) AccountChannelOnN(g);
+    return kept;
 }
 
 int32_t AccountChannelViewN(const ChannelModel& g)

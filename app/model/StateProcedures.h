@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "model/GlobalState.h"
 
@@ -34,6 +35,26 @@ void ClearDescriptionAndChannels(State& g, double now);
 
 // `ChannelOnN` := the number of channels whose `ChannelOn` is 1.
 void AccountChannelOnN(ChannelModel& g);
+
+// ---- The channel set of a continuous record -------------------------------------------------
+
+// A continuous record is open: ModeRec 0 with the channel set it was recorded with.
+bool ContinuousRecordOpen(const GlobalState& g);
+
+// A change of the channel set (from `before` and `differentialBefore` to what g now holds)
+// while a continuous record is open, kept to what the record can show: every block is read with
+// the record's own set, so a channel switched on that the record lacks, or a recorded channel
+// switched off, and a change of the differential mode away from the record's, get their former
+// state back. Channels of type 13 (derived, made in memory) and the switching off of a channel
+// the record lacks (one made in memory) stay as set. Nothing changes without an open record.
+struct KeptChannels {
+    std::vector<int32_t> channels;  // channel numbers given back their former state
+    bool differential = false;      // the differential mode given back
+    bool any() const { return differential || !channels.empty(); }
+    // What the user is told; empty when nothing was kept.
+    QString message() const;
+};
+KeptChannels KeepRecordChannels(GlobalState& g, const PerChannel<int32_t>& before, int32_t differentialBefore);
 
 // Channels with `ChannelOn` = 1 and `ChannelView` non-zero.
 int32_t AccountChannelViewN(const ChannelModel& g);

@@ -202,22 +202,12 @@ QString OutDurationTextMs(double seconds)
 
 namespace {
 
-// Shared tail of the time-axis texts: t seconds into the samples in memory, the record start
-// added when asked, the start of the current block of a continuous record added.
+// The text of a moment t seconds after the record's first frame, the record start added when
+// asked.
 QString axisText(double t, bool addRecordStart, const TimeAxis& axis)
 {
     const TimeParts p = splitTime(t, false, Millis::Nearest);
-    long long whole = p.h * 3600 + p.m * 60 + p.s;
-
-    if (axis.ModeRec == 0 && axis.SolidBlock > 1) {
-        // Start of the current block: (block - 1) * 1048576 frames at FreqADC / ChannelOnN
-        // frames per second; without a rate it cannot be known.
-        if (axis.FreqADC <= 0 || axis.ChannelOnN <= 0) return QStringLiteral("?");
-        const double frameRate = static_cast<double>(axis.FreqADC) / axis.ChannelOnN;
-        const double blockStart = (axis.SolidBlock - 1.0) * 1048576.0 / frameRate;
-        whole += static_cast<long long>(vb::roundHalfEven(std::min(blockStart, MaxSeconds)));
-    }
-
+    const long long whole = p.h * 3600 + p.m * 60 + p.s;
     QString text;
     if (addRecordStart) {
         text = clockText(axis.DateTimeRecord + static_cast<double>(whole) / 86400.0);
@@ -230,6 +220,21 @@ QString axisText(double t, bool addRecordStart, const TimeAxis& axis)
 
 }  // namespace
 
+SampleClock SampleClockOf(const TimeAxis& axis)
+{
+    SampleClock clock;
+    if (axis.ModeRec != 0) {
+        if (axis.FreqDesc > 0) clock.framesPerSecond = axis.FreqDesc;
+        return clock;
+    }
+    if (axis.FreqADC <= 0 || axis.ChannelOnN <= 0) return clock;
+    const double scale = std::max(axis.SolidBlockScale, 1);
+    clock.framesPerSecond = static_cast<double>(axis.FreqADC) / axis.ChannelOnN / scale;
+    // The block's first frame in the file, counted in kept samples.
+    clock.origin = (std::max(axis.SolidBlock, 1) - 1.0) * DataNGlobal;
+    return clock;
+}
+
 QString OutTimeSignal(double seconds, const TimeAxis& axis)
 {
     return axisText(seconds, axis.ViewRealTime, axis);
@@ -237,9 +242,16 @@ QString OutTimeSignal(double seconds, const TimeAxis& axis)
 
 QString OutTimeSample(int32_t n, bool absolute, const TimeAxis& axis)
 {
-    if (axis.FreqDesc <= 0) return QStringLiteral("?");
-    const double t = (static_cast<double>(n) - 1) / axis.FreqDesc;
-    return axisText(t, absolute && axis.ViewRealTime, axis);
+    const SampleClock clock = SampleClockOf(axis);
+    if (!clock.known()) return QStringLiteral("?");
+    return axisText(clock.secondsOf(n), absolute && axis.ViewRealTime, axis);
+}
+
+QString OutTimeLength(int32_t frames, const TimeAxis& axis)
+{
+    const SampleClock clock = SampleClockOf(axis);
+    if (!clock.known()) return QStringLiteral("?");
+    return axisText(frames / clock.framesPerSecond, false, axis);
 }
 
 // ---- Units, scales and steps -------------------------------------------------------------

@@ -66,25 +66,44 @@ QString OutDurationText(double seconds);
 // milliseconds are cut. 61.5 -> "1 мин 1 сек 500 мс".
 QString OutDurationTextMs(double seconds);
 
-// What the time-axis texts need to know of the record.
+// What the time texts need to know of the record.
 struct TimeAxis {
-    bool ViewRealTime = false;  // add the record start (clock time)
-    double DateTimeRecord = 0;  // record start, date value
-    int32_t ModeRec = 1;        // 0: a continuous record read block by block
-    int32_t SolidBlock = 1;     // current block of a continuous record (1-based)
-    int32_t FreqADC = 0;        // total ADC rate
-    int32_t ChannelOnN = 0;     // channels switched on
-    int32_t FreqDesc = 0;       // frames per second
+    bool ViewRealTime = false;   // add the record start (clock time)
+    double DateTimeRecord = 0;   // record start, date value
+    int32_t ModeRec = 1;         // 0: a continuous record read block by block
+    int32_t SolidBlock = 1;      // current block of a continuous record (1-based)
+    int32_t SolidBlockScale = 1; // elementary blocks per shown block
+    int32_t FreqADC = 0;         // total ADC rate
+    int32_t ChannelOnN = 0;      // channels of a frame of the continuous record
+    int32_t FreqDesc = 0;        // frames per second of a record held in memory
 };
 
-// Time of a moment t seconds after the start of the samples in memory: "H:mm:ss" (hours beyond
-// 24 written out for elapsed times, the clock time of day with ViewRealTime) and ".mmm" when
-// the milliseconds are not 0. A block offset that cannot be computed (no rate) gives "?".
+// Where the samples in memory stand in the record: sample n (1-based) is at
+// (origin + n - 1) / framesPerSecond seconds from the record's first frame. A record in memory
+// starts at its first sample at FreqDesc; a block of a continuous record starts at the block's
+// first frame in the file, (SolidBlockScale x (SolidBlock - 1)) elementary blocks of 1048576
+// frames, and keeps every SolidBlockScale-th frame at FreqADC / ChannelOnN frames a second.
+struct SampleClock {
+    double origin = 0;           // shown samples before sample 1
+    double framesPerSecond = 0;  // shown samples per second; 0 when the rate is unknown
+    bool known() const { return framesPerSecond > 0; }
+    double secondsOf(double n) const { return (origin + n - 1) / framesPerSecond; }
+    double sampleAt(double seconds) const { return seconds * framesPerSecond - origin + 1; }
+};
+SampleClock SampleClockOf(const TimeAxis& axis);
+
+// Time text of a moment `seconds` after the record's first frame: "H:mm:ss" (hours beyond 24
+// written out for elapsed times, the clock time of day with ViewRealTime) and ".mmm" when the
+// milliseconds are not 0.
 QString OutTimeSignal(double seconds, const TimeAxis& axis);
 
-// Time of sample n (1-based); the record start is added only when absolute is set and
-// ViewRealTime is on. "?" without a sampling rate.
+// Time of sample n (1-based) in the record, to the millisecond; the record start is added only
+// when absolute is set and ViewRealTime is on. "?" without a sampling rate.
 QString OutTimeSample(int32_t n, bool absolute, const TimeAxis& axis);
+
+// Length of `frames` shown samples as an elapsed time ("0:00:01.500"), whatever block is on view;
+// "?" without a sampling rate.
+QString OutTimeLength(int32_t frames, const TimeAxis& axis);
 
 // ---- Units, scales and steps -------------------------------------------------------------
 

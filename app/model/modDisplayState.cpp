@@ -1,5 +1,6 @@
 #include "model/modDisplayState.h"
 
+#include "model/StateProcedures.h"
 #include "model/modBackground.h"
 
 namespace modMain {
@@ -9,10 +10,14 @@ TimeAxis TimeAxisOf(const GlobalState& g)
     TimeAxis axis;
     axis.ViewRealTime = g.ViewRealTime;
     axis.DateTimeRecord = g.DateTimeRecord;
-    axis.ModeRec = g.ModeRec;
+    // The samples in memory are a block of a continuous record only while one is open.
+    const bool continuous = ContinuousRecordOpen(g);
+    axis.ModeRec = continuous ? 0 : 1;
     axis.SolidBlock = g.SolidBlock;
+    axis.SolidBlockScale = g.SolidBlockScale;
     axis.FreqADC = g.FreqADC;
-    axis.ChannelOnN = g.ChannelOnN;
+    // A continuous record's frames are as wide as the channel set it was recorded with.
+    axis.ChannelOnN = continuous ? g.SolidChannelOnN : g.ChannelOnN;
     axis.FreqDesc = g.FreqDesc;
     return axis;
 }
@@ -25,6 +30,16 @@ QString OutTimeSignal(const GlobalState& g, double seconds)
 QString OutTimeSample(const GlobalState& g, int32_t n, bool absolute)
 {
     return OutTimeSample(n, absolute, TimeAxisOf(g));
+}
+
+QString OutTimeLength(const GlobalState& g, int32_t frames)
+{
+    return OutTimeLength(frames, TimeAxisOf(g));
+}
+
+SampleClock SampleClockOf(const GlobalState& g)
+{
+    return SampleClockOf(TimeAxisOf(g));
 }
 
 Dimension DimensionOf(const GlobalState& g, int32_t v)

@@ -12,11 +12,14 @@
 
 namespace modMain {
 
-// What the time-axis texts read of the state.
+// What the time texts read of the state. Every text and place of a sample's time (the time
+// axis, the information bar, the time markers, the orbit) goes through this.
 TimeAxis TimeAxisOf(const GlobalState& g);
 
 QString OutTimeSignal(const GlobalState& g, double seconds);
 QString OutTimeSample(const GlobalState& g, int32_t n, bool absolute);
+QString OutTimeLength(const GlobalState& g, int32_t frames);
+SampleClock SampleClockOf(const GlobalState& g);
 
 // The unit and divisor of the active channel for the Y scale value v; no active channel gives
 // "" and 1.

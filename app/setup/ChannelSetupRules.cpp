@@ -264,11 +264,14 @@ void CommitForm(const ChannelSetupForm& f, modMain::GlobalState& g)
 
 ApplyChecks ApplyChannelSetup(modMain::AppContext& c, const ChannelSetupForm& f)
 {
-    const ApplyChecks checks = CheckForm(f);
+    ApplyChecks checks = CheckForm(f);
     if (!checks.passed()) return checks;
     modMain::GlobalState& g = c.g;
+    const modMain::PerChannel<int32_t> onBefore = g.ChannelOn;
+    const int32_t differentialBefore = g.ChannelDifferential;
     CommitForm(f, g);
     modMain::AccountChannelOnN(g);
+    checks.recordChannelsKept = modMain::KeepRecordChannels(g, onBefore, differentialBefore).message();
     modMain::ControlActiveChannel(g, [&c](int32_t n) { c.host.SelectActiveChannel(n); });
     for (int n = 1; n <= ChannelsPerFrame; ++n)
         if (g.ChannelView[ChannelSlot(n)] != 0) {

@@ -693,6 +693,19 @@ void frmSetupChannels::cmdApply_Click()
     ErrorZeroKu = checks.zeroKu;
     ErrorMarkers = checks.markers;
     if (!checks.passed()) platform::MsgBox(checks.message(), platform::MbExclamation, kTitle);
+    if (!checks.recordChannelsKept.isEmpty()) {
+        // The rows show the channel set the open continuous record kept.
+        for (int n = 1; n <= ChannelsPerFrame; ++n) {
+            chkChannel[n]->setChecked(g_.ChannelOn[ChannelSlot(n)] == 1);
+            EnableElements(n);
+        }
+        chkChannelDifferential->setChecked(g_.ChannelDifferential == 1);
+        if (g_.ChannelDifferential == 1)
+            applyDifferential();
+        else
+            SSTab1->setTabEnabled(1, true);
+        platform::MsgBox(checks.recordChannelsKept, platform::MbExclamation, modText::TextMessage(5));
+    }
 }
 
 void frmSetupChannels::cmdOK_Click()

@@ -224,17 +224,19 @@ int32_t CentreLineX(int32_t centre, const FrameWindow& w, int32_t width)
 
 // ---- Time grid -------------------------------------------------------------------------------
 
-std::vector<GridLine> TimeGrid(int32_t width, int32_t freqDesc, double pixelsPerFrame, int32_t windowBegin)
+std::vector<GridLine> TimeGrid(int32_t width, const modMain::SampleClock& clock, double pixelsPerFrame,
+                               int32_t windowBegin)
 {
     std::vector<GridLine> lines;
-    if (freqDesc <= 0 || !(pixelsPerFrame > 0) || !std::isfinite(pixelsPerFrame)) return lines;
-    const double step = modMain::AccountGridStep(width / (freqDesc * pixelsPerFrame));
+    const double fps = clock.framesPerSecond;
+    if (!(fps > 0) || !std::isfinite(fps) || !(pixelsPerFrame > 0) || !std::isfinite(pixelsPerFrame)) return lines;
+    const double step = modMain::AccountGridStep(width / (fps * pixelsPerFrame));
     if (!(step > 0)) return lines;
-    // The frames before the window's first frame: its time origin.
-    const double origin = static_cast<double>(windowBegin) - 1;
-    double t = vb::roundHalfEven(origin / freqDesc / step - 1) * step;
-    const double d = freqDesc * pixelsPerFrame * step;
-    double x = vb::roundHalfEven(d - (origin * pixelsPerFrame - freqDesc * pixelsPerFrame * t));
+    // The samples of the record before the window's first sample: its time origin.
+    const double origin = clock.origin + static_cast<double>(windowBegin) - 1;
+    double t = vb::roundHalfEven(origin / fps / step - 1) * step;
+    const double d = fps * pixelsPerFrame * step;
+    double x = vb::roundHalfEven(d - (origin * pixelsPerFrame - fps * pixelsPerFrame * t));
     // A step always spans a twenty-fifth of the picture or more; the bound only guards the loop.
     for (int i = 0; x <= width && i < 100000; ++i) {
         t += step;
@@ -270,17 +272,15 @@ int32_t TickValue(int32_t scale)
 
 // ---- Guide lines -----------------------------------------------------------------------------
 
-MarkerPlace TimeMarkerX(double markerDate, double recordDate, int32_t freqDesc, int32_t recordFrames,
-                        int32_t windowBegin, int32_t solidBlock, int32_t dataN, double pixelsPerFrame,
-                        int32_t width)
+MarkerPlace TimeMarkerX(double markerDate, double recordDate, const modMain::SampleClock& clock,
+                        int32_t recordFrames, int32_t windowBegin, double pixelsPerFrame, int32_t width)
 {
     MarkerPlace m;
     const double days = markerDate - recordDate;
-    if (!(days > 0)) return m;
+    if (!(days > 0) || !clock.known()) return m;
     // Whole seconds of the difference, whole days included.
     const double seconds = vb::roundHalfEven(days * 86400.0);
-    m.x = pixelsPerFrame * (static_cast<double>(freqDesc) * seconds - recordFrames - windowBegin -
-                            (static_cast<double>(solidBlock) - 1) * dataN);
+    m.x = pixelsPerFrame * (clock.sampleAt(seconds) - recordFrames - windowBegin);
     m.shown = m.x > 0 && m.x < width;
     return m;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/GlobalState.h"
+#include "model/modDisplay.h"
 
 namespace signalview {
 
@@ -137,9 +138,11 @@ struct GridLine {
 
 // The vertical lines of the time grid over a picture `width` pixels wide showing frames from
 // windowBegin on: every grid step (AccountGridStep of the visible span) from about one step
-// before the window's start up to the right edge. No lines (rather than an endless loop) when
+// before the window's start up to the right edge, each at the moment of the record (block start
+// included) where that moment's sample is drawn. No lines (rather than an endless loop) when
 // the span has no grid step (over 36,000 s) or there is no rate.
-std::vector<GridLine> TimeGrid(int32_t width, int32_t freqDesc, double pixelsPerFrame, int32_t windowBegin);
+std::vector<GridLine> TimeGrid(int32_t width, const modMain::SampleClock& clock, double pixelsPerFrame,
+                               int32_t windowBegin);
 
 // ---- Value scale -----------------------------------------------------------------------------
 
@@ -159,15 +162,16 @@ int32_t TickValue(int32_t scale);
 
 // ---- Guide lines -----------------------------------------------------------------------------
 
-// x of a time marker, or nothing when the marker is not drawn (not after the record start, or
-// not strictly inside the picture). Whole days of the time difference count.
+// x of a time marker: where the sample of its moment (whole seconds after the record start) is
+// drawn, as the time grid places that moment; frames scrolled out of a live buffer move it
+// left. Nothing when the marker is not drawn (not after the record start, or not strictly
+// inside the picture). Whole days of the time difference count.
 struct MarkerPlace {
     bool shown = false;
     double x = 0;
 };
-MarkerPlace TimeMarkerX(double markerDate, double recordDate, int32_t freqDesc, int32_t recordFrames,
-                        int32_t windowBegin, int32_t solidBlock, int32_t dataN, double pixelsPerFrame,
-                        int32_t width);
+MarkerPlace TimeMarkerX(double markerDate, double recordDate, const modMain::SampleClock& clock,
+                        int32_t recordFrames, int32_t windowBegin, double pixelsPerFrame, int32_t width);
 
 // The rotation text of the marker results ("1500 - 1480 об/мин; 25 - 24,67 Гц; 100 - 98 % ").
 QString RotationText(double rpmBegin, double rpmEnd, int32_t percentBegin, int32_t percentEnd);

@@ -99,11 +99,7 @@ QString ValueText(double value, int32_t divisor, const QString& unit)
 QString SpanText(const GlobalState& g, int32_t frames)
 {
     // An elapsed time: neither the record's clock time nor a block's start is added.
-    modMain::TimeAxis axis = modMain::TimeAxisOf(g);
-    axis.ViewRealTime = false;
-    axis.ModeRec = 1;
-    axis.SolidBlock = 1;
-    return modMain::OutTimeSample(frames + 1, false, axis);
+    return modMain::OutTimeLength(g, frames);
 }
 
 // ---- Channel under the pointer ---------------------------------------------------------------
@@ -243,8 +239,8 @@ InfoPanels ComposeInfoPanels(GlobalState& g, const InfoInput& in)
     const bool cursorMode = in.mode != CursorMode::Hand;
     if (!cursorMode) {
         text[PanelCursor] = QStringLiteral("Курсор: отключен ");
-    } else if (g.FreqDesc > 0) {
-        const QString t = modMain::OutTimeSignal(g, (static_cast<double>(in.cursorFrame) - 1) / g.FreqDesc);
+    } else if (modMain::SampleClockOf(g).known()) {
+        const QString t = time(in.cursorFrame);
         text[PanelCursor] = (in.mode == CursorMode::Free ? QStringLiteral("Курсор: свободный (") : QStringLiteral("Курсор: привязанный (")) +
                             t + QStringLiteral(") ");
     }

@@ -59,8 +59,8 @@ BoundLevel BoundLevelAt(const modMain::GlobalState& g, int32_t a, int32_t frame,
 // divisor is 1, else with up to three decimals, a blank and the unit ("-3 мкм", "1 234,567 мм").
 QString ValueText(double value, int32_t divisor, const QString& unit);
 
-// The time text of a length of `frames` frames: frames / FreqDesc seconds as an elapsed time
-// ("0:00:01.500"), whatever block of a record is on view.
+// The time text of a length of `frames` shown samples as an elapsed time ("0:00:01.500"),
+// whatever block of a record is on view: in a block shown at 1:s, s frames of the record each.
 QString SpanText(const modMain::GlobalState& g, int32_t frames);
 
 // ---- Channel under the pointer ---------------------------------------------------------------

@@ -159,7 +159,7 @@ void SignalPicture::draw(const GlobalState& g, const SignalSwitches& sw, const S
         p.setTextColor(g.ColorText);
         const int textHeight = p.textSize(QStringLiteral("0")).height();
         std::vector<scalelabels::Label> times;
-        for (const GridLine& line : TimeGrid(W, g.FreqDesc, ppf, window.begin)) {
+        for (const GridLine& line : TimeGrid(W, modMain::SampleClockOf(g), ppf, window.begin)) {
             verticalLine(p, line.x, H);
             times.push_back({QPoint(line.x + 1, round32(H - twipsBy16(textHeight) - 1)),
                              modMain::OutTimeSignal(g, line.seconds)});
@@ -170,12 +170,13 @@ void SignalPicture::draw(const GlobalState& g, const SignalSwitches& sw, const S
     // 10. Time markers.
     if (haveData) {
         const int32_t markers = std::clamp(g.MarkerN, 0, modMain::MarkerMaxN);
+        const modMain::SampleClock clock = modMain::SampleClockOf(g);
         const int lineHeight = p.textSize(QStringLiteral("S")).height();
         for (int32_t i = 0; i < markers; ++i) {
             if (g.MarkerOn[static_cast<size_t>(i)] == 0) continue;
             const MarkerPlace place =
-                TimeMarkerX(g.MarkerDate[static_cast<size_t>(i)], g.DateTimeRecord, g.FreqDesc, g.RecordFrames,
-                            window.begin, g.SolidBlock, g.DataN, ppf, W);
+                TimeMarkerX(g.MarkerDate[static_cast<size_t>(i)], g.DateTimeRecord, clock, g.RecordFrames,
+                            window.begin, ppf, W);
             if (!place.shown) continue;
             const int x = round32(place.x);
             const int32_t color = g.MarkerColor[static_cast<size_t>(i)];

@@ -90,11 +90,21 @@ TEST(TimeTexts, TimeAxisTextsAddRecordStartAndBlockOffsetAndRefuseMissingRates)
     block.ModeRec = 0;
     block.SolidBlock = 2;
     block.FreqADC = 100000;
-    block.ChannelOnN = 1;  // block 2 starts 1048576 / 100000 = 10.49 s in: 10 whole seconds
+    block.ChannelOnN = 1;  // block 2 starts 1048576 / 100000 = 10.48576 s in
     TimeAxis blockWithoutRate = block;
     blockWithoutRate.FreqADC = 0;
     TimeAxis noChannels = block;
     noChannels.ChannelOnN = 0;
+    // 200 kHz over 6 channels, 1:2: shown block 2 starts at elementary block 3, frame 2097152 of
+    // the file (62.91456 s), and each shown sample stands for two frames.
+    TimeAxis halved;
+    halved.ModeRec = 0;
+    halved.FreqADC = 200000;
+    halved.ChannelOnN = 6;
+    halved.SolidBlock = 2;
+    halved.SolidBlockScale = 2;
+    TimeAxis halvedFirst = halved;
+    halvedFirst.SolidBlock = 1;
 
     struct Case {
         const char* what;
@@ -106,13 +116,21 @@ TEST(TimeTexts, TimeAxisTextsAddRecordStartAndBlockOffsetAndRefuseMissingRates)
         {"past a day", OutTimeSignal(90000, elapsed), "25:00:00"},
         {"carry", OutTimeSignal(59.9996, elapsed), "0:01:00"},
         {"clock across midnight", OutTimeSignal(45, clock), "0:00:15"},
-        {"block offset", OutTimeSignal(0, block), "0:00:10"},
-        {"block without rate", OutTimeSignal(0, blockWithoutRate), "?"},
-        {"block without channels", OutTimeSignal(0, noChannels), "?"},
+        {"a moment of a block is the record's", OutTimeSignal(10.486, block), "0:00:10.486"},
+        {"block start to the millisecond", OutTimeSample(1, false, block), "0:00:10.486"},
+        {"block without rate", OutTimeSample(1, false, blockWithoutRate), "?"},
+        {"block without channels", OutTimeSample(1, false, noChannels), "?"},
+        {"1:2, block 2, first sample", OutTimeSample(1, false, halved), "0:01:02.915"},
+        {"1:2, block 2, last sample", OutTimeSample(1048576, false, halved), "0:02:05.829"},
+        {"1:2, block 1, sample 2 is frame 2", OutTimeSample(2, false, halvedFirst), "0:00:00"},
+        {"1:2, block 1, sample 501 is frame 1000", OutTimeSample(501, false, halvedFirst), "0:00:00.030"},
+        {"1:2 length: two frames a sample", OutTimeLength(16667, halved), "0:00:01"},
+        {"length at 1000 Hz", OutTimeLength(1500, elapsed), "0:00:01.500"},
         {"sample", OutTimeSample(1501, false, elapsed), "0:00:01.500"},
         {"sample, clock not asked", OutTimeSample(1501, false, clock), "0:00:01.500"},
         {"sample, clock", OutTimeSample(1001, true, clock), "23:59:31"},
         {"sample without rate", OutTimeSample(10, true, TimeAxis{}), "?"},
+        {"length without rate", OutTimeLength(10, TimeAxis{}), "?"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, QString::fromUtf8(c.expected)) << c.what;
 }

@@ -29,6 +29,20 @@
       shown frame j is frame SCALE x ((BLOCK - 1) x FRAMES + j) of the record; frames past the
       record's end read as 0. Compares the slots of the channels CHANNELS.
 
+  run_oracle.py times FILE BLOCK SCALE SAMPLES
+      The time of shown samples of a continuous record, as the program writes an elapsed time:
+      shown block BLOCK (from 1) at SCALE begins at frame SCALE x (BLOCK - 1) x 1048576 of the
+      record and keeps every SCALE-th frame, so shown sample n is frame
+      SCALE x ((BLOCK - 1) x 1048576 + n - 1), at FREQ_ADC / (channels switched on in the
+      header) frames a second. SAMPLES is a comma list of sample numbers; prints the text of
+      each ("H:mm:ss" and ".mmm" when the milliseconds, to the nearest, are not 0), one a line.
+
+  run_oracle.py grid FILE BLOCK SCALE PIXELS_PER_SAMPLE WINDOW_BEGIN LABELS
+      The labels of the time axis over that block: LABELS is a list "TEXT@X;TEXT@X..." of the
+      label texts and the x where each one's ink begins. Each text must name a moment of the
+      record whose sample is drawn at x - 1 (the label stands right of its grid line), within
+      3 pixels: x = (n - WINDOW_BEGIN) x PIXELS_PER_SAMPLE for the shown sample n of the moment.
+
   run_oracle.py memory FILE CHANNELS FRAMES [DUMP]
       A record held in memory written as a data file: the current header read with the
       independent format module (layout 20, a recording mode other than 0, FRAMES frames, the
@@ -165,6 +179,52 @@ def block(path, dump, frames, block_no, scale, channels):
             fail("channel index %d, shown frame %d: %d, expected %d" % (c, j, shown[j, c], want[j]))
 
 
+ELEMENTARY = 1048576
+
+
+def frame_rate(path):
+    h = qdlformat.parse_current(open(path, "rb").read(HEADER))
+    if h["ModeRec"] != 0:
+        fail("the header says a record held in memory")
+    on = [c for c in range(32) if h["ChannelOn"][c] == 1]
+    return h["FreqADC"] / len(on)
+
+
+def elapsed_text(seconds):
+    ms = round(seconds * 1000)
+    h, rest = divmod(ms, 3600000)
+    m, rest = divmod(rest, 60000)
+    s, ms = divmod(rest, 1000)
+    text = "%d:%02d:%02d" % (h, m, s)
+    return text + (".%03d" % ms if ms else "")
+
+
+def text_seconds(text):
+    whole, _, ms = text.partition(".")
+    h, m, s = (int(v) for v in whole.split(":"))
+    return h * 3600 + m * 60 + s + (int(ms) / 1000 if ms else 0)
+
+
+def times(path, block_no, scale, samples):
+    rate = frame_rate(path)
+    block_no, scale = int(block_no), int(scale)
+    for n in (int(v) for v in samples.split(",")):
+        frame = scale * ((block_no - 1) * ELEMENTARY + n - 1)
+        print(elapsed_text(frame / rate))
+
+
+def grid(path, block_no, scale, ppf, window_begin, labels):
+    rate = frame_rate(path)
+    block_no, scale, ppf, window_begin = int(block_no), int(scale), float(ppf), int(window_begin)
+    first = scale * (block_no - 1) * ELEMENTARY
+    for label in labels.split(";"):
+        text, _, x = label.rpartition("@")
+        n = (text_seconds(text) * rate - first) / scale + 1
+        want = (n - window_begin) * ppf
+        if abs(int(x) - 1 - want) > 3:
+            fail("label %s stands at x %s; its moment's sample is drawn at %.1f" % (text, x, want))
+
+
 def memory(path, channels, frames, dump=None):
     channels = [int(c) for c in channels.split(",")]
     frames = int(frames)
@@ -209,6 +269,10 @@ def main(argv):
         streamed(*argv[2:])
     elif len(argv) == 8 and argv[1] == "block":
         block(*argv[2:])
+    elif len(argv) == 6 and argv[1] == "times":
+        times(*argv[2:])
+    elif len(argv) == 8 and argv[1] == "grid":
+        grid(*argv[2:])
     elif len(argv) in (5, 6) and argv[1] == "memory":
         memory(*argv[2:])
     else:

@@ -3,6 +3,7 @@
 // text, the rows of a curve at extreme scales and the layout for the three layout switches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,12 +12,24 @@
 
 using namespace signalview;
 
+namespace {
+
+modMain::SampleClock rate(double framesPerSecond, double origin = 0)
+{
+    modMain::SampleClock c;
+    c.framesPerSecond = framesPerSecond;
+    c.origin = origin;
+    return c;
+}
+
+}  // namespace
+
 TEST(SignalGeometry, TimeGridLinesStandOnTheirMomentsFromTheWindowsFirstFrame)
 {
     // 1000 frames per second, 2 pixels per frame: one second is 2000 pixels; a 500-pixel
     // picture spans 0.25 s, whose grid step is 0.05 s = 100 pixels.
     for (const int32_t begin : {1, 2, 33, 1000, 12345}) {
-        const std::vector<GridLine> lines = TimeGrid(500, 1000, 2.0, begin);
+        const std::vector<GridLine> lines = TimeGrid(500, rate(1000), 2.0, begin);
         ASSERT_FALSE(lines.empty());
         for (const GridLine& l : lines) {
             // The line of moment t stands where frame t x rate + 1 is drawn.
@@ -30,15 +43,35 @@ TEST(SignalGeometry, TimeGridLinesStandOnTheirMomentsFromTheWindowsFirstFrame)
     }
 }
 
+TEST(SignalGeometry, TimeGridOfABlockStandsOnTheRecordsMoments)
+{
+    // 200 kHz over 6 channels shown at 1:2, block 2: sample n is frame 2097152 + 2 (n - 1) of
+    // the record at 33333.33 frames a second. 1048576 samples in 600 pixels span 62.9 s: a
+    // grid step of 10 s.
+    const double fps = 200000.0 / 6 / 2;
+    const double ppf = 600.0 / 1048576;
+    const std::vector<GridLine> lines = TimeGrid(600, rate(fps, 1048576), ppf, 1);
+    ASSERT_GE(lines.size(), 6u);
+    for (const GridLine& l : lines) {
+        const double n = (l.seconds * 200000.0 / 6 - 2097152) / 2 + 1;
+        EXPECT_NEAR(l.x, (n - 1) * ppf, 1.0) << l.seconds;
+        EXPECT_DOUBLE_EQ(std::fmod(l.seconds, 10.0), 0.0) << l.seconds;
+    }
+    // The first line inside the picture is the first whole 10 s after the block's start.
+    const auto inside = std::find_if(lines.begin(), lines.end(), [](const GridLine& l) { return l.x >= 0; });
+    ASSERT_NE(inside, lines.end());
+    EXPECT_DOUBLE_EQ(inside->seconds, 70);
+}
+
 TEST(SignalGeometry, NoTimeGridWithoutAStepOrARate)
 {
     // 1 frame per second, a whole day in 1000 pixels: no grid step above 36,000 s.
-    EXPECT_TRUE(TimeGrid(1000, 1, 1000.0 / 86400, 1).empty());
-    EXPECT_TRUE(TimeGrid(1000, 0, 1.0, 1).empty());
-    EXPECT_TRUE(TimeGrid(1000, 1000, 0.0, 1).empty());
-    EXPECT_TRUE(TimeGrid(1000, 1000, std::numeric_limits<double>::infinity(), 1).empty());
+    EXPECT_TRUE(TimeGrid(1000, rate(1), 1000.0 / 86400, 1).empty());
+    EXPECT_TRUE(TimeGrid(1000, rate(0), 1.0, 1).empty());
+    EXPECT_TRUE(TimeGrid(1000, rate(1000), 0.0, 1).empty());
+    EXPECT_TRUE(TimeGrid(1000, rate(1000), std::numeric_limits<double>::infinity(), 1).empty());
     // Just within 36,000 s: a step of an hour.
-    const auto lines = TimeGrid(1000, 1, 1000.0 / 36000, 1);
+    const auto lines = TimeGrid(1000, rate(1), 1000.0 / 36000, 1);
     ASSERT_FALSE(lines.empty());
     EXPECT_DOUBLE_EQ(lines[1].seconds - lines[0].seconds, 3600);
 }
@@ -75,22 +108,29 @@ TEST(SignalGeometry, TimeMarkersKeepWholeDaysAndShowOnlyInsideThePicture)
 {
     const double start = 45000.5;
     const double second = 1.0 / 86400;
-    // 100 frames per second, 0.5 pixels per frame, window from frame 1.
-    const MarkerPlace ten = TimeMarkerX(start + 10 * second, start, 100, 0, 1, 1, 100000, 0.5, 1000);
+    // 100 frames per second, 0.5 pixels per frame, window from frame 1: the marker of moment t
+    // stands where the grid puts t, on frame 100 t + 1.
+    const MarkerPlace ten = TimeMarkerX(start + 10 * second, start, rate(100), 0, 1, 0.5, 1000);
     EXPECT_TRUE(ten.shown);
-    EXPECT_DOUBLE_EQ(ten.x, 0.5 * (100 * 10 - 1));
+    EXPECT_DOUBLE_EQ(ten.x, 0.5 * (100 * 10));
+    const std::vector<GridLine> grid = TimeGrid(1000, rate(100), 0.5, 1);
+    const auto gridTen = std::find_if(grid.begin(), grid.end(), [](const GridLine& l) { return l.seconds == 10; });
+    ASSERT_NE(gridTen, grid.end());
+    EXPECT_EQ(gridTen->x, static_cast<int>(ten.x));
     // A day and ten seconds later is a day later, not ten seconds: outside this picture.
-    EXPECT_FALSE(TimeMarkerX(start + 1 + 10 * second, start, 100, 0, 1, 1, 100000, 0.5, 1000).shown);
-    EXPECT_DOUBLE_EQ(TimeMarkerX(start + 1 + 10 * second, start, 100, 0, 1, 1, 100000, 0.5, 1000).x,
-                     0.5 * (100.0 * 86410 - 1));
+    EXPECT_FALSE(TimeMarkerX(start + 1 + 10 * second, start, rate(100), 0, 1, 0.5, 1000).shown);
+    EXPECT_DOUBLE_EQ(TimeMarkerX(start + 1 + 10 * second, start, rate(100), 0, 1, 0.5, 1000).x, 0.5 * (100.0 * 86410));
     // Before the start, at the start, and at the picture's edges: not drawn.
-    EXPECT_FALSE(TimeMarkerX(start - second, start, 100, 0, 1, 1, 100000, 0.5, 1000).shown);
-    EXPECT_FALSE(TimeMarkerX(start, start, 100, 0, 1, 1, 100000, 0.5, 1000).shown);
-    EXPECT_TRUE(TimeMarkerX(start + 20 * second, start, 100, 0, 1, 1, 100000, 0.5, 1000).shown);  // 999.5
-    EXPECT_FALSE(TimeMarkerX(start + 21 * second, start, 100, 0, 1, 1, 100000, 0.5, 1000).shown);
+    EXPECT_FALSE(TimeMarkerX(start - second, start, rate(100), 0, 1, 0.5, 1000).shown);
+    EXPECT_FALSE(TimeMarkerX(start, start, rate(100), 0, 1, 0.5, 1000).shown);
+    EXPECT_TRUE(TimeMarkerX(start + 19 * second, start, rate(100), 0, 1, 0.5, 1000).shown);   // 950
+    EXPECT_FALSE(TimeMarkerX(start + 20 * second, start, rate(100), 0, 1, 0.5, 1000).shown);  // 1000
+    EXPECT_FALSE(TimeMarkerX(start + 10 * second, start, rate(0), 0, 1, 0.5, 1000).shown);
     // Frames scrolled out of a live buffer and earlier blocks of a continuous record move it left.
-    EXPECT_DOUBLE_EQ(TimeMarkerX(start + 10 * second, start, 100, 200, 1, 1, 100000, 0.5, 1000).x, 0.5 * (1000 - 200 - 1));
-    EXPECT_DOUBLE_EQ(TimeMarkerX(start + 10 * second, start, 100, 0, 1, 2, 500, 0.5, 1000).x, 0.5 * (1000 - 1 - 500));
+    EXPECT_DOUBLE_EQ(TimeMarkerX(start + 10 * second, start, rate(100), 200, 1, 0.5, 1000).x, 0.5 * (1000 - 200));
+    EXPECT_DOUBLE_EQ(TimeMarkerX(start + 10 * second, start, rate(100, 500), 0, 1, 0.5, 1000).x, 0.5 * (1000 - 500));
+    // A block shown at 1:2: the origin counts kept samples, each two frames of the record.
+    EXPECT_DOUBLE_EQ(TimeMarkerX(start + 10 * second, start, rate(50, 200), 0, 1, 0.5, 1000).x, 0.5 * (500 - 200));
 }
 
 TEST(SignalGeometry, RotationTexts)

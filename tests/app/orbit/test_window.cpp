@@ -406,17 +406,19 @@ TEST_F(OrbitWindow, EscEndsALongAnimation)
     recordOf(1048576, 1000);
     g().FreqHarmonic1 = 1;
     open();
-    QTimer::singleShot(300, [] {
+    int picturesAtEsc = -1;
+    QTimer::singleShot(300, [this, &picturesAtEsc] {
+        picturesAtEsc = view->animationPictures();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
         QObject* receiver = target ? static_cast<QObject*>(target) : static_cast<QObject*>(qApp);
         QApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
     bool sawProgress = false;
     QTimer::singleShot(150, [&] { sawProgress = !view->ProgressBar1().isHidden() && view->HScrollL().isHidden(); });
-    QElapsedTimer clock;
-    clock.start();
     view->DblClick();
-    EXPECT_LT(clock.elapsed(), 10000);
+    // It ends at the next picture or the one after, however long the machine took to get there.
+    ASSERT_GE(picturesAtEsc, 0) << "the animation ended before the key";
+    EXPECT_LE(view->animationPictures(), picturesAtEsc + 2);
     EXPECT_TRUE(sawProgress);
     EXPECT_FALSE(view->animationCompleted());
     EXPECT_GT(view->animationPictures(), 3);

@@ -198,12 +198,12 @@ TEST(Markup, ManyAttributesAndPrefixesAreCheckedInOnePass)
     for (const Case& c : cases) {
         // The work this thread does, whatever else the machine runs: a check in time growing
         // with the square of these counts would take hours.
-        const double start = threadSeconds();
+        const double start = testsupport::threadSeconds();
         std::string why;
         EXPECT_EQ(passes(c.document, &why), !c.reason) << why;
         if (c.reason) {
             EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         }
-        EXPECT_LT(threadSeconds() - start, 5.0);
+        EXPECT_LT(testsupport::threadSeconds() - start, 5.0);
     }
 }

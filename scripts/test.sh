@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quandrell with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole
-# test suite; the threaded acquisition tests run once more under ThreadSanitizer.
+# test suite; the threaded acquisition tests run once more under ThreadSanitizer, and the tests
+# that wait on the clock once more beside busy loops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test
@@ -20,3 +21,24 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUANDRELL_TESTS=ON 
 cmake --build build/test -j "$jobs"
 cd build/test
 ctest -j "$jobs" --output-on-failure
+
+# The tests that wait on the clock, on a program they start or on a virtual X server (label
+# "waits") once more, with twice as many busy loops as there are cores running beside them: a
+# busy machine must not make them fail. The loops end with the run, however it ends.
+busy=()
+stop_busy() {
+  if [ ${#busy[@]} -gt 0 ]; then
+    kill "${busy[@]}" 2>/dev/null || true
+    wait "${busy[@]}" 2>/dev/null || true
+  fi
+  busy=()
+}
+trap stop_busy EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+for _ in $(seq 1 $((2 * $(nproc)))); do
+  sh -c 'while :; do :; done' &
+  busy+=($!)
+done
+echo "The tests labelled \"waits\" beside ${#busy[@]} busy loops:"
+ctest -L waits -j "$jobs" --output-on-failure

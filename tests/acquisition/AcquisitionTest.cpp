@@ -52,7 +52,7 @@ int16_t ramp(int channel, uint64_t frame)
 void feed(uint64_t words)
 {
     E140SimAdvanceWords(words);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1) << "the worker did not come back for more words";
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1) << "the worker did not come back for more words";
 }
 
 int32_t startStream(const Channels& c, int32_t bufferFrames, int32_t* rate, int32_t blockFrames,

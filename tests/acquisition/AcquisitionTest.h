@@ -39,10 +39,10 @@ std::vector<int16_t> frameArray(size_t frames, int16_t fill = 0);
 // The ramp scenario's code of channel index `channel` at frame `frame`.
 int16_t ramp(int channel, uint64_t frame);
 
-// Polls `done` until it holds or `within` of real time passed (ten seconds unless told); never
-// sleeps.
+// Polls `done` until it holds or `within` of real time passed: a guard against a hang only (five
+// minutes unless told), long enough for a machine that is busy with other work. Never sleeps.
 template <typename Predicate>
-bool eventually(Predicate done, std::chrono::seconds within = std::chrono::seconds(10))
+bool eventually(Predicate done, std::chrono::seconds within = std::chrono::minutes(5))
 {
     const auto limit = std::chrono::steady_clock::now() + within;
     while (!done()) {

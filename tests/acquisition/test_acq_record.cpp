@@ -114,7 +114,7 @@ TEST(Recording, StopSeenAfterTheThirdBlockLeavesFourBlocks)
     const Channels c = Channels::of({1, 2});
     const int blockWords = 16384;  // the program's block at 10 kHz: 1.64 s of codes
     ASSERT_EQ(startRecording(f, c, blockWords, 100000, 10.0), 0);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     feed(blockWords);
     feed(blockWords);
     EXPECT_EQ(InformationFileData(), kHeaderBytes + 2.0 * 2 * blockWords);
@@ -200,7 +200,7 @@ TEST(Recording, WordsTheModuleStillHoldsAreDiscardedBeforeTheFirstBlock)
     const Channels c = Channels::of({1, 2, 9});
     const int blockWords = 999;
     ASSERT_EQ(startRecording(f, c, blockWords, 100000, 10.0), 0);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     feed(blockWords);
     feed(blockWords);
     acquisition::requestRecordStop();
@@ -217,7 +217,7 @@ TEST(Recording, PreviewWrapsAtABlockBoundaryAndClearsWhenAsked)
     const Channels c = Channels::of({4, 9});
     // 1000 frames x 2 channels = 4 blocks of 500 words.
     ASSERT_EQ(startRecording(f, c, 500, 100000, 10.0, 1000, 1), 0);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     auto frames = frameArray(1000, 99);
     int32_t wrapA = 0, wrapB = 0, filled = -1;
     CopySignalDataDllRDTF(frames.data(), 1000, &wrapA, &wrapB, c.on.data(), &filled);
@@ -270,7 +270,7 @@ TEST(Recording, PreviewCopiesWhileTheThreadWritesAreWholeSnapshots)
     auto frames = frameArray(previewFrames);
     double lastBytes = kHeaderBytes;
     int32_t lastWrap = 1;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);  // only a hang
     for (int copy = 0; lastWrap < 30 && std::chrono::steady_clock::now() < limit; ++copy) {
         int32_t wrapA = 0;
         int32_t wrapB = 0;

@@ -91,7 +91,7 @@ TEST(Streaming, FirstBlockThenItsMeansThenScrolling)
     const int block = 1024;
     int32_t rate = 2677;
     ASSERT_EQ(startStream(c, buffer, &rate, block), 0);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
 
     auto frames = frameArray(buffer, 0x5555);
     int32_t filled = -1;
@@ -139,7 +139,7 @@ TEST(Streaming, RampArrivesWholeThroughManyBlocks)
     const int block = 128;
     int32_t rate = 5000;
     ASSERT_EQ(startStream(c, buffer, &rate, block), 0);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     auto frames = frameArray(buffer);
     for (int b = 1; b <= 300; ++b) {
         feed(static_cast<uint64_t>(block) * c.count);
@@ -176,7 +176,7 @@ TEST(Streaming, CopiesAtAnyPaceDeliverTheWholeBufferCalibrated)
         E140SimDescription(&d);
         int32_t rate = 1000;
         ASSERT_EQ(startStream(c, buffer, &rate, block), 0);
-        ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+        ASSERT_EQ(E140SimWaitBlocked(300000), 1);
         auto frames = frameArray(buffer, 0x1234);
         auto means = [&](int k) {
             const int g = c.gain[static_cast<size_t>(k)];
@@ -227,7 +227,7 @@ TEST(Streaming, RingCopiesWriteOnlyTheNewFramesAndReadAsTheWholeCopy)
         configure("signal = ramp\ncalibration = module\nclock = virtual");
         int32_t rate = 1000;
         ASSERT_EQ(startStream(c, buffer, &rate, block), 0);
-        ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+        ASSERT_EQ(E140SimWaitBlocked(300000), 1);
         auto ring = frameArray(buffer, 0x1234);
         auto whole = frameArray(buffer, 0x1234);
         int blocks = 0;
@@ -299,7 +299,7 @@ TEST(Streaming, CopiesWhileTheThreadAppendsAreWholeSnapshots)
         ASSERT_EQ(startStream(c, buffer, &rate, 64), 0);
         auto frames = frameArray(buffer);
         int32_t lastScrolled = 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);  // only a hang
         for (int copy = 0; lastScrolled < 200 * 64 && std::chrono::steady_clock::now() < limit; ++copy) {
             int32_t filled = 0;
             int32_t scrolled = 0;
@@ -323,7 +323,7 @@ TEST(Streaming, TimeOutOfALongBlockCountsEveryChannel)
     const Channels c = Channels::first(12);
     int32_t rate = 2677;
     ASSERT_EQ(startStream(c, 16384, &rate, 8192), 0);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     EXPECT_EQ(E140SimLastReadTimeout(), static_cast<uint32_t>(8192 * 12 / 32.124 + 1000));
     auto frames = frameArray(16384);
     int32_t filled = 0;
@@ -345,7 +345,7 @@ TEST(Streaming, BlockLargerThanTheBufferIsCutToTheBuffer)
     const Channels c = Channels::first(2);
     int32_t rate = 3276;
     ASSERT_EQ(startStream(c, 512, &rate, 32768), 0);  // a 10 s block for a 512-frame buffer
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     EXPECT_EQ(E140SimLastReadWords(), 512u * 2);
     feed(512 * 2);
     feed(512 * 2);
@@ -386,13 +386,13 @@ TEST(Streaming, NextStreamStartsFromZeroCounters)
     const Channels c = Channels::first(1);
     int32_t rate = 1000;
     ASSERT_EQ(startStream(c, 256, &rate, 128), 0);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     for (int b = 0; b < 4; ++b) feed(128);
     EXPECT_EQ(stopStream(), 0);
 
     configure("signal = ramp\nclock = virtual");
     ASSERT_EQ(startStream(c, 256, &rate, 128), 0);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     auto frames = frameArray(256, 77);
     int32_t filled = -1;
     int32_t scrolled = -1;
@@ -409,7 +409,7 @@ TEST(Streaming, OneShotExportsWhileStreamingFailLoudlyAndLeaveTheStreamAlone)
     const Channels c = Channels::first(2);
     int32_t rate = 1000;
     ASSERT_EQ(startStream(c, 1024, &rate, 256), 0);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     double means[32];
     char revision = 0;
     char serial[16];

@@ -182,7 +182,7 @@ TEST_P(LiveStream, RunningResultsEqualTheFullPassAfterEveryCopy)
         in.type[static_cast<size_t>(run.channels[1])] = 0;
         in.rate = run.rate;
         ASSERT_EQ(startStream(channels, c.frames, &in.rate, run.block), 0);
-        ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+        ASSERT_EQ(E140SimWaitBlocked(300000), 1);
         store.restart(run.channels);
         int32_t most = 0;
         int copyNo = 0;
@@ -260,7 +260,7 @@ TEST_P(LiveStreamWallClock, CopiesAtAnyMomentEqualTheFullPass)
         int32_t scrolled = 0;
         CopySignalData(nullptr, &filled, &scrolled);
         return HasFailure() || (scrolled > 4 * store.frames() && copies > 3 && most > 2 && (!ring || compares > 3));
-    }, std::chrono::seconds(120)));
+    }));
     EXPECT_EQ(stopStream(), 0);
     EXPECT_GT(copies, 3);
     EXPECT_GT(most, 2);

@@ -431,9 +431,9 @@ TEST(E140Simulator, WaitBlockedTellsWhenAReaderHasConsumedEverything)
     LusbReadRequest request{buffer.data(), 100, 0, nullptr, 60000};
     bool ok = false;
     std::thread reader([&] { ok = module->ReadData(&request); });
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     E140SimAdvanceWords(60);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);  // 60 words in, still waiting for 40
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);  // 60 words in, still waiting for 40
     E140SimAdvanceWords(40);
     reader.join();
     EXPECT_TRUE(ok);

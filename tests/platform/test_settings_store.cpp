@@ -79,7 +79,7 @@ QJsonObject readWithConfigParser(const QString& path, const QStringList& wanted)
                                                "sys.stdout.write(json.dumps(out))\n"),
                                 path} +
                         wanted);
-    if (!p.waitForFinished(30000)) return {};
+    if (!p.waitForFinished(300000)) return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
@@ -448,7 +448,7 @@ TEST(SettingsStore, VolatileValuesReachTheFileFromTheEventLoop)
     t.start();
     s.writeVolatile(sk::Config, sk::Record, QStringLiteral("1"));
     EXPECT_FALSE(fileText(path).contains("Record=1"));
-    while (!fileText(path).contains("Record=1") && t.elapsed() < 5000) {
+    while (!fileText(path).contains("Record=1") && t.elapsed() < 5 * 60 * 1000) {  // only a hang
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }

@@ -33,10 +33,18 @@ QByteArray fileText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The desktop's cache tools (update-mime-database, update-desktop-database), which the
+// registration starts when it finds them, whatever the machine has installed: none, as the PATH
+// of the test holds only an empty folder of its own.
+struct NoDesktopTools {
+    EnvVar path{"PATH", tempDir()};
+};
+
 }  // namespace
 
 TEST(FileType, WritesTheMimePackageAndDesktopEntryOnlyWhenChanged)
 {
+    const NoDesktopTools tools;
     const QString home = tempDir();
     EnvVar xdg("XDG_DATA_HOME", home);
     const QString mime = home + QStringLiteral("/mime/packages/quandrell.xml");
@@ -108,6 +116,7 @@ TEST(FileType, FilesReadBackWithIndependentParsers)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) GTEST_SKIP() << "no python3";
+    const NoDesktopTools tools;
     const QString home = tempDir();
     EnvVar xdg("XDG_DATA_HOME", home);
     registerFileType(QStringLiteral("/opt/Quandrell/Quandrell"), colouredIcons());
@@ -139,7 +148,7 @@ TEST(FileType, FilesReadBackWithIndependentParsers)
                                        "  'icon': png('apps', e['Icon'])}))\n"),
                         home + QStringLiteral("/mime/packages/quandrell.xml"),
                         home + QStringLiteral("/applications/quandrell.desktop"), home});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(300000));
     const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     EXPECT_EQ(o.value(QStringLiteral("type")).toString(), QStringLiteral("application/x-quandrell"));
     EXPECT_EQ(o.value(QStringLiteral("glob")).toString(), QStringLiteral("*.qdl"));
@@ -158,6 +167,7 @@ TEST(FileType, FilesReadBackWithIndependentParsers)
 // The icons are rewritten only when their pictures change, each with its own picture.
 TEST(FileType, IconsAreWrittenOnlyWhenTheirPicturesChange)
 {
+    const NoDesktopTools tools;
     const QString home = tempDir();
     EnvVar xdg("XDG_DATA_HOME", home);
     const QString program = home + QStringLiteral("/icons/hicolor/48x48/apps/quandrell.png");

@@ -19,7 +19,7 @@ TEST(Cp1251, MatchesPythonsCodecOverAllBytes)
                      QStringLiteral("import sys\n"
                                     "t = bytes(range(256)).decode('cp1251', errors='replace')\n"
                                     "sys.stdout.write(' '.join('%04X' % ord(c) for c in t))\n")});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(300000));
     const QStringList codes = QString::fromLatin1(p.readAllStandardOutput()).split(u' ');
     ASSERT_EQ(codes.size(), 256);
 

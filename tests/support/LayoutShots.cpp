@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <QWidget>
 
 namespace testsupport {
@@ -18,7 +19,20 @@ bool onScreen()
 void settle()
 {
     QApplication::processEvents();
-    if (onScreen()) QTest::qWait(300);
+    if (onScreen()) {
+        // The X server maps and exposes a window in its own time, later on a busy machine: each
+        // window shown on the screen is waited for until it has been exposed (and so painted),
+        // then a round trip brings in all the server still had to say about the windows (their
+        // places and sizes) before anything is read from them or from the screen. A window that
+        // is never exposed is given up after minutes; the check then names what it finds.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QWindow* window = w->windowHandle();
+            if (w->isVisible() && window && !w->frameGeometry().intersected(screen).isEmpty())
+                (void)QTest::qWaitForWindowExposed(window, 2 * 60 * 1000);
+        }
+        QGuiApplication::sync();
+    }
     QApplication::processEvents();
 }
 

@@ -11,7 +11,8 @@ namespace testsupport {
 // On a virtual X server (the X platform), not offscreen.
 bool onScreen();
 
-// Lets the window system show and paint what was opened.
+// Lets the window system show and paint what was opened: on an X server, until every window
+// shown on the screen has been exposed and the server has told all it knows of them.
 void settle();
 
 // The window as it is drawn, saved as dir/name.png ("-xvfb.png" on an X server): from the screen

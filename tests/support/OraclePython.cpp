@@ -17,7 +17,7 @@ QString pythonWith(const QString& modules)
     for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess p;
         p.start(candidate, {QStringLiteral("-c"), probe});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+        if (p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
             python = candidate;
             break;
         }
@@ -37,7 +37,7 @@ std::optional<QByteArray> runOracleScript(const QString& python, const QString& 
     }
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         ADD_FAILURE() << script.toStdString() << " failed: " << p.readAllStandardError().toStdString();
         return std::nullopt;
     }
@@ -48,7 +48,7 @@ OracleResult runOracleCheck(const QString& python, const QString& script, const 
 {
     QProcess p;
     p.start(python, QStringList{script} + arguments);
-    if (!p.waitForFinished(120000)) return OracleResult{-1, QStringLiteral("the oracle did not finish")};
+    if (!p.waitForFinished(300000)) return OracleResult{-1, QStringLiteral("the oracle did not finish")};
     return OracleResult{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
 }
 

@@ -28,4 +28,8 @@ std::string makeFolderOfLength(const std::string& base, std::size_t length);
 // what it printed (output and errors) in *printed.
 int runPython(const std::string& script, const std::vector<std::string>& arguments, std::string* printed);
 
+// The processor time the calling thread has used, in seconds: the work it did, which a busy
+// machine does not stretch as it stretches the time on the clock.
+double threadSeconds();
+
 }  // namespace testsupport

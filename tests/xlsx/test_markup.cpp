@@ -1,10 +1,10 @@
 // The markup check of the template fill against lxml (libxml2) as the independent reader: a
 // document passes our check exactly when lxml parses it, for the names and namespaces a
-// template may hold, its XML declaration, document type and text. Hostile shapes of one tag (many attributes, many prefixes in scope) are
-// checked in time proportional to their size.
+// template may hold, its XML declaration, document type and text. Hostile shapes of one tag
+// (many attributes, many prefixes in scope) are checked in processor time proportional to their
+// size.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -342,12 +342,14 @@ TEST(Markup, ManyAttributesAndPrefixesAreCheckedInOnePass)
         {prefixes, nullptr},
     };
     for (const Case& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
+        // The work this thread does, whatever else the machine runs: a check in time growing
+        // with the square of these counts would take hours.
+        const double start = testsupport::threadSeconds();
         std::string why;
         EXPECT_EQ(passes(c.document, &why), !c.reason) << why;
         if (c.reason) {
             EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(testsupport::threadSeconds() - start, 5.0);
     }
 }

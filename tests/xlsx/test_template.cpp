@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <chrono>
 #include <fstream>
 #include <optional>
 
@@ -100,7 +99,7 @@ ChildOpen openInChild(const QString& file, const QString& reason)
 struct ChildFill {
     bool ended = false;      // the child ended by itself, not by a signal
     QString outcome;         // "filled", or the reason the template was refused
-    double seconds = 0;      // from the fork to the child's end
+    double seconds = 0;      // the processor time of the child, from the fork to its end
     long peakGrowthKiB = 0;  // its peak resident size less this process's at the fork
 };
 
@@ -110,7 +109,6 @@ ChildFill fillInChild(const QString& file, const QString& key, const QString& re
 {
     const std::string outcomeFile = result.toStdString() + ".outcome";
     const long before = residentKiB();
-    const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         QString outcome;
@@ -133,7 +131,9 @@ ChildFill fillInChild(const QString& file, const QString& key, const QString& re
     rusage usage{};
     ChildFill out;
     if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return out;
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The child's work, whatever else the machine runs (the clock would count its waits too).
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    out.seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     out.ended = WIFEXITED(status);
     out.outcome = QString::fromStdString(xlsxtest::readBytes(outcomeFile));
     out.peakGrowthKiB = usage.ru_maxrss - before;
@@ -341,8 +341,8 @@ TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
 
 // Templates whose cost lies in the work of reading them (xlsx_oracle.py, COSTLY), each within
 // the sizes checked part by part: refused with the reason, or filled into a workbook that lxml
-// and openpyxl read and that opens again, in a child that takes less than 10 s and 1 GB (under
-// the sanitisers of the test build) from the open to the end of the save.
+// and openpyxl read and that opens again, in a child that takes less than 10 s of processor time
+// and 1 GB (under the sanitisers of the test build) from the open to the end of the save.
 TEST(TemplateWorkbook, CostlyTemplatesAreRefusedOrFilledWithinTenSecondsAndAGigabyte)
 {
     const HostileCase cases[] = {

@@ -210,7 +210,7 @@ TEST_F(RunoutWindowTest, BusyModuleIsReportedAndTheStreamGoesOn)
     on[0] = on[1] = 1;
     int32_t rate = 1000;
     ASSERT_EQ(startPotok(2, on.data(), type.data(), gain.data(), 1024, &rate, 256, 0, 0, 0, 0, 0, nullptr, 0), 0);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     const uint32_t starts = E140SimCalls(E140StepStart);
     w->cmdOK->click();
     ASSERT_EQ(boxes.shown.size(), 2u);

@@ -40,7 +40,7 @@ QTreeView* detailList(QFileDialog* dialog)
 
 // Runs `step` on the file dialog in front once its list shows `entries` rows (any number when
 // negative), a few turns of the event loop later (the columns are fitted on a turn after the rows came); then does the same
-// for the next step, until every step ran. A step that finds no dialog within 20 s is skipped.
+// for the next step, until every step ran. A step that finds no dialog for minutes is skipped.
 void onDialog(std::vector<std::pair<int, std::function<void(QFileDialog*)>>> steps)
 {
     auto* poll = new QTimer;
@@ -51,10 +51,10 @@ void onDialog(std::vector<std::pair<int, std::function<void(QFileDialog*)>>> ste
     QObject::connect(poll, &QTimer::timeout, [poll, waited, ticks, left] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         QTreeView* tree = detailList(dialog);
-        if (!tree && waited->elapsed() < 20000) return;
+        if (!tree && waited->elapsed() < 5 * 60 * 1000) return;
         const int entries = left->front().first;
         if (tree && (entries < 0 || tree->model()->rowCount(tree->rootIndex()) == entries)) ++*ticks;
-        if (*ticks < 4 && waited->elapsed() < 20000) return;
+        if (*ticks < 4 && waited->elapsed() < 5 * 60 * 1000) return;
         const auto step = left->front().second;
         left->erase(left->begin());
         *ticks = 0;

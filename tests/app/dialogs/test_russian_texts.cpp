@@ -121,7 +121,7 @@ void readFileDialog(const QString& prefix, int entries, const QString& choose = 
             complete = !list->index(r, 3, root).data().toString().isEmpty();
         // The columns are fitted on a turn after the folder was read.
         if (complete) ++*completeTicks;
-        if (*completeTicks < 3 && waited->elapsed() < 20000) return;
+        if (*completeTicks < 3 && waited->elapsed() < 5 * 60 * 1000) return;
         poll->stop();
         poll->deleteLater();
         QStringList rows, cut;
@@ -180,7 +180,7 @@ QMap<QString, QString> childRun(const QString& lang)
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RussianTextsChild.*")});
-    EXPECT_TRUE(child.waitForFinished(120000)) << lang.toStdString();
+    EXPECT_TRUE(child.waitForFinished(300000)) << lang.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     QMap<QString, QString> out;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {

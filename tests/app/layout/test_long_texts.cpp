@@ -125,7 +125,7 @@ TEST(ReadableTexts, NamesEachKindOfUnreadableTextWhichTheRulesMakeReadable)
             window.resize(300, 140);
             c.make(&window);
             window.show();
-            QApplication::processEvents();
+            layoutcheck::Settle();  // painted: a field knows what part of its text it shows
             const QStringList faults = testsupport::UnreadableTexts(&window);
             if (rules) {
                 EXPECT_TRUE(faults.isEmpty()) << joined(faults);
@@ -162,7 +162,7 @@ TEST(LongTextRules, TypingKeepsTheCursorAndLeavingShowsTheStart)
     other->setText(S("Датчик ВК-1 бесконтактный вихретоковый"));
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5 * 60 * 1000));  // the X server in its own time
     QLineEdit* field = combo->lineEdit();
 
     combo->setFocus();

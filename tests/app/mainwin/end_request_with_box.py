@@ -32,7 +32,7 @@ def sandbox(bin_dir, work, name):
 def end_with_box_open(d, program, note, label):
     log = os.path.join(d, "Quandrell.log")
     # The usage log names the file just before the reader refuses it with the box.
-    wait_for(lambda: ("Open file: " + note) in read(log) or program.poll() is not None, 60, label + ": the open")
+    wait_for(lambda: ("Open file: " + note) in read(log) or program.poll() is not None, 300, label + ": the open")
     time.sleep(1)
     if program.poll() is not None:
         fail("%s: the program ended by itself (%r)" % (label, program.returncode))
@@ -51,9 +51,9 @@ def main(argv):
     d, note, env = sandbox(bin_dir, work, "after-load")
     program = subprocess.Popen([os.path.join(d, "Quandrell")], env=env)
     ini = os.path.join(d, "q.ini")
-    wait_for(lambda: setting(ini, "Config", "GoodRun") == "0" or program.poll() is not None, 60, "the load")
+    wait_for(lambda: setting(ini, "Config", "GoodRun") == "0" or program.poll() is not None, 300, "the load")
     time.sleep(1)
-    second = subprocess.run([os.path.join(d, "Quandrell"), note], env=env, timeout=60)
+    second = subprocess.run([os.path.join(d, "Quandrell"), note], env=env, timeout=300)
     if second.returncode != 0:
         fail("the second copy ended with %r" % second.returncode)
     end_with_box_open(d, program, note, "a box after the load")

@@ -148,7 +148,7 @@ sys.exit(1 if bad else 0)
 )py");
     QProcess py;
     py.start(S("python3"), {S("-c"), script, iniPath, json.fileName()});
-    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_TRUE(py.waitForFinished(300000));
     EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardOutput().toStdString()
                                 << py.readAllStandardError().toStdString();
 }

@@ -386,7 +386,7 @@ def text(s, k):
     f.close();
     QProcess py;
     py.start(QStringLiteral("python3"), QStringList{scriptPath, iniPath} + args);
-    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_TRUE(py.waitForFinished(300000));
     EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardOutput().toStdString()
                                 << py.readAllStandardError().toStdString();
 }

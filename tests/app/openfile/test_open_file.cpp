@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +35,7 @@
 #include "files/modFile.h"
 #include "files/modFileWave.h"
 #include "frmMain.h"
+#include "mainwin/Launchers.h"
 #include "mainwin/MenuTable.h"
 #include "mainwin/StatusPanels.h"
 #include "model/StateProcedures.h"
@@ -582,6 +582,14 @@ TEST_F(OpenFileTest, AFileHandedOverByASecondCopyIsOpenedWithinTwoTicks)
     ASSERT_TRUE(running.acquire());
     w->Form_Load();
     ASSERT_EQ(w->TimerFileOpen->interval(), 1000);
+    // The hand-over's ticks, counted as the timer runs them.
+    int ticks = 0;
+    const mainwin::CommandHook* handOver = w->registry().command(names::TimerFileOpen);
+    ASSERT_NE(handOver, nullptr);
+    w->registry().registerCommand(names::TimerFileOpen, [&ticks, tick = *handOver](int index) {
+        ++ticks;
+        tick(index);
+    });
 
     QProcess second;
     auto env = QProcessEnvironment::systemEnvironment();
@@ -592,12 +600,14 @@ TEST_F(OpenFileTest, AFileHandedOverByASecondCopyIsOpenedWithinTwoTicks)
     env.insert(S("XDG_RUNTIME_DIR"), runtime);
     second.setProcessEnvironment(env);
     second.start(bin + S("/Quandrell"), {record});
-    ASSERT_TRUE(second.waitForFinished(60000));
+    ASSERT_TRUE(second.waitForFinished(300000));
     ASSERT_EQ(second.exitCode(), 0);
-    QElapsedTimer waited;
-    waited.start();
-    QTRY_COMPARE_WITH_TIMEOUT(g->PathFileData, record, 2500);
-    EXPECT_LE(waited.elapsed(), 2500);
+    // No tick ran while the second copy did: the count starts with the file handed over.
+    ticks = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g->PathFileData == record || ticks > 2; }, 5 * 60 * 1000))
+        << "the timer stopped";
+    EXPECT_EQ(g->PathFileData, record);
+    EXPECT_LE(ticks, 2);
     EXPECT_EQ(g->ChannelOnN, 1);
     EXPECT_EQ(g->DataN, 128);
     EXPECT_EQ(recent(1), record);

@@ -402,21 +402,28 @@ TEST_F(OrbitWindow, AnimationRunsAtItsPaceAndEndsOnTheStaticPicture)
 
 TEST_F(OrbitWindow, EscEndsALongAnimation)
 {
-    // A million frames at one revolution a second: 30 seconds of animation, ended after 0.3 s.
+    // A million frames at one revolution a second: 30 seconds of animation, ended by Esc once it
+    // has drawn four pictures, however long the machine takes to draw them.
     recordOf(1048576, 1000);
     g().FreqHarmonic1 = 1;
     open();
-    QTimer::singleShot(300, [] {
+    int picturesAtEsc = -1;
+    bool sawProgress = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (view->animationPictures() < 4) return;
+        watch.stop();
+        sawProgress = !view->ProgressBar1().isHidden() && view->HScrollL().isHidden();
+        picturesAtEsc = view->animationPictures();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
         QObject* receiver = target ? static_cast<QObject*>(target) : static_cast<QObject*>(qApp);
         QApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
-    bool sawProgress = false;
-    QTimer::singleShot(150, [&] { sawProgress = !view->ProgressBar1().isHidden() && view->HScrollL().isHidden(); });
-    QElapsedTimer clock;
-    clock.start();
+    watch.start(5);
     view->DblClick();
-    EXPECT_LT(clock.elapsed(), 10000);
+    // It ends at the next picture or the one after.
+    ASSERT_GE(picturesAtEsc, 4) << "the animation ended before the key";
+    EXPECT_LE(view->animationPictures(), picturesAtEsc + 2);
     EXPECT_TRUE(sawProgress);
     EXPECT_FALSE(view->animationCompleted());
     EXPECT_GT(view->animationPictures(), 3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -73,16 +74,21 @@ TEST(ViewWindow, BuildsAreSpacedWhileMeasuring)
     t.run.setPhase(RunState::Phase::Measuring);
     CountingView v(t.ctx);
     v.clock.start();
-    // A request every millisecond for 200 ms, as a fast measuring tick would make.
-    while (v.clock.elapsed() < 200) {
+    // A request every millisecond, as a fast measuring tick would make, until five builds ran
+    // (given up only on a hang, after minutes).
+    int requests = 0;
+    const QDeadlineTimer hang(5 * 60 * 1000);
+    while (v.at.size() < 5 && !hang.hasExpired()) {
         v.requestBuild();
+        ++requests;
         QTest::qWait(1);
     }
-    QTest::qWait(50);
-    ASSERT_GE(v.at.size(), 2);
+    ASSERT_GE(v.at.size(), 5) << requests << " requests";
+    const qint64 took = v.clock.elapsed();
     const qint64 minGap = 1000 / ViewWindow::kMaxBuildsPerSecond;
     for (int i = 1; i < v.at.size(); ++i) EXPECT_GE(v.at[i] - v.at[i - 1], minGap - 1) << i;
-    EXPECT_LE(v.at.size(), 200 / minGap + 2);
+    EXPECT_LE(v.at.size(), took / minGap + 2);
+    EXPECT_GT(requests, v.at.size()) << "the requests between builds were coalesced";
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTest>
 
+#include "DesktopOpener.h"
 #include "EnvVar.h"
 #include "QtPrinters.h"
 #include "QtTestApp.h"
@@ -38,7 +37,6 @@ protected:
         testsupport::qtApp();
         platform::setMessageSink(&boxes);
         ASSERT_TRUE(QDir().mkpath(dir + S("/data/applications")));
-        ASSERT_TRUE(QDir().mkpath(dir + S("/bin")));
         write(dir + S("/data/applications/calc.desktop"),
               "[Desktop Entry]\nType=Application\nName=Calc\nExec=calc %f\n"
               "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n");
@@ -46,22 +44,9 @@ protected:
     }
     void TearDown() override { platform::setMessageSink(nullptr); }
 
-    // The opener: notes its argument in "asked" and ends with `code`.
-    void opener(int code)
-    {
-        const QString script = dir + S("/bin/xdg-open");
-        write(script, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1/asked'\nexit %2\n").arg(dir).arg(code).toUtf8());
-        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QByteArray asked() const
-    {
-        QFile f(dir + S("/asked"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     const QString dir = QString::fromStdString(testsupport::makeTempDir());
     const QString workbook = dir + S("/Отчёт ГА-4.xlsx");
-    testsupport::EnvVar path{"PATH", dir + S("/bin:") + qEnvironmentVariable("PATH")};
+    reporttest::DesktopOpener opener;
     testsupport::EnvVar data{"XDG_DATA_HOME", dir + S("/data")};
     platform::RecordingMessageSink boxes;
 };
@@ -80,14 +65,10 @@ TEST_F(OpenForUser, AnOpenerThatCannotStartTheProgramIsToldWithTheFilesName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         boxes.shown.clear();
-        QFile::remove(dir + S("/asked"));
-        opener(c.code);
+        opener.endsWith(c.code);
         reports::OpenForUser(workbook, S("Отчет"));
-        QElapsedTimer clock;
-        clock.start();
-        while ((asked().isEmpty() || (*c.says && boxes.shown.empty())) && clock.elapsed() < 10000) QTest::qWait(20);
-        QTest::qWait(100);
-        EXPECT_EQ(QString::fromUtf8(asked()), workbook);
+        ASSERT_TRUE(opener.waitUntilEnded()) << "the opener hangs";
+        EXPECT_EQ(QString::fromUtf8(opener.asked()), workbook);
         if (!*c.says) {
             EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
             continue;

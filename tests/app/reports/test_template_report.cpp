@@ -10,8 +10,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 
 #include "AppTestContext.h"
+#include "DesktopOpener.h"
+#include "EnvVar.h"
 #include "QtPrinters.h"
 #include "ReportTestSupport.h"
 #include "TestSupport.h"
@@ -421,28 +424,24 @@ TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesT
 // or none that can be started here, a box says so and names the file.
 TEST_F(TemplateReportTest, OpeningTheResultSaysWhyItCannot)
 {
-    // The desktop's folders of applications and associations, of this test's own.
+    // The desktop's folders of applications and associations, and its opener, of this test's own.
     const QString desktop = QString::fromStdString(testsupport::makeTempDir());
-    const char* const variables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
-    std::vector<std::pair<QByteArray, QByteArray>> saved;
-    for (const char* v : variables) {
-        saved.emplace_back(v, qgetenv(v));
-        qputenv(v, (desktop + u'/' + QString::fromLatin1(v)).toLocal8Bit());
-    }
-    struct Restore {
-        std::vector<std::pair<QByteArray, QByteArray>>& saved;
-        ~Restore()
-        {
-            for (const auto& [name, value] : saved) value.isNull() ? qunsetenv(name) : qputenv(name, value);
-        }
-    } restore{saved};
+    const auto own = [&desktop](const char* v) {
+        return std::make_unique<testsupport::EnvVar>(v, desktop + u'/' + QString::fromLatin1(v));
+    };
+    const std::unique_ptr<testsupport::EnvVar> folders[] = {own("XDG_DATA_HOME"), own("XDG_DATA_DIRS"),
+                                                            own("XDG_CONFIG_HOME"), own("XDG_CONFIG_DIRS")};
+    DesktopOpener opener;
+    opener.endsWith(0);
     boxes.answer = [](const platform::MessageRequest& r) {
         return r.text.startsWith(S("Отчет сформирован!")) ? platform::MrOk : 0;
     };
 
-    // No application declares workbooks.
+    // No application declares workbooks: the opener is not asked.
     ReportOutcome out = run(templatePath);
     ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+    ASSERT_TRUE(opener.waitUntilEnded());
+    EXPECT_EQ(opener.asked(), QByteArray());
     EXPECT_EQ(boxes.shown.back().text,
               S("Файл «%1» не открыт: на компьютере нет программы, которая открывает такие файлы (.xlsx). "
                 "Установите программу для электронных таблиц или откройте файл в ней сами.")
@@ -450,7 +449,8 @@ TEST_F(TemplateReportTest, OpeningTheResultSaysWhyItCannot)
     EXPECT_EQ(boxes.shown.back().title, S("Отчет"));
     EXPECT_EQ(boxes.shown.back().icon(), platform::MbExclamation);
 
-    // One does, but the desktop here (no display) starts none.
+    // One does, but it cannot be started: the opener ends with its failure after the command, or
+    // there is no opener and the desktop (none here, offscreen) starts nothing.
     const QString applications = desktop + S("/XDG_DATA_HOME/applications");
     ASSERT_TRUE(QDir().mkpath(applications));
     {
@@ -459,11 +459,26 @@ TEST_F(TemplateReportTest, OpeningTheResultSaysWhyItCannot)
         f.write("[Desktop Entry]\nType=Application\nName=Calc\nExec=calc %U\n"
                 "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n");
     }
-    boxes.shown.clear();
-    out = run(templatePath);
-    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
-    EXPECT_EQ(boxes.shown.back().text, S("Файл «%1» не открыт: не удалось запустить программу, которая его открывает.")
-                                           .arg(QDir::toNativeSeparators(out.path)));
+    const struct {
+        bool installed;    // an opener on the PATH
+        const char* says;  // %1: the file
+    } cases[] = {
+        {true, "Файл «%1» не открыт: программа, которая открывает такие файлы, не запустилась (xdg-open завершилась "
+               "с кодом 4). Откройте файл в программе для электронных таблиц сами."},
+        {false, "Файл «%1» не открыт: не удалось запустить программу, которая его открывает."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.installed ? "an opener that fails" : "no opener");
+        c.installed ? opener.endsWith(4) : opener.missing();
+        boxes.shown.clear();
+        out = run(templatePath);
+        ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+        ASSERT_TRUE(opener.waitUntilEnded()) << "the opener hangs";
+        EXPECT_EQ(QString::fromUtf8(opener.asked()), c.installed ? out.path : QString());
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.shown.back().text, S(c.says).arg(QDir::toNativeSeparators(out.path)));
+        EXPECT_EQ(boxes.shown.back().title, S("Отчет"));
+    }
 }
 
 }  // namespace reporttest

@@ -306,7 +306,7 @@ TEST(WizardDialogs, StepOneReadsABusyFolderOnceNotAtEveryNewFile)
     step.dirListReport->expand(folders->index(busy));
     QElapsedTimer clock;
     clock.start();
-    while (!read.contains(busy) && clock.elapsed() < 20000) QTest::qWait(10);
+    while (!read.contains(busy) && clock.elapsed() < 5 * 60 * 1000) QTest::qWait(10);  // only a hang
     ASSERT_TRUE(read.contains(busy)) << "the folder was never shown";
     EXPECT_TRUE(folders->index(busy + S("/sub")).isValid());
 

@@ -92,9 +92,9 @@ void RunTest::tick()
 
 void RunTest::feed(uint64_t words)
 {
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1) << "the worker does not wait for the module";
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1) << "the worker does not wait for the module";
     E140SimAdvanceWords(words);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1) << "the worker did not come back for more words";
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1) << "the worker did not come back for more words";
 }
 
 void RunTest::instantClock()
@@ -107,7 +107,7 @@ RunTest::Oracle RunTest::oracle(const QStringList& arguments)
     QProcess p;
     p.start(QStringLiteral(RUN_PYTHON3), QStringList{QStringLiteral(RUN_ORACLE)} + arguments);
     Oracle o;
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(300000)) {
         o.err = "the oracle did not finish";
         return o;
     }

@@ -100,7 +100,7 @@ def next_start(d, env, label, name, ini):
         f.write(text.replace("RecordAuto=True", "RecordAuto=False"))
     boxes = os.path.join(d, name)
     run_env = dict(env, QUANDRELL_MESSAGE_LOG=boxes, QUANDRELL_QUIT_AFTER_START="1")
-    done = subprocess.run([os.path.join(d, "Quandrell")], env=run_env, timeout=120)
+    done = subprocess.run([os.path.join(d, "Quandrell")], env=run_env, timeout=300)
     if done.returncode != 0:
         fail("%s: the next start ended with %r" % (label, done.returncode))
     return read(boxes)

@@ -25,7 +25,7 @@ from real_program import fail, read, setting, wait_for, window_named, xdotool  #
 
 def keys_to(pattern, label, *keys):
     """Gives the keys to the visible window whose title matches."""
-    end = time.monotonic() + 60
+    end = time.monotonic() + 300  # only a hang
     while time.monotonic() < end:
         # No window manager runs: the window is given the focus itself.
         window = window_named(pattern)
@@ -54,13 +54,13 @@ def main(argv):
     try:
         main_window = "^Quandrell v"
         keys_to(main_window, label, "F9")
-        wait_for(lambda: setting(ini, "Config", "Record") == "0", 60, label + ": the stop of the measurement")
+        wait_for(lambda: setting(ini, "Config", "Record") == "0", 300, label + ": the stop of the measurement")
 
         target = os.path.join(d, "saved.qdl")
         before = read(boxes)
         keys_to(main_window, label, "ctrl+s")
         # The save dialog: the path goes into its name field, which has the focus.
-        wait_for(lambda: window_named("^Сохранение$") is not None, 30, label + ": the save dialog")
+        wait_for(lambda: window_named("^Сохранение$") is not None, 300, label + ": the save dialog")
         time.sleep(0.5)
         keys_to("^Сохранение$", label, "ctrl+a")
         xdotool("type", "--delay", "20", target)

@@ -144,7 +144,7 @@ protected:
     {
         QElapsedTimer waited;
         waited.start();
-        while (w->isVisible() && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (w->isVisible() && waited.elapsed() < 5 * 60 * 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         return !w->isVisible();
     }
 

@@ -302,7 +302,7 @@ TEST_F(RunTest, ThreeRecordingsInASessionHoldOnlyTheirOwnFramesAndSoDoesTheMemor
     const auto tickUntil = [this](auto done) {
         QElapsedTimer waited;
         waited.start();
-        while (!done() && waited.elapsed() < 10000) {
+        while (!done() && waited.elapsed() < 5 * 60 * 1000) {  // only a hang
             tick();
             std::this_thread::yield();
         }
@@ -410,11 +410,11 @@ TEST_F(RunTest, ARecordingThatEndsByItselfStopsInTheTickAndReportsTheThreadCode)
     recording({1, 2}, 2000, QStringLiteral("Short"));  // blocks of 2048 words
     pressRecord();
     ASSERT_EQ(w->run().phase(), Phase::Measuring);
-    ASSERT_EQ(E140SimWaitBlocked(10000), 1);
+    ASSERT_EQ(E140SimWaitBlocked(300000), 1);
     E140SimAdvanceWords(2048);
     QElapsedTimer waited;
     waited.start();
-    while (w->run().phase() != Phase::Idle && waited.elapsed() < 10000) {
+    while (w->run().phase() != Phase::Idle && waited.elapsed() < 5 * 60 * 1000) {  // only a hang
         tick();
         std::this_thread::yield();
     }
@@ -543,7 +543,7 @@ TEST_F(RunTest, NoStartWhileAOneShotReadHoldsTheModule)
         release = true;
     });
     const auto status = modMain::ModuleGate::RunBlocking(w->context(), modMain::ModuleGate::ReadingText(), [&release] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);  // only a hang
         while (!release && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;

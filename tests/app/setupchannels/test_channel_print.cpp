@@ -104,7 +104,7 @@ QStringList pdfLines(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral(SETUP_PDFTOTEXT), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return {};
+    if (!p.waitForFinished(300000)) return {};
     QStringList out;
     for (QString line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         line = line.simplified();

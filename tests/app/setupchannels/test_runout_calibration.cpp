@@ -260,7 +260,7 @@ TEST_F(RunoutCalibrationTest, ModuleGateRunsTheReadBehindAModalWait)
     });
     const auto status =
         modMain::ModuleGate::RunBlocking(t.ctx, modMain::ModuleGate::ReadingText(), [&release] {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);  // only a hang
             while (!release && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return 7;

@@ -301,7 +301,7 @@ TEST_F(SetupChannelsTest, ApplyWritesTheRowsBackAsTheSettingsFileShows)
     t.store.sync();
     QProcess python;
     python.start(QStringLiteral(SETUP_PYTHON3), {QStringLiteral(SETUP_INI_ORACLE), t.store.path(), inputs});
-    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_TRUE(python.waitForFinished(300000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardOutput().toStdString()
                                     << python.readAllStandardError().toStdString();
 }

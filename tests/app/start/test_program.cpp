@@ -132,7 +132,7 @@ TEST(ProgramStart, WithoutItsLibrariesTheProgramReportsThemAndStillStarts)
     process.setProcessEnvironment(env);
     // A command-line file that does not exist is passed over.
     process.start(program, {dir + QStringLiteral("/no such record.qdl")});
-    ASSERT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
+    ASSERT_TRUE(process.waitForFinished(300000)) << process.errorString().toStdString();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
 
@@ -215,12 +215,12 @@ TEST(ProgramStart, TerminationSignalsRunTheNormalClose)
         QElapsedTimer waited;
         waited.start();
         while (QSettings(ini, QSettings::IniFormat).value("Config/GoodRun").toString() != "0" &&
-               waited.elapsed() < 60000 && process.state() == QProcess::Running)
+               waited.elapsed() < 5 * 60 * 1000 && process.state() == QProcess::Running)
             QThread::msleep(50);
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
         QThread::msleep(300);  // the load has finished and the event loop runs
         ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), signal), 0);
-        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_TRUE(process.waitForFinished(300000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
         EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("Config/GoodRun").toString(), "1");
@@ -252,7 +252,7 @@ TEST(ProgramStart, ATerminationRequestStopsTheMeasurementFirst)
         ASSERT_EQ(::raise(SIGTERM), 0);
         QElapsedTimer waited;
         waited.start();
-        while (window.isVisible() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (window.isVisible() && waited.elapsed() < 5 * 60 * 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_EQ(stops, 1);
         EXPECT_FALSE(window.isVisible());
     }
@@ -277,7 +277,7 @@ TEST(ProgramStart, ATerminationRequestDuringTheLoadWaitsForItsEnd)
         EXPECT_TRUE(window.isVisible());  // not loaded yet: not closed
         window.Form_Load();
         waited.restart();
-        while (window.isVisible() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (window.isVisible() && waited.elapsed() < 5 * 60 * 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_FALSE(window.isVisible());
     }
     EXPECT_EQ(QSettings(store.path(), QSettings::IniFormat).value("Config/GoodRun").toString(), "1");

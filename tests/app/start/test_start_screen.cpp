@@ -165,7 +165,7 @@ TEST_F(StartScreenTest, TheFullBarStartsTheProgramAfterAPauseThatAClickShortens)
     waited->Form_Load();
     waited->Timer1->stop();
     for (int i = 0; i < 299; ++i) waited->Timer1Tick();
-    QTRY_COMPARE_WITH_TIMEOUT(starts, 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(starts, 2, 300000);
 }
 
 // While a box of the library check is open the bar runs on, the pause ends and further clicks

@@ -33,7 +33,7 @@ CascadeInputs InputsOf(const modMain::GlobalState& g, uint64_t generation, int32
     in.generation = generation;
     in.count = count;
     in.fftBlock = g.BlockSizeFFT;
-    in.dataN = g.DataN;
+    in.dataN = modMain::FramesHeld(g);
     in.freqDesc = g.FreqDesc;
     if (const int32_t a = modMain::ActiveChannelOrNone(g)) {
         const size_t c = modMain::ChannelSlot(a);

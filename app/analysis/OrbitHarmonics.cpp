@@ -20,7 +20,7 @@ HarmonicInputs inputsOf(const modMain::AppContext& ctx, int32_t h, int32_t v)
     in.selectBegin = g.SelectBegin;
     in.selectEnd = g.SelectEnd;
     in.fftBlock = g.BlockSizeFFT;
-    in.dataN = g.DataN;
+    in.dataN = modMain::FramesHeld(g);
     in.freqDesc = g.FreqDesc;
     in.rotation = g.FreqHarmonic1;
     in.removeMean = g.StatusFilterConst;

@@ -431,8 +431,8 @@ OrbitResult OrbitBuilder::begin(GdiPainter& p)
     centre_ = map_.map(g_.ChannelMean[sh], g_.ChannelMean[sv]);
     beginPoint_ = map_.map(g_.ChannelBeginPoint[sh], g_.ChannelBeginPoint[sv]);
 
-    // The frames of the raw orbit, held within the record in memory.
-    const FrameRange fr = ClampFrames(s_.TraectoriaBegin, s_.TraectoriaEnd, g_.DataN);
+    // The frames of the raw orbit, held within the record's frames in memory.
+    const FrameRange fr = ClampFrames(s_.TraectoriaBegin, s_.TraectoriaEnd, modMain::FramesHeld(g_));
     s_.TraectoriaBegin = fr.begin;
     s_.TraectoriaEnd = fr.end;
     markers_.clear();

@@ -124,7 +124,8 @@ void ApplyAnalyser(modMain::AppContext& ctx, const AnalyserChoice& c)
     // back, and the slots of the channels that are off keep their codes.
     if (c.window > 0 && g.DataN > 0) {
         ctx.lib.finishReading();
-        const int32_t frames = std::min(g.DataN, modMain::DataNGlobal);
+        // The frames of the record: the last block of a continuous record holds fewer.
+        const int32_t frames = modMain::FramesHeld(g);
         const bool measuring = ctx.run.measuring();
         std::vector<int16_t> off;
         if (measuring) off.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(std::count_if(

@@ -234,7 +234,7 @@ void frmViewTraectoria::resetRange()
     rangeL_->setValue(1);
     rangeR_->setRange(1, maximum);
     rangeR_->setValue(maximum);
-    dataN_ = g_.DataN;
+    dataN_ = modMain::FramesHeld(g_);
     loaded_ = live;
 }
 
@@ -580,8 +580,9 @@ void frmViewTraectoria::StatusBarPanelClick(const QString& key)
 
 void frmViewTraectoria::refreshAll(const modMain::RefreshPass&)
 {
-    // Another record: the frame range starts again from the signal window.
-    if (g_.DataN != dataN_) resetRange();
+    // Another record, or a block that holds other frames: the frame range starts again from the
+    // signal window.
+    if (modMain::FramesHeld(g_) != dataN_) resetRange();
     BuildTraectoria();
 }
 

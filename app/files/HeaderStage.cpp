@@ -33,6 +33,7 @@ static void copyCarried(To& to, const From& from)
     to.FreqDesc = from.FreqDesc;
     to.FreqDescR = from.FreqDescR;
     to.DataN = from.DataN;
+    to.DataValidN = from.DataValidN;
 }
 
 void captureStage(HeaderStage& s, const modMain::GlobalState& g)

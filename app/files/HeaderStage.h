@@ -28,6 +28,7 @@ struct HeaderStage : modMain::FileVersion,
     int32_t FreqDesc = 0;
     int32_t FreqDescR = 0;
     int32_t DataN = 0;
+    int32_t DataValidN = 0;  // frames of the store that a continuous record's block holds, 0 = DataN
     // The header length of the layout read: where the samples start.
     int32_t HeaderSize = 0;
     // The synchronisation values as stored (int32), checked before they are narrowed.

@@ -38,6 +38,15 @@ struct SolidBlockResult {
 // The bytes the file must hold for the request: its header and the whole frames it needs.
 std::int64_t solidBytesNeeded(const SolidBlockRequest& r);
 
+// The frames of the block that are the record's: the whole frames the record has from the
+// block's first frame on (every decimation-th), at most frameCount. The block read fills the
+// frames after them with zeros past the end of the file, or with the codes of a frame the file
+// holds only in part; neither is a sample.
+std::int32_t solidFramesHeld(const SolidBlockRequest& r);
+
+// Clears every slot of frames held + 1 .. frameCount (of 32 slots each).
+void clearFramesAfter(std::int16_t* frames, std::int32_t held, std::int32_t frameCount);
+
 // Reads the block into frames (frameCount x 32 codes) through the block read in force and checks
 // the file's length afterwards. The frames are the caller's to take only when the result is ok().
 SolidBlockResult readSolidBlock(const SolidBlockRequest& r, std::int16_t* frames);

@@ -79,6 +79,7 @@ void applyDefaults(files::HeaderStage& s)
     s.SolidFileName = Product;
     s.SolidBlock = s.SolidBlockScale = 1;
     s.SolidBlockN = 0;
+    s.DataValidN = 0;
     s.FreqADC = 32000;
     s.MarkerN = 0;
     // One blank remark shared by all markers until one is written.
@@ -346,6 +347,10 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
                               NoLoad);
         // Cut short since its length was taken: what was read is zeros where the frames went.
         if (read.cutShort) return refuseOpen(readError(path));
+        // A record shorter than the block: the frames after its last whole frame are none of it.
+        const std::int32_t held = files::solidFramesHeld(block);
+        files::clearFramesAfter(frames->data(), held, s->DataN);
+        s->DataValidN = held < s->DataN ? held : 0;
     }
 
     // Accepted: from here on nothing can fail.
@@ -363,6 +368,11 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
         g.WindowBegin = 1;
         g.WindowEnd = g.DataN;
         modMain::AccountStepDesc(g, g.DataN);
+    } else {
+        // The first block is shown whole: the frames it holds.
+        g.WindowBegin = 1;
+        g.WindowEnd = modMain::FramesHeld(g);
+        g.SelectBegin = g.SelectEnd = 0;
     }
 
     if (g.ReminderConvertFile &&

@@ -292,23 +292,25 @@ bool ExportBytes(const modMain::GlobalState& g, std::vector<std::uint8_t>& bytes
         why = QStringLiteral("Нет включенных каналов: экспортировать нечего.");
         return false;
     }
-    if (g.DataN < 1 || g.DataN > modMain::DataNGlobal || !fitsWaveRate(g.FreqDesc, channels)) {
+    // The frames of the record: a block of a continuous record may hold fewer than the store.
+    const std::int32_t n = modMain::FramesHeld(g);
+    if (n < 1 || !fitsWaveRate(g.FreqDesc, channels)) {
         why = QStringLiteral("Нет записи с допустимыми числом отсчетов и частотой дискретизации.");
         return false;
     }
     // Read back, the file's frames are spread over more frames at a proportionally higher rate
     // (twice the rate for a power-of-two record below the store's size): a file whose rate would
     // then pass the highest the program holds could be written but never opened again.
-    if (!spreadOf(g.DataN, g.FreqDesc).rate) {
+    if (!spreadOf(n, g.FreqDesc).rate) {
         why = QStringLiteral("Запись с частотой дискретизации %1 Гц нельзя экспортировать: "
                              "программа не сможет открыть такой файл WAVE.")
                   .arg(g.FreqDesc);
         return false;
     }
 
-    WaveImage image(bytes, channels, static_cast<std::uint32_t>(g.FreqDesc), g.DataN);
+    WaveImage image(bytes, channels, static_cast<std::uint32_t>(g.FreqDesc), n);
     std::int64_t k = 0;
-    for (std::int32_t f = 1; f <= g.DataN; ++f)
+    for (std::int32_t f = 1; f <= n; ++f)
         for (int t = 0; t < channels; ++t)
             image.put(k++, g.DataSignal[modMain::FrameSlot(f, on[static_cast<std::size_t>(t)])]);
     return true;
@@ -328,7 +330,8 @@ bool SaveFile(const modMain::GlobalState& g, const QString& path)
 QString WriteSoundFile(const modMain::GlobalState& g, const QString& path, int32_t rate)
 {
     const int32_t active = modMain::ActiveChannelOrNone(g);
-    if (!active || g.DataN < 1 || g.DataN > modMain::DataNGlobal || !fitsWaveRate(rate, 1))
+    const std::int32_t n = modMain::FramesHeld(g);
+    if (!active || n < 1 || !fitsWaveRate(rate, 1))
         return QStringLiteral("Нет активного канала или записи для звукового файла.");
     const std::size_t slot = ChannelSlot(active);
     const int32_t largest = g.ChannelMax[slot];
@@ -336,8 +339,8 @@ QString WriteSoundFile(const modMain::GlobalState& g, const QString& path, int32
     const double zero = g.ChannelZero[slot];
 
     std::vector<std::uint8_t> bytes;
-    WaveImage image(bytes, 1, static_cast<std::uint32_t>(rate), g.DataN);
-    for (std::int32_t f = 1; f <= g.DataN; ++f)
+    WaveImage image(bytes, 1, static_cast<std::uint32_t>(rate), n);
+    for (std::int32_t f = 1; f <= n; ++f)
         image.put(f - 1, files::saturatedCode(factor * (g.DataSignal[modMain::FrameSlot(f, active)] - zero)));
     QString why;
     if (!writeWhole(path, bytes, why))

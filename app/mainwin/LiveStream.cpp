@@ -4,6 +4,7 @@
 
 #include "model/DllBinding.h"
 #include "model/ModuleGate.h"
+#include "model/StateProcedures.h"
 
 namespace dll {
 inline DllExport<decltype(::StartPotok)> StartPotok{"StartPotok"};
@@ -44,6 +45,8 @@ void StreamCopy::reset(modMain::GlobalState& g, bool ring)
 {
     end(g);
     *this = StreamCopy{};
+    // Every frame of the store is the stream's.
+    modMain::SetFramesHeld(g, g.DataN);
     for (std::size_t c = 0; c < off_.size(); ++c) off_[c] = g.ChannelOn[c] != 1;
     allOn_ = std::none_of(off_.begin(), off_.end(), [](bool off) { return off; });
     if (ring && g.DataN > 0) g.DataSignal.makeRing(static_cast<std::size_t>(g.DataN) * modMain::ChannelsPerFrame);

@@ -524,7 +524,11 @@ bool MeasurementRun::SubReadSolidBlock(BlockPosition before)
         ctx_.host.RefreshToolbarChannels();
         ctx_.host.RefreshStatusBar();
     }
+    // The last block of a record holds only the frames the file has from its first frame on.
+    const int32_t held = files::solidFramesHeld(block);
+    files::clearFramesAfter(frames.data(), held, g.DataN);
     frames.commitTo(g.DataSignal);
+    modMain::SetFramesHeld(g, held);
     // The working copy follows the samples.
     modMain::CopySignalFloat(g);
     ctx_.events.notifySamplesReplaced();

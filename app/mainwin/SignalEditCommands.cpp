@@ -75,7 +75,7 @@ void SignalEditCommands::Delete()
 {
     const std::optional<FrameRange> r = NormalisedSelection(ctx_.g);
     if (!r) return;
-    if (r->count() >= ctx_.g.DataN) {
+    if (r->count() >= modMain::FramesHeld(ctx_.g)) {
         platform::MsgBox(QStringLiteral("Нельзя удалить весь сигнал: должен остаться хотя бы один отсчёт."),
                          platform::MbOkOnly | platform::MbExclamation, QStringLiteral("Удаление"));
         return;
@@ -159,7 +159,8 @@ void SignalEditCommands::Shift()
     ctx_.store.writeText(QStringLiteral("Signal"), QStringLiteral("Corner"), vb::intText(degrees));
     modMain::GlobalState& g = ctx_.g;
     toWrite();
-    libShiftSignal(g.DataSignal.data(), g.DataN, a, degrees, g.OtmetchickN, g.OtmetchickPos.data());
+    libShiftSignal(g.DataSignal.data(), modMain::FramesHeld(g), a, degrees, g.OtmetchickN,
+                   g.OtmetchickPos.data());
     written();
     modMain::RefreshAll(ctx_, 1);
 }

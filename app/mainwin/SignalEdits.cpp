@@ -13,9 +13,10 @@ using modMain::GlobalState;
 
 namespace {
 
+// The record's frames: the last block of a continuous record holds fewer than the store.
 int32_t frames(const GlobalState& g)
 {
-    return std::clamp(g.DataN, 0, modMain::DataNGlobal);
+    return modMain::FramesHeld(g);
 }
 
 int16_t& code(GlobalState& g, int32_t channel, int32_t frame)

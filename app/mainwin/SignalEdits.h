@@ -15,7 +15,7 @@
 
 namespace mainwin {
 
-// A frame range 1 <= begin <= end <= DataN.
+// A frame range 1 <= begin <= end <= FramesHeld (the record's frames in the store).
 struct FrameRange {
     int32_t begin = 0;
     int32_t end = 0;
@@ -81,11 +81,11 @@ using FftFunction = std::function<int32_t(double* re, double* im, int32_t n, int
 FftFunction LibraryFft();
 
 enum class ConversionResult {
-    NotApplicable,   // the key does not convert the active channel's type: nothing happens
+    NotApplicable,  // the key does not convert the active channel's type: nothing happens
     Converted,
-    Clipped,         // converted; some samples were clipped at +-32767
-    NotPowerOfTwo,   // refused: DataN is not a power of two
-    RateTooLow,      // refused: the 200 Hz band would reach the middle of the spectrum
+    Clipped,        // converted; some samples were clipped at +-32767
+    NotPowerOfTwo,  // refused: the record's frame count is not a power of two
+    RateTooLow,     // refused: the 200 Hz band would reach the middle of the spectrum
 };
 
 // The displacement/velocity/acceleration conversion of the active channel ("S", "V", "A"):

@@ -103,7 +103,7 @@ std::string ValueCopyHeading(const GlobalState& g)
 
 int32_t ValueCopyBlocks(const GlobalState& g)
 {
-    const int32_t n = std::clamp(g.DataN, 0, modMain::DataNGlobal);
+    const int32_t n = modMain::FramesHeld(g);
     return (n + ValueCopyBlockFrames - 1) / ValueCopyBlockFrames;
 }
 
@@ -111,7 +111,7 @@ std::string BuildValueCopy(const GlobalState& g, const std::function<bool(int32_
 {
     std::string out = ValueCopyHeading(g);
     const std::vector<int32_t> channels = ValueCopyChannels(g);
-    const int32_t n = std::clamp(g.DataN, 0, modMain::DataNGlobal);
+    const int32_t n = modMain::FramesHeld(g);
     std::vector<std::unique_ptr<ValueTexts>> texts;
     for (int32_t c : channels) texts.push_back(std::make_unique<ValueTexts>(g, c));
     // A typical value takes a handful of characters; the buffer grows when it needs more.

@@ -34,21 +34,33 @@ namespace modMain {
 int32_t AnalysisLibrary::Otmetchick(GlobalState& g)
 {
     auto& search = live_ ? dll::LiveOtmetchick : dll::Otmetchick;
-    return search(g.DataSignal.data(), g.DataN, g.ChannelOn.data(), g.ChannelType.data(), &g.OtmetchickN,
-                           g.OtmetchickPos.data(), g.OtmetchickFreq.data(), g.FreqDesc, g.FreqNominal,
-                           &g.FreqRotorBegin, &g.FreqRotorEnd, &g.FreqRotorPercent1, &g.FreqRotorPercent2,
-                           g.OtmetchickAuto, &g.OtmetchickLevel, &g.OtmetchickDirect, g.WindowBegin, g.WindowEnd,
-                           g.SelectBegin, g.SelectEnd, g.OtmetchickDrebezg, g.OtmetchickNoise, g.DataN);
+    const int32_t held = FramesHeld(g);
+    return search(g.DataSignal.data(), held, g.ChannelOn.data(), g.ChannelType.data(), &g.OtmetchickN,
+                  g.OtmetchickPos.data(), g.OtmetchickFreq.data(), g.FreqDesc, g.FreqNominal,
+                  &g.FreqRotorBegin, &g.FreqRotorEnd, &g.FreqRotorPercent1, &g.FreqRotorPercent2,
+                  g.OtmetchickAuto, &g.OtmetchickLevel, &g.OtmetchickDirect, g.WindowBegin, g.WindowEnd,
+                  g.SelectBegin, g.SelectEnd, g.OtmetchickDrebezg, g.OtmetchickNoise, held);
 }
 
 int32_t AnalysisLibrary::OtmetchickScan(GlobalState& g, int32_t scanFrames)
 {
     auto& search = live_ ? dll::LiveOtmetchick : dll::Otmetchick;
-    return search(g.DataSignal.data(), g.DataN, g.ChannelOn.data(), g.ChannelType.data(), &g.OtmetchickN,
-                           g.OtmetchickPos.data(), g.OtmetchickFreq.data(), g.FreqDesc, g.FreqNominal,
-                           &g.FreqRotorBegin, &g.FreqRotorEnd, &g.FreqRotorPercent1, &g.FreqRotorPercent2,
-                           g.OtmetchickAuto, &g.OtmetchickLevel, &g.OtmetchickDirect, g.WindowBegin, g.WindowEnd,
-                           g.SelectBegin, g.SelectEnd, g.OtmetchickDrebezg, g.OtmetchickNoise, scanFrames);
+    return search(g.DataSignal.data(), FramesHeld(g), g.ChannelOn.data(), g.ChannelType.data(),
+                  &g.OtmetchickN, g.OtmetchickPos.data(), g.OtmetchickFreq.data(), g.FreqDesc, g.FreqNominal,
+                  &g.FreqRotorBegin, &g.FreqRotorEnd, &g.FreqRotorPercent1, &g.FreqRotorPercent2,
+                  g.OtmetchickAuto, &g.OtmetchickLevel, &g.OtmetchickDirect, g.WindowBegin, g.WindowEnd,
+                  g.SelectBegin, g.SelectEnd, g.OtmetchickDrebezg, g.OtmetchickNoise, scanFrames);
+}
+
+int32_t SpectrumWindowEnd(const GlobalState& g)
+{
+    const int32_t held = FramesHeld(g);
+    const int32_t end = std::min(g.WindowEnd, held);
+    const bool selection = g.SelectBegin > 0 && g.SelectBegin > g.WindowBegin;
+    if (held >= std::clamp(g.DataN, 0, DataNGlobal) || selection || g.WindowBegin < 1 || end < g.WindowBegin)
+        return end;
+    const auto span = static_cast<uint32_t>(end - g.WindowBegin + 1);
+    return g.WindowBegin + static_cast<int32_t>(std::bit_floor(span)) - 1;
 }
 
 namespace {
@@ -82,10 +94,12 @@ ChannelOutputs sharedOutputs(GlobalState& g)
 template <class Call>
 int32_t spectrFull(Call&& call, const GlobalState& g, const ChannelOutputs& o, int32_t channel, bool computeSpectrum)
 {
-    return call(o.fftRe, o.fftIm, o.spectrRe, o.spectrIm, o.spectrum, g.SelectBegin, g.SelectEnd, g.WindowBegin,
-                g.WindowEnd, DataNGlobal, g.DataN, g.DataSignal.data(), channel, o.channelZero, g.ChannelType.data(),
-                g.StatusFilterConst ? -1 : 0, g.BlockSizeFFT, o.stepDesc, g.FreqDesc, o.lineCount, o.spectrMax,
-                g.ChannelSens.data(), g.OtmetchickN, g.OtmetchickPos.data(), computeSpectrum ? -1 : 0);
+    const int32_t held = FramesHeld(g);
+    return call(o.fftRe, o.fftIm, o.spectrRe, o.spectrIm, o.spectrum, g.SelectBegin, g.SelectEnd,
+                g.WindowBegin, SpectrumWindowEnd(g), DataNGlobal, held, g.DataSignal.data(), channel,
+                o.channelZero, g.ChannelType.data(), g.StatusFilterConst ? -1 : 0, g.BlockSizeFFT, o.stepDesc,
+                g.FreqDesc, o.lineCount, o.spectrMax, g.ChannelSens.data(), g.OtmetchickN,
+                g.OtmetchickPos.data(), computeSpectrum ? -1 : 0);
 }
 
 // The export writes the four levels of the one channel it analyses into that channel's records.
@@ -94,10 +108,11 @@ int32_t volumeField(Call&& call, GlobalState& g, const ChannelOutputs& o, int32_
 {
     if (!IsChannelNumber(channel)) return 0;
     const std::size_t c = ChannelSlot(channel);
-    return call(channel, g.ChannelSens.data(), g.ChannelGain.data(), g.ChannelType.data(), g.WindowBegin, g.WindowEnd,
-                g.SelectBegin, g.SelectEnd, g.DataSignal.data(), g.ParameterMax[c].data(), g.ParameterMean[c].data(),
-                g.DataN, o.fftRe, o.fftIm, o.spectrRe, o.spectrIm, *o.stepDesc, *o.lineCount, g.FreqNominal,
-                g.BlockSizeFFT, g.OtmetchickN, g.OtmetchickPos.data());
+    return call(channel, g.ChannelSens.data(), g.ChannelGain.data(), g.ChannelType.data(), g.WindowBegin,
+                g.WindowEnd, g.SelectBegin, g.SelectEnd, g.DataSignal.data(), g.ParameterMax[c].data(),
+                g.ParameterMean[c].data(), FramesHeld(g), o.fftRe, o.fftIm, o.spectrRe, o.spectrIm,
+                *o.stepDesc, *o.lineCount, g.FreqNominal, g.BlockSizeFFT, g.OtmetchickN,
+                g.OtmetchickPos.data());
 }
 
 template <class Call>
@@ -432,11 +447,11 @@ int32_t AnalysisLibrary::AccountSignalMax(GlobalState& g)
 int32_t AnalysisLibrary::FormaRotorAccount(GlobalState& g)
 {
     // The window handle argument is not read by the library.
-    return dll::FormaRotorAccount(0, g.DataSignal.data(), g.DataN, g.ActiveChannel, g.ChannelOn.data(),
-                                  g.ChannelType.data(), g.FreqDesc, &g.Polus, &g.FormaN, g.FormaFreq.data(),
-                                  g.FormaRms.data(), g.FormaData.data(), g.FormaMean.data(), g.FormaPrPi.data(),
-                                  g.FormaPoleMin.data(), g.FormaPoleMax.data(), g.FormaSpectrAmp.data(),
-                                  g.FormaSpectrPhase.data(), &g.FormaSpectrMax, g.OtmetchickLevel);
+    return dll::FormaRotorAccount(
+        0, g.DataSignal.data(), FramesHeld(g), g.ActiveChannel, g.ChannelOn.data(), g.ChannelType.data(),
+        g.FreqDesc, &g.Polus, &g.FormaN, g.FormaFreq.data(), g.FormaRms.data(), g.FormaData.data(),
+        g.FormaMean.data(), g.FormaPrPi.data(), g.FormaPoleMin.data(), g.FormaPoleMax.data(),
+        g.FormaSpectrAmp.data(), g.FormaSpectrPhase.data(), &g.FormaSpectrMax, g.OtmetchickLevel);
 }
 
 int32_t AnalysisLibrary::AccountVolumeField(GlobalState& g, int32_t channel)
@@ -531,22 +546,21 @@ int32_t AnalysisLibrary::AccountSignalValue(GlobalState& g, int32_t channel)
 
 int32_t AnalysisLibrary::CutSignal(GlobalState& g)
 {
-    return dll::CutSignal(g.DataSignal.data(), g.DataN, g.ChannelOn.data(), g.OtmetchickN, g.OtmetchickPos.data(),
-                          &g.CutTurnN, &g.FreqDesc, g.FreqDescR, &g.StepDesc, &g.FreqHarmonic1, g.FreqNominal,
-                          &g.DurationRecord);
+    return dll::CutSignal(g.DataSignal.data(), FramesHeld(g), g.ChannelOn.data(), g.OtmetchickN,
+                          g.OtmetchickPos.data(), &g.CutTurnN, &g.FreqDesc, g.FreqDescR, &g.StepDesc,
+                          &g.FreqHarmonic1, g.FreqNominal, &g.DurationRecord);
 }
 
 int32_t AnalysisLibrary::ControlClearance(GlobalState& g, int32_t* touch, int32_t* range)
 {
     auto& check = live_ ? dll::LiveControlClearance : dll::ControlClearance;
-    return check(g.DataN, g.DataSignal.data(), g.ChannelOn.data(), g.ChannelType.data(), touch,
-                                 range);
+    return check(FramesHeld(g), g.DataSignal.data(), g.ChannelOn.data(), g.ChannelType.data(), touch, range);
 }
 
 int32_t AnalysisLibrary::AccountChannelConnect(GlobalState& g)
 {
     auto& check = live_ ? dll::LiveAccountChannelConnect : dll::AccountChannelConnect;
-    return check(g.DataN, g.DataSignal.data(), g.ChannelOn.data(), g.ChannelDisconnect.data());
+    return check(FramesHeld(g), g.DataSignal.data(), g.ChannelOn.data(), g.ChannelDisconnect.data());
 }
 
 void AnalysisLibrary::FramesChanged(GlobalState& g, int32_t shift, int32_t fromFrame, int32_t toFrame,

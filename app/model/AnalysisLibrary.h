@@ -118,6 +118,13 @@ private:
     std::unique_ptr<Background> background_;  // the spectrum computed while measuring
 };
 
+// The last frame of the window a channel's spectrum is computed over. A block that holds fewer
+// frames than the store (the last of a continuous record) has its spectrum, unless a selection
+// is in force, from the largest power of two of frames it holds from the window's first frame:
+// every line then comes from frames of the record as they are, neither stretched onto a longer
+// transform nor padded. Otherwise the visible window's last frame.
+int32_t SpectrumWindowEnd(const GlobalState& g);
+
 // The library itself, through the run-time binding.
 AnalysisLibrary& Library();
 

@@ -198,6 +198,7 @@ void LoadConfigReg(GlobalState& g, platform::SettingsStore& store, ConfigLoadHos
     AccountChannelOnN(g);
     // 6. Frames in memory and the visible window.
     loadPhase(P::SignalDataN, g, store, host);
+    g.DataValidN = 0;
     g.WindowBegin = 1;
     g.WindowEnd = g.DataN;
     host.AccountStepDesc(g, g.DataN);

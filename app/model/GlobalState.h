@@ -353,12 +353,25 @@ struct SampleStore {
     ZeroPagedArray<int16_t> DataSignal{static_cast<std::size_t>(DataNGlobal) * ChannelsPerFrame};
     ZeroPagedArray<double> DataSignalFloat{static_cast<std::size_t>(DataNGlobal) * ChannelsPerFrame};
     int32_t DataN = 0;
+    // The frames of the store that are the record's: the last block of a continuous record (and
+    // a continuous record shorter than one block) holds fewer than DataN, and the frames after
+    // them are no samples. 0 = all DataN frames (every other record, and while measuring). Read it
+    // through FramesHeld.
+    int32_t DataValidN = 0;
     int32_t RecordFrames = 0;
     PerChannel<int32_t> ChannelMax{};
     PerChannel<float> ChannelMean{};
     PerChannel<int32_t> ChannelLast{};
     float SignalValueMax = 0, SignalValueMin = 0, SignalValueMean = 0;
 };
+
+// Frames 1..FramesHeld(s) of the store are the record's: DataValidN when it is set, else DataN
+// (within the store's capacity). Every computation and drawing of the samples stops there.
+inline int32_t FramesHeld(const SampleStore& s)
+{
+    const int32_t n = s.DataN < 0 ? 0 : (s.DataN > DataNGlobal ? DataNGlobal : s.DataN);
+    return s.DataValidN > 0 && s.DataValidN < n ? s.DataValidN : n;
+}
 
 // Written by the library's rotor-shape export, except the spoke settings.
 struct RotorShape {

@@ -38,6 +38,22 @@ void ClearData(GlobalState& g)
     }
 }
 
+void SetFramesHeld(GlobalState& g, int32_t frames)
+{
+    const int32_t before = FramesHeld(g);
+    const int32_t n = framesInUse(g);
+    g.DataValidN = frames >= n ? 0 : std::max(frames, 0);
+    const int32_t held = FramesHeld(g);
+    if (g.WindowBegin <= 1 && g.WindowEnd >= before) g.WindowEnd = held;
+    g.WindowEnd = std::min(g.WindowEnd, held);
+    g.WindowBegin = std::clamp(g.WindowBegin, 1, std::max(g.WindowEnd, 1));
+    if (g.SelectBegin > held) {
+        g.SelectBegin = 0;
+        g.SelectEnd = 0;
+    }
+    g.SelectEnd = std::min(g.SelectEnd, held);
+}
+
 void AccountChannelOnN(ChannelModel& g)
 {
     g.ChannelOnN = static_cast<int32_t>(std::count(g.ChannelOn.begin(), g.ChannelOn.end(), 1));

@@ -85,6 +85,13 @@ void DetectPlaceDirect(const LookupTables& tables, ChannelModel& channels, const
 // or both vibration displacement (type 1), same place, different directions.
 bool IsOrbitPair(const ChannelModel& g, int32_t i);
 
+// The store holds `frames` frames of the record from its first frame on (a block of a continuous
+// record; DataN or more: all of them). DataValidN follows, and the visible window and the
+// selection are kept within those frames: a window that showed every frame held before shows
+// every frame held now, a selection that begins after them goes and one that runs past them is
+// cut at the last.
+void SetFramesHeld(GlobalState& g, int32_t frames);
+
 // Copies the codes of frames 1..DataN of every switched-on channel into `DataSignalFloat`; the
 // whole memory pages beyond frame DataN go back to the system (they read as zeros).
 void CopySignalFloat(GlobalState& g);

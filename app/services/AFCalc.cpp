@@ -82,7 +82,7 @@ QString AccountAF(const modMain::GlobalState& g, AFState& out)
     const auto size = static_cast<std::size_t>(s.n);
     for (auto* v : {&s.refLevel, &s.measLevel, &s.refPos, &s.measPos, &s.ratio, &s.phase}) v->assign(size, 0);
     s.phaseShown.assign(size, false);
-    const int32_t last = std::min({r.e, g.DataN, modMain::DataNGlobal});
+    const int32_t last = std::min(r.e, modMain::FramesHeld(g));
     double x = r.b;
     for (std::size_t j = 0; j < size; ++j, x += s.L) {
         for (double k = x; k <= x + s.L - 1 && k <= r.e; k += 1) {

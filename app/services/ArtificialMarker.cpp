@@ -56,13 +56,13 @@ std::optional<QString> MarkerFieldsError(const MarkerFields& f, int32_t dataN)
 void WriteMarkerPulses(modMain::GlobalState& g, int32_t channel, int32_t periodN, int32_t shiftF)
 {
     if (!modMain::IsChannelNumber(channel) || periodN < 1) return;
-    const int32_t frames = std::min(g.DataN, modMain::DataNGlobal);
+    const int32_t frames = modMain::FramesHeld(g);
     for (int32_t i = 1; i <= frames; ++i) {
         const std::size_t k = modMain::FrameSlot(i, channel);
         g.DataSignal[k] = 0;
         g.DataSignalFloat[k] = 0;
     }
-    const double period = static_cast<double>(g.DataN) / periodN;
+    const double period = static_cast<double>(frames) / periodN;
     // The positions are added up period by period, as the frames of a counted loop would be.
     for (double e = 1 + period * shiftF / 360; e <= frames; e += period) {
         const auto frame = static_cast<int32_t>(vb::roundHalfEven(e));

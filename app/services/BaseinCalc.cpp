@@ -146,7 +146,7 @@ std::optional<Refusal> StageBasein(const BaseinEntry& e, BaseinFields& fields)
 
 ChannelSamples SamplesOf(const modMain::GlobalState& g, int32_t channel)
 {
-    const int32_t frames = std::clamp(g.DataN, 0, modMain::DataNGlobal);
+    const int32_t frames = modMain::FramesHeld(g);
     return ChannelSamples{g, std::clamp(channel, 1, kChannelListSize), frames};
 }
 

@@ -65,7 +65,7 @@ void SaveGeneratorValues(platform::SettingsStore& s, const GeneratorValues& v)
 void AddGeneratorSignal(modMain::GlobalState& g, const GeneratorValues& v)
 {
     if (!modMain::IsChannelNumber(v.N) || g.FreqDesc < 1) return;
-    const int32_t frames = std::min(g.DataN, modMain::DataNGlobal);
+    const int32_t frames = modMain::FramesHeld(g);
     const double amplitude = v.A / 1.25;
     const double constant = v.Const / 1.25;
     if (v.Type == static_cast<int32_t>(GeneratorType::Square)) {
@@ -99,7 +99,7 @@ void AddGeneratorSignal(modMain::GlobalState& g, const GeneratorValues& v)
 void ClearGeneratorChannel(modMain::GlobalState& g, int32_t n)
 {
     if (!modMain::IsChannelNumber(n)) return;
-    const int32_t frames = std::min(g.DataN, modMain::DataNGlobal);
+    const int32_t frames = modMain::FramesHeld(g);
     for (int32_t i = 1; i <= frames; ++i) store(g, modMain::FrameSlot(i, n), 0.0);
 }
 

@@ -216,7 +216,7 @@ void frmPlayerSound::BuildWaveFile()
     const QString why = modFileWave::WriteSoundFile(g_, path_, rate_);
     ++writes_;
     built_ = why.isEmpty();
-    writtenFrames_ = built_ ? g_.DataN : 0;
+    writtenFrames_ = built_ ? modMain::FramesHeld(g_) : 0;
     drawEnvelope();
     txtInfo->setPlainText(built_ ? QStringLiteral("Частота дескритизации: ") + QString::number(g_.FreqDesc) +
                                        QStringLiteral(" Гц")
@@ -242,7 +242,7 @@ void frmPlayerSound::followDataNow()
 
 void frmPlayerSound::followRecord()
 {
-    cmdPlay->setEnabled(g_.DataN >= 1 && modMain::ActiveChannelOrNone(g_) != 0);
+    cmdPlay->setEnabled(modMain::FramesHeld(g_) >= 1 && modMain::ActiveChannelOrNone(g_) != 0);
 }
 
 void frmPlayerSound::drawEnvelope()
@@ -252,14 +252,16 @@ void frmPlayerSound::drawEnvelope()
     followRecord();
     pctSignal->clear();
     const int32_t active = modMain::ActiveChannelOrNone(g_);
-    if (active && g_.DataN >= 1 && g_.DataN <= modMain::DataNGlobal && W_ > 0) {
+    const int32_t held = modMain::FramesHeld(g_);
+    if (active && held >= 1 && W_ > 0) {
         std::vector<int32_t>& rows = g_.DataBuildSignal;
         rows.assign(static_cast<std::size_t>(2 * W_), 0);
-        const double xs = static_cast<double>(W_) / g_.DataN;
+        const double xs = static_cast<double>(W_) / held;
         const double ys = services::PlayerEnvelopeScale(g_, active, H_);
-        dll::AccountDataBuildSignal(W_, vb::clngOr(H_ / 2.0, 0), xs, ys, active - 1, g_.DataSignal.data(), g_.DataN, 1,
-                                    g_.DataN, g_.ChannelType.data(), g_.ChannelSens.data(), g_.ChannelOffset.data(),
-                                    g_.ChannelGain.data(), g_.ChannelZero.data(), rows.data());
+        dll::AccountDataBuildSignal(W_, vb::clngOr(H_ / 2.0, 0), xs, ys, active - 1, g_.DataSignal.data(),
+                                    held, 1, held, g_.ChannelType.data(), g_.ChannelSens.data(),
+                                    g_.ChannelOffset.data(), g_.ChannelGain.data(), g_.ChannelZero.data(),
+                                    rows.data());
         // A column that no frame falls into (a record shorter than the picture is wide) holds
         // the column before it, so that the envelope stays one line.
         for (int32_t x = 0; x < W_; ++x) {

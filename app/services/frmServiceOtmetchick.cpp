@@ -182,7 +182,7 @@ void frmServiceOtmetchick::cmdApply_Click()
     // The record is the measurement's while one runs.
     if (ctx_.run.measuring()) return;
     modMain::GlobalState& g = ctx_.g;
-    if (const auto error = services::MarkerFieldsError(f_, g.DataN)) {
+    if (const auto error = services::MarkerFieldsError(f_, modMain::FramesHeld(g))) {
         platform::MsgBox(*error, platform::MbExclamation, QStringLiteral("Внимание"));
         return;
     }

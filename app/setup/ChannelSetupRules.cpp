@@ -379,7 +379,7 @@ QString BeginPointText(float beginPoint, float sens)
 std::optional<QString> ZeroFromSamplesText(const modMain::GlobalState& g, int32_t n)
 {
     if (!modMain::IsChannelNumber(n)) return std::nullopt;
-    const int32_t frames = std::min(g.DataN, modMain::DataNGlobal);
+    const int32_t frames = modMain::FramesHeld(g);
     if (frames < 1) return std::nullopt;
     double sum = 0.0;
     for (int32_t f = 1; f <= frames; ++f) sum += g.DataSignal[modMain::FrameSlot(f, n)];

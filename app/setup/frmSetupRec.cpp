@@ -53,6 +53,7 @@ void CommitRecording(modMain::AppContext& ctx, const RecStage& s)
         signal->ConfigSliderH();
     }
     ctx.store.writeText(settingskeys::Config, QStringLiteral("SliderH"), QStringLiteral("0"));
+    g.DataValidN = 0;
     g.WindowBegin = 1;
     g.WindowEnd = g.DataN;
     modMain::AccountStepDesc(g, g.DataN);

@@ -41,7 +41,7 @@ int toPixel(double v, int size)
 
 bool sampleInRecord(const GlobalState& g, int32_t s)
 {
-    return s >= 1 && s <= g.DataN && s <= modMain::DataNGlobal;
+    return s >= 1 && s <= modMain::FramesHeld(g);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ void SignalPicture::samplesChanged(const GlobalState& g, const modMain::SamplesC
 void PrepareSignalFrame(GlobalState& g, SignalFrameState& st)
 {
     const int H = st.height;
-    st.pixelsPerFrame = PixelsPerFrame(st.s, st.width, g.DataN);
+    st.pixelsPerFrame = PixelsPerFrame(st.s, st.width, modMain::FramesHeld(g));
     const int32_t active = modMain::ActiveChannelOrNone(g);
     const std::vector<int32_t> shown = ShownChannels(g);
     // Zero lines are 16-bit positions; an unplaced one of a shown channel goes to mid height.
@@ -130,7 +130,7 @@ void SignalPicture::draw(const GlobalState& g, const SignalSwitches& sw, const S
     const FrameWindow window{g.WindowBegin, g.WindowEnd};
     const int32_t active = modMain::ActiveChannelOrNone(g);
     const std::vector<int32_t> shown = ShownChannels(g);
-    const bool haveData = g.DataN >= 2 && window.begin >= 1 && window.end >= window.begin;
+    const bool haveData = modMain::FramesHeld(g) >= 2 && window.begin >= 1 && window.end >= window.begin;
 
     // 6. Centre line.
     if (sw.lineCenter && haveData) {
@@ -316,7 +316,8 @@ void SignalPicture::staircase(const GlobalState& g, GdiPainter& p, const SignalF
     auto code = [&](int32_t f) { return samples[modMain::FrameSlot(f, n)]; };
     const double ppf = st.pixelsPerFrame;
     const int32_t first = g.WindowBegin;
-    const int32_t last = std::min(g.WindowEnd + 1, g.DataN);
+    // The frame after the window, but none after the record's last.
+    const int32_t last = std::min(g.WindowEnd + 1, modMain::FramesHeld(g));
     const bool squares = ppf >= 16;
 
     double x = ppf / 2;
@@ -349,8 +350,8 @@ void SignalPicture::envelope(const GlobalState& g, GdiPainter& p, const SignalFr
     std::vector<int32_t>& rows = libraryRows_;
     rows.resize(static_cast<size_t>(2 * W));
     if (source_ == EnvelopeSource::Library) {
-        // The window's frames by the library's 1-based bounds, never past the store.
-        const int32_t end = std::min(g.WindowEnd, g.DataN);
+        // The window's frames by the library's 1-based bounds, never past the record's last.
+        const int32_t end = std::min(g.WindowEnd, modMain::FramesHeld(g));
         dll::AccountDataBuildSignal(W, g.ChannelY[slot], st.pixelsPerFrame, scaleK, static_cast<int32_t>(slot),
                                     g.DataSignal.data(), g.DataN, g.WindowBegin, end, g.ChannelType.data(),
                                     g.ChannelSens.data(), g.ChannelOffset.data(), g.ChannelGain.data(),

@@ -86,6 +86,8 @@ frmViewSignal::frmViewSignal(modMain::AppContext& ctx, QWidget* parent)
     connect(&ctx_.events, &modMain::StateEvents::samplesReplaced, this, [this] {
         drawing_.samplesReplaced();
         markersValid_ = false;
+        // Another block may hold other frames: the window is laid out before the recompute.
+        if (modMain::FramesHeld(g_) != windowHeld_) SetMaxValueMas();
     });
     connect(&ctx_.events, &modMain::StateEvents::samplesChanged, this,
             [this](const modMain::SamplesChange& change) { drawing_.samplesChanged(g_, change); });
@@ -384,11 +386,14 @@ void frmViewSignal::SetMaxValueMas()
 {
     const int32_t before = sliderH_->value();
     silent_ = true;
-    sliderH_->setMaximum(SliderHMaximum(g_.DataN));
+    sliderH_->setMaximum(SliderHMaximum(modMain::FramesHeld(g_)));
     silent_ = false;
-    // A shorter record lowered the zoom: the window follows at once.
+    // A shorter record lowered the zoom, or the store holds other frames: the window follows at
+    // once.
     if (sliderH_->value() != before) {
         sliderHChange();
+        ConfigSliderH();
+    } else if (modMain::FramesHeld(g_) != windowHeld_) {
         ConfigSliderH();
     }
 }
@@ -397,17 +402,19 @@ void frmViewSignal::ConfigSliderH()
 {
     const int32_t s = sliderH();
     setCaption(sliderH_, ScaleXText(s));
-    const ScrollRange range = ScrollRangeFor(g_.DataN, s);
+    const int32_t held = modMain::FramesHeld(g_);
+    windowHeld_ = held;
+    const ScrollRange range = ScrollRangeFor(held, s);
     g_.ScrollStep = range.step;
     const int32_t before = hScroll_->value();
-    const int32_t target = CentredPosition(range, g_.DataN, s, SelectCenter);
+    const int32_t target = CentredPosition(range, held, s, SelectCenter);
     silent_ = true;
     hScroll_->setRange(1, range.maximum);
     hScroll_->setPageStep(range.largeChange);
     hScroll_->setValue(target);
     silent_ = false;
     if (hScroll_->value() != before) hScrollChange();
-    const FrameWindow w = WindowAtPosition(g_.DataN, s, hScroll_->value());
+    const FrameWindow w = WindowAtPosition(held, s, hScroll_->value());
     g_.WindowBegin = w.begin;
     g_.WindowEnd = w.end;
     ctx_.store.writeText(kConfig, QStringLiteral("SliderH"), vb::intText(s));
@@ -422,7 +429,7 @@ void frmViewSignal::SliderHA()
 void frmViewSignal::hScrollChange()
 {
     if (!g_.ViewSignalOpen) return;
-    const FrameWindow w = WindowAtPosition(g_.DataN, sliderH(), hScroll_->value());
+    const FrameWindow w = WindowAtPosition(modMain::FramesHeld(g_), sliderH(), hScroll_->value());
     g_.WindowBegin = w.begin;
     g_.WindowEnd = w.end;
     if (!DragScroll) {
@@ -605,7 +612,7 @@ void frmViewSignal::refreshAll(const modMain::RefreshPass& pass)
     SetMaxValueMas();
     if (pass.mode == 1) AccountChannelY0();
     // The recompute has just detected the markers over this window, on all frames.
-    markersDone_ = markerInputs(g_.DataN);
+    markersDone_ = markerInputs(modMain::FramesHeld(g_));
     markersValid_ = true;
     BuildSignal();
     if (pass.signalParameterLine) emit parameterLineDue();
@@ -653,8 +660,9 @@ frmViewSignal::MarkerInputs frmViewSignal::markerInputs(int32_t scan) const
 void frmViewSignal::detectMarkers()
 {
     // While a measurement fills the buffer only the filled frames are searched.
-    const int32_t scan = ctx_.run.measuring() && g_.RecordPosition > 0 ? std::min(g_.RecordPosition, g_.DataN)
-                                                                       : g_.DataN;
+    const int32_t held = modMain::FramesHeld(g_);
+    const int32_t scan =
+        ctx_.run.measuring() && g_.RecordPosition > 0 ? std::min(g_.RecordPosition, held) : held;
     if (markersValid_ && markerInputs(scan) == markersDone_) return;
     ctx_.lib.OtmetchickScan(g_, scan);
     markersDone_ = markerInputs(scan);

@@ -69,7 +69,9 @@ public:
     void SetY0();
     // With AutoY0: spreads the shown channels' zero lines and, on "Авто", their scales.
     void AccountChannelY0();
-    // The X slider's maximum from DataN.
+    // The X slider's maximum from the frames the store holds; when these are not the frames the
+    // window was laid out for (another block of a continuous record), the scroll bar and the
+    // window are laid out for them again.
     void SetMaxValueMas();
     // The picture's pointer: the arrow in a cursor mode, the open hand otherwise.
     void SetTypeMouseCursor();
@@ -226,6 +228,8 @@ private:
         bool operator==(const MarkerInputs&) const = default;
     };
     MarkerInputs markerInputs(int32_t scan) const;
+    // The frames held (FramesHeld) that the scroll bar and the window were last laid out for.
+    int32_t windowHeld_ = -1;
 
     SignalFrameState frame_;
     SignalPicture drawing_;

@@ -211,7 +211,8 @@ void frmViewSignal::crosshair(double x, double y)
     if (CursorX >= 0) DrawCrosshair(p, CursorX, CursorY, frame_.width, frame_.height);
 
     CursorX = roundedPixel(x);
-    CursorFrame = CursorFrameAt(x, frame_.pixelsPerFrame, g_.WindowBegin, g_.WindowEnd, g_.DataN);
+    CursorFrame =
+        CursorFrameAt(x, frame_.pixelsPerFrame, g_.WindowBegin, g_.WindowEnd, modMain::FramesHeld(g_));
     const int32_t a = modMain::ActiveChannelOrNone(g_);
     const CursorMode mode = cursorMode();
     // The read-out is in the active channel's unit (the drawing leaves the last channel's).

@@ -117,6 +117,20 @@ RunTest::Oracle RunTest::oracle(const QStringList& arguments)
     return o;
 }
 
+void RunTest::appendFrames(const QString& path, int64_t frames,
+                           const std::function<void(int64_t n, std::vector<int16_t>& codes)>& frameCodes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    std::vector<int16_t> chunk;
+    for (int64_t n = 0; n < frames;) {
+        chunk.clear();
+        for (int k = 0; k < 65536 && n < frames; ++k, ++n) frameCodes(n, chunk);
+        const auto bytes = static_cast<qint64>(chunk.size() * 2);
+        ASSERT_EQ(f.write(reinterpret_cast<const char*>(chunk.data()), bytes), bytes);
+    }
+}
+
 QString RunTest::storeDump(const QString& name)
 {
     const QString path = dir + u'/' + name;

@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -51,6 +53,11 @@ protected:
     void feed(uint64_t words);
     // The module's clock stops waiting (a stop then completes at once).
     void instantClock();
+
+    // Appends `frames` frames to the file at path (a continuous record behind its header): frame
+    // n (from 0) is the codes that frameCodes(n, codes) appends to codes.
+    void appendFrames(const QString& path, int64_t frames,
+                      const std::function<void(int64_t n, std::vector<int16_t>& codes)>& frameCodes);
 
     // The sample store's frames 1..DataN (32 int16 slots each, as the program holds them) in the
     // file `name` of the temporary folder, for the oracle: its path, or "" when not written.

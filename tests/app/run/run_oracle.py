@@ -42,6 +42,24 @@
       label texts and the x where each one's ink begins. Each text must name a moment of the
       record whose sample is drawn at x - 1 (the label stands right of its grid line), within
       3 pixels: x = (n - WINDOW_BEGIN) x PIXELS_PER_SAMPLE for the shown sample n of the moment.
+  run_oracle.py present FILE FRAMES BLOCK SCALE SENS
+      The frames a shown block of a continuous record holds: shown block BLOCK (from 1) at SCALE
+      of elementary blocks of FRAMES frames starts at frame SCALE x (BLOCK - 1) x FRAMES of the
+      record and keeps every SCALE-th of its whole frames (a frame the file holds only in part is
+      none). SENS is a comma list of the switched-on channels' sensitivities (mV per unit).
+      Prints the number of frames held, then per channel, in ascending order, the shaft offset
+      a runout channel shows (the mean code, truncated toward zero, x 1.25 / SENS, rounded down)
+      and the mean value of a channel without a zero shift (mean code x 1.25 / SENS).
+
+  run_oracle.py values FILE FRAMES BLOCK SCALE CHANNEL SENS TEXT
+      The value copy TEXT (UTF-8, CR LF lines, decimal comma) of the same frames: after the
+      heading (its last line starts with "Направление: ") one line per frame held and nothing
+      more, each the value of switched-on channel index CHANNEL (0..31), code x 1.25 / SENS.
+
+  run_oracle.py wave FILE FRAMES BLOCK SCALE RATE WAVE
+      The WAVE export WAVE of the same frames, read with Python's wave module: 16-bit PCM, one
+      channel per switched-on channel in ascending order, RATE frames a second, and exactly the
+      codes of the frames held.
 
   run_oracle.py memory FILE CHANNELS FRAMES [DUMP]
       A record held in memory written as a data file: the current header read with the
@@ -52,8 +70,11 @@
       frames of the simulated ramp from one frame on.
 """
 import configparser
+import math
 import os
+import struct
 import sys
+import wave
 
 import numpy as np
 
@@ -225,6 +246,71 @@ def grid(path, block_no, scale, ppf, window_begin, labels):
             fail("label %s stands at x %s; its moment's sample is drawn at %.1f" % (text, x, want))
 
 
+def held_frames(path, frames, block_no, scale):
+    """The codes of the frames a shown block holds (frames x channels) and the channels."""
+    frames, block_no, scale = int(frames), int(block_no), int(scale)
+    data = open(path, "rb").read()
+    h = qdlformat.parse_current(data[:HEADER])
+    on = [c for c in range(32) if h["ChannelOn"][c] == 1]
+    codes = np.frombuffer(data[HEADER:], dtype="<i2")
+    record_frames = len(codes) // len(on)  # a frame held only in part is no frame
+    table = codes[: record_frames * len(on)].reshape(record_frames, len(on))
+    source = scale * ((block_no - 1) * frames + np.arange(frames))
+    source = source[source < record_frames]
+    return table[source].astype(np.int64), on
+
+
+def present(path, frames, block_no, scale, sens):
+    held, on = held_frames(path, frames, block_no, scale)
+    sens = [float(x) for x in sens.split(",")]
+    if len(sens) != len(on):
+        fail("%d sensitivities for %d channels" % (len(sens), len(on)))
+    out = [str(len(held))]
+    for i in range(len(on)):
+        total = int(held[:, i].sum())
+        # The mean code truncated toward zero, in whole numbers only.
+        zero = abs(total) // len(held) * (1 if total >= 0 else -1)
+        out.append("%d" % math.floor(zero * 1.25 / sens[i]))
+        out.append("%.6f" % (total / len(held) * 1.25 / sens[i]))
+    print(" ".join(out))
+
+
+def values(path, frames, block_no, scale, channel, sens, text):
+    held, on = held_frames(path, frames, block_no, scale)
+    channel, sens = int(channel), float(sens)
+    lines = open(text, "rb").read().decode("utf-8").split("\r\n")
+    if lines[-1] != "":
+        fail("the text does not end with CR LF")
+    lines = lines[:-1]
+    heading = [i for i, line in enumerate(lines) if line.startswith("Направление: ")]
+    if len(heading) != 1:
+        fail("no heading line with the directions")
+    rows = lines[heading[0] + 1:]
+    if len(rows) != len(held):
+        fail("%d value lines, the block holds %d frames" % (len(rows), len(held)))
+    want = held[:, on.index(channel)] * 1.25 / sens
+    got = np.array([float(r.replace(",", ".")) for r in rows])
+    bad = np.nonzero(np.abs(got - want) > 1e-9 * np.maximum(1, np.abs(want)))[0]
+    if len(bad):
+        j = bad[0]
+        fail("value line %d: %r, expected %r" % (j + 1, rows[j], want[j]))
+
+
+def wave_export(path, frames, block_no, scale, rate, wave_path):
+    held, on = held_frames(path, frames, block_no, scale)
+    with wave.open(wave_path, "rb") as w:
+        if w.getnchannels() != len(on) or w.getsampwidth() != 2 or w.getframerate() != int(rate):
+            fail("WAVE of %d channels, %d bytes, %d Hz" % (w.getnchannels(), w.getsampwidth(), w.getframerate()))
+        if w.getnframes() != len(held):
+            fail("WAVE of %d frames, the block holds %d" % (w.getnframes(), len(held)))
+        raw = w.readframes(w.getnframes())
+    got = np.array(struct.unpack("<%dh" % (len(raw) // 2), raw), dtype=np.int64).reshape(-1, len(on))
+    bad = np.argwhere(got != held)
+    if len(bad):
+        j, i = bad[0]
+        fail("WAVE frame %d, channel index %d: %d, expected %d" % (j, on[i], got[j, i], held[j, i]))
+
+
 def memory(path, channels, frames, dump=None):
     channels = [int(c) for c in channels.split(",")]
     frames = int(frames)
@@ -273,6 +359,12 @@ def main(argv):
         times(*argv[2:])
     elif len(argv) == 8 and argv[1] == "grid":
         grid(*argv[2:])
+    elif len(argv) == 7 and argv[1] == "present":
+        present(*argv[2:])
+    elif len(argv) == 9 and argv[1] == "values":
+        values(*argv[2:])
+    elif len(argv) == 8 and argv[1] == "wave":
+        wave_export(*argv[2:])
     elif len(argv) in (5, 6) and argv[1] == "memory":
         memory(*argv[2:])
     else:

@@ -39,17 +39,10 @@ protected:
         path = dir + QStringLiteral("/Long.qdl");
         modFile::BuildHeader(*g, modFile::Records());
         ASSERT_TRUE(modFile::SaveHeader(modFile::Records(), path));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        std::vector<int16_t> chunk;
-        for (int64_t n = 0; n < frames;) {
-            chunk.clear();
-            for (int k = 0; k < 65536 && n < frames; ++k, ++n) {
-                chunk.push_back(code(1, n));
-                chunk.push_back(code(6, n));
-            }
-            f.write(reinterpret_cast<const char*>(chunk.data()), static_cast<qint64>(chunk.size() * 2));
-        }
+        appendFrames(path, frames, [](int64_t n, std::vector<int16_t>& codes) {
+            codes.push_back(code(1, n));
+            codes.push_back(code(6, n));
+        });
     }
 
     // The shown block compared with the Python reading of the record; "" when they agree.

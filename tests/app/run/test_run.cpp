@@ -384,12 +384,13 @@ TEST_F(RunTest, AfterARecordingTheSignalWindowShowsTheWholeRecordAsAnOpenDoes)
     ASSERT_GT(frames, 32768);
     ASSERT_LT(frames, 65536);  // some 22 blocks of 2048 frames: one elementary block
     ASSERT_EQ(g->DataN, 65536);
+    // The record's frames, and none of the store's frames after them.
     const Shown afterStop = shown();
     EXPECT_EQ(afterStop.begin, 1);
-    EXPECT_EQ(afterStop.end, 65536);
-    EXPECT_EQ(afterStop.n, QStringLiteral("N: 65536 "));
+    EXPECT_EQ(afterStop.end, frames);
+    EXPECT_EQ(afterStop.n, QStringLiteral("N: %1 ").arg(frames));
     EXPECT_EQ(afterStop.window, QStringLiteral("W: ") + modMain::OutTimeSample(*g, 1, true) + QStringLiteral(" - ") +
-                                    modMain::OutTimeSample(*g, 65536, true) + QLatin1Char(' '));
+                                    modMain::OutTimeSample(*g, static_cast<int32_t>(frames), true) + QLatin1Char(' '));
 
     // The same file opened: the same window.
     ASSERT_TRUE(w->OpenFile());

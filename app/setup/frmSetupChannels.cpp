@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -688,17 +689,25 @@ ChannelSetupForm frmSetupChannels::form() const
 
 void frmSetupChannels::cmdApply_Click()
 {
-    const ApplyChecks checks = ApplyChannelSetup(ctx_, form());
-    ErrorAllOff = checks.allOff;
-    ErrorZeroKu = checks.zeroKu;
-    ErrorMarkers = checks.markers;
-    if (!checks.passed()) platform::MsgBox(checks.message(), platform::MbExclamation, kTitle);
+    applyChecked();
 }
 
 void frmSetupChannels::cmdOK_Click()
 {
-    cmdApply_Click();
-    if (!ErrorAllOff && !ErrorZeroKu && !ErrorMarkers) close();
+    modMain::ApplyThenClose(this, [this] { return applyChecked(); });
+}
+
+bool frmSetupChannels::applyChecked()
+{
+    // The commit's warnings are boxes, and their event loop may let another window unload this one.
+    const QPointer<frmSetupChannels> self(this);
+    const ApplyChecks checks = ApplyChannelSetup(ctx_, form());
+    if (!self) return checks.passed();
+    ErrorAllOff = checks.allOff;
+    ErrorZeroKu = checks.zeroKu;
+    ErrorMarkers = checks.markers;
+    if (!checks.passed()) platform::MsgBox(checks.message(), platform::MbExclamation, kTitle);
+    return checks.passed();
 }
 
 void frmSetupChannels::reject()

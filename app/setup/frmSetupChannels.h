@@ -97,6 +97,8 @@ public:
     void Form_Activate();
     void cmdApply_Click();
     void cmdOK_Click();
+    // Apply with its checks; true when they passed. The window may be gone when it returns.
+    bool applyChecked();
     void cmdReset_Click();
     void cmdPrint_Click();
     void cmdSetup_Click();

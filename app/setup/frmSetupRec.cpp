@@ -261,10 +261,7 @@ frmSetupRec::frmSetupRec(modMain::AppContext& ctx, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        const QPointer<frmSetupRec> self(this);
-        if (Apply() && self) close();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { modMain::ApplyThenClose(this, [this] { return Apply(); }); });
     // Cancel, Escape and the close box alike: the copy is dropped, nothing was committed.
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(&ctx_.run, &modMain::RunState::changed, this, [this] { followMeasuring(); });

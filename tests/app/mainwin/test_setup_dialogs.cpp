@@ -18,6 +18,7 @@
 #include "QtPrinters.h"
 #include "mainwin/Launchers.h"
 #include "setup/frmConfig.h"
+#include "setup/frmSetupChannels.h"
 #include "setup/frmSetupRec.h"
 #include "ui/InputDialogs.h"
 
@@ -182,6 +183,37 @@ TEST_F(SetupDialogsTest, TheRecordingSetUpUnloadedDuringItsApplyGoesQuietly)
         EXPECT_EQ(find("frmSetupRec"), nullptr);
         EXPECT_EQ(g->ModeRec, c.modeAfter);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
+// The channel set-up (F2) commits through the same warnings: unloaded while one is up, "ОК"
+// leaves the switched-on channels in force and the window goes without its handler touching it.
+TEST_F(SetupDialogsTest, TheChannelSetUpUnloadedDuringItsApplyGoesQuietly)
+{
+    for (const char* button : {"cmdOK", "cmdApply"}) {
+        SCOPED_TRACE(button);
+        channel(1, 1);  // a vibration channel below its good rate: the commit warns
+        g->FreqDescR = 1000;
+        g->FreqDescGoodVibro = 2000;
+        w->Click(S("mnuSetupChannels"));
+        QPointer<setup::frmSetupChannels> d = qobject_cast<setup::frmSetupChannels*>(find("frmSetupChannels"));
+        ASSERT_FALSE(d.isNull());
+        ASSERT_TRUE(g->SetupChannelsOpen);
+        BoxWithEvents sink;
+        sink.meanwhile = [&] {
+            w->unloadWindow(S("frmSetupChannels"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        platform::setMessageSink(&sink);
+        QTest::mouseClick(std::string_view(button) == "cmdOK" ? d->cmdOK : d->cmdApply, Qt::LeftButton);
+        platform::setMessageSink(&boxes);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(sink.shown.empty()) << "no box came up during the Apply";
+        EXPECT_TRUE(d.isNull());
+        EXPECT_FALSE(g->SetupChannelsOpen);
+        EXPECT_EQ(find("frmSetupChannels"), nullptr);
+        EXPECT_EQ(g->ChannelOn[modMain::ChannelSlot(1)], 1);
         EXPECT_TRUE(w->isVisible());
     }
 }

@@ -97,8 +97,6 @@ public:
     void Form_Activate();
     void cmdApply_Click();
     void cmdOK_Click();
-    // Apply with its checks; true when they passed. The window may be gone when it returns.
-    bool applyChecked();
     void cmdReset_Click();
     void cmdPrint_Click();
     void cmdSetup_Click();
@@ -130,6 +128,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Apply with its checks; true when they passed. The window may be gone when it returns.
+    bool applyChecked();
     void buildRows(int tab, QWidget* page);
     void buildSynchroTab(QWidget* page);
     void loadRows();

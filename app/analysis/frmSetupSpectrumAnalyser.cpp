@@ -232,10 +232,7 @@ frmSetupSpectrumAnalyser::frmSetupSpectrumAnalyser(modMain::AppContext& ctx, QWi
         if (const std::optional<int> v = OverlapValue(text)) vscOverlapping->setValue(*v);
     });
     connect(cmdApply, &QPushButton::clicked, this, &frmSetupSpectrumAnalyser::Apply);
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        Apply();
-        close();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { modMain::ApplyThenClose(this, [this] { Apply(); }); });
     // Esc closes as Cancel does.
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
 

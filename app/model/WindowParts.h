@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QRect>
+#include <type_traits>
 
 class QMouseEvent;
 class QWidget;
@@ -35,6 +37,21 @@ int TwipsPerPixel(const QWidget* widget);
 // (widthTwips div t, heightTwips div t) in window pixels, t = TwipsPerPixel, with 30 x 30
 // pixel corner ellipses. Returns the region's rectangle.
 QRect CreateCoolRegion(QWidget* window, int widthTwips, int heightTwips);
+
+// "ОК" of a set-up window: Apply, then close the window when Apply accepted (returns true or
+// nothing) and the window is still there; a box of the Apply may have let another window
+// unload it meanwhile.
+template <class Apply>
+void ApplyThenClose(QWidget* window, Apply&& apply)
+{
+    const QPointer<QWidget> self(window);
+    bool accepted = true;
+    if constexpr (std::is_same_v<decltype(apply()), bool>)
+        accepted = apply();
+    else
+        apply();
+    if (accepted && self) window->close();
+}
 
 // Moves the window with the window system while the left button is held down over it.
 void DragWindow(QWidget* window, QMouseEvent* event);

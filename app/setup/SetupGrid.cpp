@@ -328,9 +328,7 @@ frmSetupGrid::frmSetupGrid(modMain::AppContext& ctx, setup::GridTable table, con
         showCells();
     });
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (Apply()) close();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { modMain::ApplyThenClose(this, [this] { return Apply(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
 }
 

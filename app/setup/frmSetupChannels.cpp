@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -688,11 +689,27 @@ ChannelSetupForm frmSetupChannels::form() const
 
 void frmSetupChannels::cmdApply_Click()
 {
+    applyChecked();
+}
+
+void frmSetupChannels::cmdOK_Click()
+{
+    modMain::ApplyThenClose(this, [this] { return applyChecked(); });
+}
+
+bool frmSetupChannels::applyChecked()
+{
+    // The commit's warnings are boxes, and their event loop may let another window unload this one.
+    const QPointer<frmSetupChannels> self(this);
     const ApplyChecks checks = ApplyChannelSetup(ctx_, form());
+    if (!self) return checks.passed();
     ErrorAllOff = checks.allOff;
     ErrorZeroKu = checks.zeroKu;
     ErrorMarkers = checks.markers;
-    if (!checks.passed()) platform::MsgBox(checks.message(), platform::MbExclamation, kTitle);
+    if (!checks.passed()) {
+        platform::MsgBox(checks.message(), platform::MbExclamation, kTitle);
+        if (!self) return false;
+    }
     if (!checks.recordChannelsKept.isEmpty()) {
         // The rows show the channel set the open continuous record kept.
         for (int n = 1; n <= ChannelsPerFrame; ++n) {
@@ -706,12 +723,7 @@ void frmSetupChannels::cmdApply_Click()
             SSTab1->setTabEnabled(1, true);
         platform::MsgBox(checks.recordChannelsKept, platform::MbExclamation, modText::TextMessage(5));
     }
-}
-
-void frmSetupChannels::cmdOK_Click()
-{
-    cmdApply_Click();
-    if (!ErrorAllOff && !ErrorZeroKu && !ErrorMarkers) close();
+    return checks.passed();
 }
 
 void frmSetupChannels::reject()

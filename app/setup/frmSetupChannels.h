@@ -128,6 +128,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Apply with its checks; true when they passed. The window may be gone when it returns.
+    bool applyChecked();
     void buildRows(int tab, QWidget* page);
     void buildSynchroTab(QWidget* page);
     void loadRows();

@@ -160,10 +160,7 @@ frmSetupObject::frmSetupObject(modMain::AppContext& ctx, QWidget* parent)
 
     connect(cmdClear, &QPushButton::clicked, this, [this] { Clear(); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        Apply();
-        close();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { modMain::ApplyThenClose(this, [this] { Apply(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
 
     adjustSize();

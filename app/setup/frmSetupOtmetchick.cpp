@@ -120,9 +120,7 @@ frmSetupOtmetchick::frmSetupOtmetchick(modMain::AppContext& ctx, QWidget* parent
     followAuto();
     connect(chkOtmetchickAuto, &QCheckBox::toggled, this, [this] { followAuto(); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (Apply()) close();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { modMain::ApplyThenClose(this, [this] { return Apply(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     centre(this);
 }
@@ -216,9 +214,7 @@ frmSetupVertuschka::frmSetupVertuschka(modMain::AppContext& ctx, QWidget* parent
         txtImpulseOff->setText(QStringLiteral("1000"));
     });
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (Apply()) close();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { modMain::ApplyThenClose(this, [this] { return Apply(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     centre(this);
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -93,9 +94,7 @@ frmSetupParameters::frmSetupParameters(modMain::AppContext& ctx, QWidget* parent
 
     connect(cmdReset, &QPushButton::clicked, this, [this] { Reset(); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (Apply()) close();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { modMain::ApplyThenClose(this, [this] { return Apply(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(&ctx_.run, &modMain::RunState::changed, this, [this] { followMeasuring(); });
     followMeasuring();
@@ -265,7 +264,9 @@ bool frmSetupParameters::Apply()
     const setup::OptionsEntry e = entry();
     const auto checked = setup::CheckOptions(e);
     if (const auto* refusal = std::get_if<setup::OptionsRefusal>(&checked)) {
+        const QPointer<frmSetupParameters> self(this);  // the box's event loop may unload the window
         platform::MsgBox(refusal->message, platform::MbExclamation | platform::MbOkOnly, refusal->title);
+        if (!self) return false;
         QLineEdit* target = box(refusal->box);
         for (int t = 0; t < SSTab->count(); ++t)
             if (SSTab->widget(t)->isAncestorOf(target)) SSTab->setCurrentIndex(t);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -263,9 +264,7 @@ frmSetupRec::frmSetupRec(modMain::AppContext& ctx, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (Apply()) close();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { modMain::ApplyThenClose(this, [this] { return Apply(); }); });
     // Cancel, Escape and the close box alike: the copy is dropped, nothing was committed.
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(&ctx_.run, &modMain::RunState::changed, this, [this] { followMeasuring(); });
@@ -653,6 +652,9 @@ void frmSetupRec::followMeasuring()
 
 bool frmSetupRec::Apply()
 {
+    // A box's event loop may run another window's unloading of this one (a file handed over,
+    // the program's end): after every box, a window that is gone is not touched again.
+    const QPointer<frmSetupRec> self(this);
     if (ctx_.run.measuring()) return false;
     modMain::GlobalState& g = ctx_.g;
     setup::RecApplyInput in;
@@ -666,6 +668,7 @@ bool frmSetupRec::Apply()
     setup::RecStage c = s_;
     if (const auto refusal = setup::PrepareRecApply(c, in)) {
         platform::MsgBox(refusal->text, platform::MbCritical | platform::MbOkOnly, QStringLiteral("Ошибка"));
+        if (!self) return false;
         if (refusal->focus == setup::RecField::Name) txtSolidFileName->setFocus();
         if (refusal->focus == setup::RecField::Folder) DirSolid->setFocus();
         return false;
@@ -676,12 +679,17 @@ bool frmSetupRec::Apply()
         platform::MsgBox(modText::TextMessage(6), platform::MbExclamation | platform::MbYesNo,
                          modText::TextMessage(5)) == platform::MrNo)
         return false;
+    // Unloaded while the question was up: nothing is applied.
+    if (!self) return false;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     s_ = c;
-    setup::CommitRecording(ctx_, s_);
-    txtSolidFileName->setText(s_.SolidFileName);
-    lblBuf3->setText(vb::formatTrimmed(s_.DataN, QStringLiteral("### ### ###")));
+    // The commit's warnings are boxes too; it works on the accepted copy, not on the window.
+    setup::CommitRecording(ctx_, c);
+    if (self) {
+        txtSolidFileName->setText(s_.SolidFileName);
+        lblBuf3->setText(vb::formatTrimmed(s_.DataN, QStringLiteral("### ### ###")));
+    }
     QApplication::restoreOverrideCursor();
     return true;
 }

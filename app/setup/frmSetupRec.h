@@ -37,7 +37,8 @@ class frmSetupRec : public QDialog {
 public:
     explicit frmSetupRec(modMain::AppContext& ctx, QWidget* parent = nullptr);
 
-    // Checks and commits; false (with the reason shown) when refused.
+    // Checks and commits; false (with the reason shown) when refused. The window may be gone
+    // when it returns (unloaded by another window while one of its boxes was up).
     bool Apply();
     void AccountData();
     bool AccountBufferMin();

@@ -129,7 +129,8 @@ void MeasurementRun::start()
     if (!window_->unsavedDataQuestion()) return returnToIdle();
     g.MeasureOn = 1;
 
-    before_ = {g.PathFileData, g.DateTimeRecord, g.ModuleSerialNumber, g.BlockSizeFFT, g.SelectBegin, g.SelectEnd};
+    before_ = {g.PathFileData, g.DateTimeRecord, g.ModuleSerialNumber, g.BlockSizeFFT, g.SelectBegin,
+               g.SelectEnd, g.FreqDesc, g.FreqDescR, g.SolidBlockScale};
     if (mode_ == 0) {
         const RecordPath target = RecordFilePath(g.InitDirOpen, g.SolidFileName);
         if (!target.error.isEmpty()) {
@@ -149,6 +150,11 @@ void MeasurementRun::start()
         }
         recordPath_ = target.path;
         g.PathFileData = target.path;
+        // The new record runs at the module's rate for its channels, as the recording set-up
+        // works it out, whatever scale a block shown before was viewed at: its header and its
+        // preview take that rate, at 1:1.
+        g.SolidBlockScale = 1;
+        if (g.ChannelOnN > 0) g.FreqDesc = g.FreqDescR = g.FreqADC / g.ChannelOnN;
     }
 
     g.BlockSizeFFT = g.BlockSizeFFTr;
@@ -196,11 +202,10 @@ void MeasurementRun::start()
     acquiring_ = true;
     if (mode_ == 0) {
         // The new record is the open continuous record from here on: its frames are as wide as
-        // the channel set it is recorded with, and its preview runs at 1:1.
+        // the channel set it is recorded with.
         g.SolidChannelOn = g.ChannelOn;
         g.SolidChannelOnN = g.ChannelOnN;
         g.SolidChannelDifferential = g.ChannelDifferential;
-        g.SolidBlockScale = 1;
     }
     // The checks and the recompute follow the copies from here on (the store is new).
     ctx_.lib.setLive(true);
@@ -239,6 +244,9 @@ void MeasurementRun::restoreAfterFailedStart()
     g.BlockSizeFFT = before_.BlockSizeFFT;
     g.SelectBegin = before_.SelectBegin;
     g.SelectEnd = before_.SelectEnd;
+    g.FreqDesc = before_.FreqDesc;
+    g.FreqDescR = before_.FreqDescR;
+    g.SolidBlockScale = before_.SolidBlockScale;
 }
 
 void MeasurementRun::returnToIdle()

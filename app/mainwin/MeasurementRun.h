@@ -138,6 +138,7 @@ private:
         QString ModuleSerialNumber;
         int32_t BlockSizeFFT = 0;
         int32_t SelectBegin = 0, SelectEnd = 0;
+        int32_t FreqDesc = 0, FreqDescR = 0, SolidBlockScale = 1;
     } before_;
 };
 

@@ -10,7 +10,8 @@
       A continuous record written by a recording to a file: the current header (layout 20,
       23,100 bytes) read with the independent format module, recording mode 0, the switched-on
       channels CHANNELS (comma list of channel indices 0..31), the total rate FREQ_ADC, the
-      record name NAME and the module's serial number SERIAL; then whole blocks of BLOCK_WORDS
+      record name NAME and the module's serial number SERIAL, the channel rate FREQ_ADC / the
+      number of channels (in whole hertz, as the recording set-up works it out); then whole blocks of BLOCK_WORDS
       int16 words, the enabled channels interleaved in ascending order, each carrying the
       simulated ramp: channel index c at frame n holds ((n + 512 c) mod 16384) - 8192.
       Prints the number of frames.
@@ -138,6 +139,9 @@ def record(path, channels, block_words, serial, freq_adc, name):
     on = [c for c in range(32) if h["ChannelOn"][c] == 1]
     if on != channels:
         fail("header channels %r, expected %r" % (on, channels))
+    for key in ("FreqDesc", "FreqDescR"):
+        if h[key] != int(freq_adc) // len(channels):
+            fail("header %s is %r, expected %r" % (key, h[key], int(freq_adc) // len(channels)))
     body = len(data) - HEADER
     if body == 0 or body % (2 * block_words) != 0:
         fail("%d bytes behind the header are no whole number of %d-word blocks" % (body, block_words))

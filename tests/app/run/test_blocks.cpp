@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <algorithm>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -54,6 +55,23 @@ protected:
                                  QString::number(scale), channelIndices});
         QFile::remove(dump);
         return o.code == 0 ? std::string() : o.err + o.out;
+    }
+
+    // A recording to a file of `blocks` blocks of `words` words from the simulated module, ended
+    // with F9; `whileMeasuring` looks at the state once the recording runs.
+    void recordBlocks(int blocks, uint64_t words, const std::function<void()>& whileMeasuring = {})
+    {
+        using Phase = modMain::RunState::Phase;
+        pressRecord();
+        ASSERT_EQ(w->run().phase(), Phase::Measuring) << (boxes.shown.empty() ? "" : boxes.shown[0].text.toStdString());
+        if (whileMeasuring) whileMeasuring();
+        for (int b = 0; b < blocks; ++b) feed(words);
+        tick();
+        instantClock();
+        pressRecord();
+        tick();
+        ASSERT_EQ(w->run().phase(), Phase::Idle);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
     }
 
     void click(const char* item) { w->Click(QString::fromLatin1(item)); }
@@ -193,21 +211,12 @@ TEST_F(BlockTest, TwoBlocksHalvedLeaveOneShownBlock)
 // takes the blocks from the new file and shows its last one at the record's own geometry.
 TEST_F(BlockTest, ARecordingLongerThanABlockShowsItsLastBlockAfterTheStop)
 {
-    using Phase = modMain::RunState::Phase;
     constexpr int32_t kWords = 262144;  // the block of a recording at 200,000 samples a second
     module("signal = ramp\nclock = virtual");
     recording({1}, 200000, QStringLiteral("Long"));
     g->DataN = 4096;
     path = dir + QStringLiteral("/Long.qdl");
-    pressRecord();
-    ASSERT_EQ(w->run().phase(), Phase::Measuring) << (boxes.shown.empty() ? "" : boxes.shown[0].text.toStdString());
-    for (int b = 0; b < 5; ++b) feed(kWords);
-    tick();
-    instantClock();
-    pressRecord();
-    tick();
-    ASSERT_EQ(w->run().phase(), Phase::Idle);
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    recordBlocks(5, kWords);
 
     const Oracle o = oracle({QStringLiteral("record"), path, QStringLiteral("0"), QString::number(kWords),
                              QStringLiteral("1402T00000171234"), QStringLiteral("200000"), QStringLiteral("Long")});
@@ -225,6 +234,36 @@ TEST_F(BlockTest, ARecordingLongerThanABlockShowsItsLastBlockAfterTheStop)
     EXPECT_FALSE(enabled("mnuViewBlockNext"));
     EXPECT_EQ(shownAgrees(blocks, 1, QStringLiteral("0")), "");
     EXPECT_DOUBLE_EQ(g->DataSignalFloat[modMain::FrameSlot(100, 1)], g->DataSignal[modMain::FrameSlot(100, 1)]);
+}
+
+// A recording to a file started while a record is viewed at 1:2 runs at the module's rate for its
+// channels: its header, its preview and the last block shown after the stop, not the halved rate of
+// the block viewed before.
+TEST_F(BlockTest, ARecordingStartedWhileABlockIsViewedAtOneToTwoRunsAtItsOwnRate)
+{
+    constexpr int32_t kWords = 262144;
+    writeRecord(2 * int64_t{kElementary} + 300000);
+    g->PathFileData = path;
+    ASSERT_TRUE(w->OpenFile());
+    click("mnuViewBlockMinus");
+    ASSERT_EQ(g->SolidBlockScale, 2);
+    ASSERT_EQ(g->FreqDesc, 5000);
+
+    module("signal = ramp\nclock = virtual");
+    g->InitDirOpen = dir;
+    g->SolidFileName = QStringLiteral("Next");
+    g->FreqADC = 200000;
+    const QString next = dir + QStringLiteral("/Next.qdl");
+    recordBlocks(1, kWords, [&] {
+        EXPECT_EQ(g->SolidBlockScale, 1);
+        EXPECT_EQ(g->FreqDesc, 100000);
+        EXPECT_EQ(g->FreqDescR, 100000);
+    });
+    const Oracle o = oracle({QStringLiteral("record"), next, QStringLiteral("1,6"), QString::number(kWords),
+                             QStringLiteral("1402T00000171234"), QStringLiteral("200000"),
+                             QStringLiteral("Next")});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(g->FreqDesc, 100000);
 }
 
 // A record cut short after it was opened (another program, a copy still running over it): a block

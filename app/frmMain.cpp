@@ -429,6 +429,8 @@ void frmMain::writeCleanExitMarker()
 
 void frmMain::KeepRecordForEnd()
 {
+    // The empty store of the start or of the recording set-up's Apply holds nothing to lose.
+    if (events_->storeEmpty()) return;
     const QString path = KeepRecordAtEnd(g_, store_, QDateTime::currentDateTime(), keptRecord_);
     if (!path.isEmpty()) keptRecord_ = path;
 }

@@ -297,6 +297,21 @@ TEST_F(EndRequestTest, OnlyAnUnsavedRecordInMemoryIsKeptAndNothingElseChanges)
     EXPECT_EQ(boxesNaming(boxes.shown, second), 1);
 }
 
+// The empty store the start leaves (as the recording set-up's Apply does) holds nothing to lose:
+// an end by the system keeps no file of it, and the next start tells of none.
+TEST_F(EndRequestTest, TheEmptyStoreOfTheStartIsNotKept)
+{
+    g->DataSave = false;
+    g->ModeRec = 1;
+    ASSERT_GT(g->DataN, 0);
+    ASSERT_TRUE(w->events().storeEmpty());
+    ASSERT_TRUE(endBy(SIGTERM));
+    EXPECT_TRUE(dataFiles(dir).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(platform::keptRecordsListPath()));
+    startAgain();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+}
+
 // A file that cannot be written (here: larger than the process may write, as on a full disk)
 // leaves no file, not even half of one, in any folder tried; the log and the next start say so
 // with the reason, and the end goes on. The limit is met as the program meets it: SIGXFSZ from

@@ -116,10 +116,13 @@ TEST(FileType, FilesReadBackWithIndependentParsers)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) GTEST_SKIP() << "no python3";
-    const NoDesktopTools tools;
     const QString home = tempDir();
     EnvVar xdg("XDG_DATA_HOME", home);
-    registerFileType(QStringLiteral("/opt/Quandrell/Quandrell"), colouredIcons());
+    {
+        // The readers run with the machine's PATH (a python3 may be a script that needs it).
+        const NoDesktopTools tools;
+        registerFileType(QStringLiteral("/opt/Quandrell/Quandrell"), colouredIcons());
+    }
     QProcess p;
     p.start(python,
             QStringList{QStringLiteral("-c"),

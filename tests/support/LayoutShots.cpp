@@ -1,9 +1,11 @@
 #include "LayoutShots.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -25,11 +27,16 @@ void settle()
         // then a round trip brings in all the server still had to say about the windows (their
         // places and sizes) before anything is read from them or from the screen. A window that
         // is never exposed is given up after minutes; the check then names what it finds.
+        // The waits run events, in which a window may close and go: each is held by a guard.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            QWindow* window = w->windowHandle();
-            if (w->isVisible() && window && !w->frameGeometry().intersected(screen).isEmpty())
-                (void)QTest::qWaitForWindowExposed(window, 2 * 60 * 1000);
+        QList<QPointer<QWidget>> tops;
+        for (QWidget* w : QApplication::topLevelWidgets()) tops.append(w);
+        for (const QPointer<QWidget>& w : tops) {
+            if (!w || !w->isVisible() || !w->windowHandle() || w->frameGeometry().intersected(screen).isEmpty())
+                continue;
+            const QPointer<QWindow> window = w->windowHandle();
+            QDeadlineTimer guard(2 * 60 * 1000);
+            while (window && !window->isExposed() && !guard.hasExpired()) QTest::qWait(10);
         }
         QGuiApplication::sync();
     }

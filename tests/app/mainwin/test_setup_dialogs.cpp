@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "MainWindowFixture.h"
+#include "model/StateEvents.h"
 #include "Modules.h"
 #include "QtPrinters.h"
 #include "mainwin/Launchers.h"
@@ -163,6 +164,8 @@ TEST_F(SetupDialogsTest, TheRecordingSetUpUnloadedDuringItsApplyGoesQuietly)
         g->ModeRec = 1;
         g->DataSave = !c.unsaved;
         g->ReminderFileSave = true;
+        // Samples in the store (the empty store of the start holds nothing to ask about).
+        if (c.unsaved) w->context().events.notifySamplesReplaced();
         w->Click(S("mnuSetupRecord"));
         QPointer<frmSetupRec> d = qobject_cast<frmSetupRec*>(find("frmSetupRec"));
         ASSERT_FALSE(d.isNull());

@@ -152,7 +152,9 @@ TEST_F(StartScreenTest, TheFullBarStartsTheProgramAfterAPauseThatAClickShortens)
     auto s = screen();
     s->Form_Load();
     s->Timer1->stop();
-    for (int i = 0; i < 298; ++i) s->Timer1Tick();
+    // On a busy machine the timer may have ticked before it was stopped: the bar is run up to
+    // one short of full tick by tick.
+    for (int i = 0; i < 300 && s->ProgressBar1->value() < 299; ++i) s->Timer1Tick();
     EXPECT_EQ(s->ProgressBar1->value(), 299);
     EXPECT_EQ(starts, 0);
     s->Timer1Tick();
@@ -164,7 +166,8 @@ TEST_F(StartScreenTest, TheFullBarStartsTheProgramAfterAPauseThatAClickShortens)
     auto waited = screen();
     waited->Form_Load();
     waited->Timer1->stop();
-    for (int i = 0; i < 299; ++i) waited->Timer1Tick();
+    for (int i = 0; i < 300 && waited->ProgressBar1->value() < 300; ++i) waited->Timer1Tick();
+    ASSERT_EQ(waited->ProgressBar1->value(), 300);
     QTRY_COMPARE_WITH_TIMEOUT(starts, 2, 300000);
 }
 

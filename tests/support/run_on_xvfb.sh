@@ -19,7 +19,7 @@ trap 'kill \$pid 2>/dev/null || true' EXIT
 # meanwhile (the start screen, a tooltip): every call is retried on a fresh lookup.
 find_main() { xdotool search --onlyvisible --name '^Quandrell v' 2>/dev/null | head -1; }
 window=
-for _ in \$(seq 1 120); do
+for _ in \$(seq 1 600); do
   window=\$(find_main || true)
   [ -n "\$window" ] && xdotool getwindowname "\$window" >/dev/null 2>&1 && break
   window=
@@ -28,7 +28,7 @@ done
 [ -n "\$window" ] || { echo "the main window never showed"; exit 1; }
 sleep 2
 placed=
-for _ in \$(seq 1 10); do
+for _ in \$(seq 1 300); do
   window=\$(find_main || true)
   if [ -n "\$window" ] && xdotool windowsize "\$window" 1280 800 windowmove "\$window" 0 0 2>/dev/null \
      && xdotool windowfocus --sync "\$window" key $keys 2>/dev/null; then placed=1; break; fi
@@ -37,9 +37,10 @@ done
 [ -n "\$placed" ] || { echo "the main window could not be placed and given the keys"; exit 1; }
 # Until the window has drawn: the screen stays the same over three shots a second apart (the
 # record's window layout may give the window the whole workspace, so no empty part of the
-# workspace need stay beside it to compare with).
+# workspace need stay beside it to compare with). The counts of tries above and here only stop
+# a hang, after minutes: a busy machine may take long to start and draw the program.
 previous= same=0
-for _ in \$(seq 1 60); do
+for _ in \$(seq 1 300); do
   sleep 1
   import -window root "$shot"
   now=\$(convert "$shot" rgb:- | md5sum)

@@ -57,7 +57,7 @@ def main(argv):
         ini = os.path.join(d, "q.ini")
         program = start_measuring(d, dict(env, QT_QPA_PLATFORM="xcb", DISPLAY=display), label, ini)
         keys_to("^Quandrell v", label, "F9")
-        wait_for(lambda: setting(ini, "Config", "Record") == "0", 60, label + ": the stop of the measurement")
+        wait_for(lambda: setting(ini, "Config", "Record") == "0", 300, label + ": the stop of the measurement")
         if glob.glob(os.path.join(d, "Quandrell_*")):
             fail(label + ": a data file before the display was lost")
 

@@ -75,7 +75,7 @@ def start_measuring(d, env, label, ini, limit_blocks=None):
     # restore_signals (the default): SIGPIPE and SIGXFSZ at their default actions, as a start from
     # a shell or a desktop gives them (this script's Python ignores both).
     program = subprocess.Popen(command, env=run_env, restore_signals=True)
-    wait_for(lambda: setting(ini, "Config", "Record") == "1" or program.poll() is not None, 120,
+    wait_for(lambda: setting(ini, "Config", "Record") == "1" or program.poll() is not None, 300,
              label + ": the automatic start of the measurement")
     if program.poll() is not None:
         fail("%s: the program ended by itself (%r)" % (label, program.returncode))

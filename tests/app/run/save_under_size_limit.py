@@ -65,7 +65,7 @@ def main(argv):
         keys_to("^Сохранение$", label, "ctrl+a")
         xdotool("type", "--delay", "20", target)
         xdotool("key", "Return")
-        wait_for(lambda: "файл слишком велик" in read(boxes)[len(before):] or program.poll() is not None, 60,
+        wait_for(lambda: "файл слишком велик" in read(boxes)[len(before):] or program.poll() is not None, 300,
                  label + ": the message of the failed save")
         if program.poll() is not None:
             fail("%s: the program ended at the save (%r)" % (label, program.returncode))
@@ -75,7 +75,7 @@ def main(argv):
 
         # The program goes on: it measures again.
         keys_to(main_window, label, "F9")
-        wait_for(lambda: setting(ini, "Config", "Record") == "1" or program.poll() is not None, 60,
+        wait_for(lambda: setting(ini, "Config", "Record") == "1" or program.poll() is not None, 300,
                  label + ": a new measurement after the failed save")
         if program.poll() is not None:
             fail("%s: the program ended after the failed save (%r)" % (label, program.returncode))

@@ -157,4 +157,15 @@ bool RunTest::enabled(const char* item) const
     return w->menus().isEnabled(QString::fromLatin1(item));
 }
 
+
+std::string RunTest::shownBlockAgrees(const QString& record, int block, int scale, const QString& channelIndices)
+{
+    const QString dump = storeDump(QStringLiteral("shown.i16"));
+    if (dump.isEmpty()) return "no dump";
+    const Oracle o = oracle({QStringLiteral("block"), record, dump, QString::number(g->DataN), QString::number(block),
+                             QString::number(scale), channelIndices});
+    QFile::remove(dump);
+    return o.code == 0 ? std::string() : o.err + o.out;
+}
+
 }  // namespace runtest

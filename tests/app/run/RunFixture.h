@@ -62,6 +62,9 @@ protected:
     // The sample store's frames 1..DataN (32 int16 slots each, as the program holds them) in the
     // file `name` of the temporary folder, for the oracle: its path, or "" when not written.
     QString storeDump(const QString& name);
+    // The shown block of the continuous record `record` compared with the Python reading of the
+    // record at `block` and `scale`, for the channel indices `channelIndices`; "" when they agree.
+    std::string shownBlockAgrees(const QString& record, int block, int scale, const QString& channelIndices);
 
     // The settings file checked by the Python reader (configparser); "" when all checks held.
     std::string settingsCheck(const QStringList& checks);

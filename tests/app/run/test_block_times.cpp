@@ -85,12 +85,7 @@ protected:
     // "" when they agree.
     std::string shownAgrees(int block, int scale, const QString& channelIndices)
     {
-        const QString dump = storeDump(QStringLiteral("shown.i16"));
-        if (dump.isEmpty()) return "no dump";
-        const Oracle o = oracle({QStringLiteral("block"), path, dump, QString::number(g->DataN), QString::number(block),
-                                 QString::number(scale), channelIndices});
-        QFile::remove(dump);
-        return o.code == 0 ? std::string() : o.err + o.out;
+        return shownBlockAgrees(path, block, scale, channelIndices);
     }
 
     QString path;

@@ -49,12 +49,7 @@ protected:
     // The shown block compared with the Python reading of the record; "" when they agree.
     std::string shownAgrees(int block, int scale, const QString& channelIndices = QStringLiteral("1,6"))
     {
-        const QString dump = storeDump(QStringLiteral("shown.i16"));
-        if (dump.isEmpty()) return "no dump";
-        const Oracle o = oracle({QStringLiteral("block"), path, dump, QString::number(g->DataN), QString::number(block),
-                                 QString::number(scale), channelIndices});
-        QFile::remove(dump);
-        return o.code == 0 ? std::string() : o.err + o.out;
+        return shownBlockAgrees(path, block, scale, channelIndices);
     }
 
     // A recording to a file of `blocks` blocks of `words` words from the simulated module, ended

@@ -106,6 +106,14 @@ bool knownReference(std::string_view body)
     return isCharacter(code);
 }
 
+// Whether two ASCII texts are the same but for the case of their letters.
+bool sameLetters(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? char(x | 0x20) : x) == (y >= 'A' && y <= 'Z' ? char(y | 0x20) : y);
+           });
+}
+
 }  // namespace
 
 int Lexer::broken(const char* why, size_t at)
@@ -248,105 +256,14 @@ bool Lexer::declarationFits(size_t i, size_t close)
                             return isLetter(c) || isDigit(c) || c == '.' || c == '_' || c == '-';
                         })))
             return refuse("неверное имя кодировки", valueAt);
+        // The text is read in UTF-8 (a part in UTF-16 has been turned into it, its declaration
+        // with it): a part names no other encoding.
+        if (k == 1 && !sameLetters(value, "UTF-8"))
+            return refuse(sameLetters(value, "UTF-16") ? "объявлена кодировка UTF-16, а текст в UTF-8"
+                                                       : "кодировка не UTF-8 и не UTF-16",
+                          valueAt);
         if (k == 2 && value != "yes" && value != "no") return refuse("неверное значение standalone", valueAt);
     }
-}
-
-// The document type at b ("<!DOCTYPE"): the root's name, an external identifier (SYSTEM and a
-// literal, or PUBLIC and two) if any, an internal subset in brackets if any, then '>'. The subset
-// holds blanks, parameter-entity references, comments, instructions and the declarations of
-// elements, attributes, entities and notations, whose quoted literals may hold ']' and '>'; what
-// those declarations say is not checked further. e past the closing '>'.
-bool Lexer::documentTypeAt(size_t b, size_t& e)
-{
-    const char* const s = text_.data();
-    const size_t size = text_.size();
-    const auto refuse = [&](size_t at) {
-        if (at >= size) broken("обрыв разметки", b);
-        else broken("неверный тип документа", at);
-        return false;
-    };
-    const auto blanks = [&](size_t& i) {
-        const size_t from = i;
-        while (i < size && isSpace(s[i])) ++i;
-        return i > from;
-    };
-    // A quoted literal at i: i moves past its closing quote.
-    const auto literal = [&](size_t& i) {
-        if (i >= size || (s[i] != '"' && s[i] != '\'')) return refuse(i);
-        const size_t quote = text_.find(s[i], i + 1);
-        if (quote == std::string_view::npos) return refuse(size);
-        i = quote + 1;
-        return true;
-    };
-    size_t i = b + 9;
-    blanks(i);
-    const size_t nameAt = i;
-    i = nameEnd(text_, i);
-    if (i == nameAt) return refuse(i);
-    if (blanks(i) && (text_.substr(i, 6) == "SYSTEM" || text_.substr(i, 6) == "PUBLIC")) {
-        const bool publicId = s[i] == 'P';
-        i += 6;
-        if (!blanks(i)) return refuse(i);
-        if (publicId) {
-            const size_t idAt = i;
-            if (!literal(i)) return false;
-            const std::string_view id = text_.substr(idAt + 1, i - idAt - 2);
-            const bool fits = std::all_of(id.begin(), id.end(), [](char c) {
-                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       (c != '\0' && std::string_view(" \r\n-'()+,./:=?;!*#@$_%").find(c) != std::string_view::npos);
-            });
-            if (!fits) return refuse(idAt);
-            if (!blanks(i)) return refuse(i);
-        }
-        if (!literal(i)) return false;
-        blanks(i);
-    }
-    if (i < size && s[i] == '[') {
-        ++i;
-        for (;;) {
-            blanks(i);
-            if (i >= size) return refuse(i);
-            if (s[i] == ']') break;
-            const std::string_view rest = text_.substr(i);
-            size_t end = 0;
-            if (s[i] == '%') {
-                const size_t name = nameEnd(text_, i + 1);
-                if (name == i + 1 || name >= size || s[name] != ';') return refuse(i);
-                i = name + 1;
-            } else if (rest.starts_with("<!--")) {
-                if (!commentAt(i, end)) return false;
-                i = end;
-            } else if (rest.starts_with("<?")) {
-                if (!instructionAt(i, end)) return false;
-                i = end;
-            } else if (const size_t keyword = rest.starts_with("<!ELEMENT") || rest.starts_with("<!ATTLIST") ? 9
-                                              : rest.starts_with("<!ENTITY")                               ? 8
-                                              : rest.starts_with("<!NOTATION")                             ? 10
-                                                                                                           : 0) {
-                const size_t declarationAt = i;
-                i += keyword;
-                if (i >= size || !isSpace(s[i])) return refuse(declarationAt);
-                while (i < size && s[i] != '>') {
-                    if (s[i] == '<') return refuse(i);
-                    if (s[i] == '"' || s[i] == '\'') {
-                        if (!literal(i)) return false;
-                    } else {
-                        ++i;
-                    }
-                }
-                if (i >= size) return refuse(i);
-                ++i;
-            } else {
-                return refuse(i);
-            }
-        }
-        ++i;
-        blanks(i);
-    }
-    if (i >= size || s[i] != '>') return refuse(i);
-    e = i + 1;
-    return true;
 }
 
 // The attributes of a start or empty-element tag from i, its name read; i ends on the closing
@@ -442,7 +359,9 @@ int Lexer::next(Tag& tag)
         } else if (text_.substr(b, 9) == "<![CDATA[") {
             e = past("]]>", b + 9);
         } else if (text_.substr(b, 9) == "<!DOCTYPE") {
-            if (!documentTypeAt(b, e)) return -1;
+            // A workbook's parts carry no document type: its entities would change what the
+            // text says for one reader and not for another.
+            return broken("тип документа (DTD) в части книги не допускается", b);
         } else {
             return broken("неверный тег", b);
         }
@@ -752,15 +671,8 @@ bool Nesting::step(const Lexer& lexer, const Tag& tag)
     if (open_.empty()) {
         if (lexer.textBefore().find_first_not_of(" \t\r\n") != std::string_view::npos)
             return broken("текст вне корневого элемента", tag.begin);
-        if (tag.kind == Tag::Other && markup.starts_with("<!DOCTYPE")) {
-            if (rootSeen_) return broken("тип документа после корневого элемента", tag.begin);
-            if (doctypeSeen_) return broken("второй тип документа", tag.begin);
-            doctypeSeen_ = true;
-        } else if (tag.kind == Tag::Other && !markup.starts_with("<?") && !markup.starts_with("<!--")) {
+        if (tag.kind == Tag::Other && !markup.starts_with("<?") && !markup.starts_with("<!--"))
             return broken("разметка вне корневого элемента", tag.begin);
-        }
-    } else if (tag.kind == Tag::Other && markup.starts_with("<!DOCTYPE")) {
-        return broken("тип документа внутри элемента", tag.begin);
     }
     switch (tag.kind) {
     case Tag::Other: return true;
@@ -859,6 +771,86 @@ size_t firstBadCharacter(std::string_view text)
         i += length;
     }
     return size_t(-1);
+}
+
+namespace {
+
+// Where the value of the encoding an XML declaration at the very start names lies, if any.
+std::optional<std::pair<size_t, size_t>> declaredEncoding(std::string_view text)
+{
+    if (!text.starts_with("<?xml") || text.size() < 6 || !isSpace(text[5])) return std::nullopt;
+    const size_t close = text.find("?>");
+    if (close == std::string_view::npos) return std::nullopt;
+    std::optional<std::pair<size_t, size_t>> found;
+    forEachAttribute(text.substr(5, close - 5), [&](std::string_view name, std::string_view value, size_t, size_t) {
+        if (!found && name == "encoding") {
+            const size_t at = size_t(value.data() - text.data());
+            found = std::pair{at, at + value.size()};
+        }
+    });
+    return found;
+}
+
+// How many UTF-16 code units the UTF-8 text takes.
+size_t utf16Units(std::string_view text)
+{
+    size_t units = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+}  // namespace
+
+int toUtf8(std::string_view bytes, std::string& out, const char*& reason, size_t& offset)
+{
+    const auto refuse = [&](const char* why, size_t at) {
+        reason = why;
+        offset = at;
+        return -1;
+    };
+    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return refuse("текст в UTF-32, а не в UTF-8 или UTF-16", 0);
+    const bool little = bytes.starts_with("\xFF\xFE");
+    if (!little && !bytes.starts_with("\xFE\xFF")) {
+        // Without a byte order mark a text in UTF-16 is read differently by different readers.
+        if (bytes.size() >= 2 && ((bytes[0] == '<' && bytes[1] == '\0') || (bytes[0] == '\0' && bytes[1] == '<')))
+            return refuse("текст в UTF-16 без метки порядка байтов", 0);
+        return 0;
+    }
+    if (bytes.size() % 2) return refuse("обрыв текста в UTF-16", bytes.size() - 1);
+    const auto unit = [&](size_t at) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
+        return little ? a | (b << 8) : (a << 8) | b;
+    };
+    out.clear();
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (size_t i = 2; i < bytes.size(); i += 2) {
+        std::uint32_t code = unit(i);
+        if (code >= 0xDC00 && code <= 0xDFFF) return refuse("неверная пара суррогатов UTF-16", i);
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            const std::uint32_t low = i + 2 < bytes.size() ? unit(i + 2) : 0;
+            if (low < 0xDC00 || low > 0xDFFF) return refuse("неверная пара суррогатов UTF-16", i);
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        appendUtf8(out, code);
+    }
+    // The declaration says what the text now is; it may name UTF-16, which the bytes were, and
+    // nothing else.
+    if (const auto encoding = declaredEncoding(out)) {
+        const std::string_view value = std::string_view(out).substr(encoding->first, encoding->second - encoding->first);
+        if (!sameLetters(value, "UTF-16")) {
+            const size_t at = 2 + 2 * utf16Units(std::string_view(out).substr(0, encoding->first));
+            return refuse(sameLetters(value, "UTF-8") ? "объявлена кодировка UTF-8, а текст в UTF-16"
+                                                      : "кодировка не UTF-8 и не UTF-16",
+                          at);
+        }
+        out.replace(encoding->first, value.size(), "UTF-8");
+    }
+    return 1;
 }
 
 }  // namespace platform::xlsx::detail

@@ -59,11 +59,11 @@ struct Attribute {
 // a quoted value without '<'), the entity and character references in values and in the text
 // between tags (which is otherwise passed over, but may not hold "]]>"), comments without "--",
 // instructions (none named "xml" in any case but the XML declaration at the very start, whose
-// version, encoding and standalone come in that order and each in its form), and a document
-// type's name, identifiers and internal subset. Quoted attribute values may hold '>' and '/',
-// quoted literals of a document type ']' and '>', CDATA sections anything. What a reader of the
-// format would refuse breaks the markup off, so that a tag that passes can be taken apart with
-// forEachAttribute.
+// version, encoding and standalone come in that order and each in its form, the encoding UTF-8
+// in any case). A document type is refused wherever it stands: the parts of a workbook carry
+// none. Quoted attribute values may hold '>' and '/', CDATA sections anything. What a reader of
+// the format would refuse breaks the markup off, so that a tag that passes can be taken apart
+// with forEachAttribute.
 class Lexer {
 public:
     Lexer(std::string_view text, size_t from, size_t to) : text_(text.substr(0, to)), pos_(from) {}
@@ -90,7 +90,6 @@ private:
     bool commentAt(size_t b, size_t& e);
     bool instructionAt(size_t b, size_t& e);
     bool declarationFits(size_t i, size_t close);
-    bool documentTypeAt(size_t b, size_t& e);
     bool attributesFit(size_t& i, bool& empty);
 
     std::string_view text_;
@@ -102,14 +101,13 @@ private:
 };
 
 // Follows a document's elements tag by tag and checks what a reader that knows namespaces checks
-// beyond each single tag: every end tag closes the element opened last; one root element, with
-// only blanks, comments and processing instructions outside it (and at most one document type
-// before it); every prefix of an element's or attribute's name declared for it, to a namespace that is
-// not empty; no two attributes of one element with the same local name in the same namespace;
-// the reserved namespaces left as XML has them (the prefix "xml" bound to its namespace only,
-// and that namespace to no other prefix nor as the default; the prefix "xmlns" and its
-// namespace never declared). Each tag costs about the same however many prefixes are declared
-// around it and however many attributes it has.
+// beyond each single tag: every end tag closes the element opened last; one root element, with only
+// blanks, comments and processing instructions outside it; every prefix of an element's or
+// attribute's name declared for it, to a namespace that is not empty; no two attributes of one
+// element with the same local name in the same namespace; the reserved namespaces left as XML has
+// them (the prefix "xml" bound to its namespace only, and that namespace to no other prefix nor as
+// the default; the prefix "xmlns" and its namespace never declared). Each tag costs about the same
+// however many prefixes are declared around it and however many attributes it has.
 class Nesting {
 public:
     explicit Nesting(std::string_view text) : text_(text) {}
@@ -146,7 +144,6 @@ private:
     std::unordered_map<std::string_view, size_t> lastDeclaration_;  // prefix -> its declaration in scope
     std::vector<std::pair<std::string_view, std::string_view>> expanded_;  // of the tag's attributes
     bool rootSeen_ = false;
-    bool doctypeSeen_ = false;
 };
 
 // An attribute value as a reader passes it on: references resolved, blanks as spaces. The
@@ -156,6 +153,14 @@ std::string attributeValue(std::string_view raw);
 // Whether a whole part is a well-formed document (see Lexer and Nesting; a byte order mark may
 // come first); else the reason and where it was found.
 bool checkMarkup(std::string_view text, const char*& reason, size_t& offset);
+
+// A part's bytes as the text that is checked, filled and written: a part in UTF-16 (with its byte
+// order mark, little or big end first) is put into out in UTF-8, without the mark, and the
+// encoding its XML declaration names, which must be UTF-16, becomes UTF-8: 1. Other bytes are
+// taken as UTF-8 as they stand (out untouched): 0. Refused, with the reason and the place in the
+// bytes: text in UTF-32, in UTF-16 without the mark, broken off in the middle of a character or
+// with a surrogate out of its pair, or declared in another encoding: -1.
+int toUtf8(std::string_view bytes, std::string& out, const char*& reason, size_t& offset);
 
 // Where the first byte lies that is no character of a document: a control character other than
 // tab, line feed and carriage return, or a byte that is not part of a UTF-8 sequence of a

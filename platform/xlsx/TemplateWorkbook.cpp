@@ -60,14 +60,6 @@ std::string lower(std::string_view text)
 }
 
 
-std::string serialize(const pugi::xml_document& doc, size_t expectedSize = 0)
-{
-    StringWriter writer;
-    writer.out.reserve(expectedSize + expectedSize / 8);
-    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return std::move(writer.out);
-}
-
 // What lies before a part's root element (prolog) or after it, as the XML library writes it: the
 // declaration (one is added before a root that has none), comments and instructions, without the
 // blanks between them or a document type. Parts written anew take this form around their own
@@ -301,6 +293,9 @@ struct TemplateWorkbook::Impl {
     // as they were stored. Their markup was checked when the template opened; they are read
     // whole again, but not as markup.
     std::unordered_set<std::string> copied;
+    // The lower-case names of the parts written in UTF-16: they are read, and written, as the
+    // text in UTF-8 they were turned into.
+    std::unordered_set<std::string> utf16;
 
     std::string workbookPart, workbookRelsPart, sheetPart, contentTypesPart;
     // Where the workbook part says how it is calculated, for the save that asks for a full
@@ -341,6 +336,14 @@ struct TemplateWorkbook::Impl {
     {
         return damaged(error, QStringLiteral("часть %1 не читается (%2)").arg(QString::fromStdString(name), why));
     }
+    // The same for a fault found in the part's text at a place: in a part turned from UTF-16 the
+    // place is one in its text in UTF-8.
+    bool unreadableAt(QString* error, const std::string& name, const QString& why, size_t at) const
+    {
+        const QString place = utf16.count(lower(name)) ? QStringLiteral(", позиция %1 в тексте, переведённом из UTF-16 в UTF-8")
+                                                       : QStringLiteral(", позиция %1");
+        return unreadable(error, name, why + place.arg(at));
+    }
 
     // The part's text: its kept copy, or read again from the archive into held (and let go with
     // it). Nothing when the archive has no such part or it cannot be read (the reason then in
@@ -361,7 +364,7 @@ struct TemplateWorkbook::Impl {
     bool relationships(const std::string& sourcePart, std::vector<Relationship>& out, QString* error);
     bool findActiveSheet(QString* error);
     bool readWorkbook(std::string& sheetId, QString* error);
-    bool toUtf8(const std::string& name, PartBuffer& text, QString* error) const;
+    bool toUtf8(const std::string& name, PartBuffer& text, QString* error);
     template <typename F>
     bool eachElement(const std::string& name, std::initializer_list<std::string_view> path, F&& f, QString* error);
     bool loadSheet(QString* error);
@@ -550,7 +553,7 @@ bool TemplateWorkbook::Impl::checkMarkup(const std::string& name, const PartBuff
     const char* why = "";
     size_t at = 0;
     if (detail::checkMarkup(text.view(), why, at)) return true;
-    return unreadable(error, name, QStringLiteral("%1, позиция %2").arg(QString::fromUtf8(why)).arg(at));
+    return unreadableAt(error, name, QString::fromUtf8(why), at);
 }
 
 bool TemplateWorkbook::Impl::readArchive(QString* error)
@@ -652,7 +655,7 @@ bool TemplateWorkbook::Impl::parsed(const std::string& name, const pugi::xml_par
     case pugi::status_no_document_element: why = QStringLiteral("нет корневого элемента"); break;
     default: why = QStringLiteral("неверная разметка");
     }
-    return unreadable(error, name, QStringLiteral("%1, позиция %2").arg(why).arg(r.offset));
+    return unreadableAt(error, name, why, size_t(r.offset));
 }
 
 // The relationships of a part (of the package for an empty name) to parts inside it, read element
@@ -778,21 +781,20 @@ bool TemplateWorkbook::Impl::readWorkbook(std::string& sheetId, QString* error)
     return true;
 }
 
-// A part in UTF-16 (allowed, though no program writes one) is turned into UTF-8, the form
-// large parts are read in as text.
-bool TemplateWorkbook::Impl::toUtf8(const std::string& name, PartBuffer& text, QString* error) const
+// A part in UTF-16 (allowed, though no program writes one) is turned into UTF-8 once, as it is
+// read; that text is what is checked, filled and written. A part in another encoding, or whose
+// declaration names another, is refused.
+bool TemplateWorkbook::Impl::toUtf8(const std::string& name, PartBuffer& text, QString* error)
 {
-    const std::string_view head = text.view().substr(0, 4);
-    if (head.find('\0') == std::string_view::npos && head.substr(0, 2) != "\xFF\xFE" && head.substr(0, 2) != "\xFE\xFF")
-        return true;
-    pugi::xml_document doc;
-    if (!parsed(name, doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto), error))
-        return false;
-    if (pugi::xml_node declaration = doc.first_child(); declaration.type() == pugi::node_declaration)
-        declaration.remove_attribute("encoding");
-    const std::string utf8 = serialize(doc, text.size());
+    std::string utf8;
+    const char* why = "";
+    size_t at = 0;
+    const int converted = detail::toUtf8(text.view(), utf8, why, at);
+    if (converted < 0) return unreadable(error, name, QStringLiteral("%1, позиция %2").arg(QString::fromUtf8(why)).arg(at));
+    if (converted == 0) return true;
     text = PartBuffer(utf8.size());
     std::memcpy(text.data(), utf8.data(), utf8.size());
+    utf16.insert(lower(name));
     return true;
 }
 
@@ -807,11 +809,7 @@ bool TemplateWorkbook::Impl::eachElement(const std::string& name, std::initializ
     const PartBuffer* content = text(name, held, error);
     if (!content) return false;
     const std::string_view text = content->view();
-    const auto broken = [&](const char* why, size_t at) {
-        return damaged(error, QStringLiteral("часть %1 не читается (%2, позиция %3)")
-                                  .arg(QString::fromStdString(name), QString::fromUtf8(why))
-                                  .arg(at));
-    };
+    const auto broken = [&](const char* why, size_t at) { return unreadableAt(error, name, QString::fromUtf8(why), at); };
     if (const size_t bad = detail::firstBadCharacter(text); bad != size_t(-1)) return broken("недопустимый символ", bad);
     const size_t depth = path.size() - 1;
     std::vector<std::string_view> open;
@@ -866,9 +864,11 @@ bool TemplateWorkbook::Impl::loadSheet(QString* error)
         return false;
     }
     std::string reason;
-    if (!sheet.load(std::move(text), reason))
-        return damaged(error, QStringLiteral("часть %1 не читается (%2)")
-                                  .arg(QString::fromStdString(sheetPart), QString::fromStdString(reason)));
+    if (!sheet.load(std::move(text), reason)) {
+        if (utf16.count(key) && reason.find(", позиция ") != std::string::npos)
+            reason += " в тексте, переведённом из UTF-16 в UTF-8";
+        return unreadable(error, sheetPart, QString::fromStdString(reason));
+    }
     entries[entryIndex.at(key)].checked = true;
     return true;
 }
@@ -1057,6 +1057,16 @@ bool TemplateWorkbook::Impl::write(const QString& destination, detail::AtomicFil
             if (override && !edited(contentTypesPart, override->first, override->second, {})) return false;
             break;
         }
+    }
+
+    // A part read from UTF-16 is written as the text in UTF-8 that was checked, never copied.
+    for (const std::string& key : utf16) {
+        if (replaced.count(key) || key == lower(sheetPart) ||
+            std::find(dropped.begin(), dropped.end(), key) != dropped.end())
+            continue;
+        const PartBuffer* content = text(entries[entryIndex.at(key)].name, held.emplace_back(), error);
+        if (!content) return false;
+        replaced[key] = {content->view()};
     }
 
     const auto writeFailed = [&](const QString& reason) {

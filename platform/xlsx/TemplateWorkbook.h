@@ -13,7 +13,8 @@
 // Written cells keep their style; texts go in as inline strings, so the shared string table is
 // left untouched; a formula that is overwritten is dropped (its dependants are recalculated
 // when the file is opened, and the calculation chain is dropped with it). The saved file
-// differs from the template only in the changed parts; every other part is copied unchanged.
+// differs from the template only in the changed parts and in the parts written in UTF-16, which
+// are written in the UTF-8 they were read in; every other part is copied unchanged.
 // Keep the template's extension for the result: a workbook with macros stays an .xlsm.
 #pragma once
 
@@ -33,7 +34,8 @@ public:
 
     // Reads the whole template and checks it; nothing when it is no workbook, is encrypted or
     // damaged, one of its markup parts is not a well-formed document (names, namespace prefixes
-    // and the reserved namespaces as XML takes them), a cell of its active sheet stands in
+    // and the reserved namespaces as XML takes them), is not in UTF-8 or UTF-16 or declares
+    // another encoding than its own, or holds a document type (DTD), a cell of its active sheet stands in
     // another row or column than its address says, its active sheet holds no cells (a chart
     // sheet), an entry's name is no part name (a "..", an absolute path, a backslash), its
     // entries' headers and packed data overlap in the file, or it would unpack beyond what a

@@ -102,4 +102,29 @@ double threadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+std::string utf16(const std::string& utf8, bool littleEnd)
+{
+    std::string out = littleEnd ? "\xFF\xFE" : "\xFE\xFF";
+    const auto put = [&](unsigned unit) {
+        const char low = char(unit & 0xFF), high = char(unit >> 8);
+        out += littleEnd ? low : high;
+        out += littleEnd ? high : low;
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        unsigned code = length == 1 ? c : c & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        i += length;
+        if (code < 0x10000) {
+            put(code);
+        } else {
+            put(0xD800 + ((code - 0x10000) >> 10));
+            put(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
 }  // namespace testsupport

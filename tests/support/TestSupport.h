@@ -32,4 +32,7 @@ int runPython(const std::string& script, const std::vector<std::string>& argumen
 // machine does not stretch as it stretches the time on the clock.
 double threadSeconds();
 
+// UTF-8 text in UTF-16 with its byte order mark, the low byte of each unit first or the high one.
+std::string utf16(const std::string& utf8, bool littleEnd = true);
+
 }  // namespace testsupport

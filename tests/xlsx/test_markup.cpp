@@ -1,8 +1,9 @@
 // The markup check of the template fill against lxml (libxml2) as the independent reader: a
 // document passes our check exactly when lxml parses it, for the names and namespaces a
-// template may hold, its XML declaration, document type and text. Hostile shapes of one tag
-// (many attributes, many prefixes in scope) are checked in processor time proportional to their
-// size.
+// template may hold, its encoding, XML declaration and text; besides, a part of a workbook is in
+// UTF-8 or UTF-16, names no other encoding, and holds no document type, which lxml takes but a
+// workbook may not. Hostile shapes of one tag (many attributes, many prefixes in scope) are
+// checked in processor time proportional to their size.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,19 +17,25 @@
 namespace {
 
 using platform::xlsx::detail::checkMarkup;
+using platform::xlsx::detail::toUtf8;
+using testsupport::utf16;
 
+// A part's bytes as the fill reads them: turned from UTF-16 into UTF-8, then checked.
 bool passes(const std::string& document, std::string* why = nullptr)
 {
     const char* reason = "";
     size_t offset = 0;
-    const bool ok = checkMarkup(document, reason, offset);
+    std::string utf8;
+    const int converted = toUtf8(document, utf8, reason, offset);
+    const bool ok = converted >= 0 && checkMarkup(converted ? utf8 : document, reason, offset);
     if (why) *why = std::string(reason) + " at " + std::to_string(offset);
     return ok;
 }
 
-// lxml's verdict on each document, "yes" when it parses it; our check must agree with it on each.
+// lxml's verdict on each document, "yes" when it parses it; our check must agree with it on each
+// but those that only the rules of a workbook's parts refuse (lxmlReads), which lxml must take.
 // The number of documents it accepted and refused.
-std::pair<int, int> agreeWithLxml(const std::vector<std::string>& documents)
+std::pair<int, int> agreeWithLxml(const std::vector<std::string>& documents, const std::vector<bool>& lxmlReads = {})
 {
     const std::string dir = testsupport::makeTempDir();
     std::vector<std::string> arguments = {"parses"};
@@ -42,14 +49,18 @@ std::pair<int, int> agreeWithLxml(const std::vector<std::string>& documents)
     std::istringstream lines(printed);
     std::string verdict;
     int accepted = 0, refused = 0;
-    for (const std::string& document : documents) {
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const std::string& document = documents[i];
         if (!std::getline(lines, verdict)) {
             ADD_FAILURE() << "no verdict for " << document << "\n" << printed;
             break;
         }
         const bool lxml = verdict == "yes";
+        const bool packageRule = i < lxmlReads.size() && lxmlReads[i];
+        EXPECT_TRUE(!packageRule || lxml) << document << "\n  lxml: " << verdict;
         std::string why;
-        EXPECT_EQ(passes(document, &why), lxml) << document << "\n  lxml: " << verdict << "\n  ours: " << why;
+        EXPECT_EQ(passes(document, &why), lxml && !packageRule)
+            << document << "\n  lxml: " << verdict << "\n  ours: " << why;
         ++(lxml ? accepted : refused);
     }
     return {accepted, refused};
@@ -183,22 +194,29 @@ TEST(Markup, NamesAndNamespacesAreTakenAsLxmlTakesThem)
 
 // The frame of a document as XML 1.0 has it, against lxml: the XML declaration first or not at
 // all (a byte order mark may stand before it), its version, encoding and standalone each once, in
-// that order and of their forms; no other instruction named "xml" in any case; at most one
-// document type, before the root, whose quoted literals, comments and instructions may hold ']'
-// and '>'; no "]]>" in text. Each refused document is refused for its reason, at its place.
+// that order and of their forms; no other instruction named "xml" in any case; no "]]>" in text.
+// A part of a workbook besides is in UTF-8 or in UTF-16 with its byte order mark, and its
+// declaration names that encoding and no other; it holds no document type, wherever it stands and
+// whatever it declares. lxml takes some of these (lxmlReads): they are refused all the same. A part
+// in UTF-16 is checked as the text in UTF-8 it is turned into, its places counted there. Each
+// refused document is refused for its reason, at its place.
 TEST(Markup, DeclarationDocumentTypeAndTextAreTakenAsLxmlTakesThem)
 {
     struct Case {
         std::string document;
         const char* reason;  // nullptr: passes
         size_t offset = 0;
+        bool lxmlReads = false;  // refused only by the rules of a workbook's parts
     };
     const std::string bom = "\xEF\xBB\xBF";
     const char* const late = "объявление XML не в начале документа";
     const char* const reserved = "зарезервированное имя инструкции";
     const char* const noVersion = "в начале объявления XML нет версии";
     const char* const declaration = "неверное объявление XML";
-    const char* const doctype = "неверный тип документа";
+    const char* const doctype = "тип документа (DTD) в части книги не допускается";
+    const char* const otherEncoding = "кодировка не UTF-8 и не UTF-16";
+    const std::string utf8Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const size_t declared = utf8Declaration.size();  // the declaration of a part in UTF-16 as it is checked
     const Case cases[] = {
         // "]]>" ends a CDATA section and nothing else.
         {"<a>]]></a>", "«]]>» в тексте", 3},
@@ -238,8 +256,11 @@ TEST(Markup, DeclarationDocumentTypeAndTextAreTakenAsLxmlTakesThem)
         {"<?xml version=\"1.0'?><a/>", declaration, 14},
         // Encoding names: a letter, then letters, digits, '.', '_' and '-'.
         {"<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>", nullptr},
-        {"<?xml version=\"1.0\" encoding='ISO-8859-1'?><a/>", nullptr},
-        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?><a/>", nullptr},
+        {"<?xml version=\"1.0\" encoding='ISO-8859-1'?><a/>", otherEncoding, 30, true},
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?><a/>", otherEncoding, 30, true},
+        {"<?xml version=\"1.0\" encoding=\"x-unknown\"?><a/>", otherEncoding, 30},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>", "объявлена кодировка UTF-16, а текст в UTF-8", 30},
+        {bom + "<?xml version=\"1.0\" encoding=\"utf-16\"?><a/>", "объявлена кодировка UTF-16, а текст в UTF-8", 33},
         {"<?xml version=\"1.0\" encoding=\"1UTF\"?><a/>", "неверное имя кодировки", 30},
         {"<?xml version=\"1.0\" encoding=\"\"?><a/>", "неверное имя кодировки", 30},
         {"<?xml version=\"1.0\" encoding=\"UTF 8\"?><a/>", "неверное имя кодировки", 30},
@@ -261,47 +282,69 @@ TEST(Markup, DeclarationDocumentTypeAndTextAreTakenAsLxmlTakesThem)
         {"<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", declaration, 19},
         {"<?xml version=\"1.0\"\xC2\xA0?><a/>", declaration, 19},
         {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?junk?><a/>", declaration, 37},
-        // One document type, before the root.
-        {"<!--c--><!DOCTYPE a><!--d--><a/>", nullptr},
-        {"<?xml version=\"1.0\"?><!DOCTYPE a:b><a:b xmlns:a=\"u\"/>", nullptr},
-        {"<!DOCTYPE a><!DOCTYPE a><a/>", "второй тип документа", 12},
-        {"<a/><!DOCTYPE a>", "тип документа после корневого элемента", 4},
-        {"<a/><!--c--><!DOCTYPE a>", "тип документа после корневого элемента", 12},
-        {"<a><!DOCTYPE a></a>", "тип документа внутри элемента", 3},
-        // Its literals, comments and instructions may hold ']' and '>'.
-        {"<!DOCTYPE a [<!ENTITY x \"]>\">]><a/>", nullptr},
-        {"<!DOCTYPE a [<!ENTITY x ']>'> <!ENTITY y '\"'>]><a/>", nullptr},
-        {"<!DOCTYPE a [<!ATTLIST a b CDATA \"]>\">]><a/>", nullptr},
-        {"<!DOCTYPE a [<!-- ]> --><?pi ]> ?>]><a/>", nullptr},
-        {"<!DOCTYPE a SYSTEM \"x]>\"><a/>", nullptr},
-        {"<!DOCTYPE a PUBLIC \"-//A//B\" 's>'><a/>", nullptr},
-        {"<!DOCTYPE\na\n[\n<!ELEMENT a ANY>\n<!ENTITY % p \"<!ENTITY y '1'>\"> %p;\n]\n><a/>", nullptr},
-        // Its name, identifiers and subset as XML writes them.
-        {"<!DOCTYPE><a/>", doctype, 9},
-        {"<!DOCTYPE 1a><a/>", doctype, 10},
-        {"<!DOCTYPE a FOO><a/>", doctype, 12},
-        {"<!DOCTYPE a SYSTEM><a/>", doctype, 18},
-        {"<!DOCTYPE a PUBLIC \"p\"><a/>", doctype, 22},
-        {"<!DOCTYPE a PUBLIC \"p{\" \"s\"><a/>", doctype, 19},
-        {"<!DOCTYPE a [] x><a/>", doctype, 15},
-        {"<!DOCTYPE a [ \"x\" ]><a/>", doctype, 14},
-        {"<!DOCTYPE a [<!FOO>]><a/>", doctype, 13},
-        {"<!DOCTYPE a [<![INCLUDE[ ]]>]><a/>", doctype, 13},
-        {"<!DOCTYPE a [<!ELEMENT a ANY> junk]><a/>", doctype, 30},
-        {"<!DOCTYPE a [<!ELEMENT a ANY>]]><a/>", doctype, 30},
-        {"<!DOCTYPE a [<!ENTITY x \"a\"]><a/>", doctype, 29},
-        {"<!DOCTYPE a [<!-- a -- b -->]><a/>", "«--» внутри комментария", 20},
-        {"<!DOCTYPE a [<?xml x?>]><a/>", late, 13},
-        {"<!DOCTYPE a [<?XML x?>]><a/>", reserved, 13},
-        {"<!DOCTYPE a [<!ENTITY x \"a>]><a/>", "обрыв разметки", 0},
+        // No document type, wherever it stands.
+        {"<!--c--><!DOCTYPE a><!--d--><a/>", doctype, 8, true},
+        {"<?xml version=\"1.0\"?><!DOCTYPE a:b><a:b xmlns:a=\"u\"/>", doctype, 21, true},
+        {"<!DOCTYPE a><!DOCTYPE a><a/>", doctype, 0},
+        {"<a/><!DOCTYPE a>", doctype, 4},
+        {"<a/><!--c--><!DOCTYPE a>", doctype, 12},
+        {"<a><!DOCTYPE a></a>", doctype, 3},
+        // Nor one whose literals, comments and instructions hold ']' and '>', or that declares
+        // entities.
+        {"<!DOCTYPE a [<!ENTITY x \"]>\">]><a/>", doctype, 0, true},
+        {"<!DOCTYPE a [<!ENTITY x ']>'> <!ENTITY y '\"'>]><a/>", doctype, 0, true},
+        {"<!DOCTYPE a [<!ATTLIST a b CDATA \"]>\">]><a/>", doctype, 0, true},
+        {"<!DOCTYPE a [<!-- ]> --><?pi ]> ?>]><a/>", doctype, 0, true},
+        {"<!DOCTYPE a SYSTEM \"x]>\"><a/>", doctype, 0, true},
+        {"<!DOCTYPE a PUBLIC \"-//A//B\" 's>'><a/>", doctype, 0, true},
+        {"<!DOCTYPE\na\n[\n<!ELEMENT a ANY>\n<!ENTITY % p \"<!ENTITY y '1'>\"> %p;\n]\n><a/>", doctype, 0, true},
+        // Nor one of any other form.
+        {"<!DOCTYPE><a/>", doctype, 0},
+        {"<!DOCTYPE 1a><a/>", doctype, 0},
+        {"<!DOCTYPE a FOO><a/>", doctype, 0},
+        {"<!DOCTYPE a SYSTEM><a/>", doctype, 0},
+        {"<!DOCTYPE a PUBLIC \"p\"><a/>", doctype, 0},
+        {"<!DOCTYPE a PUBLIC \"p{\" \"s\"><a/>", doctype, 0},
+        {"<!DOCTYPE a [] x><a/>", doctype, 0},
+        {"<!DOCTYPE a [ \"x\" ]><a/>", doctype, 0},
+        {"<!DOCTYPE a [<!FOO>]><a/>", doctype, 0},
+        {"<!DOCTYPE a [<![INCLUDE[ ]]>]><a/>", doctype, 0},
+        {"<!DOCTYPE a [<!ELEMENT a ANY> junk]><a/>", doctype, 0},
+        {"<!DOCTYPE a [<!ELEMENT a ANY>]]><a/>", doctype, 0},
+        {"<!DOCTYPE a [<!ENTITY x \"a\"]><a/>", doctype, 0},
+        {"<!DOCTYPE a [<!-- a -- b -->]><a/>", doctype, 0},
+        {"<!DOCTYPE a [<?xml x?>]><a/>", doctype, 0},
+        {"<!DOCTYPE a [<?XML x?>]><a/>", doctype, 0},
+        {"<!DOCTYPE a [<!ENTITY x \"a>]><a/>", doctype, 0},
+        {utf8Declaration + "<!DOCTYPE a [<!ENTITY e \"значение\">]><a>&e;</a>", doctype, declared, true},
+        // Parts in UTF-16, with the byte order mark, either end first: checked as UTF-8.
+        {utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>значение</a>"), nullptr},
+        {utf16("<?xml version=\"1.0\" encoding=\"utf-16\" standalone=\"yes\"?>\r\n<a>\U0001F600</a>", false), nullptr},
+        {utf16("<a/>"), nullptr},
+        {utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>]]></a>"), "«]]>» в тексте", declared + 3},
+        {utf16("<a><b></a>", false), "закрывающий тег не на месте", 6},
+        {utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>"), "не закрыт элемент", declared + 3},
+        {utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE a [<!ENTITY e \"значение\">]><a>&e;</a>"),
+         doctype, declared, true},
+        {utf16("<!DOCTYPE a [<!ENTITY x \"]>\">]><a/>", false), doctype, 0, true},
+        // Their declaration names UTF-16 or nothing; the place is that of the bytes.
+        {utf16("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"), "объявлена кодировка UTF-8, а текст в UTF-16", 62, true},
+        {utf16("<?xml version=\"1.0\" encoding=\"x-unknown\"?><a/>", false), otherEncoding, 62},
+        // Text in UTF-16 without its mark, broken off, or with half a surrogate pair, and in UTF-32.
+        {utf16("<a/>").substr(2), "текст в UTF-16 без метки порядка байтов", 0},
+        {utf16("<a/>").substr(0, 9), "обрыв текста в UTF-16", 8},
+        {utf16("<a>") + std::string("\x00\xD8", 2) + utf16("</a>").substr(2), "неверная пара суррогатов UTF-16", 8},
+        {std::string("\xFF\xFE\0\0<\0\0\0a\0\0\0/\0\0\0>\0\0\0", 20), "текст в UTF-32, а не в UTF-8 или UTF-16", 0, true},
     };
     std::vector<std::string> documents;
+    std::vector<bool> lxmlReads;
     int passing = 0;
     for (const Case& c : cases) {
         documents.push_back(c.document);
-        passing += !c.reason;
+        lxmlReads.push_back(c.lxmlReads);
+        passing += !c.reason || c.lxmlReads;
     }
-    const auto [accepted, refused] = agreeWithLxml(documents);
+    const auto [accepted, refused] = agreeWithLxml(documents, lxmlReads);
     EXPECT_EQ(accepted, passing);
     for (const Case& c : cases) {
         if (!c.reason) continue;

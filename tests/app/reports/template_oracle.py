@@ -9,6 +9,11 @@ published, not against the program's code.
                                DIR/Шаблон.xlsx and DIR/Шаблон с формулой.xlsx (a mode-B key cell
                                inside an array formula of two cells)
   filled TEMPLATE RESULT       check the template filled from the whole folder
+  utf16 TEMPLATE OUT           write OUT, TEMPLATE with every markup part in UTF-16 (with its byte
+                               order mark, the parts by turns little and big end first) and its
+                               XML declaration naming UTF-16
+  utf8 RESULT                  check that every markup part of RESULT is in UTF-8 and its XML
+                               declaration, if any, names UTF-8
   partial TEMPLATE RESULT      check the formula template: mode A filled, nothing of mode B
   unchanged TEMPLATE RESULT    every cell of RESULT as in TEMPLATE
   qreport QREPORT DIR          write the fixtures into DIR, run `qreport template` and check the
@@ -325,6 +330,46 @@ def write_fixtures(d):
     write_template(os.path.join(d, "Шаблон с формулой.xlsx"), array_formula=True)
 
 
+DECLARATION = re.compile(r'^<\?xml\s[^?]*\?>')
+ENCODING = re.compile(r'encoding\s*=\s*["\']([^"\']*)["\']')
+
+
+def write_utf16(template, out):
+    with zipfile.ZipFile(template) as z:
+        parts = [(n, z.read(n)) for n in z.namelist()]
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        turn = 0
+        for name, data in parts:
+            if name.endswith((".xml", ".rels")):
+                text = data.decode("utf-8")
+                declaration = DECLARATION.match(text)
+                if declaration is None:
+                    text = '<?xml version="1.0" encoding="UTF-16"?>\n' + text
+                elif ENCODING.search(declaration.group(0)):
+                    text = ENCODING.sub('encoding="UTF-16"', declaration.group(0), 1) + text[declaration.end():]
+                else:
+                    text = declaration.group(0).replace("?>", ' encoding="UTF-16"?>', 1) + text[declaration.end():]
+                data = ("\ufeff" + text).encode("utf-16-le" if turn % 2 == 0 else "utf-16-be")
+                turn += 1
+            z.writestr(name, data)
+
+
+def check_utf8(result):
+    with zipfile.ZipFile(result) as z:
+        for name in z.namelist():
+            if not name.endswith((".xml", ".rels")):
+                continue
+            data = z.read(name)
+            try:
+                text = data.decode("utf-8")
+            except UnicodeDecodeError as e:
+                fail("%s is not in UTF-8: %s" % (name, e))
+            declaration = DECLARATION.match(text.lstrip("\ufeff"))
+            encoding = declaration and ENCODING.search(declaration.group(0))
+            check(not encoding or encoding.group(1).upper() == "UTF-8",
+                  "%s declares %s" % (name, encoding and encoding.group(1)))
+
+
 # ---- Reading back --------------------------------------------------------------------------
 
 def check_cell(ws, ref, key, initial, e):
@@ -455,6 +500,10 @@ def main(argv):
         write_fixtures(argv[2])
     elif len(argv) == 4 and argv[1] == "filled":
         check_filled(argv[2], argv[3])
+    elif len(argv) == 4 and argv[1] == "utf16":
+        write_utf16(argv[2], argv[3])
+    elif len(argv) == 3 and argv[1] == "utf8":
+        check_utf8(argv[2])
     elif len(argv) == 4 and argv[1] == "partial":
         check_partial(argv[2], argv[3])
     elif len(argv) == 4 and argv[1] == "unchanged":

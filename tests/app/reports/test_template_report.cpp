@@ -132,6 +132,24 @@ TEST_F(TemplateReportTest, AFolderWithTheLongestNameGetsTheReportAllTheSame)
     EXPECT_TRUE(templateOracle({"filled", templatePath.toStdString(), out.path.toStdString()}));
 }
 
+// The template with every markup part in UTF-16, either end first: each part is read once into
+// UTF-8, and that text is checked, filled and written, its declaration naming UTF-8. The result
+// holds every key's value in its cell as the template in UTF-8 gets them, and lxml reads each of
+// its parts.
+TEST_F(TemplateReportTest, ATemplateInUtf16IsFilledAndWrittenInUtf8)
+{
+    const QString utf16 = root + S("/Шаблон UTF-16.xlsx");
+    ASSERT_TRUE(templateOracle({"utf16", templatePath.toStdString(), utf16.toStdString()}));
+    const ReportOutcome out = run(utf16);
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString() << boxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Отчет сформирован!")));
+    EXPECT_TRUE(templateOracle({"filled", templatePath.toStdString(), out.path.toStdString()}));
+    EXPECT_TRUE(templateOracle({"utf8", out.path.toStdString()}));
+    std::string printed;
+    EXPECT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", {"wellformed", out.path.toStdString()}, &printed), 0)
+        << printed;
+}
+
 // A template that is no workbook: the reason, nothing loaded, nothing written.
 TEST_F(TemplateReportTest, ABrokenTemplateIsNamedAndChangesNothing)
 {
@@ -312,10 +330,14 @@ TEST_F(TemplateReportTest, HarmfulTemplatesAreRefusedAndLeaveNothing)
 // Templates whose active sheet is no XML document as XML 1.0 frames one, each refused by lxml:
 // "]]>" in text; an XML declaration after blanks, a comment, the root or another declaration, in
 // other letters, with a version, encoding or standalone of the wrong form, its parts out of order
-// or repeated; an instruction named "xml" in other letters; a second document type or one after
-// the root. Each is refused with the part, the reason and the place, and leaves nothing in the data
-// folder. Document types whose quoted literals, comments and instructions hold "]>", which lxml
-// takes, are filled into workbooks that lxml and openpyxl read.
+// or repeated; an instruction named "xml" in other letters. Besides, sheets that are no part of a
+// workbook, though lxml may read them (lxmlReads): a document type, wherever it stands and whatever
+// its literals hold or it declares; an encoding declared other than UTF-8 or UTF-16, or other than
+// that of the bytes. A sheet in UTF-16 (either end first) is checked as the text in UTF-8 it is
+// turned into, the place counted there; a declaration that names another encoding than UTF-16 is
+// found in its bytes. Each is refused with the part, the reason and the place, and leaves nothing
+// in the data folder. A sound sheet in UTF-16 is filled into a workbook that lxml and openpyxl
+// read.
 TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesThem)
 {
     const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
@@ -328,9 +350,18 @@ TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesT
     const char* const reserved = "зарезервированное имя инструкции";
     const char* const noVersion = "в начале объявления XML нет версии";
     const char* const repeated = "параметр объявления XML повторяется";
+    const char* const dtd = "тип документа (DTD) в части книги не допускается";
+    const char* const otherEncoding = "кодировка не UTF-8 и не UTF-16";
+    const std::string declaration16 = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?>";
+    const std::string entity = "<!DOCTYPE worksheet [<!ENTITY e \"значение\">]>";
+    const std::string rootWithEntity = open + "<sheetData><row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>&e;</t></is>"
+                                              "</c></row></sheetData></worksheet>";
+    enum Form { Utf8, Utf16Le, Utf16Be };
     struct Case {
         std::string head, tail;  // the sheet, split where the fault is found
         const char* reason;      // nullptr: written
+        bool lxmlReads = false;  // refused only by the rules of a workbook's parts
+        Form form = Utf8;
     };
     const Case cases[] = {
         {open + "<sheetData/>", "]]></worksheet>", "«]]>» в тексте"},
@@ -347,7 +378,7 @@ TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesT
         {"", "<?XML version=\"1.0\"?>" + root, reserved},
         {"", "<?xMl version=\"1.0\"?>" + root, reserved},
         {open, "<?Xml?><sheetData/></worksheet>", reserved},
-        {"<!DOCTYPE worksheet [", "<?XML x?>]>" + root, reserved},
+        {"", "<!DOCTYPE worksheet [<?XML x?>]>" + root, dtd},
         {"<?xml version=\"", "2.0\"?>" + root, "неверная версия XML"},
         {"<?xml version=\"", "1.0a\"?>" + root, "неверная версия XML"},
         {"<?xml version=\"", "\"?>" + root, "неверная версия XML"},
@@ -365,11 +396,38 @@ TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesT
         {"<?xml version=\"1.0\" standalone=\"no\" ", "standalone=\"no\"?>" + root, repeated},
         {"<?xml version=\"1.0\" ", "foo=\"bar\"?>" + root, "неизвестный параметр объявления XML"},
         {"<?xml version=\"1.0\"", "encoding=\"UTF-8\"?>" + root, "неверное объявление XML"},
-        {doctype, doctype + root, "второй тип документа"},
-        {root, doctype, "тип документа после корневого элемента"},
-        {declaration + root + "<!--c-->", doctype, "тип документа после корневого элемента"},
-        {declaration + "<!DOCTYPE worksheet [<!ENTITY x \"]>\">]>", root, nullptr},
-        {"<!DOCTYPE worksheet SYSTEM 'x]>' [<!-- ]> --><?pi ]>?><!ATTLIST x y CDATA \"]>\">]>", root, nullptr},
+        {"", doctype + doctype + root, dtd},
+        {root, doctype, dtd},
+        {declaration + root + "<!--c-->", doctype, dtd},
+        {declaration, "<!DOCTYPE worksheet [<!ENTITY x \"]>\">]>" + root, dtd, true},
+        {"", "<!DOCTYPE worksheet SYSTEM 'x]>' [<!-- ]> --><?pi ]>?><!ATTLIST x y CDATA \"]>\">]>" + root, dtd, true},
+        {declaration, entity + rootWithEntity, dtd, true},
+        {"<?xml version=\"1.0\" encoding=\"", "x-unknown\"?>" + root, otherEncoding},
+        {"<?xml version=\"1.0\" encoding=\"", "ISO-8859-1\"?>" + root, otherEncoding, true},
+        {"<?xml version=\"1.0\" encoding=\"", "UTF-16\"?>" + root, "объявлена кодировка UTF-16, а текст в UTF-8"},
+        // In UTF-16.
+        {declaration16 + open + "<sheetData/>", "]]></worksheet>", "«]]>» в тексте", false, Utf16Le},
+        {declaration16 + open + "<sheetData>", "", "не закрыт элемент", false, Utf16Be},
+        {declaration16, entity + rootWithEntity, dtd, true, Utf16Le},
+        {"", "<!DOCTYPE worksheet [<!ENTITY x \"]>\">]>" + root, dtd, true, Utf16Be},
+        {"<?xml version=\"1.0\" encoding=\"", "UTF-8\"?>" + root, "объявлена кодировка UTF-8, а текст в UTF-16", true,
+         Utf16Le},
+        {"<?xml version=\"1.0\" encoding=\"", "x-unknown\"?>" + root, otherEncoding, false, Utf16Be},
+        {declaration16 + root, "", nullptr, false, Utf16Le},
+        {declaration16 + "\r\n" + root, "", nullptr, false, Utf16Be},
+    };
+    // A sheet's bytes, and the place of its fault as the message names it.
+    const auto bytesOf = [](const Case& c) {
+        const std::string text = c.head + c.tail;
+        return QByteArray::fromStdString(c.form == Utf8 ? text : testsupport::utf16(text, c.form == Utf16Le));
+    };
+    const auto place = [](const Case& c) {
+        if (c.form == Utf8) return QString::number(c.head.size());
+        // A declaration that names another encoding is found in the bytes, before the text is
+        // turned into UTF-8; every other fault in that text, whose declaration names UTF-8.
+        if (c.head.ends_with("encoding=\"")) return QString::number(2 + 2 * QString::fromUtf8(c.head).size());
+        return S("%1 в тексте, переведённом из UTF-16 в UTF-8")
+            .arg(QString::fromUtf8(c.head).replace(S("\"UTF-16\""), S("\"UTF-8\"")).toUtf8().size());
     };
     // The templates, and lxml's verdict on each sheet.
     const std::string sheets = testsupport::makeTempDir();
@@ -378,7 +436,7 @@ TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesT
         arguments.push_back(sheets + "/Шаблон " + std::to_string(i));
         QFile f(QString::fromStdString(arguments.back()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(cases[i].head + cases[i].tail));
+        f.write(bytesOf(cases[i]));
     }
     std::string printed;
     ASSERT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", arguments, &printed), 0) << printed;
@@ -388,8 +446,8 @@ TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesT
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        SCOPED_TRACE(c.head + c.tail);
-        EXPECT_EQ(verdicts[qsizetype(i)] == S("yes"), !c.reason) << verdicts[qsizetype(i)].toStdString();
+        SCOPED_TRACE(c.head + c.tail + (c.form == Utf8 ? "" : " (UTF-16)"));
+        EXPECT_EQ(verdicts[qsizetype(i)] == S("yes"), !c.reason || c.lxmlReads) << verdicts[qsizetype(i)].toStdString();
         const QString templateFile = QString::fromStdString(arguments[i + 1] + ".xlsx");
         boxes.shown.clear();
         library.calls.clear();
@@ -410,8 +468,7 @@ TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesT
         EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
         const QString expected = S("Отчет не сформирован: Книга «%1» повреждена: часть xl/worksheets/sheet1.xml не читается "
                                    "(%2, позиция %3).")
-                                     .arg(templateFile, S(c.reason))
-                                     .arg(c.head.size());
+                                     .arg(templateFile, S(c.reason), place(c));
         EXPECT_EQ(out.message, expected);
         ASSERT_FALSE(boxes.shown.empty());
         EXPECT_EQ(boxes.shown.back().text, out.message);

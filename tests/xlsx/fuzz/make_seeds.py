@@ -29,6 +29,19 @@ def markup(sheet, *cells):
     return (sheet + "\n--notes--\n" + notes(*cells)).encode()
 
 
+def utf16(text, big=False):
+    """The text in UTF-16 with its byte order mark."""
+    return ("\ufeff" + text).encode("utf-16-be" if big else "utf-16-le")
+
+
+def markup16(sheet, *cells, big=False, notes16=False):
+    """A sheet in UTF-16, and its notes in UTF-8 or, with notes16, in UTF-16 the other end first."""
+    return utf16(sheet, big) + b"\n--notes--\n" + (utf16(notes(*cells), not big) if notes16 else notes(*cells).encode())
+
+
+DECLARATION16 = '<?xml version="1.0" encoding="UTF-16" standalone="yes"?>'
+
+
 def openpyxl_notes():
     wb = openpyxl.Workbook()
     ws = wb.active
@@ -84,7 +97,8 @@ SEEDS = {
                                              '</worksheet>' % NS, ("B2", "k1")),
     # A sheet that is no XML document: "]]>" in text, an XML declaration after a blank, in other
     # letters or with its parts out of order, a second document type and one after the root; and
-    # a document type whose literals and comments hold "]>", which XML takes.
+    # a document type whose literals and comments hold "]>", which XML takes but a part of a
+    # workbook may not hold, as no document type.
     "markup-cdata-end-text.txt": lambda: markup('<worksheet %s><sheetData/>]]></worksheet>' % NS, ("B2", "k1")),
     "markup-declaration-late.txt": lambda: markup(' <?xml version="1.0"?><worksheet %s><sheetData/></worksheet>'
                                                   % NS, ("B2", "k1")),
@@ -98,6 +112,34 @@ SEEDS = {
                                                     % NS, ("B2", "k1")),
     "markup-doctype-literal.txt": lambda: markup('<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY x "]>"><!-- ]> -->'
                                                  ']><worksheet %s><sheetData/></worksheet>' % NS, ("B2", "k1")),
+    # A document type whose entity stands for a cell's text, and declarations of an encoding that
+    # a part may not name: unknown, one of one byte a character, UTF-16 on bytes in UTF-8.
+    "markup-doctype-entity.txt": lambda: markup('<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY e "значение">]>'
+                                                '<worksheet %s><sheetData><row r="2"><c r="B2" t="inlineStr"><is><t>&e;'
+                                                '</t></is></c></row></sheetData></worksheet>' % NS, ("B2", "k1")),
+    "markup-encoding-unknown.txt": lambda: markup('<?xml version="1.0" encoding="x-unknown"?><worksheet %s><sheetData/>'
+                                                  '</worksheet>' % NS, ("B2", "k1")),
+    "markup-encoding-latin1.txt": lambda: markup('<?xml version="1.0" encoding="ISO-8859-1"?><worksheet %s><sheetData/>'
+                                                 '</worksheet>' % NS, ("B2", "k1")),
+    "markup-encoding-utf16-on-utf8.txt": lambda: markup('<?xml version="1.0" encoding="UTF-16"?><worksheet %s>'
+                                                        '<sheetData/></worksheet>' % NS, ("B2", "k1")),
+    # Sheets in UTF-16: sound, either end first, its notes in UTF-16 too; with "]]>" in text,
+    # unclosed, with a document type and its entity, declared in UTF-8.
+    "markup-utf16-rows.txt": lambda: markup16(DECLARATION16 + '<worksheet %s><sheetData><row r="2"><c r="B2" '
+                                              't="inlineStr"><is><t>значение</t></is></c></row></sheetData></worksheet>'
+                                              % NS, ("B2", "k1"), ("C3", "k2")),
+    "markup-utf16-be-notes.txt": lambda: markup16('<worksheet %s><sheetData/></worksheet>' % NS, ("B2", "k1"),
+                                                  ("A1", "k3"), big=True, notes16=True),
+    "markup-utf16-cdata-end.txt": lambda: markup16(DECLARATION16 + '<worksheet %s><sheetData/>]]></worksheet>' % NS,
+                                                   ("B2", "k1")),
+    "markup-utf16-unclosed.txt": lambda: markup16(DECLARATION16 + '<worksheet %s><sheetData>' % NS, ("B2", "k1"),
+                                                  big=True),
+    "markup-utf16-doctype-entity.txt": lambda: markup16(DECLARATION16 + '<!DOCTYPE worksheet [<!ENTITY e "значение">]>'
+                                                        '<worksheet %s><sheetData><row r="2"><c r="B2" t="inlineStr"><is>'
+                                                        '<t>&e;</t></is></c></row></sheetData></worksheet>' % NS,
+                                                        ("B2", "k1")),
+    "markup-utf16-declared-utf8.txt": lambda: markup16('<?xml version="1.0" encoding="UTF-8"?><worksheet %s>'
+                                                       '<sheetData/></worksheet>' % NS, ("B2", "k1")),
 }
 
 # Whole templates of the earlier faults, as the tests build them (xlsx_oracle.py, HOSTILE), and

@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include "Modules.h"
 #include "frmMain.h"
@@ -35,12 +36,17 @@ int main(int argc, char* argv[])
 {
     // Before anything is written: a write past the file-size limit fails with its reason.
     platform::KeepRunningPastFileSizeLimit();
-    // One running copy per user. A second copy hands its file over to the running one and ends
-    // at once, before any window, message table or log entry exists.
+    // One running copy per settings file. A second copy hands its file over to the running one
+    // before any window, message table or log entry exists, and ends once it is taken; when the
+    // running copy ends without taking it, this copy runs on as the first and opens the file.
     platform::SingleInstance instance(platform::SettingsStore::defaultPath());
     if (!instance.acquire()) {
-        platform::SettingsStore store;
-        return setup::SecondCopy(joinedArguments(rawArguments(argc, argv)), store, instance);
+        std::optional<int> handedOver;
+        {
+            platform::SettingsStore store;
+            handedOver = setup::SecondCopy(joinedArguments(rawArguments(argc, argv)), store, instance);
+        }
+        if (handedOver) return *handedOver;
     }
 
     QApplication app(argc, argv);
@@ -51,6 +57,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     platform::SettingsStore& store = platform::settings();
+    // This start opens what it was asked for: a hand-over that nobody waits on any more is dropped.
+    setup::ClearStaleHandOver(store, instance);
     modMain::GlobalState& g = modMain::State();
     std::unique_ptr<frmMain> window;
     instance.listen();

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -66,15 +67,33 @@ int main(int argc, char* argv[])
         if (window) platform::raiseWindow(window.get());
     });
 
+    // kill, a shutdown, the end of the session or Ctrl+C. Before the main window is there (the
+    // start screen, the library check) nothing is loaded or changed yet: the program ends at once
+    // with 0 and does not start. From then on the main window closes as the user closes it.
+    bool endedAtStart = false;
+    platform::TerminationSignals requests;
+    QObject::connect(&requests, &platform::TerminationSignals::requested, &app, [&](int) {
+        if (window) {
+            mainwin::EndOnRequest(*window);
+            return;
+        }
+        endedAtStart = true;
+        // Every event loop ends, those of the library check's boxes too, and none runs any more.
+        QCoreApplication::exit(0);
+    });
+
     const QString commandLine = joinedArguments(QApplication::arguments());
     auto startProgram = [&] {
+        if (endedAtStart) return;
         modMain::StartProgram(g, store);
+        if (endedAtStart) {
+            modLogFile::LogOff();
+            return;
+        }
         window = std::make_unique<frmMain>(g, store);
         // Every module offers its windows and commands to the main window.
         modules::RegisterAll(window->registry(), window->context());
         window->UpdateAvailability();
-        // kill, a shutdown, the end of the session or Ctrl+C close the program as the user does.
-        mainwin::CloseOnTerminationSignals(*window);
         // A logout asks as the close box does, or keeps the record when nobody may answer.
         mainwin::FollowTheSession(*window);
         window->Form_Load(commandLine);
@@ -84,14 +103,16 @@ int main(int argc, char* argv[])
             QTimer::singleShot(0, window.get(), &QWidget::close);
     };
 
-    auto* start = new setup::frmStart(g, store, {[&store] { modMain::ControlLibrary(store); }, startProgram});
+    QPointer<setup::frmStart> start = new setup::frmStart(g, store, {[&store] { modMain::ControlLibrary(store); }, startProgram});
     start->setAttribute(Qt::WA_DeleteOnClose);
     start->Form_Load();
     // Without a person the start screen is passed as by a click.
-    if (qEnvironmentVariableIsSet("QUANDRELL_QUIT_AFTER_START")) QTimer::singleShot(0, start, &setup::frmStart::SpeedLoad);
+    if (qEnvironmentVariableIsSet("QUANDRELL_QUIT_AFTER_START")) QTimer::singleShot(0, start.data(), &setup::frmStart::SpeedLoad);
     const int code = app.exec();
     // The program is ending: a request from now on changes nothing.
     platform::IgnoreTerminationSignals();
+    // Ended on the start screen: it was not closed.
+    delete start;
     window.reset();
     return code;
 }

@@ -444,6 +444,11 @@ void frmMain::EndWithoutDisplay()
     if (!loaded_ || closing_) return;
     closing_ = true;
     if (!CloseRefused() && !g_.WaitOpen) KeepRecordForEnd();
+    // Nothing measures once the process has ended, whatever ran: the measuring flag and the
+    // published values, which other programs read, say so as after a stop.
+    if (store_.readText(kConfig, settingskeys::Record, QStringLiteral("0")) != QLatin1String("0"))
+        store_.writeText(kConfig, settingskeys::Record, QStringLiteral("0"));
+    modMain::DeleteParameterKeys(store_);
     writeCleanExitMarker();
     modLogFile::LogOff();
 }

@@ -99,17 +99,32 @@ std::optional<int> SecondCopy(const QString& commandLine, platform::SettingsStor
         return 0;
     }
     const QString path = QFileInfo(given).absoluteFilePath();
-    running.takeHandOverTurn(true);
-    store.sync();
-    store.writeText(section, key, path);
-    store.sync();
     running.requestRaise();
+    // owner: this copy has the turn and its path is in the key. joined: the same file already
+    // waits to be taken (opened twice in a row), handed over by a copy that has the turn; this
+    // one waits with it, so that the file is opened once.
+    bool owner = false;
+    bool joined = false;
     for (;;) {
-        // Taken: the running copy's timer has read and cleared the key.
         store.sync();
-        if (store.readText(section, key) != path) return 0;
-        // The running copy has ended without it: nobody else reads the key now.
-        if (running.acquire()) {
+        const QString pending = store.readText(section, key);
+        // Taken: the running copy's timer has read and cleared the key (or the copy that handed
+        // the same file over runs on in the running copy's place and took it back).
+        if ((owner || joined) && pending != path) return 0;
+        if (!owner && pending == path) {
+            // A copy that is gone left the same file: the hand-over is this copy's now.
+            owner = running.takeHandOverTurn(false);
+            joined = !owner;
+        } else if (!owner) {
+            running.takeHandOverTurn(true);
+            store.sync();
+            store.writeText(section, key, path);
+            store.sync();
+            owner = true;
+            continue;
+        }
+        // The running copy has ended without taking it: nobody else reads the key now.
+        if (owner && running.acquire()) {
             store.writeText(section, key, QString());
             store.sync();
             running.releaseHandOverTurn();

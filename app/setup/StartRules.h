@@ -73,6 +73,9 @@ QString HandOverPath(const QString& commandLine);
 // - the running copy ended without taking it (it was ending already, or ended before its timer
 //   ran): this copy now holds the lock. It takes its key back and returns nothing: it runs on as
 //   the first copy, which opens the file of its command line itself.
+// When the same file already waits to be taken (opened twice in a row), the copy waits with the
+// copy that handed it over instead, and ends once that hand-over is settled: the file is opened
+// once. A file left by a copy that is gone is taken on as this copy's own hand-over.
 // pollMs: the pause between two looks.
 std::optional<int> SecondCopy(const QString& commandLine, platform::SettingsStore& store,
                               platform::SingleInstance& running, int pollMs = 50);

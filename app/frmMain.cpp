@@ -105,12 +105,15 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
     for (MainTimer* t : {TimerRecord, TimerIcon, TimerRunAutoRecord})
         t->setTick([this, t] { runHook(t->objectName()); });
     // The hand-over's timer is stopped during its tick (which may open a file) and runs again
-    // with its second afterwards, unless the window stopped it meanwhile.
+    // with its second afterwards, unless the window stopped it meanwhile. Once the end is under
+    // way it takes no hand-over: the copy that left the file waits and opens it itself when this
+    // one has ended.
     TimerFileOpen->setTick([this] {
         const int interval = TimerFileOpen->interval();
         TimerFileOpen->setInterval(0);
+        if (endRequested_ || closing_) return;
         runHook(names::TimerFileOpen);
-        if (interval > 0 && !closing_) TimerFileOpen->setInterval(interval);
+        if (interval > 0 && !closing_ && !endRequested_) TimerFileOpen->setInterval(interval);
     });
     TimerScan->setTick([this] { scanTick(); });
 
@@ -441,6 +444,11 @@ void frmMain::EndWithoutDisplay()
     if (!loaded_ || closing_) return;
     closing_ = true;
     if (!CloseRefused() && !g_.WaitOpen) KeepRecordForEnd();
+    // Nothing measures once the process has ended, whatever ran: the measuring flag and the
+    // published values, which other programs read, say so as after a stop.
+    if (store_.readText(kConfig, settingskeys::Record, QStringLiteral("0")) != QLatin1String("0"))
+        store_.writeText(kConfig, settingskeys::Record, QStringLiteral("0"));
+    modMain::DeleteParameterKeys(store_);
     writeCleanExitMarker();
     modLogFile::LogOff();
 }

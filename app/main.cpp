@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include "Modules.h"
 #include "frmMain.h"
@@ -35,12 +37,17 @@ int main(int argc, char* argv[])
 {
     // Before anything is written: a write past the file-size limit fails with its reason.
     platform::KeepRunningPastFileSizeLimit();
-    // One running copy per user. A second copy hands its file over to the running one and ends
-    // at once, before any window, message table or log entry exists.
+    // One running copy per settings file. A second copy hands its file over to the running one
+    // before any window, message table or log entry exists, and ends once it is taken; when the
+    // running copy ends without taking it, this copy runs on as the first and opens the file.
     platform::SingleInstance instance(platform::SettingsStore::defaultPath());
     if (!instance.acquire()) {
-        platform::SettingsStore store;
-        return setup::SecondCopy(joinedArguments(rawArguments(argc, argv)), store, instance);
+        std::optional<int> handedOver;
+        {
+            platform::SettingsStore store;
+            handedOver = setup::SecondCopy(joinedArguments(rawArguments(argc, argv)), store, instance);
+        }
+        if (handedOver) return *handedOver;
     }
 
     QApplication app(argc, argv);
@@ -51,6 +58,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     platform::SettingsStore& store = platform::settings();
+    // This start opens what it was asked for: a hand-over that nobody waits on any more is dropped.
+    setup::ClearStaleHandOver(store, instance);
     modMain::GlobalState& g = modMain::State();
     std::unique_ptr<frmMain> window;
     instance.listen();
@@ -58,15 +67,33 @@ int main(int argc, char* argv[])
         if (window) platform::raiseWindow(window.get());
     });
 
+    // kill, a shutdown, the end of the session or Ctrl+C. Before the main window is there (the
+    // start screen, the library check) nothing is loaded or changed yet: the program ends at once
+    // with 0 and does not start. From then on the main window closes as the user closes it.
+    bool endedAtStart = false;
+    platform::TerminationSignals requests;
+    QObject::connect(&requests, &platform::TerminationSignals::requested, &app, [&](int) {
+        if (window) {
+            mainwin::EndOnRequest(*window);
+            return;
+        }
+        endedAtStart = true;
+        // Every event loop ends, those of the library check's boxes too, and none runs any more.
+        QCoreApplication::exit(0);
+    });
+
     const QString commandLine = joinedArguments(QApplication::arguments());
     auto startProgram = [&] {
+        if (endedAtStart) return;
         modMain::StartProgram(g, store);
+        if (endedAtStart) {
+            modLogFile::LogOff();
+            return;
+        }
         window = std::make_unique<frmMain>(g, store);
         // Every module offers its windows and commands to the main window.
         modules::RegisterAll(window->registry(), window->context());
         window->UpdateAvailability();
-        // kill, a shutdown, the end of the session or Ctrl+C close the program as the user does.
-        mainwin::CloseOnTerminationSignals(*window);
         // A logout asks as the close box does, or keeps the record when nobody may answer.
         mainwin::FollowTheSession(*window);
         window->Form_Load(commandLine);
@@ -76,14 +103,16 @@ int main(int argc, char* argv[])
             QTimer::singleShot(0, window.get(), &QWidget::close);
     };
 
-    auto* start = new setup::frmStart(g, store, {[&store] { modMain::ControlLibrary(store); }, startProgram});
+    QPointer<setup::frmStart> start = new setup::frmStart(g, store, {[&store] { modMain::ControlLibrary(store); }, startProgram});
     start->setAttribute(Qt::WA_DeleteOnClose);
     start->Form_Load();
     // Without a person the start screen is passed as by a click.
-    if (qEnvironmentVariableIsSet("QUANDRELL_QUIT_AFTER_START")) QTimer::singleShot(0, start, &setup::frmStart::SpeedLoad);
+    if (qEnvironmentVariableIsSet("QUANDRELL_QUIT_AFTER_START")) QTimer::singleShot(0, start.data(), &setup::frmStart::SpeedLoad);
     const int code = app.exec();
     // The program is ending: a request from now on changes nothing.
     platform::IgnoreTerminationSignals();
+    // Ended on the start screen: it was not closed.
+    delete start;
     window.reset();
     return code;
 }

@@ -1,6 +1,8 @@
 // The hand-over of a file from a second copy of the program: the second copy writes the path
-// into the settings key Config\PathFileToOpen and ends; the running copy looks at the key once a
-// second (the main window's TimerFileOpen) and opens the file.
+// into the settings key Config\PathFileToOpen and waits; the running copy looks at the key once a
+// second (the main window's TimerFileOpen), takes it and opens the file, and the second copy
+// ends. Once the running copy's end is under way its timer takes nothing: the second copy then
+// runs on in its place when it has ended (setup/StartRules.h).
 #pragma once
 
 #include <functional>

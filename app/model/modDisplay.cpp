@@ -32,47 +32,39 @@ double sanitize(double t)
     return std::min(t, MaxSeconds);
 }
 
-// Splits t into its parts. The milliseconds come from what is left after the whole seconds;
-// a value that rounds (or, cut, lies within binary noise of) 1000 carries into the seconds and
-// on upwards, so that no text ever shows ".1000".
-TimeParts splitTime(double t, bool withDays, Millis mode)
+// Splits a time of `ms` whole milliseconds into its parts.
+TimeParts splitMillis(long long ms, bool withDays)
+{
+    TimeParts p;
+    if (ms < 0) ms = 0;
+    p.ms = ms % 1000;
+    long long rest = ms / 1000;
+    if (withDays) {
+        p.d = rest / 86400;
+        rest %= 86400;
+    }
+    p.h = rest / 3600;
+    p.m = rest / 60 % 60;
+    p.s = rest % 60;
+    return p;
+}
+
+// Whole milliseconds of t seconds: the nearest (halves to even), or cut down.
+long long millisOf(double t, Millis mode)
 {
     t = sanitize(t);
-    TimeParts p;
-    double rest = t;
-    if (withDays) {
-        p.d = static_cast<long long>(std::floor(rest / 86400));
-        rest -= 86400.0 * static_cast<double>(p.d);
-    }
-    p.h = static_cast<long long>(std::floor(rest / 3600));
-    rest -= 3600.0 * static_cast<double>(p.h);
-    p.m = static_cast<long long>(std::floor(rest / 60));
-    rest -= 60.0 * static_cast<double>(p.m);
-    p.s = static_cast<long long>(std::floor(rest));
-    const double ms = (rest - static_cast<double>(p.s)) * 1000;
-    if (mode == Millis::Nearest) {
-        p.ms = static_cast<long long>(vb::roundHalfEven(ms));
-    } else {
-        // A cut of 0.024 s computed as 23.999999999 ms would lose a whole millisecond to the
-        // binary representation of the seconds; allow for a few units in the last place.
-        const double noise = 1e-6 + t * 1e-12;
-        p.ms = static_cast<long long>(std::floor(ms + noise));
-    }
-    if (p.ms >= 1000) {
-        p.ms -= 1000;
-        if (++p.s == 60) {
-            p.s = 0;
-            if (++p.m == 60) {
-                p.m = 0;
-                if (++p.h == 24 && withDays) {
-                    p.h = 0;
-                    ++p.d;
-                }
-            }
-        }
-    }
-    if (p.ms < 0) p.ms = 0;
-    return p;
+    const double ms = t * 1000;
+    if (mode == Millis::Nearest) return static_cast<long long>(vb::roundHalfEven(ms));
+    // A cut of 0.024 s computed as 23.999999999 ms would lose a whole millisecond to the binary
+    // representation of the seconds; allow for a few units in the last place.
+    return static_cast<long long>(std::floor(ms + 1e-6 + t * 1e-12));
+}
+
+// Splits t into its parts. The milliseconds are taken from the whole time at once, so a time
+// just short of a second never shows ".1000" and every text of one moment agrees.
+TimeParts splitTime(double t, bool withDays, Millis mode)
+{
+    return splitMillis(millisOf(t, mode), withDays);
 }
 
 QString two(long long v)
@@ -202,11 +194,11 @@ QString OutDurationTextMs(double seconds)
 
 namespace {
 
-// The text of a moment t seconds after the record's first frame, the record start added when
-// asked.
-QString axisText(double t, bool addRecordStart, const TimeAxis& axis)
+// The text of a moment `ms` milliseconds after the record's first frame, the record start added
+// when asked. Every time text of the record is written here.
+QString axisText(long long ms, bool addRecordStart, const TimeAxis& axis)
 {
-    const TimeParts p = splitTime(t, false, Millis::Nearest);
+    const TimeParts p = splitMillis(ms, false);
     const long long whole = p.h * 3600 + p.m * 60 + p.s;
     QString text;
     if (addRecordStart) {
@@ -218,40 +210,68 @@ QString axisText(double t, bool addRecordStart, const TimeAxis& axis)
     return text;
 }
 
+// a / b to the nearest whole number, halves to even (a >= 0, b > 0).
+long long divideNearest(unsigned __int128 a, unsigned __int128 b)
+{
+    unsigned __int128 q = a / b;
+    const unsigned __int128 r2 = 2 * (a % b);
+    if (r2 > b || (r2 == b && (q & 1) != 0)) ++q;
+    return static_cast<long long>(q);
+}
+
 }  // namespace
 
 SampleClock SampleClockOf(const TimeAxis& axis)
 {
     SampleClock clock;
     if (axis.ModeRec != 0) {
-        if (axis.FreqDesc > 0) clock.framesPerSecond = axis.FreqDesc;
+        if (axis.FreqDesc > 0) {
+            clock.framesPerSecond = axis.FreqDesc;
+            clock.sampleSeconds = 1;
+            clock.sampleDivisor = axis.FreqDesc;
+        }
         return clock;
     }
     if (axis.FreqADC <= 0 || axis.ChannelOnN <= 0) return clock;
-    const double scale = std::max(axis.SolidBlockScale, 1);
+    const int32_t scale = std::max(axis.SolidBlockScale, 1);
     clock.framesPerSecond = static_cast<double>(axis.FreqADC) / axis.ChannelOnN / scale;
+    clock.sampleSeconds = static_cast<int64_t>(axis.ChannelOnN) * scale;
+    clock.sampleDivisor = axis.FreqADC;
     // The block's first frame in the file, counted in kept samples.
     clock.origin = (std::max(axis.SolidBlock, 1) - 1.0) * DataNGlobal;
     return clock;
 }
 
+long long SampleMillis(const SampleClock& clock, int64_t n)
+{
+    if (clock.sampleSeconds <= 0 || clock.sampleDivisor <= 0) return 0;
+    const double before = clock.origin + static_cast<double>(n) - 1;
+    if (!(before > 0)) return 0;
+    const auto samples = static_cast<unsigned __int128>(std::min(before, 9e15));
+    return std::min(divideNearest(samples * static_cast<uint64_t>(clock.sampleSeconds) * 1000u,
+                                  static_cast<uint64_t>(clock.sampleDivisor)),
+                    static_cast<long long>(MaxSeconds * 1000));
+}
+
 QString OutTimeSignal(double seconds, const TimeAxis& axis)
 {
-    return axisText(seconds, axis.ViewRealTime, axis);
+    return axisText(millisOf(seconds, Millis::Nearest), axis.ViewRealTime, axis);
 }
 
 QString OutTimeSample(int32_t n, bool absolute, const TimeAxis& axis)
 {
     const SampleClock clock = SampleClockOf(axis);
     if (!clock.known()) return QStringLiteral("?");
-    return axisText(clock.secondsOf(n), absolute && axis.ViewRealTime, axis);
+    return axisText(SampleMillis(clock, std::max(n, 1)), absolute && axis.ViewRealTime, axis);
 }
 
 QString OutTimeLength(int32_t frames, const TimeAxis& axis)
 {
-    const SampleClock clock = SampleClockOf(axis);
+    SampleClock clock = SampleClockOf(axis);
     if (!clock.known()) return QStringLiteral("?");
-    return axisText(frames / clock.framesPerSecond, false, axis);
+    // A length is the moment of sample frames + 1 counted from the first.
+    clock.origin = 0;
+    return axisText(SampleMillis(clock, static_cast<int64_t>(frames) + 1), false, axis);
 }
 
 // ---- Units, scales and steps -------------------------------------------------------------

@@ -83,14 +83,21 @@ struct TimeAxis {
 // starts at its first sample at FreqDesc; a block of a continuous record starts at the block's
 // first frame in the file, (SolidBlockScale x (SolidBlock - 1)) elementary blocks of 1048576
 // frames, and keeps every SolidBlockScale-th frame at FreqADC / ChannelOnN frames a second.
+// The same rate held exactly, as one shown sample lasting sampleSeconds / sampleDivisor
+// seconds, gives every text of a sample's time its milliseconds.
 struct SampleClock {
     double origin = 0;           // shown samples before sample 1
     double framesPerSecond = 0;  // shown samples per second; 0 when the rate is unknown
+    int64_t sampleSeconds = 0, sampleDivisor = 0;
     bool known() const { return framesPerSecond > 0; }
     double secondsOf(double n) const { return (origin + n - 1) / framesPerSecond; }
     double sampleAt(double seconds) const { return seconds * framesPerSecond - origin + 1; }
 };
 SampleClock SampleClockOf(const TimeAxis& axis);
+
+// Moment of sample n (1-based) in whole milliseconds, the nearest with halves to even, worked
+// out exactly from the rate; a clock that does not know its rate gives 0.
+long long SampleMillis(const SampleClock& clock, int64_t n);
 
 // Time text of a moment `seconds` after the record's first frame: "H:mm:ss" (hours beyond 24
 // written out for elapsed times, the clock time of day with ViewRealTime) and ".mmm" when the
@@ -98,7 +105,8 @@ SampleClock SampleClockOf(const TimeAxis& axis);
 QString OutTimeSignal(double seconds, const TimeAxis& axis);
 
 // Time of sample n (1-based) in the record, to the millisecond; the record start is added only
-// when absolute is set and ViewRealTime is on. "?" without a sampling rate.
+// when absolute is set and ViewRealTime is on. A number below 1 (no centre or cursor placed
+// yet) reads as the first sample. "?" without a sampling rate.
 QString OutTimeSample(int32_t n, bool absolute, const TimeAxis& axis);
 
 // Length of `frames` shown samples as an elapsed time ("0:00:01.500"), whatever block is on view;

@@ -42,24 +42,33 @@ bool harmonicShown(float a)
 
 class Builder {
 public:
-    explicit Builder(ParameterLine& out) : out_(out)
+    // noValues: the store holds no frames, so that every measured value reads "?".
+    Builder(ParameterLine& out, bool noValues) : out_(out), noValues_(noValues)
     {
         out_.shown = 0;
         out_.sized = false;
         out_.publishedN = 0;
         out_.copyText.clear();
     }
-    void panel(const QString& text, const QString& toolTip)
+    bool noValues() const { return noValues_; }
+    // A panel of a measured value: label, value and what follows it, or the label and "?" when
+    // there is no value.
+    void panel(const QString& label, const QString& value, const QString& after, const QString& toolTip)
+    {
+        fixedPanel(noValues_ ? label + kUnknown : label + value + after, toolTip);
+    }
+    // A panel that does not depend on the samples.
+    void fixedPanel(const QString& text, const QString& toolTip)
     {
         LinePanel& p = out_.panels[static_cast<size_t>(out_.shown++)];
         p.text = text;
         p.toolTip = toolTip;
     }
-    void publish(int32_t key, const QString& value)
+    void publish(int32_t key, const QString& value, bool measured = true)
     {
         PublishedValue& v = out_.published[static_cast<size_t>(out_.publishedN++)];
         v.key = key;
-        v.value = value;
+        v.value = noValues_ && measured ? kUnknown : value;
     }
     void finish(int32_t lineWidth, bool keepsCopy)
     {
@@ -74,29 +83,31 @@ public:
 
 private:
     ParameterLine& out_;
+    bool noValues_;
 };
 
 // "1 гарм.: " with amplitude and phase, or followed by "?" when the amplitude is 1 or less.
-QString harmonicText(const QString& amplitude, const QString& unit, bool shown, int32_t phase)
+void harmonicPanel(Builder& b, const QString& amplitude, const QString& unit, float a, int32_t phase,
+                   const QString& toolTip)
 {
-    if (!shown) return QStringLiteral("1 гарм.: ?");
-    return QStringLiteral("1 гарм.: ") + amplitude + unit + QStringLiteral(" / ") + vb::intText(phase) +
-           QStringLiteral("° ");
+    const QString label = QStringLiteral("1 гарм.: ");
+    if (!harmonicShown(a)) return b.fixedPanel(label + kUnknown, toolTip);
+    b.panel(label, amplitude, unit + QStringLiteral(" / ") + vb::intText(phase) + QStringLiteral("° "), toolTip);
 }
 
 void runout(const ParameterLineInput& in, Builder& b)
 {
     b.publish(1, levelText(in.max[1]));
-    b.panel(QStringLiteral("ОУ (0-20Гц): ") + levelText(in.max[1]) + QStringLiteral(" мкм "),
+    b.panel(QStringLiteral("ОУ (0-20Гц): "), levelText(in.max[1]), QStringLiteral(" мкм "),
             QStringLiteral("ОУ: максимальное значение (2А)"));
     const QString a = RoundedAmplitudeText(in.probeAmplitude);
     b.publish(2, a);
     b.publish(3, vb::intText(in.probePhase));
-    b.panel(harmonicText(a, QStringLiteral(" мкм"), harmonicShown(in.probeAmplitude), in.probePhase),
-            QStringLiteral("Усредненная амплитуда 1 гармоники (2А)"));
+    harmonicPanel(b, a, QStringLiteral(" мкм"), in.probeAmplitude, in.probePhase,
+                  QStringLiteral("Усредненная амплитуда 1 гармоники (2А)"));
     const QString offset = NumberText(ShaftOffset(in.zero, in.gain, in.sens, in.beginPoint, in.accountOffset));
     b.publish(4, offset);
-    b.panel(QStringLiteral("Смещение: ") + offset + QStringLiteral(" мкм "), QStringLiteral("Смещение вала в сторону датчика"));
+    b.panel(QStringLiteral("Смещение: "), offset, QStringLiteral(" мкм "), QStringLiteral("Смещение вала в сторону датчика"));
 }
 
 void displacement(const ParameterLineInput& in, Builder& b)
@@ -111,16 +122,16 @@ void displacement(const ParameterLineInput& in, Builder& b)
         const QString label = QString::fromUtf16(labels[k]);
         const QString band = QString::fromUtf16(bands[k]);
         if (in.signalParameterMax)
-            b.panel(label + maxText + QStringLiteral(" / ") + meanText + QStringLiteral(" мкм "),
+            b.panel(label, maxText + QStringLiteral(" / ") + meanText, QStringLiteral(" мкм "),
                     band + QStringLiteral(": максимальное / среднее значение (2А)"));
         else
-            b.panel(label + meanText + QStringLiteral(" мкм "), band + QStringLiteral(": среднее значение (2А)"));
+            b.panel(label, meanText, QStringLiteral(" мкм "), band + QStringLiteral(": среднее значение (2А)"));
     }
     const QString a = RoundedAmplitudeText(in.probeAmplitude);
     b.publish(9, a);
     b.publish(10, vb::intText(in.probePhase));
-    b.panel(harmonicText(a, QStringLiteral(" мкм"), harmonicShown(in.probeAmplitude), in.probePhase),
-            QStringLiteral("1 гармоника: амплитуда (2А) / фаза"));
+    harmonicPanel(b, a, QStringLiteral(" мкм"), in.probeAmplitude, in.probePhase,
+                  QStringLiteral("1 гармоника: амплитуда (2А) / фаза"));
 }
 
 void marker(const ParameterLineInput& in, Builder& b)
@@ -129,15 +140,16 @@ void marker(const ParameterLineInput& in, Builder& b)
     b.publish(2, NumberText(in.freqRotorEnd));
     b.publish(3, vb::intText(in.freqRotorPercent1));
     b.publish(4, vb::intText(in.freqRotorPercent2));
-    b.panel(QStringLiteral("Частота вращения: ") + in.freqRotorText, QStringLiteral("Частота вращения"));
+    b.panel(QStringLiteral("Частота вращения: "), in.freqRotorText, QString(), QStringLiteral("Частота вращения"));
     // One whole revolution needs two marker pulses.
     const int64_t turns = static_cast<int64_t>(in.otmetchickN) - 1 >= 1 ? static_cast<int64_t>(in.otmetchickN) - 1
                                                                         : in.numberRotorRecord;
     b.publish(5, vb::intText(turns));
-    b.panel(QStringLiteral("Количество оборотов: ") + vb::intText(turns) + QStringLiteral(" "),
+    b.panel(QStringLiteral("Количество оборотов: "), vb::intText(turns), QStringLiteral(" "),
             QStringLiteral("Количество оборотов"));
-    b.publish(6, NumberText(in.freqHarmonic1));
-    b.panel(QStringLiteral("Номинальная частота 1 гармоники: ") + FormatNumber(in.freqHarmonic1, kStandard) +
+    // The nominal frequency is the unit's, not the samples'.
+    b.publish(6, NumberText(in.freqHarmonic1), false);
+    b.fixedPanel(QStringLiteral("Номинальная частота 1 гармоники: ") + FormatNumber(in.freqHarmonic1, kStandard) +
                 QStringLiteral(" Гц "),
             QStringLiteral("Частота 1 гармоники"));
 }
@@ -166,7 +178,7 @@ void levels(const ParameterLineInput& in, Builder& b)
     b.publish(5, NumberText(minV));
     const QString unit = QStringLiteral(" ") + in.unit;
     const auto show = [&](const char16_t* label, double v, const char16_t* tip) {
-        b.panel(QString::fromUtf16(label) + signalValueText(v, in.type, d) + unit, QString::fromUtf16(tip));
+        b.panel(QString::fromUtf16(label), signalValueText(v, in.type, d), unit, QString::fromUtf16(tip));
     };
     show(u"Начальное: ", first, u"Начальное");
     show(u"Максимальное: ", maxV, u"Максимальное");
@@ -181,10 +193,10 @@ void currentMeter(const ParameterLineInput& in, Builder& b)
     b.publish(1, NumberText(in.vertuschkaFreq));
     b.publish(2, NumberText(hz));
     b.publish(3, NumberText(in.vertuschkaFlow));
-    b.panel(QStringLiteral("Частота вращения: ") + FormatNumber(in.vertuschkaFreq, kStandard) + QStringLiteral(" об/мин (") +
-                FormatNumber(hz, kStandard) + QStringLiteral(" Гц)"),
-            QStringLiteral("Частота вращения"));
-    b.panel(QStringLiteral("Расход: ") + FormatNumber(in.vertuschkaFlow, kFlow) + QStringLiteral(" м/с"),
+    b.panel(QStringLiteral("Частота вращения: "),
+            FormatNumber(in.vertuschkaFreq, kStandard) + QStringLiteral(" об/мин (") + FormatNumber(hz, kStandard),
+            QStringLiteral(" Гц)"), QStringLiteral("Частота вращения"));
+    b.panel(QStringLiteral("Расход: "), FormatNumber(in.vertuschkaFlow, kFlow), QStringLiteral(" м/с"),
             QStringLiteral("Расход"));
 }
 
@@ -197,18 +209,18 @@ void velocityOrAcceleration(const ParameterLineInput& in, Builder& b)
     const QString meanText = levelText(in.mean[0]);
     b.publish(1, maxText);
     b.publish(2, meanText);
+    const QString label = QStringLiteral("ОУ (0-200Гц): ");
     if (in.signalParameterMax)
-        b.panel(QStringLiteral("ОУ (0-200Гц): ") + maxText + QStringLiteral(" / ") + meanText + unit + QStringLiteral(" "),
+        b.panel(label, maxText + QStringLiteral(" / ") + meanText, unit + QStringLiteral(" "),
                 QStringLiteral("ОУ: максимальное / среднее значение ") + kind);
     else
-        b.panel(QStringLiteral("ОУ (0-200Гц): ") + meanText + unit + QStringLiteral(" "),
-                QStringLiteral("ОУ: среднее значение ") + kind);
+        b.panel(label, meanText, unit + QStringLiteral(" "), QStringLiteral("ОУ: среднее значение ") + kind);
     const QString a = FormatNumber(in.probeAmplitude, velocity ? kOneDecimal : kStandard);
     b.publish(9, a);
     b.publish(10, vb::intText(in.probePhase));
-    b.panel(harmonicText(a, unit, harmonicShown(in.probeAmplitude), in.probePhase),
-            velocity ? QStringLiteral("1 гармоника: амплитуда (СКЗ) / фаза")
-                     : QStringLiteral("1 гармоника (Пик): амплитуда / фаза"));
+    harmonicPanel(b, a, unit, in.probeAmplitude, in.probePhase,
+                  velocity ? QStringLiteral("1 гармоника: амплитуда (СКЗ) / фаза")
+                           : QStringLiteral("1 гармоника (Пик): амплитуда / фаза"));
 }
 
 }  // namespace
@@ -273,6 +285,7 @@ ParameterLineInput ParameterLineSnapshot(const modMain::GlobalState& g, int32_t 
     in.signalValueMin = g.SignalValueMin;
     in.signalValueMean = g.SignalValueMean;
     const FrameRange r = AnalysisRange(g.WindowBegin, g.WindowEnd, g.SelectBegin, g.SelectEnd);
+    in.framesHeld = modMain::FramesHeld(g) > 0;
     in.codesValid = r.first >= 1 && r.last >= 1 && r.first <= modMain::DataNGlobal && r.last <= modMain::DataNGlobal;
     if (in.codesValid) {
         in.firstCode = g.DataSignal[modMain::FrameSlot(r.first, ch)];
@@ -292,7 +305,7 @@ ParameterLineInput ParameterLineSnapshot(const modMain::GlobalState& g, int32_t 
 
 void ComputeParameterLine(const ParameterLineInput& in, ParameterLine& out)
 {
-    Builder b(out);
+    Builder b(out, !in.framesHeld);
     switch (in.type) {
         case channeltype::Runout:
             runout(in, b);

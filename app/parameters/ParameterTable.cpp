@@ -156,6 +156,9 @@ void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMai
     const auto set = [&](int32_t col, const QString& text) {
         if (col < grid.cols) grid.cell(row, col) = text;
     };
+    // A measured value; with no frames in the store there is none and the cell stays empty.
+    const bool noValues = modMain::FramesHeld(g) <= 0;
+    const auto value = [&](int32_t col, const QString& text) { set(col, noValues ? QString() : text); };
     if (type == 12) {
         const float rpm = g.VertuschkaFreq[c];
         set(0, vb::intText(row));
@@ -164,10 +167,10 @@ void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMai
         set(3, g.SensorName[c]);
         set(4, NumberText(g.ChannelSens[c]));
         set(5, NumberText(g.ChannelOffset[c]));
-        set(6, vb::intText(g.VertuschkaImpulse[c]));
-        set(7, FormatNumber(rpm, QStringLiteral("0.00")));
-        set(8, FormatNumber(rpm / 60.0f, QStringLiteral("0.00")));
-        set(9, FormatNumber(g.VertuschkaFlow[c], QStringLiteral("0.000")));
+        value(6, vb::intText(g.VertuschkaImpulse[c]));
+        value(7, FormatNumber(rpm, QStringLiteral("0.00")));
+        value(8, FormatNumber(rpm / 60.0f, QStringLiteral("0.00")));
+        value(9, FormatNumber(g.VertuschkaFlow[c], QStringLiteral("0.000")));
         return;
     }
     set(0, typeName(type));
@@ -177,25 +180,25 @@ void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMai
     const float a = harmonic.amplitude;
     switch (type) {
         case 0:
-            set(4, vb::intText(g.ParameterMax[c][1]));
+            value(4, vb::intText(g.ParameterMax[c][1]));
             // The parameter line's offset (range and begin point as the line takes them).
-            set(5, NumberText(ShaftOffset(g.ChannelZero[c], g.ChannelGain[c], g.ChannelSens[c], g.ChannelBeginPoint[c],
+            value(5, NumberText(ShaftOffset(g.ChannelZero[c], g.ChannelGain[c], g.ChannelSens[c], g.ChannelBeginPoint[c],
                                           g.AccountOffset)));
-            set(6, RoundedAmplitudeText(a));
-            set(7, vb::intText(harmonic.phase));
+            value(6, RoundedAmplitudeText(a));
+            value(7, vb::intText(harmonic.phase));
             return;
         case 1:
         case 14:
         case 15:
-            set(4, vb::intText(g.ParameterMean[c][0]));
+            value(4, vb::intText(g.ParameterMean[c][0]));
             // The library computes the three bands for displacement only: the others stay empty.
             for (int32_t b = 1; b <= 3; ++b)
-                set(4 + b, type == 1 ? vb::intText(g.ParameterMean[c][static_cast<size_t>(b)]) : QString());
+                value(4 + b, type == 1 ? vb::intText(g.ParameterMean[c][static_cast<size_t>(b)]) : QString());
             if (type == 1)
-                set(8, RoundedAmplitudeText(a));
+                value(8, RoundedAmplitudeText(a));
             else
-                set(8, FormatNumber(a, type == 14 ? QStringLiteral("#.0") : QStringLiteral("Standard")));
-            set(9, vb::intText(harmonic.phase));
+                value(8, FormatNumber(a, type == 14 ? QStringLiteral("#.0") : QStringLiteral("Standard")));
+            value(9, vb::intText(harmonic.phase));
             return;
         default:
             set(4, QString());  // no level is computed for the sensor type 16

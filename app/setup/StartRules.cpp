@@ -1,6 +1,7 @@
 #include "setup/StartRules.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <cmath>
 
 #include "files/modFile.h"
@@ -87,15 +88,64 @@ QString HandOverPath(const QString& commandLine)
     return info.isFile() && info.isReadable() ? path : QString();
 }
 
-int SecondCopy(const QString& commandLine, platform::SettingsStore& store, const platform::SingleInstance& running)
+std::optional<int> SecondCopy(const QString& commandLine, platform::SettingsStore& store,
+                              platform::SingleInstance& running, int pollMs)
 {
-    const QString path = HandOverPath(commandLine);
-    if (!path.isEmpty()) {
-        store.writeText(settingskeys::Config, settingskeys::PathFileToOpen, QFileInfo(path).absoluteFilePath());
+    const QString& section = settingskeys::Config;
+    const QString& key = settingskeys::PathFileToOpen;
+    const QString given = HandOverPath(commandLine);
+    if (given.isEmpty()) {
+        running.requestRaise();
+        return 0;
+    }
+    const QString path = QFileInfo(given).absoluteFilePath();
+    running.requestRaise();
+    // owner: this copy has the turn and its path is in the key. joined: the same file already
+    // waits to be taken (opened twice in a row), handed over by a copy that has the turn; this
+    // one waits with it, so that the file is opened once.
+    bool owner = false;
+    bool joined = false;
+    for (;;) {
+        store.sync();
+        const QString pending = store.readText(section, key);
+        // Taken: the running copy's timer has read and cleared the key (or the copy that handed
+        // the same file over runs on in the running copy's place and took it back).
+        if ((owner || joined) && pending != path) return 0;
+        if (!owner && pending == path) {
+            // A copy that is gone left the same file: the hand-over is this copy's now.
+            owner = running.takeHandOverTurn(false);
+            joined = !owner;
+        } else if (!owner) {
+            running.takeHandOverTurn(true);
+            store.sync();
+            store.writeText(section, key, path);
+            store.sync();
+            owner = true;
+            continue;
+        }
+        // The running copy has ended without taking it: nobody else reads the key now.
+        if (owner && running.acquire()) {
+            store.writeText(section, key, QString());
+            store.sync();
+            running.releaseHandOverTurn();
+            return std::nullopt;
+        }
+        QThread::msleep(static_cast<unsigned long>(pollMs));
+    }
+}
+
+bool ClearStaleHandOver(platform::SettingsStore& store, platform::SingleInstance& running)
+{
+    // A copy that holds the turn may be about to write the key, or waits on what it wrote.
+    if (!running.takeHandOverTurn(false)) return false;
+    store.sync();
+    const bool stale = !store.readText(settingskeys::Config, settingskeys::PathFileToOpen).isEmpty();
+    if (stale) {
+        store.writeText(settingskeys::Config, settingskeys::PathFileToOpen, QString());
         store.sync();
     }
-    running.requestRaise();
-    return 0;
+    running.releaseHandOverTurn();
+    return stale;
 }
 
 }  // namespace setup

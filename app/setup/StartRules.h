@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QString>
+#include <optional>
 
 namespace platform {
 class SettingsStore;
@@ -62,9 +63,28 @@ QString StationLine(int pictureIndex);
 // path with an unmatched quote).
 QString HandOverPath(const QString& commandLine);
 
-// What a second copy does before it ends: the file of its command line, when there is one, is
-// left in Config\PathFileToOpen (synced at once) for the running copy, which is then asked to
-// come to the front. Nothing else is read or written. Returns the program's exit code (0).
-int SecondCopy(const QString& commandLine, platform::SettingsStore& store, const platform::SingleInstance& running);
+// What a second copy does. Without a file to hand over it asks the running copy to come to the
+// front and ends (0); nothing is read or written. With one, it takes its turn at the hand-over
+// (one copy at a time), leaves the file's full path in Config\PathFileToOpen (synced at once),
+// asks the running copy to come to the front and stays, without a window, until the hand-over is
+// settled:
+// - the running copy took the key (its hand-over timer opened the file, or dropped it while
+//   busy): 0, the program ends;
+// - the running copy ended without taking it (it was ending already, or ended before its timer
+//   ran): this copy now holds the lock. It takes its key back and returns nothing: it runs on as
+//   the first copy, which opens the file of its command line itself.
+// When the same file already waits to be taken (opened twice in a row), the copy waits with the
+// copy that handed it over instead, and ends once that hand-over is settled: the file is opened
+// once. A file left by a copy that is gone is taken on as this copy's own hand-over.
+// pollMs: the pause between two looks.
+std::optional<int> SecondCopy(const QString& commandLine, platform::SettingsStore& store,
+                              platform::SingleInstance& running, int pollMs = 50);
+
+// The first copy's start, before anything else reads the settings: a hand-over in
+// Config\PathFileToOpen that no second copy waits on any more (it was killed, or a version that
+// did not wait left it) is cleared, so that no file is opened later that this start was not
+// asked for. One that a copy still waits on stays for the hand-over timer. True when one was
+// cleared.
+bool ClearStaleHandOver(platform::SettingsStore& store, platform::SingleInstance& running);
 
 }  // namespace setup

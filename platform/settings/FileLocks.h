@@ -11,6 +11,9 @@
 // - The content byte: held shared while the store reads the file and exclusively while it reads
 //   and rewrites it, so that no copy reads a file that another one is rewriting in place (a
 //   hard-linked file is rewritten in place, to stay one file under all its names).
+// - The hand-over byte: held by a second copy from before it leaves its data file in the settings
+//   until the hand-over is settled (SingleInstance::takeHandOverTurn), so that one hand-over runs
+//   at a time and a start can tell a hand-over that a copy still waits on from one left over.
 //
 // A file system without such locks (the call is refused as unsupported) locks nothing: the
 // program then runs as before, one copy per name.
@@ -24,6 +27,7 @@ namespace platform::filelocks {
 
 inline constexpr off_t kCopyByte = off_t(1) << 62;
 inline constexpr off_t kContentByte = kCopyByte + 1;
+inline constexpr off_t kHandOverByte = kCopyByte + 2;
 
 enum class Lock { Taken, Held, Unsupported };
 

@@ -717,14 +717,31 @@ void SettingsStore::commit()
     checkWrites();
 }
 
+namespace {
+
+// "Config\Agregat" for the full key "Config/Agregat", added to the list once.
+void noteName(QStringList& list, const QString& fullKey)
+{
+    QString name = fullKey;
+    name.replace(u'/', u'\\');
+    if (!list.contains(name)) list.append(name);
+}
+
+// "2: Config\GoodRun, Config\Record": the count and the first ten names.
+QString countedNames(const QStringList& names)
+{
+    constexpr qsizetype kNamed = 10;
+    QString out = QStringLiteral("%1: ").arg(names.size()) + names.mid(0, kNamed).join(QStringLiteral(", "));
+    if (names.size() > kNamed) out += QStringLiteral(" и ещё %1").arg(names.size() - kNamed);
+    return out;
+}
+
+}  // namespace
+
 void SettingsStore::noteSaved()
 {
-    for (const Change& c : m_pending) {
-        if (c.kind != Change::RemoveGroup && isLiveKey(c.key)) continue;
-        QString name = c.key;
-        name.replace(u'/', u'\\');
-        if (!m_saved.contains(name)) m_saved.append(name);
-    }
+    for (const Change& c : m_pending)
+        noteName(c.kind != Change::RemoveGroup && isLiveKey(c.key) ? m_liveSaved : m_saved, c.key);
 }
 
 bool SettingsStore::writeFile(const LockedFile& file, const FileStamp& current, const QByteArray& bytes)
@@ -766,19 +783,25 @@ QString SettingsStore::heldBackMessage() const
 {
     const QString head = QStringLiteral("Настройки этого сеанса не сохранены: с ними файл настроек %1 стал бы больше %2 МБ. ")
                              .arg(QDir::toNativeSeparators(m_file), megabytes(kLargestFile));
+    // What went into the file stays there: the user is told which settings, and which marks of
+    // the program's run (they go on being written).
     QString written;
-    if (m_saved.isEmpty()) {
+    if (m_saved.isEmpty() && m_liveSaved.isEmpty()) {
         written = QStringLiteral("Файл оставлен без изменений, а изменённые настройки действуют только до выхода из "
                                  "программы.");
+    } else if (m_saved.isEmpty()) {
+        written = QStringLiteral("В файл записаны только отметки о работе программы (%1), и они записываются "
+                                 "дальше; изменённые настройки действуют только до выхода из программы.")
+                      .arg(countedNames(m_liveSaved));
     } else {
-        // What went into the file before the limit was met stays there: the user is told which.
-        constexpr qsizetype kNamed = 10;
-        QString names = m_saved.mid(0, kNamed).join(QStringLiteral(", "));
-        if (m_saved.size() > kNamed) names += QStringLiteral(" и ещё %1").arg(m_saved.size() - kNamed);
-        written = QStringLiteral("В файл записаны только настройки, изменённые до этого (%1: %2); остальные "
+        const QString marks =
+            m_liveSaved.isEmpty()
+                ? QString()
+                : QStringLiteral(" и отметки о работе программы (%1), которые записываются дальше")
+                      .arg(countedNames(m_liveSaved));
+        written = QStringLiteral("В файл записаны только настройки, изменённые до этого (%1)%2; остальные "
                                  "изменённые настройки действуют только до выхода из программы.")
-                      .arg(m_saved.size())
-                      .arg(names);
+                      .arg(countedNames(m_saved), marks);
     }
     return head + written +
            QStringLiteral(
@@ -792,8 +815,9 @@ QString SettingsStore::heldBackMessage() const
 void SettingsStore::holdBack(const LockedFile& file, const FileStamp& current)
 {
     m_heldBack = true;
-    reportSizeLimit(heldBackMessage());
+    // The live keys first: the message tells what the file then holds.
     writeLiveKeys(file, current);
+    reportSizeLimit(heldBackMessage());
 }
 
 void SettingsStore::writeLiveKeys(const LockedFile& file, const FileStamp& current)
@@ -812,10 +836,11 @@ void SettingsStore::writeLiveKeys(const LockedFile& file, const FileStamp& curre
         m_fileDoc = std::make_unique<IniDocument>(*bytes);
         *m_fileDocStamp = current;
     }
-    bool changed = false;
+    QStringList changedKeys;
     for (const Change& c : live)
-        changed = (c.kind == Change::Set ? m_fileDoc->setValue(c.key, c.value) : m_fileDoc->remove(c.key)) ||
-                  changed;
+        if (c.kind == Change::Set ? m_fileDoc->setValue(c.key, c.value) : m_fileDoc->remove(c.key))
+            changedKeys << c.key;
+    const bool changed = !changedKeys.isEmpty();
     if (changed) {
         const QByteArray bytes = m_fileDoc->bytes();
         if (bytes.size() > kLargestFile || !m_fileDoc->readsBackFrom(bytes) || !writeFile(file, current, bytes)) {
@@ -824,6 +849,7 @@ void SettingsStore::writeLiveKeys(const LockedFile& file, const FileStamp& curre
             return;
         }
         *m_fileDocStamp = *m_stamp;
+        for (const QString& key : changedKeys) noteName(m_liveSaved, key);
     }
     std::erase_if(m_pending, isLive);
     checkWrites();

@@ -36,7 +36,8 @@
 //   is written, and none of the session's later changes either while the whole would not fit;
 //   the file stays as it was before that write. The session's values stay readable for the run,
 //   and the same reporter is told that this session's settings are not saved and what to do, and
-//   which settings the session wrote before (they stay in the file). It hears of the size limit
+//   which settings and which live keys (below) the session wrote before (they stay in the file),
+//   or that it is unchanged. It hears of the size limit
 //   once a run, whichever side met it first. When the whole fits again
 //   (a reset, a smaller configuration loaded, keys deleted), it is written at once.
 //   Keys of the run's live state (isLiveKey: the clean-exit marker, the measuring flag, the file
@@ -227,7 +228,7 @@ private:
     // The changes of live keys, on their own, into the file as it stands; they stay pending
     // when that fails.
     void writeLiveKeys(const LockedFile& file, const FileStamp& current);
-    // The keys of the pending changes are in the file now (m_saved).
+    // The keys of the pending changes are in the file now (m_saved, m_liveSaved).
     void noteSaved();
     // What the user is told when the session's changes are held back.
     QString heldBackMessage() const;
@@ -243,6 +244,7 @@ private:
     std::unique_ptr<FileStamp> m_stamp;   // the file as last read or written
     bool m_heldBack = false;              // the pending changes would not fit in the file
     QStringList m_saved;                  // settings this session wrote into the file ("Config\Agregat")
+    QStringList m_liveSaved;              // live keys this session wrote into the file ("Config\GoodRun")
     std::unique_ptr<IniDocument> m_fileDoc;     // while held back: the file as it stands
     std::unique_ptr<FileStamp> m_fileDocStamp;  // ... and its version
     bool m_error = false;                 // the last write failed

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 #include <fcntl.h>
@@ -40,6 +41,24 @@ QString serverNameOf(const QByteArray& key)
     const QString hash =
         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
     return QStringLiteral("quandrell-%1-%2").arg(::getuid()).arg(hash);
+}
+
+// Locks the lock file at path (made when missing) with flock(); with wait, waits while another
+// holder has it. False when another holder has it (without wait); true otherwise, with fd the
+// locked file, or -1 when the file cannot be made or locked at all. Not inherited by programs
+// the copy starts: they must not hold the lock after it ends.
+bool lockFile(const QString& path, bool wait, int& fd)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) return true;
+    int rc = 0;
+    do rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0) return true;
+    const bool held = errno == EWOULDBLOCK;
+    ::close(std::exchange(fd, -1));
+    return !held;
 }
 
 }  // namespace
@@ -80,6 +99,7 @@ SingleInstance::SingleInstance(const QString& settingsPath)
 
 SingleInstance::~SingleInstance()
 {
+    releaseHandOverTurn();
     if (server_) server_->close();
     if (fileServer_) fileServer_->close();
     if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
@@ -89,21 +109,7 @@ SingleInstance::~SingleInstance()
 bool SingleInstance::acquire()
 {
     if (lockFd_ >= 0 || holdsFile_) return true;
-    QDir().mkpath(QFileInfo(lockPath_).absolutePath());
-    // Not inherited by programs the copy starts: they must not hold the lock after it ends.
-    const int fd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd >= 0) {
-        int rc = 0;
-        do rc = ::flock(fd, LOCK_EX | LOCK_NB);
-        while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            const bool held = errno == EWOULDBLOCK;
-            ::close(fd);
-            if (held) return false;
-        } else {
-            lockFd_ = fd;
-        }
-    }
+    if (!lockFile(lockPath_, false, lockFd_)) return false;
     // The settings file itself: a copy that reaches it by another name (a hard link) holds this.
     const filelocks::Lock file = filelocks::holdCopyLock(settingsFile_);
     if (file == filelocks::Lock::Held) {
@@ -120,6 +126,34 @@ bool SingleInstance::acquire()
         (void)noted;
     }
     return true;
+}
+
+bool SingleInstance::takeHandOverTurn(bool wait)
+{
+    if (turnFd_ >= 0 || turnByteFd_ >= 0) return true;
+    if (!lockFile(settingsFile_ + QStringLiteral(".handover"), wait, turnFd_)) return false;
+    // The settings file itself: a copy that reaches it by another name (a hard link) holds this.
+    const int file = ::open(QFile::encodeName(settingsFile_).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file < 0) return true;
+    struct stat st {};
+    const filelocks::Lock got =
+        ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)
+            ? filelocks::lockByte(file, F_WRLCK, filelocks::kHandOverByte, wait ? std::numeric_limits<int>::max() : 0)
+            : filelocks::Lock::Unsupported;
+    if (got == filelocks::Lock::Taken) {
+        turnByteFd_ = file;
+        return true;
+    }
+    ::close(file);
+    if (got != filelocks::Lock::Held) return true;
+    releaseHandOverTurn();
+    return false;
+}
+
+void SingleInstance::releaseHandOverTurn()
+{
+    if (turnByteFd_ >= 0) ::close(std::exchange(turnByteFd_, -1));
+    if (turnFd_ >= 0) ::close(std::exchange(turnFd_, -1));
 }
 
 bool SingleInstance::listenOn(QLocalServer*& server, const QString& name)

@@ -19,6 +19,11 @@
 //   the file by another name finds. Requests of other users are not heard. Nothing else passes
 //   over the sockets: the file hand-over goes through the settings store, which writes that
 //   same file.
+// - Hand-over turns: a second copy that leaves a data file for the running copy holds the file
+//   "<settings file>.handover" with flock() and the hand-over byte of the settings file itself
+//   (FileLocks.h) from before it writes the key until the hand-over is settled. Copies with a file
+//   thus hand over one after another, and a start that finds the key set while nobody holds the
+//   turn knows it for a hand-over left over by a copy that is gone.
 #pragma once
 
 #include <QObject>
@@ -57,6 +62,13 @@ public:
     // within timeoutMs (none listening yet, or none at all).
     bool requestRaise(int timeoutMs = 2000) const;
 
+    // A second copy's turn at the hand-over of a file (see above). With wait, it waits while
+    // another copy has it and is true once this one holds it (also when no lock can be made at
+    // all); without wait, false at once when another copy has it. Held until releaseHandOverTurn
+    // or the end of the process.
+    bool takeHandOverTurn(bool wait);
+    void releaseHandOverTurn();
+
     QString lockPath() const { return lockPath_; }
     QString serverName() const { return serverName_; }
     QString fileServerName() const { return fileServerName_; }
@@ -76,6 +88,8 @@ private:
     QString fileServerName_;
     int lockFd_ = -1;
     bool holdsFile_ = false;  // the copy byte of the settings file
+    int turnFd_ = -1;         // the hand-over turn's lock file
+    int turnByteFd_ = -1;     // the settings file, holding its hand-over byte
     QLocalServer* server_ = nullptr;
     QLocalServer* fileServer_ = nullptr;
 };

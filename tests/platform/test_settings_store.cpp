@@ -1165,23 +1165,31 @@ TEST(SettingsStore, WhileHeldBackTheLiveKeysReachTheFileAndTheWholeFollowsOnceIt
     EXPECT_TRUE(toldNotSaved(reports[0], path)) << reports[0].toStdString();
 }
 
-// The message about the limit says what the file holds: unchanged when the session wrote none of
-// its settings before, else which it wrote (the live keys are no settings and are not named; a
-// long list names the first ten and counts the rest). Every key named is in the file.
+// The message about the limit says what the file holds: unchanged only when the session wrote
+// nothing into it before, else which settings it wrote and which marks of the run (the live keys,
+// also those that go in beside the held-back change; a long list names the first ten and counts
+// the rest). Every key named is in the file.
 TEST(SettingsStore, TheHeldBackMessageSaysWhichSettingsTheFileHolds)
 {
+    enum class Mark { None, Before, WithTheChange };
     struct Case {
         const char* name;
+        Mark goodRun;  // Config\GoodRun = 0 written before the limit is met, or with the change that meets it
         int remarks;   // Remark\Remark0 ... written while they fit
         QString told;  // in the message
     };
+    const QString marks = QStringLiteral("отметки о работе программы (1: Config\\GoodRun)");
     const Case cases[] = {
-        {"nothing written before", 0, QStringLiteral("Файл оставлен без изменений")},
-        {"one setting written before", 1,
-         QStringLiteral("В файл записаны только настройки, изменённые до этого (1: Remark\\Remark0); остальные")},
-        {"twelve settings written before", 12,
+        {"nothing written before", Mark::None, 0, QStringLiteral("Файл оставлен без изменений")},
+        {"only the run's mark written before", Mark::Before, 0,
+         QStringLiteral("В файл записаны только ") + marks + QStringLiteral(", и они записываются дальше")},
+        {"the run's mark written with the change", Mark::WithTheChange, 0, QStringLiteral("В файл записаны только ") + marks},
+        {"one setting written before", Mark::Before, 1,
+         QStringLiteral("В файл записаны только настройки, изменённые до этого (1: Remark\\Remark0) и ") + marks +
+             QStringLiteral(", которые записываются дальше; остальные")},
+        {"twelve settings written before", Mark::None, 12,
          QStringLiteral("(12: Remark\\Remark0, Remark\\Remark1, Remark\\Remark2, Remark\\Remark3, Remark\\Remark4, "
-                        "Remark\\Remark5, Remark\\Remark6, Remark\\Remark7, Remark\\Remark8, Remark\\Remark9 и ещё 2)")},
+                        "Remark\\Remark5, Remark\\Remark6, Remark\\Remark7, Remark\\Remark8, Remark\\Remark9 и ещё 2); остальные")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1192,8 +1200,10 @@ TEST(SettingsStore, TheHeldBackMessageSaysWhichSettingsTheFileHolds)
         QStringList reports;
         SettingsStore s(path);
         s.setSizeLimitReporter([&reports](const QString& why) { reports << why; });
-        s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
-        s.sync();
+        if (c.goodRun == Mark::Before) {
+            s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
+            s.sync();
+        }
         QStringList remarks;
         for (int n = 0; n < c.remarks; ++n) {
             remarks << sk::indexed(QStringLiteral("Remark"), n);
@@ -1202,22 +1212,22 @@ TEST(SettingsStore, TheHeldBackMessageSaysWhichSettingsTheFileHolds)
         s.sync();
         ASSERT_FALSE(s.heldBack());
         s.writeText(sk::Config, QStringLiteral("Station"), QString(1000, u'x'));
+        if (c.goodRun == Mark::WithTheChange) s.writeText(sk::Config, sk::GoodRun, QStringLiteral("0"));
         s.sync();
         ASSERT_TRUE(s.heldBack());
         ASSERT_EQ(reports.size(), 1);
         EXPECT_TRUE(toldNotSaved(reports[0], path)) << reports[0].toStdString();
         EXPECT_TRUE(reports[0].contains(c.told)) << reports[0].toStdString();
-        EXPECT_EQ(reports[0].contains(QStringLiteral("оставлен без изменений")), c.remarks == 0);
-        EXPECT_FALSE(reports[0].contains(QStringLiteral("GoodRun")));
+        const bool unchanged = c.goodRun == Mark::None && c.remarks == 0;
+        EXPECT_EQ(reports[0].contains(QStringLiteral("оставлен без изменений")), unchanged);
+        EXPECT_EQ(reports[0].contains(QStringLiteral("GoodRun")), c.goodRun != Mark::None);
         const SettingsStore file(path);
         EXPECT_EQ(file.readText(sk::Config, QStringLiteral("Station")), QStringLiteral("Saratov"));
         remarks.sort();
         EXPECT_EQ(file.keys(sk::Remark), remarks);
-        if (c.remarks == 0) {
-            QByteArray unchanged = full;
-            unchanged.replace("GoodRun=1", "GoodRun=0");
-            EXPECT_EQ(fileText(path), unchanged);
-        }
+        QByteArray expected = full;
+        if (c.goodRun != Mark::None) expected.replace("GoodRun=1", "GoodRun=0");
+        if (c.remarks == 0) EXPECT_EQ(fileText(path), expected);
     }
 }
 

@@ -66,26 +66,31 @@ def sandbox(bin_dir, work, name, ini_text, **env_values):
     return d, env
 
 
+def ended(program, label, seconds=300):
+    """Waits for PROGRAM to end (SECONDS only tell a hang from an end) and checks exit code 0."""
+    try:
+        code = program.wait(seconds)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+        fail(label + ": the program did not end")
+    if code != 0:
+        fail("%s: exit code %r" % (label, code))
+
+
 def end_by_signals(program, d, label, signals, seconds=120, flood=None, ini=None, log=True):
     """Sends the signals to the running program (a moment apart) and checks the normal end: exit
     code 0 and Config GoodRun = 1 in INI (q.ini of D unless given); with LOG, the usage log of D
     ending with its "Off" line, which is returned. With FLOOD, that signal follows every 5 ms
     until the program has ended: requests that come while it ends change nothing."""
-    try:
-        for s in signals:
-            program.send_signal(s)
-            time.sleep(0.02)
-        end = time.monotonic() + seconds
-        while flood is not None and program.poll() is None and time.monotonic() < end:
-            program.send_signal(flood)
-            time.sleep(0.005)
-        code = program.wait(max(1, end - time.monotonic()))
-    except subprocess.TimeoutExpired:
-        program.kill()
-        program.wait()
-        fail(label + ": the request did not end the program")
-    if code != 0:
-        fail("%s: exit code %r" % (label, code))
+    for s in signals:
+        program.send_signal(s)
+        time.sleep(0.02)
+    end = time.monotonic() + seconds
+    while flood is not None and program.poll() is None and time.monotonic() < end:
+        program.send_signal(flood)
+        time.sleep(0.005)
+    ended(program, label + ": after the request", max(1, end - time.monotonic()))
     ini = ini or os.path.join(d, "q.ini")
     if setting(ini, "Config", "GoodRun") != "1":
         fail("%s: Config GoodRun is %r after the end" % (label, setting(ini, "Config", "GoodRun")))

@@ -124,6 +124,13 @@ TEST(TimeTexts, TimeAxisTextsAddRecordStartAndBlockOffsetAndRefuseMissingRates)
         {"1:2, block 2, last sample", OutTimeSample(1048576, false, halved), "0:02:05.829"},
         {"1:2, block 1, sample 2 is frame 2", OutTimeSample(2, false, halvedFirst), "0:00:00"},
         {"1:2, block 1, sample 501 is frame 1000", OutTimeSample(501, false, halvedFirst), "0:00:00.030"},
+        // Frame 2097150, the one before the block, lies exactly halfway between two milliseconds
+        // (62.9145 s): no centre or cursor yet (0) reads as the first sample, not that frame.
+        {"1:2, block 2, no sample placed yet", OutTimeSample(0, false, halved), "0:01:02.915"},
+        // Frames 50 and 150 lie exactly on 1.5 and 4.5 ms: halves go to the even millisecond.
+        {"1:2, block 1, frame 50 on a half", OutTimeSample(26, false, halvedFirst), "0:00:00.002"},
+        {"1:2, block 1, frame 150 on a half", OutTimeSample(76, false, halvedFirst), "0:00:00.004"},
+        {"1:2 length of 50 frames", OutTimeLength(25, halvedFirst), "0:00:00.002"},
         {"1:2 length: two frames a sample", OutTimeLength(16667, halved), "0:00:01"},
         {"length at 1000 Hz", OutTimeLength(1500, elapsed), "0:00:01.500"},
         {"sample", OutTimeSample(1501, false, elapsed), "0:00:01.500"},

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,7 +14,9 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -568,8 +571,26 @@ TEST_F(OpenFileTest, AHandOverOverUnsavedDataAsksFirst)
     EXPECT_FALSE(g->SetupChannelsOpen);
 }
 
+// Once the end is under way the timer takes no hand-over and stops: the key stays for the second
+// copy, which waits and opens the file itself when this copy has ended.
+TEST_F(OpenFileTest, NoHandOverIsTakenOnceTheEndIsUnderWay)
+{
+    w->Form_Load();
+    const QString handed = dir + S("/handed.qdl");
+    writeRecord(handed, {4}, 128);
+    const QString before = g->PathFileData;
+    w->SetEndRequested();
+    store->writeText(settingskeys::Config, settingskeys::PathFileToOpen, handed);
+    store->sync();
+    w->TimerFileOpen->fire();
+    store->sync();
+    EXPECT_EQ(store->readText(S("Config"), settingskeys::PathFileToOpen), handed);
+    EXPECT_EQ(g->PathFileData, before);
+    EXPECT_EQ(w->TimerFileOpen->interval(), 0);
+}
+
 // A second copy of the program hands a file over; this process, the running copy, opens it with
-// its hand-over timer within two ticks.
+// its hand-over timer within two ticks, and the second copy then ends.
 TEST_F(OpenFileTest, AFileHandedOverByASecondCopyIsOpenedWithinTwoTicks)
 {
     const QString bin = QString::fromStdString(testsupport::binDir());
@@ -600,12 +621,18 @@ TEST_F(OpenFileTest, AFileHandedOverByASecondCopyIsOpenedWithinTwoTicks)
     env.insert(S("XDG_RUNTIME_DIR"), runtime);
     second.setProcessEnvironment(env);
     second.start(bin + S("/Quandrell"), {record});
-    ASSERT_TRUE(second.waitForFinished(300000));
-    ASSERT_EQ(second.exitCode(), 0);
-    // No tick ran while the second copy did: the count starts with the file handed over.
+    // The second copy waits until its file is taken; no tick runs until it has handed it over,
+    // so the count starts with the file handed over.
+    QElapsedTimer waited;
+    waited.start();
+    while (QSettings(store->path(), QSettings::IniFormat).value(S("Config/PathFileToOpen")).toString() != record &&
+           second.state() != QProcess::NotRunning && waited.elapsed() < 5 * 60 * 1000)  // only a hang
+        QThread::msleep(20);
     ticks = 0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return g->PathFileData == record || ticks > 2; }, 5 * 60 * 1000))
         << "the timer stopped";
+    ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(300000));
+    ASSERT_EQ(second.exitCode(), 0);
     EXPECT_EQ(g->PathFileData, record);
     EXPECT_LE(ticks, 2);
     EXPECT_EQ(g->ChannelOnN, 1);

@@ -260,6 +260,7 @@ TEST(ParameterLine, AnalysisRangeUsesTheSelectionOnlyWhenItStartsAfterTheWindow)
 TEST(ParameterLine, SnapshotReadsTheCodesAtTheEndsOfTheAnalysisRange)
 {
     auto g = std::make_unique<modMain::GlobalState>();
+    g->DataN = 600;
     for (int32_t f = 1; f <= 600; ++f) g->DataSignal[modMain::FrameSlot(f, 3)] = static_cast<int16_t>(f * 2);
     g->ChannelType[2] = 5;
     g->WindowBegin = 100;
@@ -283,6 +284,65 @@ TEST(ParameterLine, SnapshotReadsTheCodesAtTheEndsOfTheAnalysisRange)
     in.sens = 1;
     ComputeParameterLine(in, out);
     EXPECT_EQ(out.panels[0].text, S("Начальное: ? "));
+}
+
+// An empty store (a start, the recording set-up's Apply) holds no frame to measure: every set
+// shows its labels with "?" and publishes "?", though the channel's constants, the library's
+// records and the marker results still hold numbers from before. The nominal frequency is the
+// unit's and stays.
+TEST(ParameterLine, AnEmptyStoreShowsNoValueInAnySet)
+{
+    auto g = std::make_unique<modMain::GlobalState>();
+    const int32_t ch = 2;
+    const size_t c = modMain::ChannelSlot(ch);
+    g->ChannelZero[c] = -1600;  // a zero shift of -2000 µm at 1 mV/µm
+    g->ChannelSens[c] = 1;
+    g->ParameterMax[c] = {100, 250, 30, 40};
+    g->ParameterMean[c] = {90, 240, 25, 35};
+    g->ProbeAmplitude[0] = 12.5f;
+    g->ProbePhase[0] = 45;
+    g->VertuschkaFreq[c] = 120;
+    g->VertuschkaFlow[c] = 1.5f;
+    g->FreqRotorText = S("250,00 об/мин (1%) ");
+    g->OtmetchickN = 5;
+    g->FreqHarmonic1 = 50;
+    g->SignalValueMax = 300;
+    g->NameValScaleY = S("мВ");
+    g->DimensionDivisor = 1;
+    g->WindowBegin = g->WindowEnd = 1;
+
+    struct Set {
+        int32_t type;
+        std::vector<const char*> texts;
+    };
+    const Set sets[] = {
+        {0, {"ОУ (0-20Гц): ?", "1 гарм.: ?", "Смещение: ?"}},
+        {1, {"ОУ (0-200Гц): ?", "0-1Гц: ?", "1-30Гц: ?", "30-200Гц: ?", "1 гарм.: ?"}},
+        {3, {"Частота вращения: ?", "Количество оборотов: ?", "Номинальная частота 1 гармоники: 50,00 Гц "}},
+        {5, {"Начальное: ?", "Максимальное: ?", "Среднее: ?", "Минимальное: ?", "Конечное: ?"}},
+        {12, {"Частота вращения: ?", "Расход: ?"}},
+        {14, {"ОУ (0-200Гц): ?", "1 гарм.: ?"}},
+    };
+    ParameterLine out;
+    for (const Set& set : sets) {
+        SCOPED_TRACE(set.type);
+        g->ChannelType[c] = set.type;
+        g->DataN = 0;
+        ComputeParameterLine(parameters::ParameterLineSnapshot(*g, ch, 600), out);
+        ASSERT_EQ(out.shown, static_cast<int>(set.texts.size()));
+        for (size_t i = 0; i < set.texts.size(); ++i) EXPECT_EQ(out.panels[i].text, S(set.texts[i])) << "panel " << i + 1;
+        for (int i = 0; i < out.publishedN; ++i) {
+            const parameters::PublishedValue& v = out.published[static_cast<size_t>(i)];
+            EXPECT_EQ(v.value, set.type == 3 && v.key == 6 ? S("50") : S("?")) << "key " << v.key;
+        }
+        // One frame in the store and the same state has values again.
+        g->DataN = 1;
+        ComputeParameterLine(parameters::ParameterLineSnapshot(*g, ch, 600), out);
+        EXPECT_NE(out.panels[0].text, S(set.texts[0]));
+        if (set.type == 0) {
+            EXPECT_EQ(out.panels[2].text, S("Смещение: -2000 мкм "));
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@ takes the display away first): the program has measured into memory and F9 has s
 measurement; the X server is then killed. Qt ends the process at once, but just before, the
 program keeps the record in a data file of its data folder (read back by the independent reader),
 the usage log names it and ends with its "Off" line, and Config GoodRun is 1 (read with
-configparser), so the next start counts down no crash: it names the file in a box, once.
+configparser), so the next start counts down no crash: it names the file in a box, once. Lost
+while the measurement still runs, the display takes the half-filled record with it, but the end
+is marked clean all the same and the measuring flag Config Record, which other programs read, is
+0.
 
   display_lost_keeps_record.py BIN_DIR WORK_DIR
 
@@ -41,23 +44,19 @@ def x_server():
     return server, ":" + number
 
 
-def main(argv):
-    if len(argv) != 3:
-        fail(__doc__)
-    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
-        print("Xvfb or xdotool missing: skipped")
-        return 77
-    bin_dir, work = argv[1], argv[2]
-    label = "the display lost"
+def lose_display(bin_dir, work, label, stop):
+    """Measures on an X server of its own, stops with F9 when STOP, then kills the X server; the
+    program ends by itself, not by a signal. Returns its folder and environment."""
     server, display = x_server()
     program = None
     try:
         os.environ["DISPLAY"] = display  # for xdotool
-        d, env = sandbox(bin_dir, work, "display-lost")
+        d, env = sandbox(bin_dir, work, "display-lost" + ("" if stop else "-measuring"))
         ini = os.path.join(d, "q.ini")
         program = start_measuring(d, dict(env, QT_QPA_PLATFORM="xcb", DISPLAY=display), label, ini)
-        keys_to("^Quandrell v", label, "F9")
-        wait_for(lambda: setting(ini, "Config", "Record") == "0", 300, label + ": the stop of the measurement")
+        if stop:
+            keys_to("^Quandrell v", label, "F9")
+            wait_for(lambda: setting(ini, "Config", "Record") == "0", 300, label + ": the stop of the measurement")
         if glob.glob(os.path.join(d, "Quandrell_*")):
             fail(label + ": a data file before the display was lost")
 
@@ -74,9 +73,29 @@ def main(argv):
             if process is not None and process.poll() is None:
                 process.kill()
                 process.wait()
+    # Nothing measures any more: the flag other programs read says so; the end is marked clean.
+    for key, value in (("GoodRun", "1"), ("Record", "0")):
+        if setting(ini, "Config", key) != value:
+            fail("%s: Config %s is %r after the end" % (label, key, setting(ini, "Config", key)))
+    return d, env, ini
 
-    if setting(ini, "Config", "GoodRun") != "1":
-        fail("%s: Config GoodRun is %r after the end" % (label, setting(ini, "Config", "GoodRun")))
+
+def main(argv):
+    if len(argv) != 3:
+        fail(__doc__)
+    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+        print("Xvfb or xdotool missing: skipped")
+        return 77
+    bin_dir, work = argv[1], argv[2]
+
+    # Lost while measuring: the record being filled is not kept (it may be half-way).
+    label = "the display lost while measuring"
+    d, _, _ = lose_display(bin_dir, work, label, stop=False)
+    if glob.glob(os.path.join(d, "Quandrell_*")):
+        fail(label + ": a data file of a record still being filled")
+
+    label = "the display lost"
+    d, env, ini = lose_display(bin_dir, work, label, stop=True)
     kept = glob.glob(os.path.join(d, "Quandrell_*"))
     if len(kept) != 1 or not kept[0].endswith(".qdl"):
         fail("%s: the data folder holds %r, expected one data file" % (label, kept))

@@ -11,8 +11,9 @@ person (which closes as soon as it is up). Every end:
   standard error).
 
 The message about the size limit says what the file holds: every key of the file that the
-session changed is one of the run's live keys or one the message names as written, and
-«Файл оставлен без изменений» only when no other key changed.
+session changed is one of the run's live keys or one the message names as written, the marks of
+the run it names are live keys, and «Файл оставлен без изменений» only when no other key
+changed.
 
   end_with_held_back_settings.py BIN_DIR WORK_DIR
 
@@ -105,7 +106,16 @@ def check_message(label, boxes, before, after):
         if changed:
             fail("%s: the message says the file is unchanged, but %r changed" % (label, changed))
         return
+    marks = re.search(r"отметки о работе программы \((\d+): ([^)]*)\)", message)
+    if marks:
+        named = re.sub(r" и ещё \d+$", "", marks.group(2)).split(", ")
+        if not all(LIVE.match(name) for name in named):
+            fail("%s: the message names as marks of the run %r" % (label, named))
     told = re.search(r"изменённые до этого \((\d+): ([^)]*)\)", message)
+    if not told and marks:
+        if changed:
+            fail("%s: the message says only marks of the run were written, but %r changed" % (label, changed))
+        return
     if not told:
         fail("%s: the message says neither that the file is unchanged nor what was written:\n%s"
              % (label, message))

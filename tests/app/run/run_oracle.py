@@ -71,6 +71,7 @@
       frames of the simulated ramp from one frame on.
 """
 import configparser
+import fractions
 import math
 import os
 import struct
@@ -207,15 +208,21 @@ def block(path, dump, frames, block_no, scale, channels):
 ELEMENTARY = 1048576
 
 
-def frame_rate(path):
+def frame_seconds(path):
+    """The length of one frame of the continuous record, exactly: its channels over the ADC rate."""
     h = qdlformat.parse_current(open(path, "rb").read(HEADER))
     if h["ModeRec"] != 0:
         fail("the header says a record held in memory")
     on = [c for c in range(32) if h["ChannelOn"][c] == 1]
-    return h["FreqADC"] / len(on)
+    return fractions.Fraction(len(on), h["FreqADC"])
+
+
+def frame_rate(path):
+    return float(1 / frame_seconds(path))
 
 
 def elapsed_text(seconds):
+    # The nearest millisecond, a half to the even one (round of an exact fraction).
     ms = round(seconds * 1000)
     h, rest = divmod(ms, 3600000)
     m, rest = divmod(rest, 60000)
@@ -231,11 +238,11 @@ def text_seconds(text):
 
 
 def times(path, block_no, scale, samples):
-    rate = frame_rate(path)
+    step = frame_seconds(path)
     block_no, scale = int(block_no), int(scale)
     for n in (int(v) for v in samples.split(",")):
         frame = scale * ((block_no - 1) * ELEMENTARY + n - 1)
-        print(elapsed_text(frame / rate))
+        print(elapsed_text(frame * step))
 
 
 def grid(path, block_no, scale, ppf, window_begin, labels):

@@ -149,6 +149,18 @@ TEST_F(BlockTimes, EveryBlocksFirstAndLastSamplesReadTheFilesTimesAtOneToOneAndO
         EXPECT_EQ(panel("Window"), QStringLiteral("W: %1 - %2 ").arg(t[0], t[1]));
         EXPECT_EQ(leftCursor, QStringLiteral("Курсор: свободный (%1) ").arg(t[0]));
         EXPECT_EQ(rightCursor, QStringLiteral("Курсор: свободный (%1) ").arg(t[1]));
+        // The centre and the cursor read the same texts on the same samples; with none placed
+        // yet (0, as the window starts) they stand at the block's first sample.
+        const struct {
+            int32_t frame;
+            const QString& text;
+        } marks[] = {{0, t[0]}, {1, t[0]}, {last, t[1]}};
+        for (const auto& m : marks) {
+            view->SelectCenter = view->CursorFrame = m.frame;
+            view->OutInfoToStatusBar();
+            EXPECT_EQ(panel("Center"), QStringLiteral("F: %1 ").arg(m.text)) << m.frame;
+            EXPECT_EQ(panel("Cursor"), QStringLiteral("Курсор: свободный (%1) ").arg(m.text)) << m.frame;
+        }
 
         // Every label of the time axis names the moment of the sample it stands at.
         const scalelabels::DrawnScale* times = testsupport::ScaleNamed(written.scales, QStringLiteral("time"));
@@ -157,6 +169,10 @@ TEST_F(BlockTimes, EveryBlocksFirstAndLastSamplesReadTheFilesTimesAtOneToOneAndO
         QStringList labels;
         for (qsizetype i = 0; i < times->texts.size(); ++i)
             labels << times->texts[i] + u'@' + QString::number(times->ink[static_cast<size_t>(i)].left());
+        // The record's first sample stands on the first grid line and reads as the bar does.
+        if (s.block == 1) {
+            EXPECT_EQ(times->texts.value(0), t[0]);
+        }
         const Oracle grid = oracle({QStringLiteral("grid"), path, QString::number(s.block), QString::number(s.scale),
                                     QString::number(view->PixelsPerFrame(), 'g', 17), QStringLiteral("1"),
                                     labels.join(u';')});

@@ -79,13 +79,15 @@ struct ProgramSandbox {
     }
 
     // Runs a second copy with these arguments while the event loop of this process runs (the
-    // running copy may be this process); returns its exit code. A copy that has not ended after
-    // a minute (it did not find the running one) is killed and gives -1.
-    int runSecondCopy(const QStringList& arguments, QByteArray* output = nullptr) const
+    // running copy may be this process); returns its exit code. With taken, this process also
+    // does what the running copy's hand-over timer does: it takes the path the second copy left
+    // (reads and clears the key), which then ends; taken gets the path. A copy that has not ended
+    // after minutes (it did not find the running one) is killed and gives -1.
+    int runSecondCopy(const QStringList& arguments, QString* taken = nullptr) const
     {
-        return runSecondCopy(arguments, environment(), output);
+        return runSecondCopy(arguments, environment(), taken);
     }
-    int runSecondCopy(const QStringList& arguments, const QProcessEnvironment& env, QByteArray* output = nullptr,
+    int runSecondCopy(const QStringList& arguments, const QProcessEnvironment& env, QString* taken = nullptr,
                       const QString& workingDir = QString()) const
     {
         QProcess p;
@@ -98,6 +100,11 @@ struct ProgramSandbox {
         while (p.state() != QProcess::NotRunning && t.elapsed() < 5 * 60 * 1000) {  // only a hang
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             p.waitForFinished(20);
+            if (taken && taken->isEmpty()) {
+                platform::SettingsStore store(ini());
+                *taken = store.readText(QStringLiteral("Config"), QStringLiteral("PathFileToOpen"));
+                if (!taken->isEmpty()) store.writeText(QStringLiteral("Config"), QStringLiteral("PathFileToOpen"), QString());
+            }
         }
         if (p.state() != QProcess::NotRunning) {
             ADD_FAILURE() << "the second copy did not end";
@@ -106,7 +113,6 @@ struct ProgramSandbox {
             return -1;
         }
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        if (output) *output = p.readAllStandardOutput() + p.readAllStandardError();
         return p.exitCode();
     }
 
@@ -210,8 +216,9 @@ TEST(HandOverPath, TheCommandLineNamesAnExistingRegularFileOrNothing)
 }
 
 // The running copy is this process, holding the lock without listening: nothing can be raised,
-// and the file is still handed over. Every case ends at once with 0, writes no log entry and
-// shows no box, and leaves every other key of the store as it was.
+// and the file is still handed over. Every case ends with 0 (with a file, once this process has
+// taken it), writes no log entry and shows no box, and leaves every other key of the store as it
+// was.
 TEST(SecondCopy, HandsTheFileOverAndTouchesNothingElse)
 {
     const ProgramSandbox box;
@@ -247,15 +254,16 @@ TEST(SecondCopy, HandsTheFileOverAndTouchesNothingElse)
             s.remove(QStringLiteral("Config/PathFileToOpen"));
         }
         auto before = iniContent(box.ini());
-        QByteArray output;
-        EXPECT_EQ(box.runSecondCopy(c.arguments, &output), 0);
+        QString taken;
+        EXPECT_EQ(box.runSecondCopy(c.arguments, &taken), 0);
+        EXPECT_EQ(taken, c.handedOver);
         auto after = iniContent(box.ini());
         const auto handed = after.find(QStringLiteral("Config/PathFileToOpen"));
         if (c.handedOver.isEmpty()) {
             EXPECT_EQ(handed, after.end());
         } else {
             ASSERT_NE(handed, after.end());
-            EXPECT_EQ(handed->second, c.handedOver);
+            EXPECT_EQ(handed->second, QString());  // taken
             after.erase(handed);
         }
         EXPECT_EQ(after, before);
@@ -282,17 +290,18 @@ TEST(SecondCopy, RaisesTheRunningCopysWindow)
         ++raises;
         platform::raiseWindow(&window);
     });
-    EXPECT_EQ(box.runSecondCopy({box.record()}), 0);
+    QString taken;
+    EXPECT_EQ(box.runSecondCopy({box.record()}, &taken), 0);
     QTRY_COMPARE_WITH_TIMEOUT(raises, 1, 300000);
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isMaximized());  // restored to what it was, not to a small window
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/PathFileToOpen").toString(), box.record());
+    EXPECT_EQ(taken, box.record());
 }
 
 // Whatever path reaches the running copy's settings file, and from whatever session, a second
 // copy finds the running one: it raises its window, hands its file over into that one file (the
-// links stay links) and ends.
+// links stay links) and ends once it is taken.
 TEST(SecondCopy, FindsTheRunningCopyThroughEveryPathToItsSettings)
 {
     const ProgramSandbox box;
@@ -330,9 +339,10 @@ TEST(SecondCopy, FindsTheRunningCopyThroughEveryPathToItsSettings)
         platform::SettingsStore(box.ini()).deleteKey(QStringLiteral("Config"),
                                                      QStringLiteral("PathFileToOpen"));
         const int before = raises;
-        EXPECT_EQ(box.runSecondCopy({box.record()}, box.environment(c.settings, c.runtime), nullptr, c.workingDir), 0);
+        QString taken;
+        EXPECT_EQ(box.runSecondCopy({box.record()}, box.environment(c.settings, c.runtime), &taken, c.workingDir), 0);
         QTRY_COMPARE_WITH_TIMEOUT(raises, before + 1, 300000);
-        EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/PathFileToOpen").toString(), box.record());
+        EXPECT_EQ(taken, box.record());
         EXPECT_EQ(QSettings(box.ini(), QSettings::IniFormat).value("Config/GoodRun").toString(), "0");
         EXPECT_TRUE(QFileInfo(linkedFile).isSymLink());
         EXPECT_EQ(inodeOf(hardLinked), inodeOf(box.ini()));
@@ -383,6 +393,46 @@ TEST(SecondCopy, AStaleLockIsCleared)
     EXPECT_TRUE(next.acquire());
     platform::SingleInstance another(box.ini());
     EXPECT_FALSE(another.acquire());
+}
+
+// A start clears a hand-over that nobody waits on any more (a copy that left it was killed, or
+// did not wait), and leaves one that a copy still waits on, reaching the settings by this name or
+// by a hard link, for the hand-over timer.
+TEST(SecondCopy, AStartClearsOnlyAHandOverNobodyWaitsOn)
+{
+    struct Case {
+        const char* name;
+        const char* waiting;  // the name the waiting copy reaches the settings by; none: nobody waits
+    };
+    const Case cases[] = {
+        {"nobody waits", nullptr},
+        {"a copy waits", "q.ini"},
+        {"a copy waits through a hard link", "hard.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramSandbox box;
+        {
+            platform::SettingsStore store(box.ini());
+            store.writeText(QStringLiteral("Config"), QStringLiteral("PathFileToOpen"), box.record());
+        }
+        const QString hard = box.hardLink(box.ini(), QStringLiteral("hard.ini"));
+        std::unique_ptr<platform::SingleInstance> waiting;
+        if (c.waiting) {
+            waiting = std::make_unique<platform::SingleInstance>(box.dir + u'/' + QLatin1String(c.waiting));
+            ASSERT_TRUE(waiting->takeHandOverTurn(false));
+        }
+        platform::SingleInstance first(box.ini());
+        ASSERT_TRUE(first.acquire());
+        platform::SettingsStore store(box.ini());
+        EXPECT_EQ(setup::ClearStaleHandOver(store, first), !c.waiting);
+        EXPECT_EQ(platform::SettingsStore(hard).readText(QStringLiteral("Config"), QStringLiteral("PathFileToOpen")),
+                  c.waiting ? box.record() : QString());
+        // The turn is free again for the copies to come.
+        if (waiting) waiting->releaseHandOverTurn();
+        platform::SingleInstance next(box.ini());
+        EXPECT_TRUE(next.takeHandOverTurn(false));
+    }
 }
 
 // Two real copies: the first runs, the second hands a data file over. The first opens it with

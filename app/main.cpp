@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "setup/StartRules.h"
 #include "setup/frmStart.h"
+#include "shell/SessionConnection.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 #include "ui/Language.h"
@@ -35,6 +36,9 @@ int main(int argc, char* argv[])
 {
     // Before anything is written: a write past the file-size limit fails with its reason.
     platform::KeepRunningPastFileSizeLimit();
+    // Before the application connects to the desktop's session manager: a session manager that
+    // goes away leaves the program running without it instead of ending it.
+    platform::OutliveTheSessionManager();
     // One running copy per user. A second copy hands its file over to the running one and ends
     // at once, before any window, message table or log entry exists.
     platform::SingleInstance instance(platform::SettingsStore::defaultPath());

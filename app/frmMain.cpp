@@ -392,6 +392,11 @@ void frmMain::closeEvent(QCloseEvent* event)
     } else if (!ConfirmClose()) {
         event->ignore();
         return;
+    } else {
+        // The user's own end: a record that a session's end kept before (an end that was then
+        // cancelled, or whose session manager went away) was not left behind by the system.
+        WithdrawRecordsKeptAtEnd(store_, keptNotes_);
+        keptNotes_.clear();
     }
     deleteIconTray();
     closing_ = true;
@@ -434,8 +439,10 @@ void frmMain::KeepRecordForEnd()
 {
     // The empty store of the start or of the recording set-up's Apply holds nothing to lose.
     if (events_->storeEmpty()) return;
-    const QString path = KeepRecordAtEnd(g_, store_, QDateTime::currentDateTime(), keptRecord_);
+    QString noted;
+    const QString path = KeepRecordAtEnd(g_, store_, QDateTime::currentDateTime(), keptRecord_, &noted);
     if (!path.isEmpty()) keptRecord_ = path;
+    if (!noted.isEmpty()) keptNotes_ << noted;
 }
 
 void frmMain::EndWithoutDisplay()

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -90,7 +91,8 @@ public:
     bool ConfirmClose();
     // Keeps the record in memory, not saved, in a data file of its own as an end by the system
     // does (mainwin/KeptRecords.h); a later call of the same run writes that file again, as the
-    // record is then, instead of a second one.
+    // record is then, instead of a second one. A close by the user afterwards (the end did not
+    // come) withdraws its note for the next start.
     void KeepRecordForEnd();
     // The display is lost and the process ends at once, without the close (mainwin/EndRequests.h):
     // the close's steps that need no window, unless the close has run already. The record is kept
@@ -201,7 +203,8 @@ private:
     bool loaded_ = false;
     bool closing_ = false;  // the close has stopped the timers
     bool endRequested_ = false;
-    QString keptRecord_;  // the file KeepRecordForEnd wrote
+    QString keptRecord_;     // the file KeepRecordForEnd wrote
+    QStringList keptNotes_;  // the paths its notes for the next start name
     // The check mark of "Наложение сигналов" as its commands set it. The item shares its action
     // with the channel toolbar's "Imposition" button, whose pressed state the channel refresh
     // sets from Imposition at any time; the overlay switch and the checks made after a file is

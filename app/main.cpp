@@ -12,6 +12,7 @@
 #include "settings/SettingsStore.h"
 #include "setup/StartRules.h"
 #include "setup/frmStart.h"
+#include "shell/SessionConnection.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 #include "ui/Language.h"
@@ -37,6 +38,9 @@ int main(int argc, char* argv[])
 {
     // Before anything is written: a write past the file-size limit fails with its reason.
     platform::KeepRunningPastFileSizeLimit();
+    // Before the application connects to the desktop's session manager: a session manager that
+    // goes away leaves the program running without it instead of ending it.
+    platform::OutliveTheSessionManager();
     // One running copy per settings file. A second copy hands its file over to the running one
     // before any window, message table or log entry exists, and ends once it is taken; when the
     // running copy ends without taking it, this copy runs on as the first and opens the file.

@@ -9,6 +9,7 @@
 
 #include "frmMain.h"
 #include "model/frmWait.h"
+#include "shell/SessionConnection.h"
 #include "shell/TerminationSignals.h"
 
 namespace mainwin {
@@ -83,12 +84,12 @@ void CloseOnTerminationSignals(frmMain& w)
     QObject::connect(requests, &platform::TerminationSignals::requested, &w, [&w](int) { EndOnRequest(w); });
 }
 
-void AnswerSessionCommit(frmMain& w, const std::function<bool()>& allowsInteraction,
+void AnswerSessionCommit(frmMain& w, bool sessionEnds, const std::function<bool()>& allowsInteraction,
                          const std::function<void()>& cancel)
 {
     // Nothing is held before the load has run its course; an end already under way keeps what
-    // there is.
-    if (!w.IsLoaded() || !w.isVisible() || w.EndRequested()) return;
+    // there is; a checkpoint leaves the data where they are, in memory.
+    if (!sessionEnds || !w.IsLoaded() || !w.isVisible() || w.EndRequested()) return;
     const bool refused = w.CloseRefused();
     if ((refused || w.CloseAsks()) && allowsInteraction()) {
         if (refused || !w.ConfirmClose()) {
@@ -155,7 +156,11 @@ public:
 void FollowTheSession(frmMain& w)
 {
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &w, [&w](QSessionManager& manager) {
-        AnswerSessionCommit(w, [&manager] { return manager.allowsInteraction(); }, [&manager] { manager.cancel(); });
+        AnswerSessionCommit(
+            w, platform::SessionSaveEnds(),
+            // A session manager lost while the program waited for its leave gives none.
+            [&manager] { return manager.allowsInteraction() && !platform::SessionManagerLost(); },
+            [&manager] { manager.cancel(); });
     });
     new QuitAsEndRequest(w);
     if (!g_displayWindow) new DisplayLossWatch(w);

@@ -28,23 +28,27 @@ void EndOnRequest(frmMain& w);
 void CloseOnTerminationSignals(frmMain& w);
 
 // The desktop session's manager asks the program to commit its data before the session ends (a
-// logout, a shutdown) or is saved. Where it lets the program ask the user (allowsInteraction, asked
-// only when there is something to ask), the program asks as its close does: a close that would be
+// logout, a shutdown: `sessionEnds`) or while it only saves the session (a checkpoint). A
+// checkpoint ends nothing: the program asks nothing, keeps nothing and never fails the save. Before
+// an end, where the session manager lets the program ask the user (allowsInteraction, asked only
+// when there is something to ask), the program asks as its close does: a close that would be
 // refused (a measurement or a report runs) and No to the unsaved-data question cancel the
 // session's end (cancel). Otherwise nobody may be there: as on the end by a signal, the record in
 // memory that is not saved is kept in a data file of its own and told of at the next start
 // (mainwin/KeptRecords.h), here before the end itself, which writes that file again; a running
 // measurement is left to the end itself, which stops it first. The program goes on running: the
-// session manager ends it afterwards, or the session goes on.
-void AnswerSessionCommit(frmMain& w, const std::function<bool()>& allowsInteraction,
+// session manager ends it afterwards, or the session goes on (the end cancelled, the session
+// manager gone), and a close by the user then withdraws the note (frmMain::closeEvent).
+void AnswerSessionCommit(frmMain& w, bool sessionEnds, const std::function<bool()>& allowsInteraction,
                          const std::function<void()>& cancel);
 
 // For the life of the main window: the session manager's commit requests are answered by
-// AnswerSessionCommit; its order to end (the application asked to quit while the main window is
-// open) runs EndOnRequest, so nobody is asked and the clean-exit marker is written; and where the
-// display is lost (the X server ends first), the process, which then ends at once without a
-// close, keeps the record and writes the marker just before (frmMain::EndWithoutDisplay), from
-// the report of the broken connection, before anything is torn down.
+// AnswerSessionCommit, as an end or as a checkpoint as the save's shutdown flag says
+// (platform::SessionSaveEnds); its order to end (the application asked to quit while the main
+// window is open) runs EndOnRequest, so nobody is asked and the clean-exit marker is written; and
+// where the display is lost (the X server ends first), the process, which then ends at once
+// without a close, keeps the record and writes the marker just before (frmMain::EndWithoutDisplay),
+// from the report of the broken connection, before anything is torn down.
 void FollowTheSession(frmMain& w);
 
 }  // namespace mainwin

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -145,8 +146,9 @@ bool writeLogged(const modMain::GlobalState& g, const QString& path, const QDate
 }  // namespace
 
 QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& store, const QDateTime& now,
-                        const QString& again)
+                        const QString& again, QString* noted)
 {
+    if (noted) noted->clear();
     if (g.DataSave || g.ModeRec == 0 || !holdsSamples(g)) return QString();
     QString why;
     if (!again.isEmpty()) return writeLogged(g, again, now, 0, why) ? again : QString();
@@ -160,6 +162,7 @@ QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& 
         const int refusal = folder == userFolder ? makeFolder(folder) : 0;
         if (writeLogged(g, path, now, refusal, why)) {
             tellAtNextStart(folders, folder, QJsonObject{{kPath, path}}, store);
+            if (noted) *noted = path;
             return path;
         }
         failed.append(QJsonObject{{kPath, path}, {kError, why}});
@@ -170,7 +173,51 @@ QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& 
     if (!failed.isEmpty()) entry.insert(kAlso, failed);
     sayOnStandardError(QStringLiteral("несохранённые данные не удалось записать в файл: ") + entryText(entry));
     tellAtNextStart(folders, folders.first(), entry, store);
+    if (noted) *noted = entry.value(kPath).toString();
     return QString();
+}
+
+void WithdrawRecordsKeptAtEnd(platform::SettingsStore& store, const QStringList& noted)
+{
+    if (noted.isEmpty()) return;
+    const auto withdrawn = [&noted](const QJsonObject& entry) { return noted.contains(entry.value(kPath).toString()); };
+    for (const QString& folder : platform::keptRecordListFolders(store.filePath())) {
+        const QString listPath = platform::keptRecordsListPath(folder);
+        if (!QFileInfo(listPath).isFile()) continue;
+        QFile file(listPath);
+        // A list longer than the program writes is left as it is.
+        if (file.size() > kLongestList || !file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray list = file.readAll();
+        file.close();
+        QByteArray kept;
+        bool changed = false;
+        for (const QByteArray& line : list.split('\n')) {
+            if (line.isEmpty()) continue;
+            if (withdrawn(QJsonDocument::fromJson(line).object()))
+                changed = true;
+            else
+                kept += line + '\n';
+        }
+        if (!changed) continue;
+        if (kept.isEmpty()) {
+            QFile::remove(listPath);
+        } else {
+            QSaveFile rest(listPath);
+            if (rest.open(QIODevice::WriteOnly)) {
+                rest.write(kept);
+                rest.commit();
+            }
+        }
+    }
+    if (!store.contains(kSection, kKey)) return;
+    QJsonArray rest;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(store.readText(kSection, kKey).toUtf8()).array())
+        if (!withdrawn(entry.toObject())) rest.append(entry);
+    if (rest.isEmpty())
+        store.deleteKey(kSection, kKey);
+    else
+        store.writeText(kSection, kKey, QString::fromUtf8(QJsonDocument(rest).toJson(QJsonDocument::Compact)));
+    store.sync();
 }
 
 KeptRecordsNotice KeptRecordsText(const QByteArray& list)

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "model/GlobalState.h"
 
@@ -35,9 +36,18 @@ namespace mainwin {
 // `again`: the file an earlier call of this run wrote (the session manager's request before the
 // end itself): the record is written into it once more, as it is now, and not listed a second
 // time; where it cannot be, the file stays as it was.
-// The path of the file written; an empty text when nothing was written.
+// The path of the file written; an empty text when nothing was written. `noted`, when given,
+// receives the path the note for the next start names (the file written, or the first one tried
+// when none took it); an empty text when no note was added.
 QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& store,
-                        const QDateTime& now = QDateTime::currentDateTime(), const QString& again = QString());
+                        const QDateTime& now = QDateTime::currentDateTime(), const QString& again = QString(),
+                        QString* noted = nullptr);
+
+// The program ends after all by the user's own close (the session's end that kept the record was
+// cancelled, or its session manager went away): the notes of the given paths are taken out of
+// every list the next start reads (the lists of platform::keptRecordListFolders and the settings
+// key), so that the next start tells of no end by the system. The files stay where they are.
+void WithdrawRecordsKeptAtEnd(platform::SettingsStore& store, const QStringList& noted);
 
 // The start: the data files that ends by the system wrote (or could not write) since the last
 // start are told of once, in one box; the lists of every folder an end may have used

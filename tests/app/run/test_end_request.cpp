@@ -616,11 +616,12 @@ protected:
         int interactionAsked = 0;
         int cancelled = 0;
     };
-    Answer commit(bool allowsInteraction)
+    // `sessionEnds`: a logout or a shutdown; else a checkpoint.
+    Answer commit(bool allowsInteraction, bool sessionEnds = true)
     {
         Answer a;
         mainwin::AnswerSessionCommit(
-            *w,
+            *w, sessionEnds,
             [&a, allowsInteraction] {
                 ++a.interactionAsked;
                 return allowsInteraction;
@@ -741,6 +742,82 @@ TEST_F(SessionEndTest, NoOrARunningMeasurementCancelsTheLogoutWhereTheUserMayAns
 
     startAgain();
     EXPECT_EQ(boxesNaming(boxes.shown, dir + u'/' + files[0]), 1);
+}
+
+// A checkpoint (the session saved, nothing ends) asks nothing, keeps nothing and never fails the
+// save, whether the user may be asked or not, with the measurement stopped or running; after the
+// user's own close the next start tells of no end by the system.
+TEST_F(SessionEndTest, ACheckpointAsksNothingAndKeepsNothing)
+{
+    mainwin::FollowTheSession(*w);
+    measure(true);
+    for (const bool measuring : {false, true}) {
+        if (measuring) {
+            // The start's own question about the unsaved record ("продолжить?") is answered Yes.
+            pressRecord();
+            tick();
+            ASSERT_EQ(w->run().phase(), Phase::Measuring);
+            boxes.shown.clear();
+        }
+        for (const bool interaction : {true, false}) {
+            SCOPED_TRACE(std::string(measuring ? "measuring" : "stopped") + (interaction ? ", interaction" : ""));
+            const Answer a = commit(interaction, false);
+            EXPECT_EQ(a.interactionAsked, 0);
+            EXPECT_EQ(a.cancelled, 0);
+            EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+            EXPECT_TRUE(dataFiles(dir).isEmpty());
+            EXPECT_TRUE(w->isVisible());
+        }
+    }
+    pressRecord();
+    tick();
+    ASSERT_EQ(w->run().phase(), Phase::Idle);
+    ASSERT_FALSE(g->DataSave);
+
+    boxes.answers.push_back(platform::MrYes);
+    w->close();
+    ASSERT_FALSE(w->isVisible());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, modText::TextMessage(2));
+    EXPECT_EQ(settingsCheck({QStringLiteral("Config/GoodRun=1")}), "");
+    EXPECT_TRUE(dataFiles(dir).isEmpty());
+    startAgain();
+    EXPECT_EQ(boxesNaming(boxes.shown, kStopped), 0);
+}
+
+// The session's end kept the record, but the end did not come (another program cancelled the
+// logout, or the session manager went away): the user's own close later withdraws its note, so the
+// next start tells of no end by the system; the file stays, and a note an earlier run left for
+// the next start is still told.
+TEST_F(SessionEndTest, TheUsersOwnCloseAfterAnEndThatDidNotComeWithdrawsItsNote)
+{
+    mainwin::FollowTheSession(*w);
+    measure(true);
+    const QString earlier =
+        mainwin::KeepRecordAtEnd(*g, *store, QDateTime(QDate(2024, 12, 10), QTime(15, 17, 3)));
+    ASSERT_FALSE(earlier.isEmpty());
+
+    for (const bool interaction : {false, true}) {
+        SCOPED_TRACE(interaction ? "answered Yes" : "nobody may answer");
+        if (interaction) boxes.answers.push_back(platform::MrYes);
+        const Answer a = commit(interaction);
+        EXPECT_EQ(a.cancelled, 0);
+    }
+    const QStringList files = dataFiles(dir);
+    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
+    const QString kept = dir + u'/' + (dir + u'/' + files[0] == earlier ? files[1] : files[0]);
+
+    boxes.shown.clear();
+    boxes.answers.push_back(platform::MrYes);
+    w->close();
+    ASSERT_FALSE(w->isVisible());
+    EXPECT_EQ(settingsCheck({QStringLiteral("Config/GoodRun=1")}), "");
+    EXPECT_TRUE(QFileInfo(kept).isFile());
+
+    startAgain();
+    EXPECT_EQ(boxesNaming(boxes.shown, kept), 0);
+    ASSERT_EQ(boxesNaming(boxes.shown, earlier), 1);
+    EXPECT_EQ(boxes.shown[0].text, kWritten + earlier);
 }
 
 // The program answers the application's own commit request, and a saved record (or none) gives

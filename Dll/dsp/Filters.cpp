@@ -1,5 +1,10 @@
 #include "Filters.h"
 
+#include <cmath>
+#include <memory>
+#include <new>
+#include <numbers>
+
 #include "Fft.h"
 #include "FrameAccess.h"
 #include "Numeric.h"
@@ -42,12 +47,101 @@ bool usableLength(int32_t frameCount) noexcept
     return frameCount >= 2 && isPowerOfTwo(frameCount);
 }
 
+// The n-point transform of re/im for any n >= 2 (direction > 0 forward, else inverse, unscaled),
+// as a convolution with a chirp through power-of-two transforms of at least 2n - 1 points
+// (Bluestein). Its work arrays are its own; false, with re/im unchanged, when they cannot be had.
+bool anyLengthTransform(double* re, double* im, int64_t n, int direction) noexcept
+{
+    int64_t m = 1;
+    while (m < 2 * n - 1)
+        m *= 2;
+    const std::unique_ptr<double[]> work(new (std::nothrow) double[static_cast<std::size_t>(4 * m + 2 * n)]);
+    if (!work)
+        return false;
+    double* ar = work.get();
+    double* ai = ar + m;
+    double* br = ai + m;
+    double* bi = br + m;
+    double* wr = bi + m;  // the chirp w(k) = e^(-+ i pi k^2 / n), k^2 taken modulo 2n
+    double* wi = wr + n;
+    const double sign = direction > 0 ? -1.0 : 1.0;
+    for (int64_t k = 0; k < n; ++k) {
+        const double angle = std::numbers::pi * static_cast<double>((k * k) % (2 * n)) / static_cast<double>(n);
+        wr[k] = std::cos(angle);
+        wi[k] = sign * std::sin(angle);
+    }
+    for (int64_t k = 0; k < m; ++k)
+        ar[k] = ai[k] = br[k] = bi[k] = 0.0;
+    for (int64_t k = 0; k < n; ++k) {
+        ar[k] = re[k] * wr[k] - im[k] * wi[k];
+        ai[k] = re[k] * wi[k] + im[k] * wr[k];
+        br[k] = wr[k];
+        bi[k] = -wi[k];
+        if (k > 0) {
+            br[m - k] = wr[k];
+            bi[m - k] = -wi[k];
+        }
+    }
+    const auto um = static_cast<std::size_t>(m);
+    if (!fft(ar, ai, um, 1) || !fft(br, bi, um, 1))
+        return false;
+    for (int64_t k = 0; k < m; ++k) {
+        const double r = ar[k] * br[k] - ai[k] * bi[k];
+        ai[k] = ar[k] * bi[k] + ai[k] * br[k];
+        ar[k] = r;
+    }
+    if (!fft(ar, ai, um, -1))
+        return false;
+    const double scale = 1.0 / static_cast<double>(m);
+    for (int64_t k = 0; k < n; ++k) {
+        const double cr = ar[k] * scale, ci = ai[k] * scale;
+        re[k] = cr * wr[k] - ci * wi[k];
+        im[k] = cr * wi[k] + ci * wr[k];
+    }
+    return true;
+}
+
+// Lines 0..n/2 of the channel's frames 0..n-1 in re/im: through the real transform for a power
+// of two, else through the transform of any length.
+bool channelLines(const int16_t* frames, int32_t n, int channel, double* re, double* im) noexcept
+{
+    if (isPowerOfTwo(n))
+        return channelSpectrum(frames, n, channel, re, im);
+    const ChannelSamples samples(frames, channel - 1);
+    for (int64_t i = 0; i < n; ++i) {
+        re[i] = samples[i];
+        im[i] = 0.0;
+    }
+    return anyLengthTransform(re, im, n, 1);
+}
+
+// Writes lines 0..n/2 of re/im back as the channel's frames 0..n-1; the lines above are the
+// conjugates of those below (a real signal).
+void writeLines(double* re, double* im, int32_t n, int channel, int16_t* frames) noexcept
+{
+    if (isPowerOfTwo(n)) {
+        writeChannel(re, im, n, channel, frames);
+        return;
+    }
+    for (int64_t k = n / 2 + 1; k < n; ++k) {
+        re[k] = re[n - k];
+        im[k] = -im[n - k];
+    }
+    im[0] = 0.0;
+    if (!anyLengthTransform(re, im, n, -1))
+        return;
+    const double scale = 1.0 / static_cast<double>(n);
+    const ChannelSamplesMut samples(frames, channel - 1);
+    for (int64_t i = 0; i < n; ++i)
+        samples[i] = roundSaturate<int16_t>(re[i] * scale);
+}
+
 }  // namespace
 
 void accountFilter(const int32_t* channelOn, const float* filter, double* re, double* im,
                    int16_t* frames, int32_t frameCount, int32_t rate, int32_t /*fftLimit*/) noexcept
 {
-    if (!usableLength(frameCount))
+    if (frameCount < 2)
         return;
     const int64_t half = frameCount / 2;
     const double df = static_cast<double>(rate) / frameCount;
@@ -57,7 +151,7 @@ void accountFilter(const int32_t* channelOn, const float* filter, double* re, do
                              values[3] != kNotSet};
         if (channelOn[channel - 1] != 1 || !(set[0] || set[1] || set[2] || set[3]))
             continue;
-        if (!channelSpectrum(frames, frameCount, channel, re, im))
+        if (!channelLines(frames, frameCount, channel, re, im))
             return;
         clearLines(re, im, half, half);
         if (set[3]) {
@@ -84,7 +178,7 @@ void accountFilter(const int32_t* channelOn, const float* filter, double* re, do
                     clearLines(re, im, o, r - 1);
             }
         }
-        writeChannel(re, im, frameCount, channel, frames);
+        writeLines(re, im, frameCount, channel, frames);
     }
 }
 

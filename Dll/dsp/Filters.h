@@ -1,7 +1,8 @@
 // Filters of the library that work by clearing spectral lines, for C++ callers inside it.
 //
 // Each filters one channel of a frame array at a time through a real-input transform of the
-// whole frame count (a power of two; any other count is refused and changes nothing), using
+// whole frame count (filterSensorBienie and convertSignal: a power of two, any other count is
+// refused and changes nothing; accountFilter: any count of 2 or more, see there), using
 // the caller's work arrays re and im of frameCount doubles, and writes the result back
 // rounded to the nearest code (saturated to the int16 range). Line 0 (the mean) is never
 // cleared, so a constant channel stays constant. Lines are one-sided: the line at half the
@@ -20,7 +21,10 @@ namespace dsp {
 // - else high-pass: l = trunc(f / df + 1), 0 < l < half clears lines 1..l; low-pass:
 //   m = trunc(f / df + 2), 0 < m < half clears m..half-1; band-stop: o = trunc(0.95 f / df),
 //   r = trunc(1.05 f / df), both in 1..half-1, clears o..r-1.
-// The whole frame count is filtered; fftLimit does not shorten the transform.
+// The whole frame count is filtered; fftLimit does not shorten the transform. A count that is not
+// a power of two (the frames a short block holds) is transformed at exactly that length, so the
+// frames after it never enter the spectrum; that transform takes work arrays of its own, and
+// when they cannot be had the channels stay as they were.
 void accountFilter(const int32_t* channelOn, const float* filter, double* re, double* im,
                    int16_t* frames, int32_t frameCount, int32_t rate, int32_t fftLimit) noexcept;
 

@@ -111,6 +111,32 @@ bool analysedStretch(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin
     return s.first >= 0 && s.last < frames && s.first <= s.last;
 }
 
+// Mean peak-to-peak of a band signal of n points over the revolutions it holds. The band signal
+// spans the frames behind the spectrum, so revolution t, frames pulses[t] .. pulses[t + 1] - 1,
+// is its elements from (pulses[t] - first) x n / count on. Only revolutions wholly within those
+// frames count: frames outside them (the rest of the window past a power-of-two spectrum, or
+// frames the record does not hold) are not in the band signal at all. Without any such
+// revolution the level over the whole band signal stands.
+template <class Span>
+double meanOverBandTurns(const Stretch& s, int64_t n, double whole, Span span)
+{
+    const SpectrumFrames frames = lastSpectrumFrames();
+    if (frames.count <= 0) return whole;
+    double sum = 0.0;
+    int64_t counted = 0;
+    for (int32_t t = s.firstPulse; t < s.firstPulse + s.turns; ++t) {
+        const int64_t from = static_cast<int64_t>(s.pulses[t]) - frames.first;
+        const int64_t to = static_cast<int64_t>(s.pulses[t + 1]) - frames.first;  // exclusive
+        if (from < 0 || to > frames.count || to <= from) continue;
+        const int64_t a = from * n / frames.count;
+        const int64_t b = to * n / frames.count - 1;
+        if (b < a) continue;
+        sum += span(a, b);
+        ++counted;
+    }
+    return counted > 0 ? sum / static_cast<double>(counted) : whole;
+}
+
 int64_t largestPowerOfTwoUpTo(int64_t n)
 {
     int64_t p = 1;
@@ -184,8 +210,7 @@ void bandLevels(const BandInput& in, const Stretch& stretch, double k, int32_t* 
             for (int64_t part = 0; part < 3; ++part) sum += span(part * third, (part + 1) * third - 1);
             levelTurns[1] = truncSaturate<int32_t>(sum / 3.0 * scale);
         } else {
-            const double mean = stretch.meanOverTurns(n, span);
-            levelTurns[b + 1] = truncSaturate<int32_t>(mean * scale);
+            levelTurns[b + 1] = truncSaturate<int32_t>(meanOverBandTurns(stretch, n, window, span) * scale);
         }
     }
     // The work arrays hand the spectrum back.

@@ -17,11 +17,18 @@ namespace {
 // Per thread: spectra of several channels are computed at once. In the static TLS block (the
 // library is loaded at run time): a dynamically allocated one is what LeakSanitizer misreads.
 thread_local int64_t spectrumLength __attribute__((tls_model("initial-exec"))) = 0;
+thread_local int64_t spectrumFirst __attribute__((tls_model("initial-exec"))) = 0;
+thread_local int64_t spectrumFrames __attribute__((tls_model("initial-exec"))) = 0;
 }  // namespace
 
 int64_t lastSpectrumLength() noexcept
 {
     return spectrumLength;
+}
+
+SpectrumFrames lastSpectrumFrames() noexcept
+{
+    return {spectrumFirst, spectrumLength > 0 ? spectrumFrames : 0};
 }
 
 TurnWindow accountTurnWindow(int32_t windowBegin, int32_t windowEnd, int32_t selectBegin,
@@ -183,6 +190,7 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
         return static_cast<double>(samples[frameIndexOf(std::clamp<int64_t>(frame, 1, frameCount))]);
     };
     int64_t transformLength;
+    int64_t covered;
     if (fftLimit >= span) {
         // The window resampled onto `points` points.
         const double step = static_cast<double>(span) / static_cast<double>(points);
@@ -194,6 +202,7 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
         *lineStep = static_cast<double>(rate) / static_cast<double>(span);
         *lineCount = static_cast<int32_t>(std::min(span, points) / 2);
         transformLength = points;
+        covered = span;
     } else {
         // A limit below the window: its first fftLimit frames, as they are, so that the
         // line spacing is rate / fftLimit.
@@ -203,12 +212,15 @@ void accountSpectrFull(double* fftRe, double* fftIm, double* spectrRe, double* s
         *lineStep = static_cast<double>(rate) / static_cast<double>(taken);
         *lineCount = static_cast<int32_t>(taken / 2);
         transformLength = taken;
+        covered = taken;
     }
     if (!computeSpectrum)
         return;
     if (!realForward(fftRe, fftIm, static_cast<std::size_t>(transformLength)))
         return;
     spectrumLength = transformLength;
+    spectrumFirst = frameIndexOf(std::max<int64_t>(window.begin, 1));  // a pulse at index 0 reads as frame 1
+    spectrumFrames = covered;
     const int32_t lines = *lineCount;
     std::memcpy(spectrRe, fftRe, static_cast<std::size_t>(lines) * sizeof(double));
     std::memcpy(spectrIm, fftIm, static_cast<std::size_t>(lines) * sizeof(double));

@@ -22,6 +22,16 @@ struct TurnWindow {
 // its own, pair each spectrum with its own length.
 int64_t lastSpectrumLength() noexcept;
 
+// The frames behind that spectrum: the index (from 0) of the first one and how many follow it
+// (the window's frames resampled, or those taken under a limit); count 0 when no spectrum was
+// computed. Its lines are harmonics of that stretch: a signal built from them over any number of
+// points spans exactly these frames.
+struct SpectrumFrames {
+    int64_t first = 0;
+    int64_t count = 0;
+};
+SpectrumFrames lastSpectrumFrames() noexcept;
+
 // Starts from the window windowBegin..windowEnd, narrowed by the selection (a selection bound
 // above 0 that lies inside the window replaces the window's bound). Then the first pulse in
 // [begin, end) and the last pulse in (begin, end] after it bound the window and give

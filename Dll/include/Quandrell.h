@@ -137,7 +137,9 @@ QUANDRELL_API int32_t AccountVolumeField(int32_t channel, const float* channelSe
                                          const int32_t* pulses) QUANDRELL_NOEXCEPT;
 
 // Filters every enabled channel that has a filter value set, by clearing spectral lines.
-// filter: 32 x 4 floats. re, im: work arrays of frameCount (a power of two) doubles.
+// filter: 32 x 4 floats. re, im: work arrays of frameCount doubles. Exactly frames
+// 0..frameCount - 1 are filtered, as a block of that many frames (line spacing rate /
+// frameCount), whatever the count; the frames after them are not read or written.
 QUANDRELL_API int32_t AccountFilter(const int32_t* channelOn, const float* filter, double* re,
                                     double* im, int16_t* frames, int32_t frameCount, int32_t rate,
                                     int32_t fftLimit) QUANDRELL_NOEXCEPT;

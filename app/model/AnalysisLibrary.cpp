@@ -172,7 +172,7 @@ namespace {
 struct SpectrumKey {
     int32_t channel = 0;
     bool computeSpectrum = false;
-    int32_t dataN = 0, selectBegin = 0, selectEnd = 0, windowBegin = 0, windowEnd = 0;
+    int32_t dataN = 0, held = 0, selectBegin = 0, selectEnd = 0, windowBegin = 0, windowEnd = 0;
     int32_t removeMean = 0, fftLimit = 0, rate = 0, type = 0;
     uint32_t sens = 0;  // the sensitivity's bits
     bool operator==(const SpectrumKey&) const = default;
@@ -182,7 +182,7 @@ SpectrumKey keyOf(const GlobalState& g, int32_t channel, bool computeSpectrum)
 {
     const std::size_t c = ChannelSlot(channel);
     return {channel,        computeSpectrum,
-            g.DataN,        g.SelectBegin,
+            g.DataN,        FramesHeld(g),  g.SelectBegin,
             g.SelectEnd,    g.WindowBegin,
             g.WindowEnd,    g.StatusFilterConst ? -1 : 0,
             g.BlockSizeFFT, g.FreqDesc,

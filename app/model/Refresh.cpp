@@ -105,7 +105,7 @@ void refreshActiveView(AppContext& c, ViewKind kind, const RefreshPass& p)
 
 int32_t ProbeLineLimit(const GlobalState& g)
 {
-    return vb::clngOr(g.DataN / 2.0, 0);
+    return vb::clngOr(FramesHeld(g) / 2.0, 0);
 }
 
 void RefreshAll(AppContext& c, int32_t mode)

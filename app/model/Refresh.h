@@ -58,7 +58,8 @@ void AccountBufferRefresh(GlobalState& g);
 // The same rule on the two values (the recording set-up sizes its copy with it).
 int32_t BufferRefreshFrames(float timeRefresh, int32_t freqDescR);
 
-// The line count the check-frequency search is given: half the frames in memory, halves to even.
+// The line count the check-frequency search is given: half the frames the record holds in memory,
+// halves to even.
 int32_t ProbeLineLimit(const GlobalState& g);
 
 // The waiting notice's first line.

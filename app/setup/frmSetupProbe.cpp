@@ -136,10 +136,11 @@ bool frmSetupFilter::Apply()
     g.SaveFilter = chkSave->isChecked();
     modMain::SaveConfigReg(g, ctx_.store);
     if (filters) {
-        // The rate of the samples in memory.
+        // The rate of the samples in memory; the frames the record holds are the block filtered
+        // (the zero frames after a short block's last are no samples and stay zero).
         ctx_.lib.finishReading();
         dll::AccountFilter(g.ChannelOn.data(), g.Filter.front().data(), g.FFTRe.data(), g.FFTIm.data(),
-                           g.DataSignal.data(), g.DataN, g.FreqDesc, g.BlockSizeFFT);
+                           g.DataSignal.data(), modMain::FramesHeld(g), g.FreqDesc, g.BlockSizeFFT);
         ctx_.lib.SamplesRewritten(g);
         ctx_.events.notifySamplesReplaced();
     }

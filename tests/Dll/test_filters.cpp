@@ -40,15 +40,40 @@ void runFilter(FilterSetup& setup, Frames& frames, int32_t rate, int32_t fftLimi
               0);
 }
 
+// The n-point transform by its definition, for lengths the radix-2 reference does not take.
+void plainDft(std::vector<double>& re, std::vector<double>& im, int direction)
+{
+    const std::size_t n = re.size();
+    std::vector<double> outRe(n, 0.0), outIm(n, 0.0);
+    for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t j = 0; j < n; ++j) {
+            const double a = -direction * 2 * M_PI * static_cast<double>((j * k) % n) / static_cast<double>(n);
+            outRe[k] += re[j] * std::cos(a) - im[j] * std::sin(a);
+            outIm[k] += re[j] * std::sin(a) + im[j] * std::cos(a);
+        }
+    re = outRe;
+    im = outIm;
+}
+
+void literalTransform(std::vector<double>& re, std::vector<double>& im, int direction)
+{
+    const int n = static_cast<int>(re.size());
+    if ((n & (n - 1)) == 0)
+        reference::fft(re.data(), im.data(), n, direction, n);
+    else
+        plainDft(re, im, direction);
+}
+
 // The documented filter step by step with the literal transform (one-sided spectrum, line 0
-// halved, real part of the inverse divided by half), rounded to the nearest code.
+// halved, real part of the inverse divided by half), rounded to the nearest code. Any even
+// number of codes: all of them are the block.
 std::vector<int16_t> literalFilter(const std::vector<int16_t>& codes, const float* v, int32_t rate)
 {
     const int n = static_cast<int>(codes.size());
     const int half = n / 2;
     const double df = static_cast<double>(rate) / n;
     std::vector<double> re(codes.begin(), codes.end()), im(n, 0.0);
-    reference::fft(re.data(), im.data(), n, 1, n);
+    literalTransform(re, im, 1);
     auto clear = [&](int from, int to) {
         for (int k = from; k <= to; ++k)
             re[k] = im[k] = 0;
@@ -78,7 +103,7 @@ std::vector<int16_t> literalFilter(const std::vector<int16_t>& codes, const floa
         }
     }
     re[0] /= 2;
-    reference::fft(re.data(), im.data(), n, -1, n);
+    literalTransform(re, im, -1);
     std::vector<int16_t> out(n);
     for (int i = 0; i < n; ++i)
         out[i] = static_cast<int16_t>(std::lround(re[i] / half));
@@ -225,15 +250,46 @@ TEST(AccountFilter, LowPassBelowTwoLineSpacingsClearsNothing)
     EXPECT_LE(maxAbsDifference(frames.channel(1), expected), 1);
 }
 
-TEST(AccountFilter, FrameCountThatIsNotAPowerOfTwoChangesNothing)
+TEST(AccountFilter, AFrameCountThatIsNotAPowerOfTwoFiltersExactlyThoseFrames)
 {
-    Frames frames(1000);
-    dsptest::addSine(frames, 1, 1000, 30);
-    const Frames before = frames;
-    FilterSetup setup;
-    setup.set(1, kOff, 10, kOff, kOff);
-    runFilter(setup, frames, 1000, 1000);
-    EXPECT_EQ(frames.data, before.data);
+    // A short block: 1000 or 1200 frames of a record in an array of 1024 or 2048, the frames
+    // after them zero (no samples). At 1000 frames a second the line spacing is 1 Hz or 0.833 Hz
+    // over the frames given; a mean of 2000, a slow swing, 50 Hz and 200 Hz.
+    const float settings[][4] = {{1, kOff, kOff, kOff}, {kOff, 100, kOff, kOff}, {kOff, kOff, 200, kOff},
+                                 {kOff, kOff, kOff, 50}, {3, 150, kOff, kOff}};
+    for (const int32_t held : {1000, 1200}) {
+        for (const auto& v : settings) {
+            SCOPED_TRACE(testing::Message() << held << " frames, filter " << v[0] << ' ' << v[1] << ' ' << v[2] << ' ' << v[3]);
+            Frames frames(held < 1024 ? 1024 : 2048);
+            for (int32_t i = 0; i < held; ++i) {
+                const double t = i / 1000.0;
+                frames.at(i, 2) = static_cast<int16_t>(std::lround(2000 + 700 * std::sin(2 * M_PI * 0.8 * t) +
+                                                                   900 * std::sin(2 * M_PI * 50 * t) +
+                                                                   300 * std::sin(2 * M_PI * 200 * t + 1)));
+            }
+            std::vector<int16_t> given = frames.channel(2);
+            given.resize(static_cast<std::size_t>(held));
+            const std::vector<int16_t> expected = literalFilter(given, v, 1000);
+            FilterSetup setup;
+            setup.set(2, v[0], v[1], v[2], v[3]);
+            std::vector<double> re(static_cast<std::size_t>(held)), im(static_cast<std::size_t>(held));
+            EXPECT_EQ(AccountFilter(setup.channelOn.data(), setup.filter.data(), re.data(), im.data(),
+                                    frames.data.data(), held, 1000, held),
+                      0);
+            std::vector<int16_t> filtered = frames.channel(2);
+            EXPECT_TRUE(std::all_of(filtered.begin() + held, filtered.end(), [](int16_t c) { return c == 0; }))
+                << "the frames after those given are written";
+            filtered.resize(static_cast<std::size_t>(held));
+            EXPECT_LE(maxAbsDifference(filtered, expected), 1);
+            // The mean of the frames given stays.
+            auto mean = [](const std::vector<int16_t>& codes) {
+                double sum = 0;
+                for (int16_t c : codes) sum += c;
+                return sum / static_cast<double>(codes.size());
+            };
+            EXPECT_NEAR(mean(filtered), mean(given), 0.5);
+        }
+    }
 }
 
 // A low-pass of a full-scale square wave overshoots: the codes saturate instead of wrapping.

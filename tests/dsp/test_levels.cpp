@@ -79,11 +79,12 @@ struct LevelCall {
         double lineStep = 0;
         int32_t lineCount = 0, spectrMax = 0;
         AccountSpectrFull(fftRe.data(), fftIm.data(), spectrRe.data(), spectrIm.data(), spectrum.data(), 0, 0, 1,
-                          windowEnd, fftMax, kFrames, r.ptr(), kChannel, ch.zero.data(), ch.type(), 0, kFrames, &lineStep,
+                          spectrumEnd > 0 ? spectrumEnd : windowEnd, fftMax, frames, r.ptr(), kChannel, ch.zero.data(),
+                          ch.type(), 0, kFrames, &lineStep,
                           kRate, &lineCount, &spectrMax, ch.sens.data(), static_cast<int32_t>(pulses.size()),
                           pulses.data(), computeSpectrum);
         AccountVolumeField(kChannel, ch.sens.data(), ch.gain.data(), ch.type(), 1, windowEnd, 0, 0, r.ptr(),
-                           levelWindow.data(), levelTurns.data(), kFrames, fftRe.data(), fftIm.data(), spectrRe.data(),
+                           levelWindow.data(), levelTurns.data(), frames, fftRe.data(), fftIm.data(), spectrRe.data(),
                            spectrIm.data(), lineStep, lineCount, 0.0, kFrames, static_cast<int32_t>(pulses.size()),
                            pulses.data());
         // The work arrays hand the spectrum back.
@@ -92,6 +93,8 @@ struct LevelCall {
 
     Channels ch;
     int32_t windowEnd = kFrames;
+    int32_t spectrumEnd = 0;  // the spectrum's window end, when it is not windowEnd
+    int32_t frames = kFrames;  // the frames the record holds
     int32_t fftMax = 1048576;
     int32_t computeSpectrum = 1;
     std::vector<int32_t> pulses;
@@ -128,25 +131,45 @@ PlainLevels plainLevels(Record& r, const Channels& ch, const std::vector<int32_t
 
 TEST(AccountVolumeField, ThreeBandsOfAVibrationChannelOverWholeRevolutions)
 {
-    // Four revolutions of about 2048 frames; the stretch from the first to the last pulse is
-    // 8192 frames, a whole number of cycles of each component.
-    const std::vector<int32_t> pulses{1000, 3048, 5096, 7144, 9191};
-    // The window is frames 1000..9191 (frame numbers), indices 999..9190.
-    auto signal = makeSignal(999, 9190, pulses);
-    if (!signal) GTEST_SKIP() << "python3 with numpy is not available";
-    LevelCall call;
-    call.pulses = pulses;
-    call.run(signal->record);
-    // 10 units per code: peak-to-peak 2000, 1600 and 800 units in the three bands.
-    EXPECT_EQ(call.levelWindow[0], static_cast<int32_t>(signal->windowP2P * 10));
-    EXPECT_EQ(call.levelTurns[0], static_cast<int32_t>(signal->turnP2P * 10));
-    expectWithin2Percent(call.levelWindow[1], 2000, "0-1 Hz");
-    expectWithin2Percent(call.levelWindow[2], 1600, "1-30 Hz");
-    expectWithin2Percent(call.levelWindow[3], 800, "30-200 Hz");
-    expectWithin2Percent(call.levelTurns[1], 2000, "0-1 Hz, thirds");
-    expectWithin2Percent(call.levelTurns[2], 1600, "1-30 Hz, per revolution");
-    expectWithin2Percent(call.levelTurns[3], 800, "30-200 Hz, per revolution");
-    EXPECT_TRUE(call.workKeepsSpectrum);
+    struct Case {
+        const char* name;
+        std::vector<int32_t> pulses;
+        int64_t first, last;  // frame indices of the whole revolutions
+        int32_t held;         // frames the record holds, the rest of the store zero
+        int32_t spectrumEnd;  // the spectrum's window end, when it is not the frames held
+    };
+    const std::vector<Case> cases{
+        // Four revolutions of about 2048 frames; the stretch from the first to the last pulse
+        // is 8192 frames, a whole number of cycles of each component. The window is frames
+        // 1000..9191 (frame numbers), indices 999..9190.
+        {"the whole store", {1000, 3048, 5096, 7144, 9191}, 999, 9190, kFrames, 0},
+        // 12,000 frames held; five revolutions. The spectrum is taken as the program takes it
+        // for a short record, over the window's power of two: frames 1..8192, four of the
+        // revolutions. The fifth, past the spectrum's frames, is not counted as an empty one.
+        {"a record shorter than the store", {1, 2048, 4096, 6144, 8192, 10240}, 0, 10239, 12000, 8192},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto signal = makeSignal(tc.first, tc.last, tc.pulses);
+        if (!signal) GTEST_SKIP() << "python3 with numpy is not available";
+        for (int64_t i = tc.held; i < kFrames; ++i) signal->record.at(i, kChannel) = 0;
+        LevelCall call;
+        call.pulses = tc.pulses;
+        call.frames = tc.held;
+        call.windowEnd = tc.held;
+        call.spectrumEnd = tc.spectrumEnd;
+        call.run(signal->record);
+        // 10 units per code: peak-to-peak 2000, 1600 and 800 units in the three bands.
+        EXPECT_EQ(call.levelWindow[0], static_cast<int32_t>(signal->windowP2P * 10));
+        EXPECT_EQ(call.levelTurns[0], static_cast<int32_t>(signal->turnP2P * 10));
+        expectWithin2Percent(call.levelWindow[1], 2000, "0-1 Hz");
+        expectWithin2Percent(call.levelWindow[2], 1600, "1-30 Hz");
+        expectWithin2Percent(call.levelWindow[3], 800, "30-200 Hz");
+        expectWithin2Percent(call.levelTurns[1], 2000, "0-1 Hz, thirds");
+        expectWithin2Percent(call.levelTurns[2], 1600, "1-30 Hz, per revolution");
+        expectWithin2Percent(call.levelTurns[3], 800, "30-200 Hz, per revolution");
+        EXPECT_TRUE(call.workKeepsSpectrum);
+    }
 }
 
 TEST(AccountVolumeField, BandScaleFollowsTheLengthActuallyTransformed)

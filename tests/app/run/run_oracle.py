@@ -69,6 +69,16 @@
       channel, in ascending order. With DUMP (FRAMES frames of 32 int16 slots as the program
       held them) each run equals its channel's slots; without, the runs are FRAMES consecutive
       frames of the simulated ramp from one frame on.
+
+  run_oracle.py protocol XLSX FULL SHORT
+      The folder protocol XLSX (read with openpyxl) of two continuous records of one steady
+      signal in its folder: FULL, whose first block is a whole one, and SHORT, shorter than a
+      block; a runout channel, a vibration displacement channel and a marker, all of
+      sensitivity 1. Each file's three columns are found by the note "Файл: NAME" of their
+      heading. SHORT's levels ("0-20Гц", "ОУ", "1-30 Гц", "30-200 Гц", maximum and mean) lie
+      within 2 % of FULL's, its "0-1 Гц" within 2 % of its overall level, and each file's
+      "Смещение" is the mean code of the frames its first block holds, truncated toward zero,
+      x 1.25, rounded down.
 """
 import configparser
 import fractions
@@ -357,6 +367,54 @@ def memory(path, channels, frames, dump=None):
             fail("channel index %d differs from the ramp from frame %d on first at frame %d" % (c, first, bad[0]))
 
 
+LEVELS = ("0-20Гц", "ОУ", "1-30 Гц", "30-200 Гц", "0-1 Гц", "Смещение")
+
+
+def protocol(xlsx, full, short):
+    try:
+        import openpyxl
+    except ImportError:
+        fail("openpyxl is missing")
+    sheet = openpyxl.load_workbook(xlsx).active
+    folder = os.path.dirname(os.path.abspath(xlsx))
+
+    def column_of(name):
+        for cell in sheet[1]:
+            if cell.comment is not None and cell.comment.text.strip() == "Файл: " + name:
+                return cell.column
+        fail("no column heading with the note of %s" % name)
+
+    def values_of(name):
+        col = column_of(name)
+        out = {}
+        for r in range(2, sheet.max_row + 1):
+            label = sheet.cell(r, col - 1).value
+            value = sheet.cell(r, col).value
+            if label in LEVELS and value is not None:
+                out[label] = [float(v) for v in str(value).split("/")]
+        return out
+
+    got = {name: values_of(name) for name in (full, short)}
+    for label in LEVELS:
+        for name in (full, short):
+            if label not in got[name]:
+                fail("%s: no value of %s" % (name, label))
+    for label in ("0-20Гц", "ОУ", "1-30 Гц", "30-200 Гц"):
+        for a, b in zip(got[full][label], got[short][label]):
+            if abs(a - b) > 0.02 * abs(a):
+                fail("%s: %s of %s, %s of %s" % (label, got[short][label], short, got[full][label], full))
+    overall = got[full]["ОУ"][0]
+    for a, b in zip(got[full]["0-1 Гц"], got[short]["0-1 Гц"]):
+        if abs(a - b) > 0.02 * overall:
+            fail("0-1 Гц: %s of %s, %s of %s" % (got[short]["0-1 Гц"], short, got[full]["0-1 Гц"], full))
+    for name in (full, short):
+        held, on = held_frames(os.path.join(folder, name), 1048576, 1, 1)
+        total = int(held[:, 0].sum())
+        zero = abs(total) // len(held) * (1 if total >= 0 else -1)
+        if got[name]["Смещение"][0] != math.floor(zero * 1.25):
+            fail("%s: offset %s, the frames present give %s" % (name, got[name]["Смещение"], zero * 1.25))
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "settings":
         settings(argv[2], argv[3:])
@@ -370,6 +428,8 @@ def main(argv):
         times(*argv[2:])
     elif len(argv) == 8 and argv[1] == "grid":
         grid(*argv[2:])
+    elif len(argv) == 5 and argv[1] == "protocol":
+        protocol(argv[2], argv[3], argv[4])
     elif len(argv) == 7 and argv[1] == "present":
         present(*argv[2:])
     elif len(argv) == 9 and argv[1] == "values":

@@ -612,6 +612,14 @@ void frmMain::RefreshStatusBar()
     OutPathFileDataToStatusBar();
 }
 
+void frmMain::RecordClosed()
+{
+    files_->SetContinuousRecordFile(QString());
+    files_->SetLoadedPath(QString());
+    runHook(names::RemarkClearAll);
+    OutPathFileDataToStatusBar();
+}
+
 void frmMain::OutPathFileDataToStatusBar()
 {
     if (!panels_) return;

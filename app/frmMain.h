@@ -121,6 +121,7 @@ public:
     // Opens the file at PathFileData; false when it was refused (PathFileData then names the
     // file that was open before).
     bool OpenFile() override { return files_->OpenFile(); }
+    void RecordClosed() override;
     void SetRecentFileItems(const QStringList& captions) override;
     // The data-file commands, their dialogs and the modules they use.
     mainwin::FileCommands& files() { return *files_; }

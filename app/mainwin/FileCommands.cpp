@@ -115,6 +115,8 @@ bool FileCommands::OpenFile()
     }
     lastOpenPath_ = g_.PathFileData;
     continuousRecord_ = g_.ModeRec == 0 ? g_.PathFileData : QString();
+    // The record in memory is its file, unchanged: nothing in it is lost when it is replaced.
+    g_.DataSave = true;
     // The file list, when open, shows the folder of the file just opened.
     modMain::frmViewFiles::InitialDirIfOpen(g_, &w_);
     return true;

@@ -65,8 +65,9 @@ public:
     // Opens the file at PathFileData: puts it into the recent files and the usage log, reads it by
     // its kind, finds the marker pulses, prepares the working copy, clears the selection,
     // refreshes menus, toolbars, status bar, overlay mode and layout, saves the configuration and
-    // recomputes and redraws. False when it was refused (PathFileData then names the file of the
-    // data in memory again; the recent entry and the log line stay).
+    // recomputes and redraws; the data in memory then count as saved (they are the file's). False
+    // when it was refused (PathFileData then names the file of the data in memory again; the
+    // recent entry and the log line stay).
     bool OpenFile();
 
     void Open();

@@ -457,7 +457,8 @@ void MeasurementRun::TimerIconTick()
 
 void MeasurementRun::Block(BlockCommand command)
 {
-    if (ctx_.run.measuring() || ctx_.g.ModeRec != 0) return;
+    // Blocks are read only from the continuous record that is open, never from a file merely named.
+    if (ctx_.run.measuring() || !modMain::ContinuousRecordOpen(ctx_.g)) return;
     readBlock(command);
 }
 
@@ -552,8 +553,10 @@ void MeasurementRun::RefreshToolbarMainMenuSolidBlock()
     const modMain::GlobalState& g = ctx_.g;
     const bool measuring = ctx_.run.measuring();
     // While measuring, the mode the measurement runs in (the set-up may have changed ModeRec).
+    // Idle, blocks are offered only of a continuous record that is open.
+    const int32_t blockN = measuring || modMain::ContinuousRecordOpen(g) ? g.SolidBlockN : 0;
     window_->showBlockControls(SolidBlockControls(measuring && ctx_.run.phase() != Phase::Starting ? mode_ : g.ModeRec,
-                                                  measuring, g.SolidBlockN, {g.SolidBlock, g.SolidBlockScale}));
+                                                  measuring, blockN, {g.SolidBlock, g.SolidBlockScale}));
 }
 
 }  // namespace mainwin

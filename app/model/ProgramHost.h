@@ -53,6 +53,10 @@ public:
 
     // Opens the file PathFileData names; false when it was refused.
     virtual bool OpenFile() = 0;
+    // The record in memory was given up (modMain::CloseRecord): the file commands forget the
+    // file it came from (no header of it is rewritten, a refused open names none), its callouts
+    // go and the status bar's file panel follows. A host without them has nothing to forget.
+    virtual void RecordClosed() {}
     // The File menu's nine recent-file items: an empty caption hides its item, and the separator
     // above them is hidden when all are. A host without that menu shows nothing.
     virtual void SetRecentFileItems(const QStringList& captions) { (void)captions; }

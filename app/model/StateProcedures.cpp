@@ -64,6 +64,26 @@ bool ContinuousRecordOpen(const GlobalState& g)
     return g.ModeRec == 0 && g.SolidChannelOnN > 0;
 }
 
+void CloseRecord(GlobalState& g)
+{
+    g.SolidChannelOn.fill(0);
+    g.SolidChannelOnN = 0;
+    g.SolidChannelDifferential = 0;
+    g.SolidBlockN = 0;
+    g.SolidBlock = 1;
+    g.SolidBlockScale = 1;
+    g.SolidHeaderSize = 0;
+    g.SolidSampleN = 0;
+    g.PathFileData.clear();
+    g.CutTurnN = 0;
+    g.OtmetchickN = 0;
+    g.FreqRotorBegin = g.FreqRotorEnd = 0;
+    g.FreqRotorPercent1 = g.FreqRotorPercent2 = 0;
+    g.FreqRotorText.clear();
+    g.SelectBegin = 0;
+    g.SelectEnd = 0;
+}
+
 QString KeptChannels::message() const
 {
     if (!any()) return QString();

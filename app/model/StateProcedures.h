@@ -41,6 +41,12 @@ void AccountChannelOnN(ChannelModel& g);
 // A continuous record is open: ModeRec 0 with the channel set it was recorded with.
 bool ContinuousRecordOpen(const GlobalState& g);
 
+// The record in memory is given up whole (its samples are about to be emptied): no continuous
+// record stays open (no blocks to read or offer, no record channel set, SolidBlock 1 at 1:1),
+// no data file is named as the data in memory (PathFileData empty), and the record's marker
+// pulses and speed, its cut to whole revolutions and the selection go with it.
+void CloseRecord(GlobalState& g);
+
 // A change of the channel set (from `before` and `differentialBefore` to what g now holds)
 // while a continuous record is open, kept to what the record can show: every block is read with
 // the record's own set, so a channel switched on that the record lacks, or a recorded channel

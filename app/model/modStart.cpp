@@ -194,6 +194,12 @@ bool UnsavedData(const GlobalState& g, const StateEvents& events)
     return !g.DataSave && g.ReminderFileSave && g.ModeRec != 0 && !events.storeEmpty();
 }
 
+bool RecordIsItsFile(const GlobalState& g, const StateEvents& events)
+{
+    if (events.storeEmpty()) return false;
+    return ContinuousRecordOpen(g) || (g.DataSave && !g.PathFileData.isEmpty());
+}
+
 bool UnsavedDataQuestion(const GlobalState& g, const StateEvents& events)
 {
     if (!UnsavedData(g, events)) return true;

@@ -76,6 +76,10 @@ void RegisterFileType(const QIcon& programIcon);
 // sample store holds samples (not the empty store of the start or of the recording set-up).
 bool UnsavedData(const GlobalState& g, const StateEvents& events);
 
+// Whether the data in memory are a record held in its file: an open continuous record, or samples
+// unchanged since they were opened from their file or saved to it (not the empty store).
+bool RecordIsItsFile(const GlobalState& g, const StateEvents& events);
+
 // The unsaved-data question "Данные не сохранены, продолжить?", asked only when UnsavedData.
 // False when the user answered No; true otherwise.
 bool UnsavedDataQuestion(const GlobalState& g, const StateEvents& events);

@@ -23,6 +23,7 @@
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
+#include "model/StateProcedures.h"
 #include "model/WindowParts.h"
 #include "model/modDisplay.h"
 #include "model/modStart.h"
@@ -30,6 +31,7 @@
 #include "settings/SettingsStore.h"
 #include "setup/ModuleAccess.h"
 #include "setup/SelectOnFocus.h"
+#include "signal/SignalGeometry.h"
 #include "signal/frmViewSignal.h"
 #include "text/Numbers.h"
 #include "ui/FileDialog.h"
@@ -42,9 +44,13 @@ namespace setup {
 void CommitRecording(modMain::AppContext& ctx, const RecStage& s)
 {
     modMain::GlobalState& g = ctx.g;
+    // The record in memory goes whole before the new settings come in: none of its blocks, times,
+    // speed or file is shown, read or written under them.
+    modMain::CloseRecord(g);
+    g.DataSignal.zeroFill();
+    ctx.host.RecordClosed();
     CommitRec(s, g);
     modMain::ControlFreqDesc(g);
-    g.DataSignal.zeroFill();
     g.FreqDesc = g.FreqDescR;
     g.FreqHarmonic1 = g.FreqNominal / 60.0;
     g.DurationRecord = static_cast<double>(g.DataN) / g.FreqDescR;
@@ -58,7 +64,9 @@ void CommitRecording(modMain::AppContext& ctx, const RecStage& s)
     g.WindowBegin = 1;
     g.WindowEnd = g.DataN;
     modMain::AccountStepDesc(g, g.DataN);
+    modMain::CopySignalFloat(g);
     modMain::SaveConfigReg(g, ctx.store);
+    ctx.host.SetStatusPanel(QStringLiteral("FreqRotor"), signalview::UpdateRotationText(g), g.FreqRotorText);
     ctx.host.RefreshToolbarMainMenu();
     ctx.events.notifySamplesReplaced();
     modMain::RefreshAll(ctx, 1);
@@ -70,6 +78,8 @@ void CommitRecording(modMain::AppContext& ctx, const RecStage& s)
 }  // namespace setup
 
 namespace {
+
+const QString kTitle = QStringLiteral("Настройка измерений");
 
 const QString kTab1Text = QStringLiteral(
     "При \"циклическом\" сборе, данные будут собираться непрерывно по заданному временному циклу, до тех пор, "
@@ -241,7 +251,7 @@ frmSetupRec::frmSetupRec(modMain::AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), open_(ctx.g, &modMain::WindowOpenFlags::SetupRecOpen)
 {
     setObjectName(QStringLiteral("frmSetupRec"));
-    setWindowTitle(QStringLiteral("Настройка измерений"));
+    setWindowTitle(kTitle);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildTabs();
 
@@ -681,6 +691,8 @@ bool frmSetupRec::Apply()
         return false;
     // Unloaded while the question was up: nothing is applied.
     if (!self) return false;
+    // A record that lives in its file is closed by the commit: the user is told so once.
+    const bool fileClosed = modMain::RecordIsItsFile(g, ctx_.events);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     s_ = c;
@@ -691,5 +703,6 @@ bool frmSetupRec::Apply()
         lblBuf3->setText(vb::formatTrimmed(s_.DataN, QStringLiteral("### ### ###")));
     }
     QApplication::restoreOverrideCursor();
+    if (fileClosed) platform::MsgBox(setup::RecordClosedText, platform::MbInformation | platform::MbOkOnly, kTitle);
     return true;
 }

@@ -1,7 +1,8 @@
 // "Настройка измерений": how the next measurement acquires its samples. The three tabs are the
 // record modes (continuous recording into a data file, a cycle of fixed duration, a cycle of
 // whole revolutions). The dialog edits its own copy of the settings; Apply checks everything,
-// then commits the copy, clears the samples in memory, saves the configuration and redraws.
+// then commits the copy, closes the record in memory (telling the user when it was a file's),
+// clears the samples, saves the configuration and redraws.
 // Cancel and the close box leave the program's state as it was.
 #pragma once
 
@@ -25,10 +26,18 @@ class QToolButton;
 
 namespace setup {
 
-// Commits an accepted copy: the state takes it, the rate warnings are shown, the sample store
-// is cleared, the rates, the visible window and the line spacing follow, the configuration is
-// saved, menus and views are refreshed and the data count as unsaved.
+// Commits an accepted copy: the record in memory is closed whole (modMain::CloseRecord, the
+// main window forgets its file) and the sample store cleared, the state takes the copy, the
+// rate warnings are shown, the rates, the visible window and the line spacing follow, the
+// configuration is saved, menus, status bar and views are refreshed and the data count as
+// unsaved (the store empty, nothing in it to be asked about).
 void CommitRecording(modMain::AppContext& ctx, const RecStage& s);
+
+// What Apply tells when the data in memory were a record held in its file: the record is closed,
+// and the settings are those of the next measurement.
+inline const QString RecordClosedText = QStringLiteral(
+    "Открытая запись закрыта: данные в памяти очищены.\n"
+    "Новые настройки записи будут действовать при следующем измерении.");
 
 }  // namespace setup
 

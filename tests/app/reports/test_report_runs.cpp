@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -23,6 +24,7 @@
 #include "TestSupport.h"
 #include "files/FileHooks.h"
 #include "files/modFile.h"
+#include "mainwin/FileCommands.h"
 #include "mainwin/MainMenus.h"
 #include "model/OpenViews.h"
 #include "model/Refresh.h"
@@ -31,6 +33,7 @@
 #include "reports/ProtocolMaster.h"
 #include "reports/frmReportWizard.h"
 #include "settings/SettingsKeys.h"
+#include "setup/frmSetupRec.h"
 
 using namespace reports;
 using reporttest::BrokenFile;
@@ -281,6 +284,32 @@ TEST_F(ReportRunTest, UnsavedDataAreAskedAbout)
     EXPECT_FALSE(QFile::exists(report));
     EXPECT_FALSE(g->ReportRun);
     EXPECT_EQ(g->PathFileData, folder + u'/' + FirstFile);
+}
+
+// The files the protocol read are their files' records, nothing in them unsaved: the recording
+// set-up's OK afterwards asks nothing and says once that the record was closed; the empty store it
+// leaves is asked about by nothing either.
+TEST_F(ReportRunTest, TheRecordingSetUpAsksNothingAboutTheFilesTheProtocolRead)
+{
+    // The empty store as an earlier Apply of the recording set-up left it: marked unsaved.
+    g->DataSave = false;
+    w->context().events.markStoreEmpty();
+    g->PathFileData = folder + u'/' + FirstFile;
+    const ReportOutcome out = RunFolderProtocol(w->context());
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+
+    const QString question = S("Данные не сохранены, продолжить?");
+    frmSetupRec setup(w->context());
+    setup.SSTab->setCurrentIndex(1);
+    boxes.shown.clear();
+    EXPECT_TRUE(setup.Apply());
+    EXPECT_EQ(boxTexts().count(question), 0);
+    EXPECT_EQ(boxTexts().count(setup::RecordClosedText), 1);
+    boxes.shown.clear();
+    EXPECT_TRUE(setup.Apply());
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(w->files().UnsavedDataQuestion()) << "the question of F9 and File → Open";
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
 
 // An existing workbook is replaced only when the user says so, one open elsewhere not at all,

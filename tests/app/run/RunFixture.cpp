@@ -9,6 +9,7 @@
 #include "Names.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
+#include "files/modFile.h"
 #include "model/ConfigStore.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
@@ -129,6 +130,26 @@ void RunTest::appendFrames(const QString& path, int64_t frames,
         const auto bytes = static_cast<qint64>(chunk.size() * 2);
         ASSERT_EQ(f.write(reinterpret_cast<const char*>(chunk.data()), bytes), bytes);
     }
+}
+
+void RunTest::writeContinuousRecord(const QString& path, std::initializer_list<int> numbers, int32_t freqADC,
+                                    int64_t frames, int tail, const std::function<int16_t(int, int64_t)>& code)
+{
+    channels(numbers);
+    g->ModeRec = 0;
+    g->FreqADC = freqADC;
+    modFile::BuildHeader(*g, modFile::Records());
+    ASSERT_TRUE(modFile::SaveHeader(modFile::Records(), path));
+    const std::vector<int> indices(numbers.begin(), numbers.end());
+    appendFrames(path, frames, [&](int64_t n, std::vector<int16_t>& codes) {
+        for (int c : indices) codes.push_back(code(c - 1, n));
+    });
+    std::vector<int16_t> cut;
+    for (int k = 0; k < tail; ++k) cut.push_back(code(indices[static_cast<size_t>(k)] - 1, frames));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    const auto bytes = static_cast<qint64>(cut.size() * 2);
+    ASSERT_EQ(f.write(reinterpret_cast<const char*>(cut.data()), bytes), bytes);
 }
 
 QString RunTest::storeDump(const QString& name)

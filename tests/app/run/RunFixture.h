@@ -59,6 +59,13 @@ protected:
     void appendFrames(const QString& path, int64_t frames,
                       const std::function<void(int64_t n, std::vector<int16_t>& codes)>& frameCodes);
 
+    // A continuous record of the given channels (switched on, ModeRec 0) at freqADC over all
+    // channels, written at path as a recording leaves it: the header, `frames` whole frames of
+    // code(c, n) (channel index c, frame n from 0) and `tail` codes of one frame more that the
+    // recording did not finish.
+    void writeContinuousRecord(const QString& path, std::initializer_list<int> numbers, int32_t freqADC,
+                               int64_t frames, int tail, const std::function<int16_t(int, int64_t)>& code);
+
     // The sample store's frames 1..DataN (32 int16 slots each, as the program holds them) in the
     // file `name` of the temporary folder, for the oracle: its path, or "" when not written.
     QString storeDump(const QString& name);

@@ -79,6 +79,16 @@
       within 2 % of FULL's, its "0-1 Гц" within 2 % of its overall level, and each file's
       "Смещение" is the mean code of the frames its first block holds, truncated toward zero,
       x 1.25, rounded down.
+
+  run_oracle.py empty FILE CHANNELS FRAMES FREQ_ADC
+      A record held in memory that holds no samples, saved: the current header (layout 20, a
+      recording mode other than 0, FRAMES frames, the switched-on channels CHANNELS, the total
+      rate FREQ_ADC and the channel rate FREQ_ADC / the number of channels in whole hertz), then
+      one run of FRAMES codes per channel, every one 0, and nothing else.
+
+  run_oracle.py silent WAVE CHANNELS RATE FRAMES
+      The WAVE export of a record that holds no samples, read with Python's wave module: 16-bit
+      PCM, CHANNELS channels, RATE frames a second, FRAMES frames, every code 0.
 """
 import configparser
 import fractions
@@ -332,9 +342,10 @@ def wave_export(path, frames, block_no, scale, rate, wave_path):
         fail("WAVE frame %d, channel index %d: %d, expected %d" % (j, on[i], got[j, i], held[j, i]))
 
 
-def memory(path, channels, frames, dump=None):
-    channels = [int(c) for c in channels.split(",")]
-    frames = int(frames)
+def memory_record(path, channels, frames, more=None):
+    """A record held in memory as its file: the current header (layout 20, a recording mode other
+    than 0, `frames` frames, the switched-on channels, and the fields of `more`) and one run of
+    `frames` codes per channel behind it. Returns the parsed header."""
     data = open(path, "rb").read()
     if len(data) < HEADER:
         fail("the file is shorter than a header")
@@ -342,6 +353,7 @@ def memory(path, channels, frames, dump=None):
         fail("%d bytes, expected a header and %d runs of %d codes" % (len(data), len(channels), frames))
     h = qdlformat.parse_current(data)
     expect = {"signature": "Quandrell ", "FileVersionMajor": 1, "FileVersionMinor": 20, "DataN": frames}
+    expect.update(more or {})
     for key, want in expect.items():
         if h[key] != want:
             fail("header %s is %r, expected %r" % (key, h[key], want))
@@ -350,6 +362,13 @@ def memory(path, channels, frames, dump=None):
     on = [c for c in range(32) if h["ChannelOn"][c] == 1]
     if on != channels:
         fail("header channels %r, expected %r" % (on, channels))
+    return h
+
+
+def memory(path, channels, frames, dump=None):
+    channels = [int(c) for c in channels.split(",")]
+    frames = int(frames)
+    h = memory_record(path, channels, frames)
     runs = np.array([h["samples"][c] for c in channels], dtype=np.int16)
     if dump is not None:
         held = np.fromfile(dump, dtype="<i2").reshape(frames, 32)
@@ -414,6 +433,28 @@ def protocol(xlsx, full, short):
         if got[name]["Смещение"][0] != math.floor(zero * 1.25):
             fail("%s: offset %s, the frames present give %s" % (name, got[name]["Смещение"], zero * 1.25))
 
+def empty(path, channels, frames, freq_adc):
+    channels = [int(c) for c in channels.split(",")]
+    rate = int(freq_adc) // len(channels)
+    h = memory_record(path, channels, int(frames), {"FreqADC": int(freq_adc), "FreqDescR": rate, "FreqDesc": rate})
+    for c in channels:
+        codes = np.asarray(h["samples"][c])
+        if np.any(codes != 0):
+            fail("channel index %d holds %d at frame %d, expected none but 0"
+                 % (c, codes[codes != 0][0], np.nonzero(codes)[0][0]))
+
+
+def silent(wave_path, channels, rate, frames):
+    with wave.open(wave_path, "rb") as w:
+        got = (w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())
+        want = (int(channels), 2, int(rate), int(frames))
+        if got != want:
+            fail("WAVE of (channels, bytes, rate, frames) %r, expected %r" % (got, want))
+        raw = w.readframes(w.getnframes())
+    codes = np.frombuffer(raw, dtype="<i2")
+    if np.any(codes != 0):
+        fail("WAVE code %d is %d, expected none but 0" % (np.nonzero(codes)[0][0], codes[codes != 0][0]))
+
 
 def main(argv):
     if len(argv) >= 3 and argv[1] == "settings":
@@ -438,6 +479,10 @@ def main(argv):
         wave_export(*argv[2:])
     elif len(argv) in (5, 6) and argv[1] == "memory":
         memory(*argv[2:])
+    elif len(argv) == 6 and argv[1] == "empty":
+        empty(*argv[2:])
+    elif len(argv) == 6 and argv[1] == "silent":
+        silent(*argv[2:])
     else:
         fail("usage: see the module's description")
 

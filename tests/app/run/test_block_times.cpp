@@ -51,25 +51,8 @@ protected:
     void writeRecord(std::initializer_list<int> numbers, int32_t freqADC, int64_t frames, int tail,
                      const std::function<int16_t(int, int64_t)>& code)
     {
-        channels(numbers);
-        g->ModeRec = 0;
-        g->FreqADC = freqADC;
         path = dir + QStringLiteral("/Times.qdl");
-        modFile::BuildHeader(*g, modFile::Records());
-        ASSERT_TRUE(modFile::SaveHeader(modFile::Records(), path));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        std::vector<int16_t> chunk;
-        const std::vector<int> indices(numbers.begin(), numbers.end());
-        for (int64_t n = 0; n < frames;) {
-            chunk.clear();
-            for (int k = 0; k < 65536 && n < frames; ++k, ++n)
-                for (int c : indices) chunk.push_back(code(c - 1, n));
-            f.write(reinterpret_cast<const char*>(chunk.data()), static_cast<qint64>(chunk.size() * 2));
-        }
-        chunk.clear();
-        for (int k = 0; k < tail; ++k) chunk.push_back(code(indices[static_cast<size_t>(k)] - 1, frames));
-        f.write(reinterpret_cast<const char*>(chunk.data()), static_cast<qint64>(chunk.size() * 2));
+        writeContinuousRecord(path, numbers, freqADC, frames, tail, code);
     }
 
     void open()

@@ -19,6 +19,7 @@
 
 #include "settings/FileLocks.h"
 #include "settings/SettingsStore.h"
+#include "xlsx/AtomicFile.h"
 
 namespace platform {
 
@@ -46,7 +47,7 @@ QString serverNameOf(const QByteArray& key)
 
 QString instanceLockPath(const QString& settingsPath)
 {
-    return SettingsStore::canonicalPath(settingsPath) + QStringLiteral(".instance");
+    return xlsx::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".instance"));
 }
 
 QString instanceServerName(const QString& settingsPath)

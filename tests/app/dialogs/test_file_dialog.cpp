@@ -404,3 +404,47 @@ TEST(FileDialog, NamesUpToTheLongestAreSavedAndSavedOverAgain)
         }
     }
 }
+
+// "Сохранить" proposes the record's name when its file has gone: moved away, in the folder it was
+// in; removed with its folder, in the home folder.
+TEST(FileDialog, SaveProposesTheRecordsNameWhenItsFileHasGone)
+{
+    testsupport::qtApp();
+    testsupport::ProgramUnderTest program;
+    program.start();
+    modMain::GlobalState& g = *program.g;
+    holdRecord(program);
+    const QString folder = program.dir + S("/Агрегат 2");
+    const QString elsewhere = program.dir + S("/Архив");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString name = S("ГА-2 12.05.2026.qdl");
+    g.InitDirOpen = folder;
+    onDialog({{-1, [&name](QFileDialog* dialog) { typeNameAndPress(dialog, name, QDialogButtonBox::Save); }}});
+    program.w->Click(S("mnuFileSave"));
+    ASSERT_EQ(g.PathFileData, folder + u'/' + name);
+    ASSERT_TRUE(QFile::exists(g.PathFileData));
+
+    const struct {
+        const char* gone;
+        std::function<void()> make;
+        QString shown;  // the dialog's folder
+    } cases[] = {
+        {"moved", [&] { ASSERT_TRUE(QFile::rename(folder + u'/' + name, elsewhere + u'/' + name)); }, folder},
+        {"removed with its folder", [&] { ASSERT_TRUE(QDir(folder).removeRecursively()); }, QDir::homePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gone);
+        c.make();
+        QString proposed, shown;
+        onDialog({{-1, [&proposed, &shown](QFileDialog* dialog) {
+                       proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                       shown = dialog->directory().absolutePath();
+                       dialog->reject();
+                   }}});
+        g.ModeRec = 2;
+        program.w->Click(S("mnuFileSave"));
+        EXPECT_EQ(proposed, name);
+        EXPECT_EQ(shown, QDir(c.shown).absolutePath());
+    }
+}

@@ -1,41 +1,22 @@
 // Writes a whole file in one step.
 #pragma once
 
-#include <QSaveFile>
 #include <QString>
 
-#include "xlsx/SystemErrors.h"
+#include "xlsx/AtomicFile.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace files {
 
 // Replaces the file at path with the bytes, through a file beside it that takes its place only
-// once it is completely written (a failure leaves no part of it and the old file as it was).
-// False with the reason in `why`.
+// once it is completely written (a failure leaves no part of it and the old file as it was; any
+// name that fits the folder saves). False with the reason in `why`.
 inline bool writeWholeFile(const QString& path, const std::uint8_t* bytes, std::int64_t size, QString& why)
 {
-    QSaveFile file(path);
-    // Unbuffered: the image goes to the file as it is, without a write buffer of the device.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        why = platform::xlsx::fileErrorText(file);
-        return false;
-    }
-    std::int64_t done = 0;
-    while (done < size) {
-        const qint64 wrote = file.write(reinterpret_cast<const char*>(bytes + done), size - done);
-        if (wrote <= 0) {
-            why = platform::xlsx::fileErrorText(file);
-            file.cancelWriting();
-            return false;
-        }
-        done += wrote;
-    }
-    if (!file.commit()) {
-        why = platform::xlsx::fileErrorText(file);
-        return false;
-    }
-    return true;
+    return platform::xlsx::writeWholeFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)), &why);
 }
 
 }  // namespace files

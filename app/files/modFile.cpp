@@ -23,6 +23,7 @@
 #include "settings/SettingsStore.h"
 #include "text/Numbers.h"
 #include "ui/MessageBox.h"
+#include "xlsx/SystemErrors.h"
 
 namespace modFile {
 

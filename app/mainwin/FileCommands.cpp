@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -182,7 +183,7 @@ QString FileCommands::askSavePath(const SaveTarget& target)
     r.title = target.title;
     r.filter = target.filter;
     r.fileName = target.proposedName;
-    r.folder = g_.InitDirOpen;
+    r.folder = target.folder.isEmpty() ? g_.InitDirOpen : target.folder;
     for (;;) {
         // Whatever dialog took the name, or whoever gave it, the file gets its type's ending.
         const QString path = platform::withTypeEnding(fileDialog_(r), target.ending);
@@ -230,6 +231,15 @@ void FileCommands::Save()
     target.ending = QStringLiteral("qdl");
     target.questionTitle = 11;
     target.proposedName = initialFileName(g_);
+    // The record's own file has gone (moved or removed): its name is proposed all the same, in
+    // the remembered folder when InitDirOpen names one, else in the folder the file was in, else
+    // in the home folder (where the dialogs start when the remembered folder is unusable).
+    const QFileInfo record(g_.PathFileData);
+    if (target.proposedName.isEmpty() && !g_.PathFileData.isEmpty() && !record.exists()) {
+        target.proposedName = record.fileName();
+        if (!QFileInfo(g_.InitDirOpen).isDir())
+            target.folder = QFileInfo(record.absolutePath()).isDir() ? record.absolutePath() : QDir::homePath();
+    }
     const QString path = askSavePath(target);
     if (path.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -86,6 +86,7 @@ private:
         QString ending;         // of the file type written ("qdl"), given to every chosen name
         int questionTitle = 0;  // message number of the titles of its questions
         QString proposedName;
+        QString folder;       // where the dialog starts; InitDirOpen when empty
         QString keep;         // a file this command never writes over, by whatever path it is named
         QString keepMessage;  // why, with %1 for the chosen name
     };

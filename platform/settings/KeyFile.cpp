@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -44,17 +43,12 @@ bool sectionNameOk(const QString& section)
     return section.isEmpty() || SettingsStore::isValidSection(section);
 }
 
-// A save writes ".quandrell-save-<name>.XXXXXX" (and the INI writer's lock and temporary files
-// beside it) and renames it over the set; earlier versions wrote ".<name>.XXXXXX".
+// What saves of earlier versions left when they were interrupted: ".quandrell-save-<name>.XXXXXX"
+// (with the INI writer's lock and temporary files beside it) and, before those, ".<name>.XXXXXX".
+// A save now writes through AtomicFile, which removes its own left-overs.
 const QString kSavePrefix = QStringLiteral(".quandrell-save-");
 const QRegularExpression kOlderSaveName(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}(\\.lock)?$"));
 
-// The mode a file created by the user gets (0666 less the umask), instead of the owner-only
-// mode of a temporary file.
-void giveNormalMode(const QString& path)
-{
-    ::chmod(QFile::encodeName(path).constData(), xlsx::detail::newFileMode());
-}
 }  // namespace
 
 QString configFilePath(const QString& configsDir, const QString& name)
@@ -82,47 +76,26 @@ bool saveKey(SettingsStore& store, const QString& section, const QString& filePa
         return fail(xlsx::systemErrorText(errno));
     }
 
-    // A temporary name beside the target: the rename below then replaces it in one step.
-    QString tempPath;
-    {
-        QTemporaryFile reserve(target.absolutePath() + u'/' + kSavePrefix + target.fileName() +
-                               QStringLiteral(".XXXXXX"));
-        reserve.setAutoRemove(false);
-        if (!reserve.open()) return fail(xlsx::fileErrorText(reserve));
-        tempPath = reserve.fileName();
-    }
+    // Written through a temporary file beside the target (AtomicFile), which replaces it in one
+    // step once it holds the whole set; the set gets the user's normal mode, also in place of a
+    // read-only one.
+    xlsx::detail::AtomicFile file(filePath);
+    file.replaceReadOnly();
+    file.giveNewFileMode();
+    if (!file.begin(nullptr)) return fail(file.reason());
     const Entries entries = store.entries(SettingsStore::groupOf(section));
     IniDocument doc;
     doc.setValue(kSignatureKey, section);
     doc.setValue(kSignatureVersion, kVersion);
     for (const auto& [key, value] : entries) doc.setValue(key, value);
-    const QByteArray bytes = doc.bytes();
-    bool ok = false;
-    QString reason;
-    {
-        QFile out(tempPath);
-        ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size() &&
-             out.flush();
-        out.close();
-        ok = ok && out.error() == QFileDevice::NoError;
-        if (!ok) reason = xlsx::fileErrorText(out);
-    }
+    const QByteArray written = doc.bytes();
+    if (!file.rewriteWith(std::string_view(written.constData(), size_t(written.size())), nullptr))
+        return fail(file.reason());
     // A write cut short (a full disk, a file size limit) is not always told: the file is read
     // back and must hold exactly what was written before it replaces the set.
-    if (ok && keyFileBytes(tempPath) != bytes) {
-        ok = false;
-        reason = QStringLiteral("файл записан не полностью");
-    }
-    if (ok) {
-        giveNormalMode(tempPath);
-        ok = std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(filePath).constData()) ==
-             0;
-        if (!ok) reason = xlsx::systemErrorText(errno);
-    }
-    if (!ok) {
-        QFile::remove(tempPath);
-        return fail(reason);
-    }
+    if (keyFileBytes(QFile::decodeName(QByteArray::fromStdString(file.tempPath()))) != written)
+        return fail(QStringLiteral("файл записан не полностью"));
+    if (!file.commit(nullptr)) return fail(file.reason());
     return true;
 }
 

@@ -184,34 +184,26 @@ QString writeFailureReason(const QString& path)
     return QStringLiteral("ошибка записи файла %1").arg(path);
 }
 
-// Writes bytes into a new file beside path and renames it over path, so that the file holds
-// either its old content or the whole new one (a write cut short by a full disk or a file size
-// limit is seen, not renamed into place). The new file gets the old one's mode, or that of a new
-// file, and the running copy's lock (FileLocks.h) before it takes the old one's place. False,
-// with errno, when a step failed (*made: after the new file was made); the new file is then
+// Writes bytes into a new file beside path and renames it over path (AtomicFile), so that the
+// file holds either its old content or the whole new one (a write cut short by a full disk or a
+// file size limit is seen, not renamed into place). The new file gets the old one's mode, or that
+// of a new file, and the running copy's lock (FileLocks.h) before it takes the old one's place.
+// A read-only file is replaced as any other. False when a step failed, with the reason in *why
+// when the new file was made (the folder tells the rest: writeFailureReason); the new file is then
 // removed.
-bool replaceFile(const QString& path, const QByteArray& bytes, bool* made)
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* why)
 {
-    const QFileInfo info(path);
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                        QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    *made = fd >= 0;
-    if (fd < 0) return false;
-    const QByteArray target = QFile::encodeName(path);
-    const mode_t mode = xlsx::detail::replacementMode(target.toStdString());
-    filelocks::CopyLockMove copyLock(path, fd);
-    const bool ok = pwriteAll(fd, bytes.constData(), bytes.size(), 0) && ::fchmod(fd, mode) == 0 &&
-                    (::fsync(fd) == 0 || errno == EINVAL) &&
-                    std::rename(temp.constData(), target.constData()) == 0;
-    const int error = errno;
-    if (ok)
-        copyLock.done();
-    else
-        ::unlink(temp.constData());
-    ::close(fd);
-    errno = error;
-    return ok;
+    xlsx::detail::AtomicFile file(path);
+    file.replaceReadOnly();
+    if (!file.begin(nullptr)) return false;
+    filelocks::CopyLockMove copyLock(path, file.descriptor());
+    if (!file.rewriteWith(std::string_view(bytes.constData(), size_t(bytes.size())), nullptr) ||
+        !file.commit(nullptr)) {
+        *why = file.reason();
+        return false;
+    }
+    copyLock.done();
+    return true;
 }
 
 // Rewrites the open file with bytes, keeping it the same file, so that every hard link to it
@@ -633,7 +625,7 @@ void SettingsStore::commit()
         checkWrites();
         return;
     }
-    QLockFile lock(m_file + QStringLiteral(".lock"));
+    QLockFile lock(xlsx::companionPath(m_file, QStringLiteral(".lock")));
     if (!lock.tryLock(10000) && !m_pending.empty()) {
         m_error = true;
         checkWrites();
@@ -768,11 +760,9 @@ bool SettingsStore::writeFile(const LockedFile& file, const FileStamp& current, 
             }
         }
     } else {
-        bool made = false;
-        ok = replaceFile(m_file, bytes, &made);
         // Why a file that could be made was not written (a file size limit, a full disk); the
         // folder tells the rest (writeFailureReason).
-        if (!ok && made) m_writeReason = platform::xlsx::systemErrorText(errno);
+        ok = replaceFile(m_file, bytes, &m_writeReason);
         if (ok) *m_stamp = FileStamp::of(m_file);
     }
     m_error = !ok;

@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "shell/DataFolder.h"
+#include "xlsx/AtomicFile.h"
 
 namespace platform {
 
@@ -45,10 +45,7 @@ bool writeIfChanged(const QString& path, const QByteArray& content)
     if (old.open(QIODevice::ReadOnly) && old.readAll() == content) return false;
     old.close();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(content);
-    return f.commit();
+    return xlsx::writeWholeFile(path, std::string_view(content.constData(), size_t(content.size())), nullptr);
 }
 
 void refreshCache(const QString& tool, const QString& folder)

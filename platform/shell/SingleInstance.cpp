@@ -20,6 +20,7 @@
 
 #include "settings/FileLocks.h"
 #include "settings/SettingsStore.h"
+#include "xlsx/AtomicFile.h"
 
 namespace platform {
 
@@ -65,7 +66,7 @@ bool lockFile(const QString& path, bool wait, int& fd)
 
 QString instanceLockPath(const QString& settingsPath)
 {
-    return SettingsStore::canonicalPath(settingsPath) + QStringLiteral(".instance");
+    return xlsx::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".instance"));
 }
 
 QString instanceServerName(const QString& settingsPath)

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,12 +77,6 @@ unsigned newFileMode()
     return 0666 & ~mask;
 }
 
-unsigned replacementMode(const std::string& target)
-{
-    struct stat st {};
-    return ::stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : newFileMode();
-}
-
 int removeLeftOverTemporaries(const std::string& folder)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -123,43 +118,52 @@ void AtomicFile::discard()
     folder_ = -1;
 }
 
+bool AtomicFile::fail(QString* error, int errorNumber)
+{
+    return fail(error, writeError(destination_, errorNumber), errorNumber);
+}
+
+bool AtomicFile::fail(QString* error, const QString& message, int errorNumber)
+{
+    reason_ = systemErrorText(errorNumber);
+    if (error) *error = message;
+    return false;
+}
+
 bool AtomicFile::begin(QString* error)
 {
     discard();
-    if (destination_.isEmpty()) {
-        if (error) *error = QStringLiteral("Не задано имя файла для сохранения.");
-        return false;
+    reason_.clear();
+    if (destination_.isEmpty()) return fail(error, QStringLiteral("Не задано имя файла для сохранения."), EINVAL);
+    // A symbolic link is followed to the file it leads to (also one not made yet), which is then
+    // replaced; the link stays a link.
+    QFileInfo info(destination_);
+    for (int hops = 0; info.isSymLink(); ++hops) {
+        if (hops == 40) return fail(error, ELOOP);
+        info.setFile(info.symLinkTarget());
     }
-    const QFileInfo info(destination_);
     const std::string target = QFile::encodeName(info.absoluteFilePath()).toStdString();
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     // A name or path longer than the system takes is refused here, as it would be by any write.
-    if (!exists && (errno == ENAMETOOLONG || target.size() >= size_t(PATH_MAX))) {
-        if (error) *error = writeError(destination_, ENAMETOOLONG);
-        return false;
-    }
+    if (!exists && (errno == ENAMETOOLONG || target.size() >= size_t(PATH_MAX))) return fail(error, ENAMETOOLONG);
     if (exists) {
-        if (S_ISDIR(st.st_mode)) {
-            if (error) *error = QStringLiteral("«%1» — это папка, а не файл.").arg(QDir::toNativeSeparators(destination_));
-            return false;
-        }
-        if ((st.st_mode & 0222) == 0) {
-            if (error)
-                *error = QStringLiteral("Файл «%1» доступен только для чтения и не может быть заменён.")
-                             .arg(QDir::toNativeSeparators(destination_));
-            return false;
-        }
-        mode_ = st.st_mode & 07777;
+        if (S_ISDIR(st.st_mode))
+            return fail(error,
+                        QStringLiteral("«%1» — это папка, а не файл.").arg(QDir::toNativeSeparators(destination_)),
+                        EISDIR);
+        if ((st.st_mode & 0222) == 0 && !replaceReadOnly_)
+            return fail(error,
+                        QStringLiteral("Файл «%1» доступен только для чтения и не может быть заменён.")
+                            .arg(QDir::toNativeSeparators(destination_)),
+                        EACCES);
+        mode_ = newFileMode_ ? newFileMode() : st.st_mode & 07777;
     } else {
         mode_ = newFileMode();
     }
     const std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
     folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) {
-        if (error) *error = writeError(destination_, errno);
-        return false;
-    }
+    if (folder_ < 0) return fail(error, errno);
     targetName_ = QFile::encodeName(info.fileName()).toStdString();
     removeLeftOverTemporaries(folder);
     const std::string part = nameForTemporary(folder_, targetName_);
@@ -170,9 +174,9 @@ bool AtomicFile::begin(QString* error)
         const int fd = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
-            if (error) *error = writeError(destination_, errno);
+            const int failure = errno;
             discard();
-            return false;
+            return fail(error, failure);
         }
         // A file system without locks (some network shares) saves all the same; what such a save
         // leaves behind is never taken for left over.
@@ -190,16 +194,14 @@ bool AtomicFile::begin(QString* error)
         }
         ::close(fd);
     }
-    if (error) *error = writeError(destination_, EBUSY);
     discard();
-    return false;
+    return fail(error, EBUSY);
 }
 
 bool AtomicFile::truncate(QString* error)
 {
     if (fd_ >= 0 && ::ftruncate(fd_, 0) == 0) return true;
-    if (error) *error = writeError(destination_, fd_ >= 0 ? errno : ENOENT);
-    return false;
+    return fail(error, fd_ >= 0 ? errno : ENOENT);
 }
 
 bool AtomicFile::writeAt(std::string_view bytes, long long offset, QString* error)
@@ -207,29 +209,28 @@ bool AtomicFile::writeAt(std::string_view bytes, long long offset, QString* erro
     while (!bytes.empty()) {
         const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), off_t(offset));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (error) *error = writeError(destination_, n < 0 ? errno : EIO);
-            return false;
-        }
+        if (n <= 0) return fail(error, n < 0 ? errno : EIO);
         bytes.remove_prefix(size_t(n));
         offset += n;
     }
     return true;
 }
 
+bool AtomicFile::rewriteWith(std::string_view bytes, QString* error)
+{
+    return truncate(error) && writeAt(bytes, 0, error);
+}
+
 bool AtomicFile::commit(QString* error)
 {
-    if (tempName_.empty() || fd_ < 0) {
-        if (error) *error = writeError(destination_, ENOENT);
-        return false;
-    }
+    if (tempName_.empty() || fd_ < 0) return fail(error, ENOENT);
     int failure = 0;
-    if (::fsync(fd_) != 0 || ::fchmod(fd_, mode_) != 0) failure = errno;
+    // EINVAL: a file that cannot be synced (a special file system), which is written all the same.
+    if ((::fsync(fd_) != 0 && errno != EINVAL) || ::fchmod(fd_, mode_) != 0) failure = errno;
     if (!failure && ::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0) failure = errno;
     if (failure) {
-        if (error) *error = writeError(destination_, failure);
         discard();
-        return false;
+        return fail(error, failure);
     }
     tempName_.clear();
     discard();
@@ -237,3 +238,29 @@ bool AtomicFile::commit(QString* error)
 }
 
 }  // namespace platform::xlsx::detail
+
+namespace platform::xlsx {
+
+QString companionPath(const QString& path, const QString& suffix)
+{
+    const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const QByteArray ending = QFile::encodeName(suffix);
+    const long found = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+    const qsizetype longest = found > 0 ? qsizetype(found) : qsizetype(NAME_MAX);
+    if (name.size() + ending.size() <= longest) return path + suffix;
+    const QByteArray sum = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+    qsizetype cut = std::max<qsizetype>(longest - ending.size() - 1 - sum.size(), 1);
+    while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return info.absolutePath() + u'/' + QFile::decodeName(name.left(cut) + '~' + sum + ending);
+}
+
+bool writeWholeFile(const QString& path, std::string_view bytes, QString* reason)
+{
+    detail::AtomicFile file(path);
+    const bool ok = file.begin(nullptr) && file.rewriteWith(bytes, nullptr) && file.commit(nullptr);
+    if (!ok && reason) *reason = file.reason();
+    return ok;
+}
+
+}  // namespace platform::xlsx

@@ -1,6 +1,9 @@
 // Saving a file so that the destination holds either its old content or the whole new one:
 // the file is written under a temporary name beside the destination and renamed over it once
-// complete.
+// complete. Every writer of the program that replaces a file whole goes through it (data files,
+// WAVE files, workbooks, the settings and the named configurations), so that any name that fits
+// the file system saves: the temporary name never takes more than the longest name. A destination
+// that is a symbolic link is written where the link leads, and the link stays.
 //
 // A failed save removes its temporary file. One left by a save that was killed is removed by
 // the next save into that folder: the temporary name marks the file as this program's
@@ -25,9 +28,13 @@ public:
 
     // Checks the destination, removes left-over temporary files from its folder and creates the
     // empty temporary file, locked. Refused with a reason: no path, a folder, an existing file
-    // without write permission (a read-only file is not replaced), a folder where no file can be
-    // created.
+    // without write permission (a read-only file is not replaced unless replaceReadOnly() was
+    // called), a folder where no file can be created.
     bool begin(QString* error);
+    // A read-only destination is replaced as any other (and the new file is read-only as well).
+    void replaceReadOnly() { replaceReadOnly_ = true; }
+    // The new file gets a new file's mode (newFileMode), not that of the file it replaces.
+    void giveNewFileMode() { newFileMode_ = true; }
 
     // The temporary file's path in the file system's encoding, for a writer that takes a path (one
     // that names the open file through /proc where the file's own would be too long).
@@ -38,6 +45,8 @@ public:
     // (its reason already in error).
     template <typename Next>
     bool rewrite(Next&& next, QString* error);
+    // Replaces the temporary file's content with these bytes.
+    bool rewriteWith(std::string_view bytes, QString* error);
 
     // Flushes the temporary file to disk, gives it the mode of the file it replaces (or that
     // of a new file) and renames it over the destination.
@@ -46,17 +55,29 @@ public:
     // Removes the temporary file (also done on destruction unless committed).
     void discard();
 
+    // The reason of the last refusal or failure alone ("нет места на диске"), in the words of
+    // systemErrorText; the message that begin() and commit() give names the file as well.
+    const QString& reason() const { return reason_; }
+    // The open temporary file between begin() and commit(), -1 otherwise.
+    int descriptor() const { return fd_; }
+
 private:
     bool truncate(QString* error);
     bool writeAt(std::string_view bytes, long long offset, QString* error);
+    // Notes the failure's reason and gives the message; false.
+    bool fail(QString* error, int errorNumber);
+    bool fail(QString* error, const QString& message, int errorNumber);
 
     QString destination_;
+    QString reason_;
     std::string targetName_;  // the destination's name in its folder
     std::string tempName_;    // the temporary file's name in that folder
     std::string temp_;        // tempPath()
     int folder_ = -1;         // the destination's folder, which both names are relative to
     int fd_ = -1;             // of the temporary file, holding its lock
     unsigned mode_ = 0;
+    bool replaceReadOnly_ = false;
+    bool newFileMode_ = false;
 };
 
 // Removes this program's temporary files in a folder that no save holds any more; the count
@@ -69,9 +90,6 @@ QString writeError(const QString& path, int errorNumber);
 // The mode a file the user makes gets: 0666 less the umask (a temporary file is made for the
 // owner alone and is given this before it takes a file's place).
 unsigned newFileMode();
-// The mode a file written to replace the one at `target` takes: that one's, or a new file's when
-// there is none.
-unsigned replacementMode(const std::string& target);
 
 template <typename Next>
 bool AtomicFile::rewrite(Next&& next, QString* error)
@@ -90,3 +108,19 @@ bool AtomicFile::rewrite(Next&& next, QString* error)
 }
 
 }  // namespace platform::xlsx::detail
+
+namespace platform::xlsx {
+
+// The path of a file that goes with the file at `path` and lies beside it, named as that file with
+// `suffix` (".lock"). Where that name would be longer than the folder's file system takes, the
+// start of the file's name (whole characters), "~" and a checksum of its whole name come before
+// the suffix: every copy of the program finds the same companion for one file, another file
+// another one.
+QString companionPath(const QString& path, const QString& suffix);
+
+// Replaces the file at path with bytes through an AtomicFile. False, with the reason alone (see
+// AtomicFile::reason) in *reason, when it could not: the old file is then as it was and no
+// temporary file is left.
+bool writeWholeFile(const QString& path, std::string_view bytes, QString* reason);
+
+}  // namespace platform::xlsx

@@ -13,7 +13,9 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <csignal>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +39,7 @@
 #include "settings/KeyFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
+#include "shell/SingleInstance.h"
 
 using platform::SettingsStore;
 namespace sk = settingskeys;
@@ -1359,4 +1363,54 @@ TEST(SettingsStore, ARestoreThatWouldPassTheLimitChangesNothing)
     EXPECT_TRUE(platform::restoreKey(s, QString(), set, [](const QString& key) { return key == u"Config/Record"; }));
     EXPECT_EQ(s.readText(sk::Config, QStringLiteral("Station")), half);
     EXPECT_FALSE(s.contains(sk::Config, QStringLiteral("Agregat")));
+}
+
+// A settings file, and a named configuration, whose name takes 249 to 255 bytes (the longest a
+// name may be) is written and written again: each time the file holds the last values (read by
+// Python's configparser; the configuration restored) and its folder holds that file alone, no
+// temporary file beside it.
+TEST(SettingsStore, FilesNamedUpToTheLongestAreWrittenAgainAndAgain)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) GTEST_SKIP() << "no python3";
+    const auto folderEntries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const int bytes : {249, 252, 255}) {
+        SCOPED_TRACE(bytes);
+        // Cyrillic with a date, drawn out with Cyrillic letters (two bytes each) and a Latin one.
+        QString name = QStringLiteral("Агрегат 2 настройки 12.05.2026 ");
+        while (QFile::encodeName(name).size() + 2 <= bytes) name += QStringLiteral("я");
+        if (QFile::encodeName(name).size() < bytes) name += u'x';
+        ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+        const QString folder = QString::fromStdString(testsupport::makeTempDir());
+        const QString configs = QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/Configs");
+        const QString path = folder + u'/' + name;
+        SettingsStore store(path);
+        for (const char* station : {"ГЭС 1", "ГЭС 2", "ГЭС 3"}) {
+            SCOPED_TRACE(station);
+            ASSERT_TRUE(store.writeText(sk::Config, QStringLiteral("Station"), QString::fromUtf8(station)));
+            store.sync();
+            EXPECT_FALSE(store.hasError()) << store.writeFailure().toStdString();
+            EXPECT_EQ(readWithConfigParser(path, {QStringLiteral("Config/Station")})
+                          .value(QStringLiteral("Config/Station"))
+                          .toString(),
+                      QString::fromUtf8(station));
+            EXPECT_EQ(folderEntries(folder), QStringList{name});
+
+            QString why;
+            EXPECT_TRUE(platform::saveKey(store, QString(), configs + u'/' + name, &why)) << why.toStdString();
+            EXPECT_EQ(folderEntries(configs), QStringList{name});
+            store.writeText(sk::Config, QStringLiteral("Station"), QStringLiteral("другая"));
+            ASSERT_TRUE(platform::restoreKey(store, QString(), configs + u'/' + name));
+            EXPECT_EQ(store.readText(sk::Config, QStringLiteral("Station")), QString::fromUtf8(station));
+        }
+        // The running copy's lock file lies beside the settings file, held while it runs.
+        platform::SingleInstance running(path);
+        ASSERT_TRUE(running.acquire());
+        EXPECT_EQ(QFileInfo(running.lockPath()).absolutePath(), QFileInfo(path).absolutePath());
+        const int fd = ::open(QFile::encodeName(running.lockPath()).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        ::close(fd);
+    }
 }

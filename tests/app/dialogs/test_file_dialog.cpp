@@ -20,9 +20,12 @@
 #include <QTreeView>
 #include <functional>
 
+#include "OraclePython.h"
 #include "ProgramUnderTest.h"
 #include "QtTestApp.h"
 #include "TestSupport.h"
+#include "files/modFile.h"
+#include "files/modFileWave.h"
 #include "model/StateProcedures.h"
 #include "ui/FileDialog.h"
 
@@ -268,5 +271,180 @@ TEST(FileDialog, NamesWithDotsGetTheirTypesEndingAreListedAndOpenAgain)
         EXPECT_TRUE(program.boxes.shown.empty()) << program.boxes.shown[0].text.toStdString();
         EXPECT_EQ(g.PathFileData, folder + QLatin1Char('/') + S(c.written));
         EXPECT_EQ(g.ChannelOnN, 2);
+    }
+}
+
+namespace {
+
+// A name of exactly `bytes` bytes in the file system's encoding (UTF-8) that ends in `ending`:
+// Cyrillic words with a date, drawn out with Cyrillic letters (two bytes each) and a Latin one
+// where the count is odd.
+QString nameOfBytes(int bytes, const QString& ending)
+{
+    QString name = S("Агрегат 2 пуск 12.05.2026 ");
+    const auto length = [&name, &ending] { return int(QFile::encodeName(name + ending).size()); };
+    while (length() + 2 <= bytes) name += S("я");
+    if (length() < bytes) name += u'x';
+    return name + ending;
+}
+
+// The record of the two channels holdRecord switched on, its codes drawn from `seed`.
+void fillRecord(modMain::GlobalState& g, int seed)
+{
+    for (int32_t f = 1; f <= g.DataN; ++f)
+        for (int32_t c = 1; c <= 2; ++c)
+            g.DataSignal[modMain::FrameSlot(f, c)] = int16_t((f * 37 + c * 1009 + seed * 7919) % 8000 - 4000);
+}
+
+// The codes of the two channels, frame by frame, as 16-bit little-endian values.
+QByteArray recordCodes(const modMain::GlobalState& g)
+{
+    QByteArray codes;
+    for (int32_t f = 1; f <= g.DataN; ++f)
+        for (int32_t c = 1; c <= 2; ++c) {
+            const auto code = uint16_t(g.DataSignal[modMain::FrameSlot(f, c)]);
+            codes += char(code & 0xFF);
+            codes += char(code >> 8);
+        }
+    return codes;
+}
+
+// The texts of the message boxes shown, one a line.
+std::string shownTexts(const testsupport::ProgramUnderTest& program)
+{
+    QStringList texts;
+    for (const auto& box : program.boxes.shown) texts << box.text;
+    return texts.join(u'\n').toStdString();
+}
+
+// Everything in the folder, hidden files included.
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+// A data file or WAVE whose name takes 249 to 255 bytes (the longest a name may be) is saved by
+// "Сохранить" and "Экспорт" through the dialog, saved over through the dialog (the replace
+// question answered OK), and written over once more by the record's own writer: each time the
+// file holds the last record (the data file read back by the open, the WAVE by Python's wave
+// module) and the folder holds that file alone, no temporary file beside it.
+TEST(FileDialog, NamesUpToTheLongestAreSavedAndSavedOverAgain)
+{
+    testsupport::qtApp();
+    const QString python = testsupport::pythonWith(QString());
+    if (python.isEmpty()) GTEST_SKIP() << "no Python";
+    const QString oracle = QString::fromStdString(testsupport::sourceDir()) + S("/tests/app/dialogs/saved_wave_oracle.py");
+    testsupport::ProgramUnderTest program;
+    program.start();
+    modMain::GlobalState& g = *program.g;
+    holdRecord(program);
+
+    const struct {
+        const char* command;
+        const char* ending;
+    } kinds[] = {{"mnuFileSave", ".qdl"}, {"mnuFileExport", ".wav"}};
+    for (const int bytes : {249, 252, 255}) {
+        for (const auto& kind : kinds) {
+            const QString name = nameOfBytes(bytes, S(kind.ending));
+            ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+            const bool data = S(kind.ending) == S(".qdl");
+            const QString folder = program.dir + S("/длинные/") + QString::number(bytes) + S(kind.ending);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + u'/' + name;
+            SCOPED_TRACE(path.toStdString());
+            // What the file holds, read back; the record in memory stays the one written.
+            const auto check = [&](const char* step) {
+                SCOPED_TRACE(step);
+                EXPECT_EQ(folderEntries(folder), QStringList{name});
+                const QByteArray written = recordCodes(g);
+                if (data) {
+                    const QString before = g.PathFileData;
+                    g.PathFileData = path;
+                    fillRecord(g, 0);
+                    EXPECT_TRUE(program.w->OpenFile());
+                    EXPECT_EQ(g.ChannelOnN, 2);
+                    EXPECT_TRUE(recordCodes(g) == written) << "the data file read back holds other frames";
+                    g.PathFileData = before;
+                } else {
+                    const auto verdict = testsupport::runOracleScript(python, oracle, {path, S("2"), S("2000")}, written);
+                    EXPECT_EQ(verdict.value_or(QByteArray()).trimmed().toStdString(), "ok");
+                }
+            };
+
+            // The first save makes the file under the name typed.
+            fillRecord(g, 1);
+            g.ModeRec = 2;
+            g.InitDirOpen = folder;
+            onDialog({{-1, [&name](QFileDialog* dialog) { typeNameAndPress(dialog, name, QDialogButtonBox::Save); }}});
+            program.boxes.shown.clear();
+            program.w->Click(S(kind.command));
+            EXPECT_TRUE(program.boxes.shown.empty()) << shownTexts(program);
+            check("saved");
+
+            // Saved over through the dialog: the name chosen again, the question answered OK.
+            fillRecord(g, 2);
+            g.ModeRec = 2;
+            onDialog({{-1, [&name](QFileDialog* dialog) { typeNameAndPress(dialog, name, QDialogButtonBox::Save); }}});
+            program.boxes.shown.clear();
+            program.boxes.answers = {platform::MrOk};
+            program.w->Click(S(kind.command));
+            ASSERT_EQ(program.boxes.shown.size(), 1u) << shownTexts(program);
+            EXPECT_EQ(program.boxes.shown[0].text, S("Файл с таким именем уже существует. Заменить?"));
+            check("saved over through the dialog");
+
+            // Written over by the writer itself.
+            fillRecord(g, 3);
+            program.boxes.shown.clear();
+            if (data) EXPECT_EQ(g.PathFileData, path);
+            EXPECT_TRUE(data ? modFile::SaveDataFile(g) : modFileWave::SaveFile(g, path));
+            EXPECT_TRUE(program.boxes.shown.empty()) << shownTexts(program);
+            check("written over");
+        }
+    }
+}
+
+// "Сохранить" proposes the record's name when its file has gone: moved away, in the folder it was
+// in; removed with its folder, in the home folder.
+TEST(FileDialog, SaveProposesTheRecordsNameWhenItsFileHasGone)
+{
+    testsupport::qtApp();
+    testsupport::ProgramUnderTest program;
+    program.start();
+    modMain::GlobalState& g = *program.g;
+    holdRecord(program);
+    const QString folder = program.dir + S("/Агрегат 2");
+    const QString elsewhere = program.dir + S("/Архив");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString name = S("ГА-2 12.05.2026.qdl");
+    g.InitDirOpen = folder;
+    onDialog({{-1, [&name](QFileDialog* dialog) { typeNameAndPress(dialog, name, QDialogButtonBox::Save); }}});
+    program.w->Click(S("mnuFileSave"));
+    ASSERT_EQ(g.PathFileData, folder + u'/' + name);
+    ASSERT_TRUE(QFile::exists(g.PathFileData));
+
+    const struct {
+        const char* gone;
+        std::function<void()> make;
+        QString shown;  // the dialog's folder
+    } cases[] = {
+        {"moved", [&] { ASSERT_TRUE(QFile::rename(folder + u'/' + name, elsewhere + u'/' + name)); }, folder},
+        {"removed with its folder", [&] { ASSERT_TRUE(QDir(folder).removeRecursively()); }, QDir::homePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gone);
+        c.make();
+        QString proposed, shown;
+        onDialog({{-1, [&proposed, &shown](QFileDialog* dialog) {
+                       proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                       shown = dialog->directory().absolutePath();
+                       dialog->reject();
+                   }}});
+        g.ModeRec = 2;
+        program.w->Click(S("mnuFileSave"));
+        EXPECT_EQ(proposed, name);
+        EXPECT_EQ(shown, QDir(c.shown).absolutePath());
     }
 }

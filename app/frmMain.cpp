@@ -36,6 +36,7 @@
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
+#include "model/NextSetup.h"
 #include "model/StateProcedures.h"
 #include "model/WindowPlacement.h"
 #include "model/frmCountdown.h"
@@ -667,6 +668,11 @@ void frmMain::SelectActiveChannel(int32_t n)
     RefreshToolbarMainMenu();
     RefreshStatusBar();
     modMain::RefreshAll(*ctx_, 1);
+}
+
+bool frmMain::RecordOpen() const
+{
+    return modMain::RecordOpen(g_, *events_);
 }
 
 bool frmMain::ImpositionChecked()

@@ -134,6 +134,7 @@ public:
     void SpectrViewTypeChange(int16_t type) override;
     void SpectrumViewTypeChange(int16_t type) override;
     bool ImpositionChecked() override;
+    bool RecordOpen() const override;
     void ImpositionClick() override;
     void SetColorPropertyEnabled(bool enabled) override;
     void ControlInitDir() override;

@@ -15,6 +15,7 @@
 #include "model/DllBinding.h"
 #include "model/LiveChecks.h"
 #include "model/ModuleGate.h"
+#include "model/NextSetup.h"
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
@@ -123,28 +124,36 @@ void MeasurementRun::start()
     g.RecordPosition = 0;
     ctx_.run.setPhase(Phase::Starting);
     ctx_.host.RefreshToolbarMainMenu();
-    mode_ = g.ModeRec;
-    std::copy(g.ChannelOn.begin(), g.ChannelOn.end(), channelOn_.begin());
-
     if (!window_->unsavedDataQuestion()) return returnToIdle();
     g.MeasureOn = 1;
 
     before_ = {g.PathFileData, g.DateTimeRecord, g.ModuleSerialNumber, g.BlockSizeFFT, g.SelectBegin,
-               g.SelectEnd, g.FreqDesc, g.FreqDescR, g.SolidBlockScale};
+               g.SelectEnd, g.FreqDesc, g.FreqDescR, g.SolidBlockScale, modMain::RecordSetup(g), g.SetupHeld,
+               g.NextSetup, g.BufferRefreshN};
+    // The measurement runs with the set-up chosen for it while the record in memory was open; a
+    // start that fails gives the record its own description back.
+    modMain::TakeHeldSetup(g);
+    mode_ = g.ModeRec;
+    std::copy(g.ChannelOn.begin(), g.ChannelOn.end(), channelOn_.begin());
     if (mode_ == 0) {
         const RecordPath target = RecordFilePath(g.InitDirOpen, g.SolidFileName);
         if (!target.error.isEmpty()) {
             platform::MsgBox(target.error, platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(5));
+            restoreAfterFailedStart();
             return returnToIdle();
         }
         if (QFileInfo::exists(target.path)) {
             const int answer = platform::MsgBox(modText::TextMessage(9) + target.path + modText::TextMessage(10),
                                                 platform::MbExclamation | platform::MbOkCancel,
                                                 modText::TextMessage(5));
-            if (answer == platform::MrCancel) return returnToIdle();
+            if (answer == platform::MrCancel) {
+                restoreAfterFailedStart();
+                return returnToIdle();
+            }
             if (!QFile::remove(target.path)) {
                 platform::MsgBox(QStringLiteral("Файл \"") + target.path + QStringLiteral("\" не удаётся заменить."),
                                  platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(5));
+                restoreAfterFailedStart();
                 return returnToIdle();
             }
         }
@@ -238,6 +247,10 @@ void MeasurementRun::start()
 void MeasurementRun::restoreAfterFailedStart()
 {
     modMain::GlobalState& g = ctx_.g;
+    modMain::WriteSetup(g, before_.record);
+    g.SetupHeld = before_.held;
+    g.NextSetup = before_.next;
+    g.BufferRefreshN = before_.BufferRefreshN;
     g.PathFileData = before_.PathFileData;
     g.DateTimeRecord = before_.DateTimeRecord;
     g.ModuleSerialNumber = before_.ModuleSerialNumber;

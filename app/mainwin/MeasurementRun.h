@@ -139,6 +139,11 @@ private:
         int32_t BlockSizeFFT = 0;
         int32_t SelectBegin = 0, SelectEnd = 0;
         int32_t FreqDesc = 0, FreqDescR = 0, SolidBlockScale = 1;
+        // The record's set-up and the one held for the next measurement, which the start takes.
+        modMain::MeasurementSetup record;
+        bool held = false;
+        modMain::MeasurementSetup next;
+        int32_t BufferRefreshN = 0;
     } before_;
 };
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "model/ConfigKeys.h"
+#include "model/NextSetup.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
 #include "settings/SettingsKeys.h"
@@ -114,14 +115,39 @@ void applyMenu(const ConfigKey& k, const ReadValue& v, ConfigLoadHost& host)
     }
 }
 
-void loadPhase(LoadPhase phase, GlobalState& g, const platform::SettingsStore& store, ConfigLoadHost& host)
+// The target of a key in the next measurement's set-up `next` when it is one of the record's
+// rates, frame count, mode and channel set; every other target stays.
+ConfigTarget heldTarget(ConfigTarget t, GlobalState& g, MeasurementSetup& next)
+{
+    auto* const* p = std::get_if<int32_t*>(&t);
+    if (!p) return t;
+    int32_t* const f = *p;
+    if (f == &g.ModeRec) return &next.ModeRec;
+    if (f == &g.FreqADC) return &next.FreqADC;
+    if (f == &g.FreqDesc) return &next.FreqDesc;
+    if (f == &g.FreqDescR) return &next.FreqDescR;
+    if (f == &g.DataN) return &next.DataN;
+    if (f == &g.ChannelDifferential) return &next.ChannelDifferential;
+    if (f >= g.ChannelOn.data() && f < g.ChannelOn.data() + ChannelsPerFrame)
+        return &next.ChannelOn[static_cast<std::size_t>(f - g.ChannelOn.data())];
+    return t;
+}
+
+// `next`: the set-up the keys of the next measurement load into while a record is open; null
+// with none open (they load into the globals).
+void loadPhase(LoadPhase phase, GlobalState& g, const platform::SettingsStore& store, ConfigLoadHost& host,
+               MeasurementSetup* next = nullptr)
 {
     for (const ConfigKey& k : ConfigKeyTable()) {
         if (k.phase != phase) continue;
         if (k.marker > g.MarkerN) continue;
         const ReadValue v = readKey(k, store);
         if (k.target) {
-            visitTarget(k.target(g), [&](auto* p) {
+            ConfigTarget target = next ? heldTarget(k.target(g), g, *next) : k.target(g);
+            // The line spacing of the open record is worked out from it, not taken from the set.
+            if (const auto* d = std::get_if<double*>(&target); next && d && *d == &g.StepDesc)
+                target = std::monostate{};
+            visitTarget(target, [&](auto* p) {
                 using T = std::remove_pointer_t<decltype(p)>;
                 if constexpr (std::is_same_v<T, QString>)
                     *p = v.text;
@@ -148,8 +174,12 @@ bool isFftBlock(int32_t v)
 
 void writeKey(const ConfigKey& k, const GlobalState& g, platform::SettingsStore& store)
 {
-    // The table's accessors take the state for writing; the save only reads through them.
-    visitTarget(k.target(const_cast<GlobalState&>(g)), [&](auto* p) {
+    // The table's accessors take the state for writing; the save only reads through them. A
+    // set-up held for the next measurement is what the keys of its fields keep.
+    auto& state = const_cast<GlobalState&>(g);
+    const ConfigTarget target =
+        g.SetupHeld ? heldTarget(k.target(state), state, state.NextSetup) : k.target(state);
+    visitTarget(target, [&](auto* p) {
         using T = std::remove_pointer_t<decltype(p)>;
         if constexpr (std::is_same_v<T, QString>) {
             store.writeText(k.section, k.key, *p);
@@ -183,25 +213,32 @@ void ConfigLoadHost::AccountBufferRefresh(GlobalState& g)
 void LoadConfigReg(GlobalState& g, platform::SettingsStore& store, ConfigLoadHost& host)
 {
     using P = LoadPhase;
+    // With a record open its rates, frame count, mode and channel set stay its own: the set's
+    // load into the next measurement's set-up, from the one already chosen for it.
+    const bool recordOpen = host.RecordOpen();
+    MeasurementSetup next = SetupOf(g);
+    MeasurementSetup* const held = recordOpen ? &next : nullptr;
     // 1. Spectrum range and its divisions.
     loadPhase(P::ScaleSpectr, g, store, host);
     host.OutScaleSpectr();
     // 2. Colour kits of the channel types.
     loadPhase(P::ColorTypeKits, g, store, host);
     // 3. The channels, each colour carrying its channel code.
-    loadPhase(P::Channels, g, store, host);
+    loadPhase(P::Channels, g, store, host, held);
     for (int32_t n = 1; n <= ChannelsPerFrame; ++n) SetColorChannelCode(g, n);
     // 4. At least channel 1 is shown.
     if (std::find(g.ChannelView.begin(), g.ChannelView.end(), 1) == g.ChannelView.end()) g.ChannelView[0] = 1;
     // 5.
-    loadPhase(P::Differential, g, store, host);
+    loadPhase(P::Differential, g, store, host, held);
     AccountChannelOnN(g);
-    // 6. Frames in memory and the visible window.
-    loadPhase(P::SignalDataN, g, store, host);
-    g.DataValidN = 0;
-    g.WindowBegin = 1;
-    g.WindowEnd = g.DataN;
-    host.AccountStepDesc(g, g.DataN);
+    // 6. Frames in memory and the visible window (an open record keeps its frames and window).
+    loadPhase(P::SignalDataN, g, store, host, held);
+    if (!recordOpen) {
+        g.DataValidN = 0;
+        g.WindowBegin = 1;
+        g.WindowEnd = g.DataN;
+        host.AccountStepDesc(g, g.DataN);
+    }
     // 7. FFT blocks: a stored value that is no block size gives the default.
     loadPhase(P::BlockSizes, g, store, host);
     for (int32_t* block : {&g.BlockSizeFFTa, &g.BlockSizeFFTr})
@@ -212,12 +249,21 @@ void LoadConfigReg(GlobalState& g, platform::SettingsStore& store, ConfigLoadHos
     host.ControlInitDir();
     // 9, 10.
     loadPhase(P::WaveRate, g, store, host);
-    loadPhase(P::Rotation, g, store, host);
+    loadPhase(P::Rotation, g, store, host, held);
     host.AccountBufferRefresh(g);
+    if (recordOpen) HoldSetup(g, true, next);
     // 11, 12. With differential inputs only channels 1..16 exist.
     loadPhase(P::Remarks, g, store, host);
     loadPhase(P::ActiveChannel, g, store, host);
     if (g.ActiveChannel > ChannelLimit(g)) g.ActiveChannel = 1;
+    // The active channel of a set is one of the open record's, shown.
+    if (recordOpen && ActiveChannelOrNone(g) != 0 && g.ChannelOn[ChannelSlot(g.ActiveChannel)] != 1) {
+        const auto first = std::find(g.ChannelOn.begin(), g.ChannelOn.end(), 1);
+        if (first != g.ChannelOn.end()) {
+            g.ActiveChannel = static_cast<int32_t>(first - g.ChannelOn.begin()) + 1;
+            g.ChannelView[ChannelSlot(g.ActiveChannel)] = 1;
+        }
+    }
     // 13. Toolbars, status bar, file list.
     loadPhase(P::Toolbars, g, store, host);
     if (readNamed(sk::Config, "ViewFiles", store).flag) host.ShowViewFiles();

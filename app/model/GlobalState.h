@@ -470,6 +470,26 @@ struct LookupTables {
     PerChannel<int32_t> ChannelColorDefault{};
 };
 
+// The set-up of the next measurement while a record is open. The record's own rates, frame
+// count, mode and channel set stay in the globals (RecordSettings, SpectrumAndRates, SampleStore,
+// ChannelModel), which describe the record in memory to every reader; a set-up changed meanwhile
+// (a configuration opened, the channel set-up) waits here until a measurement starts or the
+// recording set-up's Apply empties the store. See NextSetup.h.
+struct MeasurementSetup {
+    int32_t ModeRec = 0;
+    int32_t FreqADC = 0;
+    int32_t FreqDesc = 0, FreqDescR = 0;
+    int32_t DataN = 0;
+    PerChannel<int32_t> ChannelOn{};
+    int32_t ChannelOnN = 0;
+    int32_t ChannelDifferential = 0;
+    bool operator==(const MeasurementSetup&) const = default;
+};
+struct HeldSetup {
+    bool SetupHeld = false;  // NextSetup holds a set-up other than the open record's
+    MeasurementSetup NextSetup;
+};
+
 // ---------------------------------------------------------------------------------------------
 // The whole state. Large (the sample stores are mapped lazily, the rest is a few MB): build it
 // on the heap (`std::make_unique<GlobalState>()`).
@@ -491,7 +511,8 @@ struct GlobalState : GeneralState,
                      SpectrumAndRates,
                      TimeMarkers,
                      Callouts,
-                     LookupTables {
+                     LookupTables,
+                     HeldSetup {
     GlobalState() = default;
     GlobalState(const GlobalState&) = delete;
     GlobalState& operator=(const GlobalState&) = delete;

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "model/NextSetup.h"
 #include "text/DateTime.h"
 
 namespace modMain {
@@ -94,28 +95,40 @@ QString KeptChannels::message() const
         what << (channels.size() == 1 ? QStringLiteral("канал ") : QStringLiteral("каналы ")) + numbers.join(QStringLiteral(", "));
     }
     if (differential) what << QStringLiteral("дифференциальный режим");
-    return QStringLiteral("Открыта непрерывная запись: её блоки читаются с теми каналами, с которыми она записана.\r\n"
+    return QStringLiteral("Открыта запись: она показывается с теми каналами, с которыми записана.\r\n"
                           "Изменение набора каналов (") +
-           what.join(QStringLiteral(", ")) + QStringLiteral(") к ней не применено.");
+           what.join(QStringLiteral(", ")) + QStringLiteral(") будет применено при следующем измерении.");
 }
 
-KeptChannels KeepRecordChannels(GlobalState& g, const PerChannel<int32_t>& before, int32_t differentialBefore)
+KeptChannels KeepRecordChannels(GlobalState& g, bool recordOpen, MeasurementSetup next,
+                                const PerChannel<int32_t>& before, const PerChannel<int32_t>& viewBefore,
+                                int32_t differentialBefore)
 {
     KeptChannels kept;
-    if (!ContinuousRecordOpen(g)) return kept;
+    next.ChannelOn = g.ChannelOn;
+    next.ChannelDifferential = g.ChannelDifferential;
+    if (!recordOpen) {
+        HoldSetup(g, false, next);
+        return kept;
+    }
     constexpr int32_t derivedType = 13;
+    const bool continuous = ContinuousRecordOpen(g);
     for (int32_t n = 1; n <= ChannelsPerFrame; ++n) {
         const std::size_t s = ChannelSlot(n);
         const bool on = g.ChannelOn[s] == 1;
-        if (g.ChannelType[s] == derivedType || on == (before[s] == 1) || on == (g.SolidChannelOn[s] == 1)) continue;
-        g.ChannelOn[s] = before[s];
+        if (g.ChannelType[s] == derivedType || on == (before[s] == 1)) continue;
+        // A channel a continuous record lacks (made in memory) may be switched off in it.
+        if (continuous && !on && g.SolidChannelOn[s] != 1) continue;
         kept.channels.push_back(n);
+        g.ChannelOn[s] = before[s];
+        g.ChannelView[s] = viewBefore[s];
     }
-    if (g.ChannelDifferential != differentialBefore && g.ChannelDifferential != g.SolidChannelDifferential) {
+    if (g.ChannelDifferential != differentialBefore) {
         g.ChannelDifferential = differentialBefore;
         kept.differential = true;
     }
-    if (kept.any()) AccountChannelOnN(g);
+    AccountChannelOnN(g);
+    HoldSetup(g, true, next);
     return kept;
 }
 

@@ -47,20 +47,24 @@ bool ContinuousRecordOpen(const GlobalState& g);
 // pulses and speed, its cut to whole revolutions and the selection go with it.
 void CloseRecord(GlobalState& g);
 
-// A change of the channel set (from `before` and `differentialBefore` to what g now holds)
-// while a continuous record is open, kept to what the record can show: every block is read with
-// the record's own set, so a channel switched on that the record lacks, or a recorded channel
-// switched off, and a change of the differential mode away from the record's, get their former
-// state back. Channels of type 13 (derived, made in memory) and the switching off of a channel
-// the record lacks (one made in memory) stay as set. Nothing changes without an open record.
+// A change of the channel set in the channel set-up: g holds the set as set, `before`,
+// `viewBefore` and `differentialBefore` what it was, `next` the next measurement's set-up before
+// the change. With no record open the set is the globals' (nothing held). With a record open
+// (a memory or a continuous record, or a measurement) the record keeps the set it was recorded
+// with and its channels stay shown, and the set as set is held for the next measurement
+// (HoldSetup): the channels and the differential mode whose change is held are returned. Channels
+// of type 13 (derived, made in memory) stay as set in the record, and so does the switching off
+// of a channel a continuous record lacks (one made in memory).
 struct KeptChannels {
-    std::vector<int32_t> channels;  // channel numbers given back their former state
-    bool differential = false;      // the differential mode given back
+    std::vector<int32_t> channels;  // channel numbers whose change waits for the next measurement
+    bool differential = false;      // the differential mode's change waits
     bool any() const { return differential || !channels.empty(); }
-    // What the user is told; empty when nothing was kept.
+    // What the user is told; empty when nothing waits.
     QString message() const;
 };
-KeptChannels KeepRecordChannels(GlobalState& g, const PerChannel<int32_t>& before, int32_t differentialBefore);
+KeptChannels KeepRecordChannels(GlobalState& g, bool recordOpen, MeasurementSetup next,
+                                const PerChannel<int32_t>& before, const PerChannel<int32_t>& viewBefore,
+                                int32_t differentialBefore);
 
 // Channels with `ChannelOn` = 1 and `ChannelView` non-zero.
 int32_t AccountChannelViewN(const ChannelModel& g);

@@ -12,6 +12,7 @@
 #include "model/DllBinding.h"
 #include "model/LiveChecks.h"
 #include "model/ModuleGate.h"
+#include "model/NextSetup.h"
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
@@ -89,9 +90,20 @@ void frmServiceStationaryMode::start()
     if (ctx_.run.measuring() || modMain::ModuleGate::busy()) return;
     if (!modMain::UnsavedDataQuestion(g, ctx_.events)) return;
     modMain::DeleteParameterKeys(ctx_.store);
+    // The stream runs with the set-up chosen for the next measurement; a start that fails gives
+    // the record in memory its own description back.
+    const modMain::MeasurementSetup record = modMain::RecordSetup(g);
+    const bool held = g.SetupHeld;
+    const modMain::MeasurementSetup next = g.NextSetup;
+    const int32_t bufferRefresh = g.BufferRefreshN;
+    modMain::TakeHeldSetup(g);
     QString serial;
     const int32_t status = mainwin::StartLiveStream(g, serial);
     if (status != 0) {
+        modMain::WriteSetup(g, record);
+        g.SetupHeld = held;
+        g.NextSetup = next;
+        g.BufferRefreshN = bufferRefresh;
         modError::OutError(status, g);
         return;
     }

@@ -7,6 +7,7 @@
 #include "model/AppContext.h"
 #include "model/ConfigStore.h"
 #include "model/LiveChecks.h"
+#include "model/NextSetup.h"
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
@@ -267,11 +268,14 @@ ApplyChecks ApplyChannelSetup(modMain::AppContext& c, const ChannelSetupForm& f)
     ApplyChecks checks = CheckForm(f);
     if (!checks.passed()) return checks;
     modMain::GlobalState& g = c.g;
+    const bool recordOpen = modMain::RecordOpen(g, c.events);
+    const modMain::MeasurementSetup next = modMain::SetupOf(g);
     const modMain::PerChannel<int32_t> onBefore = g.ChannelOn;
+    const modMain::PerChannel<int32_t> viewBefore = g.ChannelView;
     const int32_t differentialBefore = g.ChannelDifferential;
     CommitForm(f, g);
-    modMain::AccountChannelOnN(g);
-    checks.recordChannelsKept = modMain::KeepRecordChannels(g, onBefore, differentialBefore).message();
+    checks.recordChannelsKept =
+        modMain::KeepRecordChannels(g, recordOpen, next, onBefore, viewBefore, differentialBefore).message();
     modMain::ControlActiveChannel(g, [&c](int32_t n) { c.host.SelectActiveChannel(n); });
     for (int n = 1; n <= ChannelsPerFrame; ++n)
         if (g.ChannelView[ChannelSlot(n)] != 0) {

@@ -101,7 +101,8 @@ struct ApplyChecks {
     bool allOff = false;   // no row ticked
     bool zeroKu = false;   // a ticked row's Ku text is empty, zero or no number
     bool markers = false;  // more than one ticked marker row (type 3)
-    // Passed, but an open continuous record kept its own channel set: what the user is told.
+    // Passed, but an open record kept its own channel set and the one set waits for the next
+    // measurement: what the user is told.
     QString recordChannelsKept;
     bool passed() const { return !allOff && !zeroKu && !markers; }
     // The message of the first failing check; empty when all pass.
@@ -124,8 +125,8 @@ std::optional<float> SingleText(const QString& text);
 void CommitForm(const ChannelSetupForm& f, modMain::GlobalState& g);
 
 // Apply as a whole: the checks (nothing is written when one fails; the checks are returned),
-// then the write-back (an open continuous record keeping the channel set it was recorded with,
-// KeepRecordChannels), the active channel, the rate warnings, Config\ColorCombo, the save of
+// then the write-back (an open record keeping the channel set it was recorded with and the set
+// held for the next measurement, KeepRecordChannels), the active channel, the rate warnings, Config\ColorCombo, the save of
 // the configuration, the main window's refreshes and the recompute.
 ApplyChecks ApplyChannelSetup(modMain::AppContext& c, const ChannelSetupForm& f);
 

@@ -4,6 +4,7 @@
 #include <QStorageInfo>
 #include <cmath>
 
+#include "model/NextSetup.h"
 #include "model/Refresh.h"
 #include "model/modDisplay.h"
 #include "text/Numbers.h"
@@ -182,11 +183,14 @@ QString FileNameError(const QString& name)
 RecStage CaptureRec(const modMain::GlobalState& g)
 {
     RecStage s;
-    s.ModeRec = g.ModeRec;
-    s.FreqADC = g.FreqADC;
+    // The next measurement's set-up, which a record open meanwhile may not have.
+    const modMain::MeasurementSetup next = modMain::SetupOf(g);
+    s.ModeRec = next.ModeRec;
+    s.FreqADC = next.FreqADC;
     s.FreqMaxADC = g.FreqMaxADC;
-    s.FreqDescR = g.FreqDescR;
-    s.DataN = g.DataN;
+    s.FreqDescR = next.FreqDescR;
+    s.DataN = next.DataN;
+    s.ChannelOnN = next.ChannelOnN;
     s.BufferRefreshN = g.BufferRefreshN;
     s.InitDirOpen = g.InitDirOpen;
     s.SolidFileName = g.SolidFileName;

@@ -122,8 +122,10 @@ struct RecStage {
     double FreqNominal = 0;
     float TimeRefresh = 0;
     double DiskFreeSpace = 0;
+    int32_t ChannelOnN = 0;  // the channels the rates are worked out for (not written back)
     bool operator==(const RecStage&) const = default;
 };
+// The copy of the next measurement's set-up (SetupOf: the one held while a record is open).
 RecStage CaptureRec(const modMain::GlobalState& g);
 // Writes every field of the copy into the state (cannot fail).
 void CommitRec(const RecStage& s, modMain::GlobalState& g);

@@ -14,6 +14,7 @@
 #include "Names.h"
 #include "services/DialogControls.h"
 #include "model/ProgramHost.h"
+#include "model/NextSetup.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/WindowParts.h"
@@ -155,6 +156,12 @@ void frmConfig::Open()
     host.RefreshStatusBar();
     host.OpenViewStyle();
     modMain::RefreshAll(ctx_, 1);
+    const QString held = modMain::HeldSetupDifferences(ctx_.g);
+    if (!held.isEmpty())
+        platform::MsgBox(QStringLiteral("Открытая запись показывается со своими частотой дискретизации, числом "
+                                        "отсчётов и каналами.\r\nПри следующем измерении будут применены: ") +
+                             held + u'.',
+                         platform::MbInformation | platform::MbOkOnly, kTitle);
 }
 
 void frmConfig::Save()

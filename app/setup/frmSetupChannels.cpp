@@ -21,6 +21,7 @@
 #include "files/DataFileLayout.h"
 #include "model/DllBinding.h"
 #include "model/ModuleGate.h"
+#include "model/NextSetup.h"
 #include "model/ProgramHost.h"
 #include "model/RunState.h"
 #include "model/WindowParts.h"
@@ -263,8 +264,10 @@ frmSetupChannels::frmSetupChannels(modMain::AppContext& ctx, QWidget* owner)
 
     // Load.
     loadRows();
-    chkChannelDifferential->setChecked(g_.ChannelDifferential == 1);
-    if (g_.ChannelDifferential == 1) applyDifferential();
+    // The set of the next measurement, which a record open meanwhile may not have.
+    const int32_t differential = modMain::SetupOf(g_).ChannelDifferential;
+    chkChannelDifferential->setChecked(differential == 1);
+    if (differential == 1) applyDifferential();
     const std::array<ColorSet, 8>& sets = ColorSets();
     for (int i = 0; i < 8; ++i)
         ImageCombo1->addItem(colorSetIcon(i + 1, g_), sets[static_cast<std::size_t>(i)].text);
@@ -423,10 +426,11 @@ void frmSetupChannels::buildSynchroTab(QWidget* page)
 
 void frmSetupChannels::loadRows()
 {
+    const modMain::PerChannel<int32_t> on = modMain::SetupOf(g_).ChannelOn;
     for (int n = 1; n <= ChannelsPerFrame; ++n) {
         const auto s = ChannelSlot(n);
         const int32_t type = g_.ChannelType[s];
-        chkChannel[n]->setChecked(g_.ChannelOn[s] == 1);
+        chkChannel[n]->setChecked(on[s] == 1);
         cmbChannel[n]->setCurrentIndex(type);
         cmbPlace[n]->setCurrentText(g_.ChannelPlace[s]);
         cmbDirect[n]->setCurrentText(g_.ChannelDirection[s]);
@@ -710,19 +714,9 @@ bool frmSetupChannels::applyChecked()
         platform::MsgBox(checks.message(), platform::MbExclamation, kTitle);
         if (!self) return false;
     }
-    if (!checks.recordChannelsKept.isEmpty()) {
-        // The rows show the channel set the open continuous record kept.
-        for (int n = 1; n <= ChannelsPerFrame; ++n) {
-            chkChannel[n]->setChecked(g_.ChannelOn[ChannelSlot(n)] == 1);
-            EnableElements(n);
-        }
-        chkChannelDifferential->setChecked(g_.ChannelDifferential == 1);
-        if (g_.ChannelDifferential == 1)
-            applyDifferential();
-        else
-            SSTab1->setTabEnabled(1, true);
+    // The rows keep the set as set: it waits for the next measurement while the record keeps its own.
+    if (!checks.recordChannelsKept.isEmpty())
         platform::MsgBox(checks.recordChannelsKept, platform::MbExclamation, modText::TextMessage(5));
-    }
     return checks.passed();
 }
 

@@ -20,6 +20,7 @@
 #include "model/ConfigStore.h"
 #include "model/LiveChecks.h"
 #include "model/ProgramHost.h"
+#include "model/NextSetup.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
@@ -447,12 +448,12 @@ void frmSetupRec::load()
     choose(cmbRecTimeMinCycle, s_.RecTimeCycle.m);
     choose(cmbRecTimeSecCycle, s_.RecTimeCycle.s);
     txtInformation3->setPlainText(kTab1Text);
-    lblBuf3->setText(vb::formatTrimmed(g.DataN, QStringLiteral("### ### ###")));
+    lblBuf3->setText(vb::formatTrimmed(s_.DataN, QStringLiteral("### ### ###")));
 
     cmbData[0]->setEditText(vb::intText(s_.Polus));
     cmbData[1]->setEditText(vb::intText(s_.FreqSety));
     cmbData[2]->setEditText(vb::intText(s_.NumberRotorRecord));
-    cmbSignalDataN->setCurrentIndex(cmbSignalDataN->findText(vb::intText(g.DataN)));
+    cmbSignalDataN->setCurrentIndex(cmbSignalDataN->findText(vb::intText(s_.DataN)));
     cmbTimeRefresh->setCurrentIndex(cmbTimeRefresh->findText(vb::format(s_.TimeRefresh, QStringLiteral("Standard"))));
     txtInformation1->setPlainText(kTab2Text.join(QLatin1Char('\n')));
 
@@ -465,7 +466,7 @@ void frmSetupRec::load()
     filled_ = true;
     // The read-outs of both rate tabs show the rate in force, whichever tab is selected.
     const QString rate = setup::RateText(s_.FreqADC);
-    const auto channel = setup::ChannelRate(s_.FreqADC, g.ChannelOnN);
+    const auto channel = setup::ChannelRate(s_.FreqADC, s_.ChannelOnN);
     for (QLabel* l : {lblFreqADC2, lblFreqADC3}) l->setText(rate);
     for (QSlider* sl : {sldFreqSolid, sldFreqCycle}) sl->setToolTip(rate);
     for (QLabel* l : {lblFreqChannel2, lblFreqChannel3}) l->setText(channel ? setup::RateText(*channel) : setup::NoValue);
@@ -504,7 +505,7 @@ void frmSetupRec::rateHandlerSolid()
     const QString rate = setup::RateText(s_.FreqADC);
     sldFreqSolid->setToolTip(rate);
     lblFreqADC2->setText(rate);
-    const auto channel = setup::ChannelRate(s_.FreqADC, ctx_.g.ChannelOnN);
+    const auto channel = setup::ChannelRate(s_.FreqADC, s_.ChannelOnN);
     lblFreqChannel2->setText(channel ? setup::RateText(*channel) : setup::NoValue);
     OutInfoRecord2();
 }
@@ -513,7 +514,7 @@ void frmSetupRec::rateHandlerCycle()
 {
     if (s_.ModeRec != 1) return;
     s_.FreqADC = setup::RateOfPosition(sldFreqCycle->value());
-    const auto channel = setup::ChannelRate(s_.FreqADC, ctx_.g.ChannelOnN);
+    const auto channel = setup::ChannelRate(s_.FreqADC, s_.ChannelOnN);
     if (channel) s_.FreqDescR = *channel;
     const QString rate = setup::RateText(s_.FreqADC);
     sldFreqCycle->setToolTip(rate);
@@ -548,7 +549,7 @@ bool frmSetupRec::AccountBufferMin()
 {
     s_.RecTimeCycle = cycleTime();
     // The cyclic mode's channel rate is the one its tab shows, Int(FreqADC / channels).
-    const auto channel = setup::ChannelRate(s_.FreqADC, ctx_.g.ChannelOnN);
+    const auto channel = setup::ChannelRate(s_.FreqADC, s_.ChannelOnN);
     if (!channel) {
         lblBuf3->setText(setup::NoValue);
         return false;
@@ -571,7 +572,7 @@ setup::BoundInput frmSetupRec::boundInput() const
     in.turns = modMain::NumberBoxValue(cmbData[2]->currentText());
     in.samples = cmbSignalDataN->currentIndex() < 0 ? 0 : cmbSignalDataN->currentText().toInt();
     in.timeRefresh = s_.TimeRefresh;
-    in.channelOnN = ctx_.g.ChannelOnN;
+    in.channelOnN = s_.ChannelOnN;
     in.freqMaxADC = s_.FreqMaxADC;
     return in;
 }
@@ -673,7 +674,7 @@ bool frmSetupRec::Apply()
     in.fileName = txtSolidFileName->text();
     in.record = recordTime();
     in.cycle = cycleTime();
-    in.channelOnN = g.ChannelOnN;
+    in.channelOnN = s_.ChannelOnN;
     in.bound = setup::AccountBound(boundInput());
     setup::RecStage c = s_;
     if (const auto refusal = setup::PrepareRecApply(c, in)) {
@@ -696,6 +697,9 @@ bool frmSetupRec::Apply()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     s_ = c;
+    // The store is emptied: the set-up held for the next measurement while the record was open
+    // is the set-up now, and the copy (taken from it) goes on top.
+    modMain::TakeHeldSetup(g);
     // The commit's warnings are boxes too; it works on the accepted copy, not on the window.
     setup::CommitRecording(ctx_, c);
     if (self) {

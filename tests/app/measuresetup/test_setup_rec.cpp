@@ -22,6 +22,7 @@
 #include "QtPrinters.h"
 #include "QtTestApp.h"
 #include "model/ConfigStore.h"
+#include "model/NextSetup.h"
 #include "model/StateProcedures.h"
 #include "model/modDisplay.h"
 #include "model/modStart.h"
@@ -389,6 +390,38 @@ TEST_F(RecSetup, ApplyAsksBeforeClearingUnsavedData)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, modText::TextMessage(6));
     EXPECT_EQ(t.g.DataSignal[modMain::FrameSlot(1, 1)], 77);
+}
+
+// A record of 4 channels in memory with a set-up of 2 channels at 64 kHz, cyclic, held for the next measurement (a configuration opened over it): the dialog shows and
+// works out the held set-up, and Apply, which empties the store, makes it the set-up.
+TEST_F(RecSetup, WithARecordOpenTheDialogWorksOnTheSetupHeldForTheNextMeasurement)
+{
+    switchOnFirst(4);
+    t.g.ModeRec = 2;
+    t.g.FreqADC = 32000;
+    t.g.DataN = 32768;
+    modMain::MeasurementSetup next = modMain::RecordSetup(t.g);
+    next.ModeRec = 1;
+    next.FreqADC = 64000;
+    for (int n = 3; n <= 4; ++n) next.ChannelOn[modMain::ChannelSlot(n)] = 0;
+    modMain::HoldSetup(t.g, true, next);
+    ASSERT_TRUE(t.g.SetupHeld);
+    frmSetupRec w(t.ctx);
+    EXPECT_EQ(w.SSTab->currentIndex(), 1);
+    // The cycle of 5 s at the held channel rate, 32,000 Hz (the record's 8,000 Hz would give 65,536).
+    EXPECT_EQ(w.lblBuf3->text(), QStringLiteral("262 144"));
+    EXPECT_EQ(w.lblFreqChannel3->text(), QStringLiteral("32 000 Гц"));
+    EXPECT_EQ(t.g.ChannelOnN, 4);  // the record's, until Apply
+    w.cmdApply->click();
+    EXPECT_FALSE(t.g.SetupHeld);
+    EXPECT_EQ(t.g.ModeRec, 1);
+    EXPECT_EQ(t.g.FreqADC, 64000);
+    EXPECT_EQ(t.g.ChannelOnN, 2);
+    EXPECT_EQ(t.g.ChannelOn[modMain::ChannelSlot(3)], 0);
+    EXPECT_EQ(t.g.FreqDescR, 32000);
+    EXPECT_EQ(t.g.FreqDesc, 32000);
+    EXPECT_EQ(t.g.DataN, 262144);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
 }
 
 TEST_F(RecSetup, MeasuringShowsTheSettingsOnly)

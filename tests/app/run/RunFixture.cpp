@@ -10,7 +10,10 @@
 #include "QtTestApp.h"
 #include "TestSupport.h"
 #include "files/modFile.h"
+
+#include "mainwin/StatusPanels.h"
 #include "model/ConfigStore.h"
+#include "model/modCopyHeader.h"
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
 #include "shell/DataFolder.h"
@@ -23,6 +26,8 @@ void RunTest::SetUp()
     // The signal view's removal of the callouts, counted.
     w->registry().registerCommand(names::RemarkClearAll, [this](int) { ++remarkClears; });
     w->UpdateAvailability();
+    // As the program's start: nothing is in memory when the settings load.
+    w->events().markStoreEmpty();
     modMain::LoadConfigReg(*g, *store, *w);
     g->IconTrayN = 2;
     g->DataSave = true;  // no unsaved-data question unless a test asks for one
@@ -105,8 +110,13 @@ void RunTest::instantClock()
 
 RunTest::Oracle RunTest::oracle(const QStringList& arguments)
 {
+    return oracle(QStringLiteral(RUN_ORACLE), arguments);
+}
+
+RunTest::Oracle RunTest::oracle(const QString& script, const QStringList& arguments)
+{
     QProcess p;
-    p.start(QStringLiteral(RUN_PYTHON3), QStringList{QStringLiteral(RUN_ORACLE)} + arguments);
+    p.start(QStringLiteral(RUN_PYTHON3), QStringList{script} + arguments);
     Oracle o;
     if (!p.waitForFinished(300000)) {
         o.err = "the oracle did not finish";
@@ -159,6 +169,19 @@ QString RunTest::storeDump(const QString& name)
     if (!f.open(QIODevice::WriteOnly)) return QString();
     const qint64 bytes = static_cast<qint64>(g->DataN) * modMain::ChannelsPerFrame * 2;
     return f.write(reinterpret_cast<const char*>(g->DataSignal.data()), bytes) == bytes ? path : QString();
+}
+
+QString RunTest::speedShown() const
+{
+    const QString status = w->panels().isShown(QStringLiteral("FreqRotor"))
+                               ? w->panels().panel(QStringLiteral("FreqRotor"))->text()
+                               : QStringLiteral("(hidden)");
+    QString copy;
+    for (const modMain::HeaderLine& l : modMain::CopyHeaderLines(*g, QStringLiteral("Спектр"), QString()))
+        if (l.text.startsWith(QStringLiteral("Частота вращения: "))) copy = l.text.mid(18);
+    return status.trimmed() == copy.trimmed() && copy.contains(QStringLiteral(" об/мин; "))
+               ? copy.section(u' ', 0, 0)
+               : status + QStringLiteral(" | ") + copy;
 }
 
 std::string RunTest::settingsCheck(const QStringList& checks)

@@ -73,6 +73,10 @@ protected:
     // record at `block` and `scale`, for the channel indices `channelIndices`; "" when they agree.
     std::string shownBlockAgrees(const QString& record, int block, int scale, const QString& channelIndices);
 
+    // The whole rpm of the window's first revolution that the status bar and the copies print,
+    // when both print the same text; else both texts.
+    QString speedShown() const;
+
     // The settings file checked by the Python reader (configparser); "" when all checks held.
     std::string settingsCheck(const QStringList& checks);
     // Runs the Python oracle with these arguments; its standard output, and the exit code.
@@ -81,6 +85,8 @@ protected:
         std::string out, err;
     };
     Oracle oracle(const QStringList& arguments);
+    // The same with another oracle script beside the tests.
+    Oracle oracle(const QString& script, const QStringList& arguments);
 
     bool checked(const char* item) const;
     bool enabled(const char* item) const;

@@ -21,9 +21,8 @@
 #include "RunFixture.h"
 #include "files/modFile.h"
 #include "mainwin/Launchers.h"
-#include "mainwin/StatusPanels.h"
+#include "model/NextSetup.h"
 #include "model/StateProcedures.h"
-#include "model/modCopyHeader.h"
 #include "signal/ScaleLabels.h"
 #include "signal/frmViewSignal.h"
 #include "setup/frmSetupChannels.h"
@@ -166,9 +165,10 @@ TEST_F(BlockTimes, EveryBlocksFirstAndLastSamplesReadTheFilesTimesAtOneToOneAndO
 }
 
 // Channel 8 unticked and channel 9 ticked in the channel set-up with an 8-channel record open:
-// the record keeps its set, with a message, and every block is the file's block of 8-channel
-// frames. A set changed elsewhere (a configuration, an import) is no different: the next block
-// is read with the record's set, and a channel the record lacks is switched off.
+// the record keeps its set and the set as ticked waits for the next measurement, with a message
+// saying so, and every block is the file's block of 8-channel frames. A set changed in the
+// globals without the set-up is no different: the next block is read with the record's set, and
+// a channel the record lacks is switched off.
 TEST_F(BlockTimes, AChannelSetChangedWhileTheRecordIsOpenNeverChangesTheFramesABlockIsReadWith)
 {
     writeRecord({1, 2, 3, 4, 5, 6, 7, 8}, 200000, 2 * kElementary + 300000, 0, sineCode);
@@ -195,11 +195,13 @@ TEST_F(BlockTimes, AChannelSetChangedWhileTheRecordIsOpenNeverChangesTheFramesAB
         d->chkChannel[c.channel]->click();
         d->cmdApply->click();
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("канал %1)").arg(c.channel)))
+        EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("%1) будет применено при следующем измерении").arg(c.channel)))
             << boxes.shown[0].text.toStdString();
-        EXPECT_EQ(d->chkChannel[c.channel]->isChecked(), c.channel == 8);
-        for (int n = 1; n <= modMain::ChannelsPerFrame; ++n)
+        EXPECT_EQ(d->chkChannel[c.channel]->isChecked(), c.channel == 9);
+        for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) {
             EXPECT_EQ(g->ChannelOn[modMain::ChannelSlot(n)], n <= 8 ? 1 : 0) << n;
+            EXPECT_EQ(modMain::SetupOf(*g).ChannelOn[modMain::ChannelSlot(n)], n <= 7 || (n == 9 && c.channel == 9) ? 1 : 0) << n;
+        }
         EXPECT_EQ(g->ChannelOnN, 8);
         click(c.item);
         EXPECT_EQ(blockText(), QString::fromLatin1(c.block));
@@ -222,6 +224,9 @@ TEST_F(BlockTimes, AChannelSetChangedWhileTheRecordIsOpenNeverChangesTheFramesAB
     EXPECT_EQ(g->ChannelOn[modMain::ChannelSlot(9)], 0);
     EXPECT_EQ(g->ChannelOnN, 8);
     EXPECT_EQ(g->ActiveChannel, 1);
+    EXPECT_TRUE(g->SetupHeld);
+    EXPECT_EQ(modMain::SetupOf(*g).ChannelOnN, 8);
+    EXPECT_EQ(modMain::SetupOf(*g).ChannelOn[modMain::ChannelSlot(9)], 1);
     click("mnuViewBlockMinus");
     EXPECT_EQ(g->FreqDesc, 12500);
     EXPECT_EQ(shownAgrees(1, 2, all), "");
@@ -258,18 +263,6 @@ TEST_F(BlockTimes, ABlockCommandWithTheSignalWindowClosedPrintsTheShownBlocksSpe
     g->WindowBegin = 1;
     g->WindowEnd = g->DataN;
 
-    const auto speedShown = [this]() -> QString {
-        const QString status = w->panels().isShown(QStringLiteral("FreqRotor"))
-                                   ? w->panels().panel(QStringLiteral("FreqRotor"))->text()
-                                   : QStringLiteral("(hidden)");
-        QString copy;
-        for (const modMain::HeaderLine& l : modMain::CopyHeaderLines(*g, QStringLiteral("Спектр"), QString()))
-            if (l.text.startsWith(QStringLiteral("Частота вращения: "))) copy = l.text.mid(18);
-        // The whole rpm of the window's first revolution, when both print the same text.
-        return status.trimmed() == copy.trimmed() && copy.contains(QStringLiteral(" об/мин; "))
-                   ? copy.section(u' ', 0, 0)
-                   : status + QStringLiteral(" | ") + copy;
-    };
     click("mnuViewBlockNext");
     EXPECT_EQ(speedShown(), QStringLiteral("300"));
     click("mnuViewBlockPrevious");

@@ -208,6 +208,7 @@ TEST_F(RunTest, UnsavedDataAnsweredNoReturnsToIdleBeforeAnythingStarts)
     g->ModeRec = 1;
     g->DataSave = false;
     g->ReminderFileSave = true;
+    w->events().notifySamplesReplaced();  // a record of its own in memory
     boxes.answers = {platform::MrNo};
     pressRecord();
     ASSERT_EQ(boxes.shown.size(), 1u);

@@ -17,6 +17,8 @@ void SetupChannelsTest::SetUp()
     modMain::ConfigLoadHost defaults;
     modMain::LoadConfigReg(t.g, t.store, defaults);
     t.lib.passThrough = false;
+    // As at the program's start, no record is open: the set-up is the next measurement's.
+    t.events.markStoreEmpty();
 }
 
 void SetupChannelsTest::TearDown()

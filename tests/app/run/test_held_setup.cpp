@@ -1,0 +1,353 @@
+// A set-up changed while a record is open - a configuration saved with another rate, frame
+// count, mode and channel set opened, the channel set changed in the channel set-up - is held for
+// the next measurement: the record goes on being shown, computed, saved and exported as its file
+// describes it (checked against an independent reading of the file with its own header, after
+// each change and after every block command that follows), and the next measurement runs with
+// the set-up the user chose.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "E140Simulator.h"
+#include "Names.h"
+#include "PaintedLabels.h"
+#include "QtPrinters.h"
+#include "RunFixture.h"
+#include "files/modFile.h"
+#include "mainwin/FileCommands.h"
+#include "mainwin/Launchers.h"
+#include "model/ConfigStore.h"
+#include "model/NextSetup.h"
+#include "model/Refresh.h"
+#include "model/RunState.h"
+#include "model/StateProcedures.h"
+#include "settings/KeyFile.h"
+#include "setup/frmConfig.h"
+#include "setup/frmSetupChannels.h"
+#include "signal/ScaleLabels.h"
+#include "signal/frmViewSignal.h"
+
+using namespace runtest;
+
+namespace {
+
+constexpr int64_t kElementary = modMain::DataNGlobal;
+constexpr double kTwoPi = 6.283185307179586;
+
+// What the recording set-up and the channel set-up hold for a measurement.
+struct SetupCase {
+    int32_t mode, freqADC, freqDesc, dataN;
+    std::vector<int> channels;
+};
+
+// A record held in memory: 5 channels at 19,275 frames a second, 131,072 frames, bound mode.
+const SetupCase kMemory{2, 96375, 19275, 131072, {1, 2, 3, 4, 5}};
+// A continuous record: 6 channels at 200 kHz (33,333.33 frames a second each).
+const SetupCase kContinuous{0, 200000, 33333, 1048576, {1, 2, 3, 4, 5, 6}};
+
+enum class Kind { Memory, Continuous };
+
+// Channel index 0 is a marker, one pulse every `revolution` frames; index 1 a sine of `hz`; the
+// others sines of their own.
+int16_t code(int c, int64_t n, double rate, int64_t revolution, double hz)
+{
+    if (c == 0) return n % revolution < 40 ? int16_t{3000} : int16_t{0};
+    const double f = c == 1 ? hz : 7.0 * c;
+    return static_cast<int16_t>(std::lround(300.0 * c + 2000 * std::sin(kTwoPi * f * static_cast<double>(n) / rate)));
+}
+
+QStringList indices(const std::vector<int>& numbers)
+{
+    QStringList out;
+    for (int n : numbers) out << QString::number(n - 1);
+    return out;
+}
+
+}  // namespace
+
+class HeldSetupTest : public RunTest, public ::testing::WithParamInterface<Kind> {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        w->files().SetFileDialog([this](const FileDialogRequest&) {
+            return answers.empty() ? QString() : answers.takeFirst();
+        });
+        folder = dir + QStringLiteral("/Configs");
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+
+    // The globals as the set-up dialogs leave them for a measurement of `s`.
+    void setUpFor(const SetupCase& s)
+    {
+        for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) g->ChannelView[modMain::ChannelSlot(n)] = 0;
+        for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) g->ChannelOn[modMain::ChannelSlot(n)] = 0;
+        for (int n : s.channels) {
+            const auto slot = modMain::ChannelSlot(n);
+            g->ChannelOn[slot] = 1;
+            g->ChannelView[slot] = n == 1 ? 0 : 1;  // the marker hidden: the sine is the first shown
+            g->ChannelType[slot] = n == 1 ? 3 : 5;
+            g->ChannelSens[slot] = 1;
+            g->ChannelGain[slot] = 0;
+        }
+        modMain::AccountChannelOnN(*g);
+        g->ActiveChannel = 2;
+        g->ChannelDifferential = 0;
+        g->ModeRec = s.mode;
+        g->FreqADC = s.freqADC;
+        g->FreqDesc = g->FreqDescR = s.freqDesc;
+        g->DataN = s.dataN;
+        g->BlockSizeFFT = g->BlockSizeFFTa = g->BlockSizeFFTr = modMain::DataNGlobal;
+        g->OtmetchickAuto = 1;
+        g->StatusFilterConst = true;
+        g->Imposition = false;
+        g->InitDirOpen = dir + u'/';
+        g->SolidFileName = QStringLiteral("Next");
+    }
+
+    // A configuration saved with the set-up `s` in force.
+    void saveConfiguration(const SetupCase& s, const QString& name)
+    {
+        setUpFor(s);
+        modMain::SaveConfigReg(*g, *store);
+        ASSERT_TRUE(platform::saveKey(*store, QString(), platform::configFilePath(folder, name)));
+    }
+
+    // The memory record "ГА-2 12.05.2026.qdl": a marker at 150 rpm, a sine of 50 Hz.
+    void writeMemoryRecord()
+    {
+        setUpFor(kMemory);
+        for (int64_t n = 0; n < kMemory.dataN; ++n)
+            for (int c = 0; c < 5; ++c)
+                g->DataSignal[modMain::FrameSlot(static_cast<int32_t>(n + 1), c + 1)] =
+                    code(c, n, kMemory.freqDesc, 7710, 50);
+        record = dir + QStringLiteral("/ГА-2 12.05.2026.qdl");
+        g->PathFileData = record;
+        ASSERT_TRUE(modFile::SaveDataFile(*g));
+    }
+
+    // The continuous record: 2.6 blocks, the last one short, and the start of a frame never
+    // finished; a marker at 150 rpm, a sine of 120 Hz.
+    void writeContinuousRecord()
+    {
+        setUpFor(kContinuous);
+        record = dir + QStringLiteral("/Непрерывная.qdl");
+        modFile::BuildHeader(*g, modFile::Records());
+        ASSERT_TRUE(modFile::SaveHeader(modFile::Records(), record));
+        const double rate = 200000.0 / 6;
+        appendFrames(record, 2 * kElementary + 629145, [rate](int64_t n, std::vector<int16_t>& codes) {
+            for (int c = 0; c < 6; ++c) codes.push_back(code(c, n, rate, 13333, 120));
+        });
+        appendFrames(record, 1, [](int64_t, std::vector<int16_t>& codes) { codes.insert(codes.end(), {5, 6, 7}); });
+    }
+
+    void open()
+    {
+        g->PathFileData = record;
+        ASSERT_TRUE(w->OpenFile());
+        w->launchWindow(names::frmViewSignal);
+        view = dynamic_cast<signalview::frmViewSignal*>(w->context().views.get(modMain::ViewKind::Signal));
+        ASSERT_NE(view, nullptr);
+        view->resize(700, 500);
+        view->FormResize();
+    }
+
+    // The record shown as its file describes it: the window and count texts, the time axis, the
+    // speed and the spectrum's largest line, against the oracle's reading of the file; "" when
+    // all agree.
+    std::string shownAsTheFileSays(int block)
+    {
+        modMain::RefreshAll(w->context(), -1);
+        w->context().lib.finishReading();
+        scalelabels::DrawnLabels written;
+        view->BuildSignal();
+        view->flushBuild();
+        const auto panel = [this](const char* key) { return view->StatusBar1().panel(QString::fromLatin1(key))->text(); };
+        const int32_t lines = std::clamp(g->SpectrLineN, 0, modMain::DataNGlobal / 2);
+        if (lines < 2) return "no spectrum";
+        const auto peak = std::max_element(g->SpectrData.begin() + 1, g->SpectrData.begin() + lines);
+        const double peakHz = static_cast<double>(peak - g->SpectrData.begin()) * g->StepDesc;
+        const Oracle o = oracle(heldOracle(), {QStringLiteral("shown"), record, QString::number(block),
+                                               QString::number(g->ActiveChannel - 1), QStringLiteral("0"),
+                                               QString::number(peakHz, 'g', 17)});
+        if (o.code != 0) return o.err;
+        const QStringList want = QString::fromStdString(o.out).split(u'\n', Qt::SkipEmptyParts);
+        std::string out;
+        const auto same = [&out](const QString& got, const QString& expected, const char* what) {
+            if (got != expected)
+                out += std::string(what) + ": \"" + got.toStdString() + "\", the file's \"" + expected.toStdString() + "\"; ";
+        };
+        same(panel("Window"), want.value(0), "window");
+        same(panel("SignalDataN"), want.value(1), "frames");
+        same(speedShown(), want.value(2), "speed");
+        const scalelabels::DrawnScale* times = testsupport::ScaleNamed(written.scales, QStringLiteral("time"));
+        if (!times || times->texts.size() < 3) return out + "no time axis";
+        QStringList labels;
+        for (qsizetype i = 0; i < times->texts.size(); ++i)
+            labels << times->texts[i] + u'@' + QString::number(times->ink[static_cast<size_t>(i)].left());
+        const Oracle grid = oracle(heldOracle(), {QStringLiteral("grid"), record, QString::number(block),
+                                                  QString::number(view->PixelsPerFrame(), 'g', 17), labels.join(u';')});
+        if (grid.code != 0) out += grid.err;
+        return out;
+    }
+
+    static QString heldOracle() { return QStringLiteral(HELD_SETUP_ORACLE); }
+
+    // The one box shown since the last look, told to be about the next measurement.
+    std::string toldHeldForTheNextMeasurement()
+    {
+        std::string out;
+        if (boxes.shown.size() != 1) out = std::to_string(boxes.shown.size()) + " boxes";
+        for (const auto& b : boxes.shown)
+            if (!b.text.contains(QStringLiteral("при следующем измерении"), Qt::CaseInsensitive)) out += " " + b.text.toStdString();
+        boxes.shown.clear();
+        return out;
+    }
+
+    QString record, folder;
+    QStringList answers;
+    signalview::frmViewSignal* view = nullptr;
+};
+
+// Loaded with a configuration of the other kind of record, then channel 3 switched off and
+// channel 9 on in the channel set-up.
+TEST_P(HeldSetupTest, TheOpenRecordStaysAsItsFileSaysAndTheNextMeasurementRunsWithTheSetupChosen)
+{
+    const bool memory = GetParam() == Kind::Memory;
+    const SetupCase& own = memory ? kMemory : kContinuous;
+    const SetupCase& other = memory ? kContinuous : kMemory;
+    saveConfiguration(other, QStringLiteral("Другая"));
+    if (memory)
+        writeMemoryRecord();
+    else
+        writeContinuousRecord();
+    open();
+    int block = 1;
+    if (!memory) {
+        ASSERT_EQ(g->SolidBlockN, 3);
+        w->Click(QStringLiteral("mnuViewBlockLast"));
+        block = 3;
+        ASSERT_EQ(g->SolidBlock, 3);
+    }
+    boxes.shown.clear();
+    ASSERT_EQ(shownAsTheFileSays(block), "");
+
+    // The configuration.
+    frmConfig configs(w->context(), nullptr, folder);
+    const auto items = configs.lstConfig->findItems(QStringLiteral("Другая"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    configs.lstConfig->setCurrentItem(items.front());
+    configs.Open();
+    EXPECT_EQ(toldHeldForTheNextMeasurement(), "");
+    EXPECT_EQ(shownAsTheFileSays(block), "");
+
+    // The channel set-up shows the configuration's set; the change is held too.
+    w->Click(QStringLiteral("mnuSetupChannels"));
+    auto* d = qobject_cast<setup::frmSetupChannels*>(mainwin::FindWindow(names::frmSetupChannels, w.get(), w->mdiArea()));
+    ASSERT_NE(d, nullptr);
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(d->chkChannel[n]->isChecked(), std::count(other.channels.begin(), other.channels.end(), n) == 1) << n;
+    d->chkChannel[3]->click();
+    d->chkChannel[9]->click();
+    d->cmdApply->click();
+    EXPECT_EQ(toldHeldForTheNextMeasurement(), "");
+    EXPECT_FALSE(d->chkChannel[3]->isChecked());
+    EXPECT_TRUE(d->chkChannel[9]->isChecked());
+    d->close();
+    EXPECT_EQ(shownAsTheFileSays(block), "");
+    std::vector<int> chosen;
+    for (int n : other.channels)
+        if (n != 3) chosen.push_back(n);
+    chosen.push_back(9);
+
+    if (!memory) {
+        const struct {
+            const char* item;
+            int block;
+        } steps[] = {{"mnuViewBlockFirst", 1}, {"mnuViewBlockNext", 2}, {"mnuViewBlockNext", 3}, {"mnuViewBlockPrevious", 2}};
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.item);
+            w->Click(QString::fromLatin1(s.item));
+            ASSERT_EQ(g->SolidBlock, s.block);
+            EXPECT_EQ(shownAsTheFileSays(s.block), "");
+            EXPECT_EQ(shownBlockAgrees(record, s.block, 1, indices(own.channels).join(u',')), "");
+        }
+        block = 2;
+    }
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+
+    // The settings keep the user's choice.
+    QStringList keys = {QStringLiteral("Config/SignalDataN=%1").arg(other.dataN),
+                        QStringLiteral("Config/FreqADC=%1").arg(other.freqADC),
+                        QStringLiteral("Config/ModeRec=%1").arg(other.mode), QStringLiteral("Channel/Channel3=0"),
+                        QStringLiteral("Channel/Channel9=1")};
+    EXPECT_EQ(settingsCheck(keys), "");
+
+    // Save and export: the record's frames under a header and a rate that describe them.
+    if (memory) {
+        const QString saved = dir + QStringLiteral("/Сохранённая.qdl");
+        answers = {saved};
+        w->Click(QStringLiteral("mnuFileSave"));
+        const Oracle o = oracle(heldOracle(), {QStringLiteral("saved"), saved, record});
+        EXPECT_EQ(o.code, 0) << o.err;
+    } else {
+        const qint64 size = QFileInfo(record).size();
+        w->Click(QStringLiteral("mnuFileSave"));
+        const Oracle o = oracle(heldOracle(), {QStringLiteral("header"), record});
+        ASSERT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(QString::fromStdString(o.out).split(u'\n', Qt::SkipEmptyParts),
+                  (QStringList{QStringLiteral("0"), QStringLiteral("200000"), QStringLiteral("33333"),
+                               QString::number(g->DataN), indices(own.channels).join(u',')}));
+        EXPECT_EQ(QFileInfo(record).size(), size);
+        EXPECT_EQ(shownBlockAgrees(record, block, 1, indices(own.channels).join(u',')), "");
+    }
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    const QString wav = dir + QStringLiteral("/Экспорт.wav");
+    answers = {wav};
+    w->Click(QStringLiteral("mnuFileExport"));
+    const Oracle exported = oracle(heldOracle(), {QStringLiteral("wave"), wav, record, QString::number(block)});
+    EXPECT_EQ(exported.code, 0) << exported.err;
+
+    // The next measurement: the set-up chosen, on the module and in the record.
+    module("signal = ramp\nclock = virtual");
+    g->DataSave = true;
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Measuring)
+        << (boxes.shown.empty() ? "" : boxes.shown[0].text.toStdString());
+    LusbAdcParameters p{};
+    E140SimLastAdcParameters(&p);
+    ASSERT_EQ(p.ChannelsQuantity, chosen.size());
+    for (size_t i = 0; i < chosen.size(); ++i) EXPECT_EQ(p.ControlTable[i] & 31, chosen[i] - 1) << i;
+    EXPECT_EQ(g->ModeRec, other.mode);
+    EXPECT_EQ(g->DataN, other.dataN);
+    if (other.mode == 0) EXPECT_DOUBLE_EQ(p.AdcRate, other.freqADC / 1000.0);
+    EXPECT_FALSE(g->SetupHeld);
+    instantClock();
+    pressRecord();
+    tick();
+    ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
+    if (other.mode == 0) {
+        const Oracle o = oracle(heldOracle(), {QStringLiteral("header"), dir + QStringLiteral("/Next.qdl")});
+        ASSERT_EQ(o.code, 0) << o.err;
+        const QStringList h = QString::fromStdString(o.out).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(h.size(), 5);
+        EXPECT_EQ(h[0], QStringLiteral("0"));
+        EXPECT_EQ(h[1], QString::number(other.freqADC));
+        EXPECT_EQ(h[4], indices(chosen).join(u','));
+    } else {
+        EXPECT_EQ(g->ChannelOnN, static_cast<int32_t>(chosen.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordKinds, HeldSetupTest, ::testing::Values(Kind::Memory, Kind::Continuous),
+                         [](const ::testing::TestParamInfo<Kind>& i) {
+                             return i.param == Kind::Memory ? std::string("Memory") : std::string("Continuous");
+                         });

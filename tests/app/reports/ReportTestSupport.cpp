@@ -47,6 +47,8 @@ void ReportWindowTest::SetUp()
 {
     start({.library = &library, .sink = &boxes});
     w->UpdateAvailability();
+    // As the program's start: nothing is in memory when the settings load.
+    w->events().markStoreEmpty();
     modMain::LoadConfigReg(*g, *store, *w);
     // The options the values depend on, as the configuration load sets them by default.
     g->StatusFilterConst = true;

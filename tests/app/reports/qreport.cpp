@@ -23,6 +23,7 @@
 #include "Modules.h"
 #include "frmMain.h"
 #include "model/ConfigStore.h"
+#include "model/StateEvents.h"
 #include "model/modStart.h"
 #include "reports/FolderProtocol.h"
 #include "reports/TemplateReport.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv)
         frmMain w(*g, store);
         modules::RegisterAll(w.registry(), w.context());
         w.UpdateAvailability();
+        // As the program's start: nothing is in memory when the settings load.
+        w.events().markStoreEmpty();
         modMain::LoadConfigReg(*g, store, w);
         g->PathFileData = QFileInfo(args.back()).absoluteFilePath();
         const QString templatePath = byTemplate ? QFileInfo(args[2]).absoluteFilePath() : QString();

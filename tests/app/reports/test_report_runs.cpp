@@ -267,6 +267,8 @@ TEST_F(ReportRunTest, TheRevolutionsOfEachFileAreItsOwnAfterACutOfAnotherRecord)
 // Data not saved: both reports ask first; "Нет" stops them before anything is replaced.
 TEST_F(ReportRunTest, UnsavedDataAreAskedAbout)
 {
+    // A measured record in memory, not yet saved.
+    w->events().notifySamplesReplaced();
     g->DataSave = false;
     g->ModeRec = 2;
     g->PathFileData = folder + u'/' + FirstFile;

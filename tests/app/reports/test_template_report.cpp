@@ -243,6 +243,8 @@ TEST_F(TemplateReportTest, NothingHappensWithoutAFileOrATemplate)
 // Data not saved: "Нет" stops the run before anything is replaced.
 TEST_F(TemplateReportTest, UnsavedDataAreAskedAbout)
 {
+    // A measured record in memory, not yet saved.
+    w->events().notifySamplesReplaced();
     g->DataSave = false;
     g->ModeRec = 2;
     const QString question = S("Данные не сохранены, продолжить?");

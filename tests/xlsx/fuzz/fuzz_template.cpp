@@ -9,6 +9,11 @@
 //
 // With clang the build links it against libFuzzer (target fuzz_template); with any compiler the
 // same entry point runs the checked-in corpus as a regression test (fuzz_template_corpus).
+//
+// With QUANDRELL_FUZZ_KEEP naming a folder, input n's template is kept there as n-in.xlsx, and
+// its filled workbook as n-out.xlsx when open() accepted it (n-refused.txt with the reason when
+// not), for the independent readers of corpus_oracle.py.
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -189,7 +194,20 @@ struct Session {
     testfiles::FuzzScratch scratch{QStringLiteral("template")};
     const QString input = scratch.path(QStringLiteral(".xlsx"));
     const QString saved = scratch.path(QStringLiteral("-saved.xlsx"));
+    const QString keep = qEnvironmentVariable("QUANDRELL_FUZZ_KEEP");
+    int inputs = 0;
+
+    // The name of this input's kept file with the given ending; empty when nothing is kept.
+    QString kept(const char* ending) const
+    {
+        return keep.isEmpty() ? QString() : QDir(keep).filePath(QString::number(inputs) + QLatin1String(ending));
+    }
 };
+
+void keepCopy(const QString& from, const QString& to)
+{
+    if (!to.isEmpty() && !QFile::copy(from, to)) fault("cannot keep", to);
+}
 
 }  // namespace
 
@@ -199,9 +217,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string file = bytes.substr(0, 2) == "PK" ? std::string(bytes) : workbookOf(bytes);
     if (!s.scratch.write(QStringLiteral(".xlsx"), reinterpret_cast<const uint8_t*>(file.data()), file.size())) return 0;
+    ++s.inputs;
+    keepCopy(s.input, s.kept("-in.xlsx"));
     QString error;
     auto book = TemplateWorkbook::open(s.input, &error);
-    if (!book) return 0;
+    if (!book) {
+        if (const QString why = s.kept("-refused.txt"); !why.isEmpty()) {
+            QFile f(why);
+            if (!f.open(QIODevice::WriteOnly) || f.write(error.toUtf8()) < 0) fault("cannot keep", why);
+        }
+        return 0;
+    }
 
     std::vector<std::optional<CellRef>> found;
     size_t n = size;
@@ -219,5 +245,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!again) fault("the saved workbook does not open", error);
     for (size_t k = 0; k < found.size(); ++k)
         if (again->find(kKeys[k]) != found[k]) fault("a key moved", kKeys[k]);
+    keepCopy(s.saved, s.kept("-out.xlsx"));
     return 0;
 }

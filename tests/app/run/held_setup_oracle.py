@@ -35,15 +35,13 @@ independent format module), never from the program's state.
       (comma list) of FILE's header, one a line.
 """
 import os
-import struct
 import sys
-import wave
 
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "files"))
 import qdlformat  # noqa: E402
-from run_oracle import elapsed_text, text_seconds  # noqa: E402  (the program's time texts)
+from run_oracle import check_wave, elapsed_text, text_seconds  # noqa: E402  (the program's time texts, the WAVE check)
 
 HEADER = 23100
 ELEMENTARY = 1048576
@@ -118,18 +116,7 @@ def saved(path, original):
 
 def wave_file(path, original, block_no):
     table, on, rate, _ = frames_of(original, int(block_no))
-    with wave.open(path, "rb") as w:
-        if w.getnchannels() != len(on) or w.getsampwidth() != 2 or w.getframerate() != int(rate):
-            fail("WAVE of %d channels, %d bytes, %d Hz; the record: %d channels at %d Hz"
-                 % (w.getnchannels(), w.getsampwidth(), w.getframerate(), len(on), int(rate)))
-        if w.getnframes() != len(table):
-            fail("WAVE of %d frames, the record holds %d" % (w.getnframes(), len(table)))
-        raw = w.readframes(w.getnframes())
-    got = np.array(struct.unpack("<%dh" % (len(raw) // 2), raw), dtype=np.int64).reshape(-1, len(on))
-    bad = np.argwhere(got != table)
-    if len(bad):
-        j, i = bad[0]
-        fail("WAVE frame %d, channel index %d: %d, the record's %d" % (j, on[i], got[j, i], table[j, i]))
+    check_wave(path, table, on, rate)
 
 
 def header(path):

@@ -327,19 +327,26 @@ def values(path, frames, block_no, scale, channel, sens, text):
         fail("value line %d: %r, expected %r" % (j + 1, rows[j], want[j]))
 
 
-def wave_export(path, frames, block_no, scale, rate, wave_path):
-    held, on = held_frames(path, frames, block_no, scale)
+def check_wave(wave_path, held, on, rate):
+    """The WAVE file holds exactly the frames `held` (one column per channel index of `on`) as
+    16-bit PCM at `rate` frames a second."""
     with wave.open(wave_path, "rb") as w:
         if w.getnchannels() != len(on) or w.getsampwidth() != 2 or w.getframerate() != int(rate):
-            fail("WAVE of %d channels, %d bytes, %d Hz" % (w.getnchannels(), w.getsampwidth(), w.getframerate()))
+            fail("WAVE of %d channels, %d bytes, %d Hz; the record: %d channels at %d Hz"
+                 % (w.getnchannels(), w.getsampwidth(), w.getframerate(), len(on), int(rate)))
         if w.getnframes() != len(held):
-            fail("WAVE of %d frames, the block holds %d" % (w.getnframes(), len(held)))
+            fail("WAVE of %d frames, the record holds %d" % (w.getnframes(), len(held)))
         raw = w.readframes(w.getnframes())
     got = np.array(struct.unpack("<%dh" % (len(raw) // 2), raw), dtype=np.int64).reshape(-1, len(on))
     bad = np.argwhere(got != held)
     if len(bad):
         j, i = bad[0]
         fail("WAVE frame %d, channel index %d: %d, expected %d" % (j, on[i], got[j, i], held[j, i]))
+
+
+def wave_export(path, frames, block_no, scale, rate, wave_path):
+    held, on = held_frames(path, frames, block_no, scale)
+    check_wave(wave_path, held, on, rate)
 
 
 def memory_record(path, channels, frames, more=None):

@@ -41,6 +41,7 @@
 #include "model/WindowPlacement.h"
 #include "model/frmCountdown.h"
 #include "model/frmWarning.h"
+#include "model/CommandEvents.h"
 #include "model/modDisplay.h"
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"
@@ -356,7 +357,7 @@ void frmMain::Form_Load(const QString& commandLine)
         const QString last = store_.readText(kConfig, QStringLiteral("PathFileData"), QString());
         if (!last.isEmpty() && QFileInfo(last).isFile()) {
             g_.PathFileData = last;
-            QApplication::processEvents();
+            modMain::LetEventsThrough();
             OpenFile();
         }
         OutPathFileDataToStatusBar();
@@ -409,6 +410,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     if (g_.ServiceLinekaOpen) Unload(QStringLiteral("frmServiceLineka"), this, mdi_);
     modLogFile::LogOff();
     event->accept();
+    emit closed();
 }
 
 bool frmMain::CloseRefused() const

@@ -157,6 +157,12 @@ public:
     void SetMenuEnabled(const QString& item, bool enabled) override;
     void SetMenuChecked(const QString& item, bool checked) override;
     void SetMenuCaption(const QString& item, const QString& caption) override;
+    // Whether the close has run: the program is ending.
+    bool Closed() const { return closing_; }
+
+signals:
+    // The close has been accepted and done (the usage log's "Off" is written): the program ends.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -68,7 +68,8 @@ int main(int argc, char* argv[])
     std::unique_ptr<frmMain> window;
     instance.listen();
     QObject::connect(&instance, &platform::SingleInstance::raiseRequested, [&window] {
-        if (window) platform::raiseWindow(window.get());
+        // A closed main window is not shown again: the program is ending.
+        if (window && !window->Closed()) platform::raiseWindow(window.get());
     });
 
     // kill, a shutdown, the end of the session or Ctrl+C. Before the main window is there (the
@@ -95,6 +96,11 @@ int main(int argc, char* argv[])
             return;
         }
         window = std::make_unique<frmMain>(g, store);
+        // The program ends with its main window. Not by the application's quit on the last window
+        // closed: a window that some late step shows after the close (a notice, a view's legend)
+        // would cancel that quit and leave a process without windows running for good.
+        QObject::connect(window.get(), &frmMain::closed, &app, [] { QCoreApplication::exit(0); },
+                         Qt::QueuedConnection);
         // Every module offers its windows and commands to the main window.
         modules::RegisterAll(window->registry(), window->context());
         window->UpdateAvailability();

@@ -18,6 +18,7 @@
 #include "mainwin/ViewOptions.h"
 #include "model/AnalysisLibrary.h"
 #include "model/ProgramHost.h"
+#include "model/CommandEvents.h"
 #include "model/Refresh.h"
 #include "model/modDisplayState.h"
 #include "settings/SettingsStore.h"
@@ -408,6 +409,8 @@ void frmViewTraectoria::animate(OrbitBuilder& builder, signalview::GdiPainter& p
     animationCompleted_ = false;
     animationPictures_ = 0;
     AnimationGuard guard;
+    // The program's end, asked for meanwhile, stops the animation as Esc does.
+    modMain::CommandEvents scope([&guard] { guard.aborted = true; });
     QElapsedTimer clock;
     clock.start();
     builder.rawStart(p);

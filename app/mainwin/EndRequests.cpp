@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "frmMain.h"
+#include "model/CommandEvents.h"
 #include "model/frmWait.h"
 #include "shell/SessionConnection.h"
 #include "shell/TerminationSignals.h"
@@ -60,8 +61,14 @@ void endStep(frmMain& w)
         if (modMain::frmWait* wait = modMain::frmWait::Instance()) wait->cmdCancel->click();
         waiting = true;
     }
-    // A close in the middle of the load would leave the load to go on over a closed window;
-    // a running report refuses the close until it has stopped.
+    // A command that lets events through (an open showing its notice, a copy, a module read, an
+    // animation) is let return first, and stopped where it can be: a close inside it would leave
+    // it to go on over a closed window.
+    if (modMain::CommandRunning()) {
+        modMain::StopCommands();
+        waiting = true;
+    }
+    // Likewise the load; a running report refuses the close until it has stopped.
     waiting = waiting || !w.IsLoaded() || g.ReportRun || g_closing;
     if (waiting) return;
     g_closing = true;

@@ -13,6 +13,7 @@
 #include "mainwin/TrayIcon.h"
 #include "mainwin/ViewOptions.h"
 #include "mainwin/WindowLayouts.h"
+#include "model/CommandEvents.h"
 #include "model/DllBinding.h"
 #include "model/RunState.h"
 #include "model/frmStatusFileRecord.h"
@@ -44,7 +45,7 @@ public:
         else
             QApplication::restoreOverrideCursor();
     }
-    void processEvents() override { QApplication::processEvents(); }
+    void processEvents() override { modMain::LetEventsThrough(); }
     void runCommand(const QString& name) override
     {
         if (const mainwin::CommandHook* h = registry_.command(name)) (*h)(-1);

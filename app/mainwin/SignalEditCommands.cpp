@@ -15,6 +15,7 @@
 #include "model/DllBinding.h"
 #include "model/ProgramHost.h"
 #include "model/StateEvents.h"
+#include "model/CommandEvents.h"
 #include "model/Refresh.h"
 #include "model/frmWait.h"
 #include "model/modStart.h"
@@ -253,7 +254,7 @@ void SignalEditCommands::CopyData()
     wait->show();
     wait->ProgressBar->setRange(0, std::max(1, 2 * blocks));
     const std::string text = BuildValueCopy(g, [&](int32_t block) {
-        QApplication::processEvents();
+        modMain::LetEventsThrough();
         if (g.WaitCancel) return false;
         if (modMain::frmWait* w = modMain::frmWait::Instance()) w->ProgressBar->setValue(block);
         return true;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "model/AppContext.h"
+#include "model/CommandEvents.h"
 #include "model/ProgramHost.h"
 #include "model/RunState.h"
 
@@ -98,6 +99,8 @@ std::optional<int32_t> ModuleGate::RunBlocking(AppContext& c, const QString& wai
     wait.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
+    // An end asked for meanwhile waits for the read: the worker holds the module.
+    CommandEvents scope;
     QEventLoop loop;
     int32_t status = 0;
     std::thread worker([&] {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "model/CommandEvents.h"
 #include "model/WindowParts.h"
 #include "model/modDisplay.h"
 
@@ -137,7 +138,7 @@ void frmWarning::TextWarning(const QString& text1, const QString& text2, const Q
     repaint();
     // Let the window system put the bubble on the screen before the caller's work blocks the
     // loop; user input waits, so no click reaches anything half way.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LetEventsThrough(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmWarning::CreateCoolForm()

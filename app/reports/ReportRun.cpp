@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "model/ProgramHost.h"
+#include "model/CommandEvents.h"
 #include "model/Refresh.h"
 #include "model/frmWait.h"
 #include "ui/MessageBox.h"
@@ -67,7 +68,7 @@ void ReportSession::showWait(int maximum)
 
 bool ReportSession::cancelled()
 {
-    QCoreApplication::processEvents();
+    modMain::LetEventsThrough();
     return c_.g.WaitCancel;
 }
 

@@ -66,14 +66,28 @@ def sandbox(bin_dir, work, name, ini_text, **env_values):
     return d, env
 
 
+def stacks_of(pid):
+    """The stacks of the threads of the running process PID as gdb prints them, or "" without gdb
+    (or where the system does not let it attach): what a hung program waits on."""
+    if not shutil.which("gdb"):
+        return ""
+    try:
+        done = subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx", "-ex", "thread apply all bt 30"],
+                              capture_output=True, text=True, errors="replace", timeout=120)
+    except (OSError, subprocess.TimeoutExpired):
+        return ""
+    return "\n".join(line for line in done.stdout.splitlines() if line.startswith(("#", "Thread ")))
+
+
 def ended(program, label, seconds=300):
     """Waits for PROGRAM to end (SECONDS only tell a hang from an end) and checks exit code 0."""
     try:
         code = program.wait(seconds)
     except subprocess.TimeoutExpired:
+        stacks = stacks_of(program.pid)
         program.kill()
         program.wait()
-        fail(label + ": the program did not end")
+        fail(label + ": the program did not end" + ("; where it waited:\n" + stacks if stacks else ""))
     if code != 0:
         fail("%s: exit code %r" % (label, code))
 

@@ -12,6 +12,7 @@
 
 #include "OrbitFixture.h"
 #include "analysis/frmViewTraectoria.h"
+#include "model/CommandEvents.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
 #include "signal/PanelBar.h"
@@ -400,36 +401,50 @@ TEST_F(OrbitWindow, AnimationRunsAtItsPaceAndEndsOnTheStaticPicture)
     EXPECT_EQ(view->pctTraectoria().image(), still);
 }
 
-TEST_F(OrbitWindow, EscEndsALongAnimation)
+// Esc, and the end of the program asked for meanwhile (a signal, a logout), end a long animation.
+TEST_F(OrbitWindow, EscOrTheProgramsEndEndsALongAnimation)
 {
-    // A million frames at one revolution a second: 30 seconds of animation, ended by Esc once it
-    // has drawn four pictures, however long the machine takes to draw them.
-    recordOf(1048576, 1000);
-    g().FreqHarmonic1 = 1;
-    open();
-    int picturesAtEsc = -1;
-    bool sawProgress = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (view->animationPictures() < 4) return;
-        watch.stop();
-        sawProgress = !view->ProgressBar1().isHidden() && view->HScrollL().isHidden();
-        picturesAtEsc = view->animationPictures();
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-        QObject* receiver = target ? static_cast<QObject*>(target) : static_cast<QObject*>(qApp);
-        QApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    });
-    watch.start(5);
-    view->DblClick();
-    // It ends at the next picture or the one after.
-    ASSERT_GE(picturesAtEsc, 4) << "the animation ended before the key";
-    EXPECT_LE(view->animationPictures(), picturesAtEsc + 2);
-    EXPECT_TRUE(sawProgress);
-    EXPECT_FALSE(view->animationCompleted());
-    EXPECT_GT(view->animationPictures(), 3);
-    EXPECT_TRUE(view->ProgressBar1().isHidden());
-    EXPECT_FALSE(view->HScrollR().isHidden());
-    EXPECT_EQ(view->lastBuild().outcome, orbitview::OrbitOutcome::Drawn);
+    for (const bool byEnd : {false, true}) {
+        SCOPED_TRACE(byEnd ? "the program's end" : "Esc");
+        // A million frames at one revolution a second: 30 seconds of animation, ended once it
+        // has drawn four pictures, however long the machine takes to draw them.
+        recordOf(1048576, 1000);
+        g().FreqHarmonic1 = 1;
+        open();
+        int picturesAtEnd = -1;
+        bool sawProgress = false;
+        bool heldTheEnd = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (view->animationPictures() < 4) return;
+            watch.stop();
+            sawProgress = !view->ProgressBar1().isHidden() && view->HScrollL().isHidden();
+            picturesAtEnd = view->animationPictures();
+            if (byEnd) {
+                // The end waits for the animation, and asks it to stop.
+                heldTheEnd = modMain::CommandRunning();
+                modMain::StopCommands();
+                return;
+            }
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            QObject* receiver = target ? static_cast<QObject*>(target) : static_cast<QObject*>(qApp);
+            QApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        watch.start(5);
+        view->DblClick();
+        // It ends at the next picture or the one after.
+        ASSERT_GE(picturesAtEnd, 4) << "the animation ended before the request";
+        EXPECT_LE(view->animationPictures(), picturesAtEnd + 2);
+        EXPECT_TRUE(sawProgress);
+        EXPECT_EQ(heldTheEnd, byEnd);
+        EXPECT_FALSE(modMain::CommandRunning());
+        EXPECT_FALSE(view->animationCompleted());
+        EXPECT_GT(view->animationPictures(), 3);
+        EXPECT_TRUE(view->ProgressBar1().isHidden());
+        EXPECT_FALSE(view->HScrollR().isHidden());
+        EXPECT_EQ(view->lastBuild().outcome, orbitview::OrbitOutcome::Drawn);
+        view.reset();
+    }
 }
 
 TEST_F(OrbitWindow, CopyHasTheHeaderAndABlackGridAndLeavesTheScreenAlone)

@@ -597,6 +597,65 @@ TEST_F(EndRequestTest, BoxesOpenAtTheRequestOrOpenedByItsCloseAreCancelled)
     platform::setMessageSink(&boxes);
 }
 
+// A request that comes while a file opens (here while the open shows its notice, as a file
+// handed over by a second copy does just before a shutdown) ends the program once the open is
+// done: the open is not cut short with its windows closed under it, and nothing is shown once
+// the main window has closed, which would keep a process without windows running.
+TEST_F(EndRequestTest, ARequestDuringAnOpenEndsTheProgramOnceTheOpenHasRun)
+{
+    const QString path = dir + QStringLiteral("/handed over.qdl");
+    writeContinuousRecord(path, {1, 3}, 2000, 3000, 0, [](int c, int64_t n) { return static_cast<int16_t>(c * 100 + n % 50); });
+    g->DataSave = true;
+    mainwin::CloseOnTerminationSignals(*w);
+
+    // The signal as the open's notice comes up; every window shown from the main window's close on.
+    struct Watch : QObject {
+        QWidget* main = nullptr;
+        bool raised = false;
+        bool closed = false;
+        QStringList shownAfterClose;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* widget = qobject_cast<QWidget*>(o);
+            if (!widget || !widget->isWindow()) return false;
+            if (e->type() == QEvent::Show && !raised && o->objectName() == QLatin1String("frmWarning")) {
+                raised = true;
+                ::raise(SIGTERM);
+            } else if (e->type() == QEvent::Hide && o == main) {
+                closed = true;
+            } else if (e->type() == QEvent::Show && closed) {
+                shownAfterClose << o->objectName();
+            }
+            return false;
+        }
+    } watch;
+    watch.main = w.get();
+    qApp->installEventFilter(&watch);
+
+    g->PathFileData = path;
+    const bool opened = w->OpenFile();
+    const bool openWasWhole = w->isVisible() && !watch.closed;
+    const bool requestDuringOpen = w->EndRequested();
+    const bool ended = waitForTheClose();
+    qApp->removeEventFilter(&watch);
+
+    ASSERT_TRUE(watch.raised) << "the open showed no notice";
+    EXPECT_TRUE(requestDuringOpen) << "the request did not reach the program during the open";
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(openWasWhole) << "the main window closed in the middle of the open";
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(watch.shownAfterClose.isEmpty()) << watch.shownAfterClose.join(u' ').toStdString();
+    EXPECT_EQ(g->PathFileData, path);
+    // The usage log: the open, then the end, and nothing after it.
+    const QString log = QString::fromUtf8(readAll(dir + QStringLiteral("/Quandrell.log")));
+    const qsizetype open = log.lastIndexOf(QStringLiteral("Open file: ") + path);
+    EXPECT_GE(open, 0);
+    EXPECT_TRUE(log.endsWith(QStringLiteral(", Off\r\n\"\r\n")));
+    EXPECT_EQ(log.count(QStringLiteral(", Off\r\n")), 1);
+    // The record opened is its file, saved: nothing is kept.
+    EXPECT_EQ(dataFiles(dir), QStringList{QFileInfo(path).fileName()});
+}
+
 // ---- The desktop session's end (a logout through the session manager) ----------------------
 
 const QString kStopped = QStringLiteral("Программа была закрыта системой.");

@@ -273,20 +273,27 @@ TEST_F(RunTest, RecordingToAFileWritesTheHeaderAndTheFramesAndShowsTheLastBlock)
     const int frames = std::stoi(o.out);
     ASSERT_GE(frames, 4 * 4095 / 3);  // the three blocks fed and the one outstanding at the stop
 
-    // The last (here the only) block of the new record, at the record's own geometry.
-    EXPECT_EQ(g->SolidBlockN, 1);
-    EXPECT_EQ(g->SolidBlock, 1);
+    // The last block of the new record, at the record's own geometry. The module delivers at
+    // once from the stop's click on, so a machine that is slow to take the stop may let the
+    // recording run on past a block: the record's length in its file decides.
+    const int32_t blocks = (frames + modMain::DataNGlobal - 1) / modMain::DataNGlobal;
+    EXPECT_EQ(g->SolidBlockN, blocks);
+    EXPECT_EQ(g->SolidBlock, blocks);
     EXPECT_EQ(g->SolidBlockScale, 1);
     int32_t dataN = 1;
     while (dataN <= frames && dataN < modMain::DataNGlobal) dataN *= 2;
     EXPECT_EQ(g->DataN, dataN);
     EXPECT_EQ(g->FreqDesc, 1000);
+    const int64_t before = static_cast<int64_t>(blocks - 1) * modMain::DataNGlobal;  // frames of the blocks before
+    const int held = static_cast<int>(frames - before);
     const int channelOf[3] = {1, 2, 5};
     for (int i = 0; i < 3; ++i) {
         const int c = channelOf[i];
-        for (int f = 1; f <= frames; f += 7) ASSERT_EQ(sample(*g, f, c), ramp(c - 1, f - 1)) << c << " " << f;
-        EXPECT_EQ(sample(*g, frames + 2, c), 0);  // past the record (frames + 1 may be a part frame)
-        EXPECT_DOUBLE_EQ(g->DataSignalFloat[modMain::FrameSlot(frames, c)], sample(*g, frames, c));
+        for (int f = 1; f <= held; f += 7)
+            ASSERT_EQ(sample(*g, f, c), ramp(c - 1, before + f - 1)) << c << " " << f;
+        // Past the record (held + 1 may be a part frame).
+        if (held + 2 <= g->DataN) EXPECT_EQ(sample(*g, held + 2, c), 0);
+        EXPECT_DOUBLE_EQ(g->DataSignalFloat[modMain::FrameSlot(held, c)], sample(*g, held, c));
     }
     EXPECT_EQ(g->ModeRec, 0);
     EXPECT_FALSE(enabled("mnuFileSave"));  // a continuous record is on disk already

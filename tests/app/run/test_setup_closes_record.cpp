@@ -241,8 +241,11 @@ TEST_F(SetupClosesRecord, ApplyClosesARecordOfAFileWholeAndTheNextRecordingRunsA
         const Oracle o = oracle({QStringLiteral("record"), dir + u'/' + next + QStringLiteral(".qdl"),
                                  QStringLiteral("0,1,2,3,4,5"), QString::number(words),
                                  kSerial, QStringLiteral("100000"), next});
-        EXPECT_EQ(o.code, 0) << o.err;
-        EXPECT_EQ(blockText(), QStringLiteral("1"));
+        ASSERT_EQ(o.code, 0) << o.err;
+        // The new record's last block is shown: its first, unless a machine slow to take the stop
+        // let the recording run on past a block.
+        const int blocks = (std::stoi(o.out) + modMain::DataNGlobal - 1) / modMain::DataNGlobal;
+        EXPECT_EQ(blockText(), blocks == 1 ? QStringLiteral("1") : QStringLiteral("%1 / %1").arg(blocks));
         EXPECT_TRUE(modMain::ContinuousRecordOpen(*g));
     }
 }

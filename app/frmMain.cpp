@@ -1,7 +1,6 @@
 #include "frmMain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
@@ -32,16 +31,16 @@
 #include "mainwin/ViewOptions.h"
 #include "mainwin/WindowTiling.h"
 #include "model/AnalysisLibrary.h"
+#include "model/CommandEvents.h"
 #include "model/LongTexts.h"
+#include "model/NextSetup.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
-#include "model/NextSetup.h"
 #include "model/StateProcedures.h"
 #include "model/WindowPlacement.h"
 #include "model/frmCountdown.h"
 #include "model/frmWarning.h"
-#include "model/CommandEvents.h"
 #include "model/modDisplay.h"
 #include "model/modStart.h"
 #include "settings/SettingsKeys.h"

@@ -21,8 +21,9 @@ void CloseOnRequest(frmMain& w);
 // the code that opened it goes on as after "Отмена" (a box it shows then is cancelled by the
 // next step); a running wait window is cancelled (a report stops); a load still running, and a
 // command that lets events through (model/CommandEvents.h: an open, a module read, an animation,
-// which is stopped), are let finish; then CloseOnRequest. A box that the close itself opens (a failed stop reports its code)
-// is cancelled by the next step. Further requests while it runs change nothing.
+// which is stopped), are let finish; then CloseOnRequest. A box that the close itself opens (a
+// failed stop reports its code) is cancelled by the next step. Further requests while it runs
+// change nothing.
 void EndOnRequest(frmMain& w);
 
 // Catches the requests for the life of the main window; the first one runs EndOnRequest.

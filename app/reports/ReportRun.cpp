@@ -1,14 +1,13 @@
 #include "reports/ReportRun.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
 
 #include <algorithm>
 
-#include "model/ProgramHost.h"
 #include "model/CommandEvents.h"
+#include "model/ProgramHost.h"
 #include "model/Refresh.h"
 #include "model/frmWait.h"
 #include "ui/MessageBox.h"

@@ -39,9 +39,13 @@ void BM_AccountFilter(benchmark::State& state)
     }
     std::vector<double> re(kStoreFrames), im(kStoreFrames);
     // The transform's tables are built once per process, at the first use: not part of an Apply.
-    AccountFilter(on.data(), filter.data(), re.data(), im.data(), store.data(), frames, kRate, kStoreFrames);
+    auto apply = [&] {
+        AccountFilter(on.data(), filter.data(), re.data(), im.data(), store.data(), frames, kRate,
+                      kStoreFrames);
+    };
+    apply();
     for (auto _ : state) {
-        AccountFilter(on.data(), filter.data(), re.data(), im.data(), store.data(), frames, kRate, kStoreFrames);
+        apply();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * frames * kChannels);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <compare>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -55,7 +56,7 @@ bool usableLength(int32_t frameCount) noexcept
 struct LineRange {
     int64_t first;
     int64_t last;
-    bool operator==(const LineRange&) const = default;
+    auto operator<=>(const LineRange&) const = default;
 };
 
 // The lines 1 .. half - 1 that a channel's four filter values keep (half = n / 2; line 0 always
@@ -89,8 +90,7 @@ std::vector<LineRange> keptLines(const float* values, int64_t n, int32_t rate)
         if (o > 0 && r > 0 && o < half && r < half && o <= r - 1)
             cleared.push_back({o, r - 1});
     }
-    std::sort(cleared.begin(), cleared.end(),
-              [](const LineRange& a, const LineRange& b) { return a.first < b.first; });
+    std::sort(cleared.begin(), cleared.end());
     std::vector<LineRange> kept;
     int64_t next = 1;  // the first line not yet placed
     for (const LineRange& c : cleared) {
@@ -322,12 +322,8 @@ void accountFilter(const int32_t* channelOn, const float* filter, double* re, do
     }
     // Channels that keep the same lines side by side, so that each kernel is made once and a
     // pair needs at most two.
-    std::stable_sort(channels.begin(), channels.end(), [](const Channel& a, const Channel& b) {
-        return std::lexicographical_compare(a.kept.begin(), a.kept.end(), b.kept.begin(), b.kept.end(),
-                                            [](const LineRange& x, const LineRange& y) {
-                                                return x.first != y.first ? x.first < y.first : x.last < y.last;
-                                            });
-    });
+    std::stable_sort(channels.begin(), channels.end(),
+                     [](const Channel& a, const Channel& b) { return a.kept < b.kept; });
     int kernels = channels.empty() ? 0 : 1;
     for (std::size_t i = 1; i < channels.size() && kernels < 2; ++i)
         kernels += channels[i].kept != channels[i - 1].kept;

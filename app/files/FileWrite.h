@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "xlsx/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <cstdint>
 #include <string_view>
@@ -15,7 +15,7 @@ namespace files {
 // name that fits the folder saves). False with the reason in `why`.
 inline bool writeWholeFile(const QString& path, const std::uint8_t* bytes, std::int64_t size, QString& why)
 {
-    return platform::xlsx::writeWholeFile(
+    return platform::files::writeWholeFile(
         path, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)), &why);
 }
 

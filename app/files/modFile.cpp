@@ -12,6 +12,7 @@
 #include "files/FileRead.h"
 #include "files/FileWrite.h"
 #include "files/HeaderStage.h"
+#include "files/SystemErrors.h"
 #include "model/Refresh.h"
 #include "files/SampleCopy.h"
 #include "files/SolidBlockRead.h"
@@ -23,7 +24,6 @@
 #include "settings/SettingsStore.h"
 #include "text/Numbers.h"
 #include "ui/MessageBox.h"
-#include "xlsx/SystemErrors.h"
 
 namespace modFile {
 
@@ -535,10 +535,10 @@ bool reportSaveFailure(const QString& path, const QString& why)
 bool SaveHeader(const DataFileRecords& f, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return reportSaveFailure(path, platform::xlsx::fileErrorText(file));
+    if (!file.open(QIODevice::ReadWrite)) return reportSaveFailure(path, platform::files::fileErrorText(file));
     const qint64 wrote = file.write(reinterpret_cast<const char*>(f.FileHeader.data()), files::CurrentHeaderSize);
     const bool flushed = file.flush();
-    if (wrote != files::CurrentHeaderSize || !flushed) return reportSaveFailure(path, platform::xlsx::fileErrorText(file));
+    if (wrote != files::CurrentHeaderSize || !flushed) return reportSaveFailure(path, platform::files::fileErrorText(file));
     file.close();
     return true;
 }

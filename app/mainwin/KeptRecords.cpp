@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "files/SystemErrors.h"
 #include "files/modFile.h"
 #include "model/modLogFile.h"
 #include "model/modStart.h"
@@ -20,7 +21,6 @@
 #include "settings/SettingsStore.h"
 #include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
-#include "xlsx/SystemErrors.h"
 
 namespace mainwin {
 
@@ -133,7 +133,7 @@ bool writeLogged(const modMain::GlobalState& g, const QString& path, const QDate
                  QString& why)
 {
     if (refusal) {
-        why = platform::xlsx::systemErrorText(refusal);
+        why = platform::files::systemErrorText(refusal);
     } else if (modFile::WriteRecordCopy(g, path, why)) {
         modLogFile::WriteLog(platform::logFilePath(), modLogFile::EntrySaveFile(now, path));
         return true;

@@ -18,9 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/AtomicFile.h"
 #include "settings/FileLocks.h"
 #include "settings/SettingsStore.h"
-#include "xlsx/AtomicFile.h"
 
 namespace platform {
 
@@ -66,7 +66,7 @@ bool lockFile(const QString& path, bool wait, int& fd)
 
 QString instanceLockPath(const QString& settingsPath)
 {
-    return xlsx::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".instance"));
+    return files::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".instance"));
 }
 
 QString instanceServerName(const QString& settingsPath)

@@ -21,13 +21,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "files/AtomicFile.h"
+#include "files/SystemErrors.h"
+#include "xlsx/ArchiveErrors.h"
 #include "xlsx/ArchiveLayout.h"
-#include "xlsx/AtomicFile.h"
 #include "xlsx/Markup.h"
 #include "xlsx/Ooxml.h"
 #include "xlsx/PartBuffer.h"
 #include "xlsx/SheetText.h"
-#include "xlsx/SystemErrors.h"
 #include "xlsx/ZipInMemory.h"
 
 namespace platform::xlsx {
@@ -40,6 +41,7 @@ using detail::PartBuffer;
 using detail::StringWriter;
 using detail::parseCellAddress;
 using detail::zipErrorText;
+using files::systemErrorText;
 
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata |
                                  pugi::parse_comments | pugi::parse_pi;
@@ -369,7 +371,7 @@ struct TemplateWorkbook::Impl {
     bool eachElement(const std::string& name, std::initializer_list<std::string_view> path, F&& f, QString* error);
     bool loadSheet(QString* error);
     bool indexNotes(QString* error);
-    bool write(const QString& destination, detail::AtomicFile& file, std::unordered_set<std::string>& copied,
+    bool write(const QString& destination, files::AtomicFile& file, std::unordered_set<std::string>& copied,
                QString* error);
 };
 
@@ -979,7 +981,7 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
     if (::stat(target.constData(), &st) == 0 && st.st_dev == d->device && st.st_ino == d->inode)
         return d->fail(error, QStringLiteral("Отчёт не сохраняется поверх шаблона «%1»; выберите другое имя файла.")
                                   .arg(displayPath(path)));
-    detail::AtomicFile file(path);
+    files::AtomicFile file(path);
     if (!file.begin(error)) return false;
     std::unordered_set<std::string> copied;
     try {
@@ -1005,7 +1007,7 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
     return file.commit(error);
 }
 
-bool TemplateWorkbook::Impl::write(const QString& destination, detail::AtomicFile& file,
+bool TemplateWorkbook::Impl::write(const QString& destination, files::AtomicFile& file,
                                    std::unordered_set<std::string>& copied, QString* error)
 {
     // Parts written anew, as pieces of text: lower-case part name -> its pieces, which lie in

@@ -1,9 +1,10 @@
 // Saving a file so that the destination holds either its old content or the whole new one:
 // the file is written under a temporary name beside the destination and renamed over it once
 // complete. Every writer of the program that replaces a file whole goes through it (data files,
-// WAVE files, workbooks, the settings and the named configurations), so that any name that fits
-// the file system saves: the temporary name never takes more than the longest name. A destination
-// that is a symbolic link is written where the link leads, and the link stays.
+// WAVE files, protocols and reports, the settings, the named configurations and the files the
+// shell registers), so that any name that fits the file system saves: the temporary name never
+// takes more than the longest name. A destination that is a symbolic link is written where the
+// link leads, and the link stays.
 //
 // A failed save removes its temporary file. One left by a save that was killed is removed by
 // the next save into that folder: the temporary name marks the file as this program's
@@ -17,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::xlsx::detail {
+namespace platform::files {
 
 class AtomicFile {
 public:
@@ -107,10 +108,6 @@ bool AtomicFile::rewrite(Next&& next, QString* error)
     }
 }
 
-}  // namespace platform::xlsx::detail
-
-namespace platform::xlsx {
-
 // The path of a file that goes with the file at `path` and lies beside it, named as that file with
 // `suffix` (".lock"). Where that name would be longer than the folder's file system takes, the
 // start of the file's name (whole characters), "~" and a checksum of its whole name come before
@@ -123,4 +120,4 @@ QString companionPath(const QString& path, const QString& suffix);
 // temporary file is left.
 bool writeWholeFile(const QString& path, std::string_view bytes, QString* reason);
 
-}  // namespace platform::xlsx
+}  // namespace platform::files

@@ -1,4 +1,4 @@
-#include "xlsx/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,9 +17,9 @@
 #include <cstring>
 #include <string>
 
-#include "xlsx/SystemErrors.h"
+#include "files/SystemErrors.h"
 
-namespace platform::xlsx::detail {
+namespace platform::files {
 
 namespace {
 
@@ -237,10 +237,6 @@ bool AtomicFile::commit(QString* error)
     return true;
 }
 
-}  // namespace platform::xlsx::detail
-
-namespace platform::xlsx {
-
 QString companionPath(const QString& path, const QString& suffix)
 {
     const QFileInfo info(path);
@@ -257,10 +253,10 @@ QString companionPath(const QString& path, const QString& suffix)
 
 bool writeWholeFile(const QString& path, std::string_view bytes, QString* reason)
 {
-    detail::AtomicFile file(path);
+    AtomicFile file(path);
     const bool ok = file.begin(nullptr) && file.rewriteWith(bytes, nullptr) && file.commit(nullptr);
     if (!ok && reason) *reason = file.reason();
     return ok;
 }
 
-}  // namespace platform::xlsx
+}  // namespace platform::files

@@ -19,4 +19,14 @@ inline bool writeWholeFile(const QString& path, const std::uint8_t* bytes, std::
         path, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)), &why);
 }
 
+// Writes the bytes into a new file under the first free name of the row, as writeWholeFile
+// writes them, never over another file (also not one that took the name meanwhile); its path
+// in `saved`. False with the reason in `why`.
+inline bool writeNewFile(const platform::files::NameRow& names, const std::uint8_t* bytes, std::int64_t size,
+                         QString& saved, QString& why)
+{
+    return platform::files::writeNewFile(
+        names, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)), &saved, &why);
+}
+
 }  // namespace files

@@ -239,13 +239,11 @@ QString renameAside(const QString& path, QString* why)
     for (int n = 1; n <= 100; ++n) {
         const QString to = path + QStringLiteral(".too-large") + (n == 1 ? QString() : u'-' + QString::number(n));
         const QByteArray target = QFile::encodeName(to);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return to;
-        if (errno == EEXIST) continue;
-        if (errno == EINVAL || errno == ENOSYS) {  // a file system that cannot refuse to replace
-            if (QFileInfo::exists(to)) continue;
-            if (std::rename(from.constData(), target.constData()) == 0) return to;
-        }
-        *why = platform::files::systemErrorText(errno);
+        const int refusal =
+            platform::files::renameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, target.constData());
+        if (refusal == 0) return to;
+        if (refusal == EEXIST) continue;
+        *why = platform::files::systemErrorText(refusal);
         return QString();
     }
     *why = QStringLiteral("все запасные имена заняты");

@@ -129,9 +129,15 @@ bool NewWorkbook::setNote(CellRef cell, const QString& text, QString* error)
 bool NewWorkbook::saveAs(const QString& path, QString* error)
 {
     files::AtomicFile file(path);
-    if (!file.begin(error)) return false;
-    if (!d->write(path, file, error)) return false;
-    return file.commit(error);
+    return file.begin(error) && d->write(path, file, error) && file.commit(error);
+}
+
+bool NewWorkbook::saveAsNew(const files::NameRow& names, QString* saved, QString* error)
+{
+    files::AtomicFile file(names);
+    if (!file.begin(error) || !d->write(file.path(), file, error) || !file.commit(error)) return false;
+    if (saved) *saved = file.path();
+    return true;
 }
 
 bool NewWorkbook::Impl::write(const QString& path, files::AtomicFile& target, QString* error)

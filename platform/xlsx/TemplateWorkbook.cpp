@@ -373,6 +373,8 @@ struct TemplateWorkbook::Impl {
     bool indexNotes(QString* error);
     bool write(const QString& destination, files::AtomicFile& file, std::unordered_set<std::string>& copied,
                QString* error);
+    // Writes the filled workbook through file, reads it back and commits it.
+    bool save(files::AtomicFile& file, QString* error);
 };
 
 // ---- Opening ---------------------------------------------------------------------------------
@@ -982,18 +984,32 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
         return d->fail(error, QStringLiteral("Отчёт не сохраняется поверх шаблона «%1»; выберите другое имя файла.")
                                   .arg(displayPath(path)));
     files::AtomicFile file(path);
+    return d->save(file, error);
+}
+
+bool TemplateWorkbook::saveAsNew(const files::NameRow& names, QString* saved, QString* error)
+{
+    files::AtomicFile file(names);  // replaces nothing, so neither the template
+    if (!d->save(file, error)) return false;
+    if (saved) *saved = file.path();
+    return true;
+}
+
+bool TemplateWorkbook::Impl::save(files::AtomicFile& file, QString* error)
+{
+    const QString path = file.path();
     if (!file.begin(error)) return false;
     std::unordered_set<std::string> copied;
     try {
-        if (!d->write(path, file, copied, error)) return false;
+        if (!write(path, file, copied, error)) return false;
     } catch (const std::bad_alloc&) {
-        return d->fail(error, QStringLiteral("Недостаточно памяти, чтобы записать книгу «%1».").arg(displayPath(path)));
+        return fail(error, QStringLiteral("Недостаточно памяти, чтобы записать книгу «%1».").arg(displayPath(path)));
     }
     // What was written must open as the template did before it replaces anything. The template's
     // kept parts are let go first (they are read again when needed), so that the two are not held
     // at once.
-    d->parts.clear();
-    d->keptSize = 0;
+    parts.clear();
+    keptSize = 0;
     {
         TemplateWorkbook written;
         written.d->path = path;
@@ -1001,8 +1017,8 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
         written.d->copied = std::move(copied);
         QString why;
         if (!written.d->readAll(&why))
-            return d->fail(error, QStringLiteral("Книга «%1» не записана: записанный файл не читается. %2")
-                                      .arg(displayPath(path), why));
+            return fail(error, QStringLiteral("Книга «%1» не записана: записанный файл не читается. %2")
+                                   .arg(displayPath(path), why));
     }
     return file.commit(error);
 }

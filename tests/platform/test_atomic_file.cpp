@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "QtPrinters.h"
@@ -29,7 +30,8 @@ std::atomic<Kind> fileSystem{Kind::Local};
 }  // namespace
 
 // As a network share: the rename that refuses to replace is not there (EINVAL).
-extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned flags) noexcept
 {
     if (flags != 0 && fileSystem != Kind::Local) {
         errno = EINVAL;
@@ -74,8 +76,8 @@ void put(const QString& path, const QByteArray& bytes)
 // Every entry of the folder, in the order of their names' characters.
 QStringList entries(const QString& folder)
 {
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     names.sort();
     return names;
 }
@@ -83,9 +85,7 @@ QStringList entries(const QString& folder)
 // "Отчет.xlsx", "Отчет (2).xlsx", ...
 NameRow reportNames(const QString& folder)
 {
-    return [folder](int n) {
-        return folder + (n == 1 ? S("/Отчет.xlsx") : S("/Отчет (%1).xlsx").arg(n));
-    };
+    return [folder](int n) { return folder + (n == 1 ? S("/Отчет.xlsx") : S("/Отчет (%1).xlsx").arg(n)); };
 }
 
 class NewFile : public ::testing::TestWithParam<Kind> {
@@ -99,7 +99,8 @@ protected:
 
     // Writes `bytes` as a new file of the row; `meanwhile` runs between the start of the save and
     // its commit. The path taken, or an empty text with the message in *error.
-    QString saveNew(const QByteArray& bytes, const std::function<void()>& meanwhile = {}, QString* error = nullptr)
+    QString saveNew(const QByteArray& bytes, const std::function<void()>& meanwhile = {},
+                    QString* error = nullptr)
     {
         AtomicFile file(reportNames(folder));
         QString why;
@@ -134,7 +135,8 @@ TEST_P(NewFile, TakesTheFirstFreeNameAndReplacesNothing)
     EXPECT_EQ(bytesOf(taken), QByteArray("новый 1"));
     EXPECT_EQ(bytesOf(folder + S("/Отчет.xlsx")), QByteArray("чужой"));
     EXPECT_TRUE(QFileInfo(folder + S("/Отчет (2).xlsx")).isDir());
-    EXPECT_EQ(QFileInfo(folder + S("/Отчет (3).xlsx")).symLinkTarget(), QDir(folder).filePath(S("нет такого")));
+    EXPECT_EQ(QFileInfo(folder + S("/Отчет (3).xlsx")).symLinkTarget(),
+              QDir(folder).filePath(S("нет такого")));
     EXPECT_EQ(bytesOf(folder + S("/Отчет (4).xlsx")), QByteArray("другой запуск"));
     EXPECT_TRUE(QFileInfo(folder + S("/Отчет (5).xlsx")).isSymLink());
     EXPECT_EQ(entries(folder), (QStringList{S("Отчет (2).xlsx"), S("Отчет (3).xlsx"), S("Отчет (4).xlsx"),
@@ -196,9 +198,12 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, NewFile,
                          ::testing::Values(Kind::Local, Kind::NoRenameWithoutReplacing, Kind::NorHardLinks),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              switch (info.param) {
-                                 case Kind::Local: return "Local";
-                                 case Kind::NoRenameWithoutReplacing: return "NetworkShare";
-                                 case Kind::NorHardLinks: return "WithoutHardLinks";
+                                 case Kind::Local:
+                                     return "Local";
+                                 case Kind::NoRenameWithoutReplacing:
+                                     return "NetworkShare";
+                                 case Kind::NorHardLinks:
+                                     return "WithoutHardLinks";
                              }
                              return "";
                          });

@@ -66,8 +66,8 @@ ReportOutcome RunFolderProtocol(modMain::AppContext& c)
     }
     // Every file replaces the data in memory.
     if (!modMain::UnsavedDataQuestion(g, c.events)) return ReportOutcome::stopped();
-    const QString path = folder + ProtocolFileName;
-    if (!ConfirmReplace(path, kTitle)) return ReportOutcome::stopped();
+    const std::optional<ProtocolPlace> place = ConfirmReplace(folder + ProtocolFileName, kTitle);
+    if (!place) return ReportOutcome::stopped();
 
     ReportSession run(c);
     const int32_t perFile = g.ChannelDifferential == 1 ? 16 : 32;
@@ -94,7 +94,7 @@ ReportOutcome RunFolderProtocol(modMain::AppContext& c)
         }
     }
 
-    return SaveAndOffer(run, sheet, path);
+    return SaveAndOffer(run, sheet, *place);
 }
 
 }  // namespace reports

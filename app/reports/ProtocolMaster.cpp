@@ -30,7 +30,7 @@ void WriteMasterHeadings(CellSink& sink, const WizardState& w, const modMain::Gl
     }
 }
 
-ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w)
+ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w, const ProtocolPlace& place)
 {
     modMain::GlobalState& g = run.ctx().g;
     const QStringList files = FileList(w);
@@ -62,7 +62,7 @@ ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w)
             run.progress(i * static_cast<int>(channels.size()) + j + 1);
         }
     }
-    return SaveAndOffer(run, sheet, inFolder(w, ProtocolFileName));
+    return SaveAndOffer(run, sheet, place);
 }
 
 ReportOutcome RunProtocolMaster(modMain::AppContext& c, WizardState& w, const std::function<void(WizardStep)>& show)
@@ -71,7 +71,9 @@ ReportOutcome RunProtocolMaster(modMain::AppContext& c, WizardState& w, const st
     if (!modMain::UnsavedDataQuestion(c.g, c.events)) return ReportOutcome::stopped();
     w.DataReplaced = false;
     ReportSession run(c);
-    if (RunWizard(w, show) && ConfirmReplace(inFolder(w, ProtocolFileName), kTitle)) return RunMasterProtocol(run, w);
+    if (RunWizard(w, show))
+        if (const std::optional<ProtocolPlace> place = ConfirmReplace(inFolder(w, ProtocolFileName), kTitle))
+            return RunMasterProtocol(run, w, *place);
     run.end();
     // Step 2 read the first chosen file without the steps of an open: the open brings menus and
     // windows up to date with it.

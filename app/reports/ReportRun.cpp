@@ -28,6 +28,15 @@ QString lockFileOf(const QString& path)
 
 }  // namespace
 
+QString NumberedPath(const QString& path, int number)
+{
+    if (number == 1) return path;
+    const QFileInfo f(path);
+    const QString suffix = f.suffix();
+    return f.path() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral(" (%1)").arg(number) +
+           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
 QStringList DataFilesOf(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.qdl")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -114,15 +123,19 @@ void WorkbookSink::note(CellRef cell, const QString& text)
     if (!book_.setNote(cell, text, &why) && problem_.isEmpty()) problem_ = why;
 }
 
-bool WorkbookSink::save(const QString& path, QString* error)
+bool WorkbookSink::save(const ProtocolPlace& place, QString* saved, QString* error)
 {
     if (!problem_.isEmpty()) {
         if (error) *error = problem_;
         return false;
     }
+    const platform::files::NameRow names = [path = place.path](int number) { return NumberedPath(path, number); };
     for (;;) {
         QString why;
-        if (book_.saveAs(path, &why)) return true;
+        if (place.replace ? book_.saveAs(place.path, &why) : book_.saveAsNew(names, saved, &why)) {
+            if (place.replace && saved) *saved = place.path;
+            return true;
+        }
         if (platform::MsgBox(QStringLiteral("Протокол не сохранен: ") + why + kCrLf + kCrLf +
                                  QStringLiteral("Повторить сохранение?"),
                              platform::MbRetryCancel | platform::MbCritical, QStringLiteral("Протокол")) !=
@@ -144,24 +157,27 @@ void OpenForUser(const QString& path, const QString& title)
     if (!platform::xlsx::openForUser(path, &why, tell)) tell(why);
 }
 
-bool ConfirmReplace(const QString& path, const QString& title)
+std::optional<ProtocolPlace> ConfirmReplace(const QString& path, const QString& title)
 {
     while (QFileInfo::exists(lockFileOf(path))) {
         if (platform::MsgBox(QStringLiteral("Файл протокола открыт в другой программе:") + kCrLf + path + kCrLf + kCrLf +
                                  QStringLiteral("Закройте его и повторите."),
                              platform::MbRetryCancel | platform::MbExclamation, title) != platform::MrRetry)
-            return false;
+            return std::nullopt;
     }
-    if (!QFileInfo::exists(path)) return true;
-    return platform::MsgBox(QStringLiteral("Файл протокола уже существует:") + kCrLf + path + kCrLf + kCrLf +
-                                QStringLiteral("Заменить его?"),
-                            platform::MbYesNo | platform::MbExclamation, title) == platform::MrYes;
+    if (!QFileInfo::exists(path)) return ProtocolPlace{path, false};
+    if (platform::MsgBox(QStringLiteral("Файл протокола уже существует:") + kCrLf + path + kCrLf + kCrLf +
+                             QStringLiteral("Заменить его?"),
+                         platform::MbYesNo | platform::MbExclamation, title) != platform::MrYes)
+        return std::nullopt;
+    return ProtocolPlace{path, true};
 }
 
-ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const QString& path)
+ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const ProtocolPlace& place)
 {
+    QString path;
     QString why;
-    const bool saved = sheet.save(path, &why);
+    const bool saved = sheet.save(place, &path, &why);
     run.end();
     if (!saved) return ReportOutcome::failed(why);
     const int answer = platform::MsgBox(QStringLiteral("Протокол успешно сформирован!") + kCrLf + kCrLf +

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "model/AppContext.h"
 #include "reports/ProtocolCells.h"
@@ -35,6 +36,19 @@ struct ReportOutcome {
 
 // The name of the protocol workbooks in their folder.
 inline const QString ProtocolFileName = QStringLiteral("Report.xlsx");
+
+// The path with " (number)" before its extension ("Report (2).xlsx"); number 1 gives the path
+// itself.
+QString NumberedPath(const QString& path, int number);
+
+// Where a protocol is saved: over the file at path, which the user agreed to replace; or as a
+// new file that replaces nothing: at path, or where a file, a folder or a link has that name
+// (also one put there while the protocol was made), under the first free of NumberedPath(path, 2),
+// NumberedPath(path, 3), ...
+struct ProtocolPlace {
+    QString path;
+    bool replace = false;
+};
 
 // The data files of a folder as the main window's file list gives them: names matching "*.qdl"
 // in any letter case, sorted by name.
@@ -85,9 +99,10 @@ public:
     void value(CellRef cell, const CellValue& v) override;
     void note(CellRef cell, const QString& text) override;
 
-    // Saves at path; a failure is shown with the offer to try again (after the user closed the
-    // workbook elsewhere or freed the folder). False with the reason when it was not saved.
-    bool save(const QString& path, QString* error);
+    // Saves at the place, the path written in *saved; a failure is shown with the offer to try
+    // again (after the user closed the workbook elsewhere or freed the folder). False with the
+    // reason when it was not saved.
+    bool save(const ProtocolPlace& place, QString* saved, QString* error);
 
 private:
     platform::xlsx::NewWorkbook book_;
@@ -95,16 +110,17 @@ private:
 };
 
 // Before a run: a protocol workbook at path that is open in another program, or one that exists,
-// is replaced only when the user says so. False when the user did not.
-bool ConfirmReplace(const QString& path, const QString& title);
+// is replaced only when the user says so. Where the protocol goes; nothing when the user did not
+// agree.
+std::optional<ProtocolPlace> ConfirmReplace(const QString& path, const QString& title);
 
 // Opens a finished workbook in the program the desktop has for it; when there is none, or it
 // cannot be started (also when the desktop's opener finds that out after the request), says so
 // in a box with the title, naming the file.
 void OpenForUser(const QString& path, const QString& title);
 
-// The end of a run: saves the sheet at path, ends the run and, once saved, shows the path with
-// the offer to open the workbook in its program.
-ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const QString& path);
+// The end of a run: saves the sheet at the place, ends the run and, once saved, shows the path
+// written with the offer to open the workbook in its program.
+ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const ProtocolPlace& place);
 
 }  // namespace reports

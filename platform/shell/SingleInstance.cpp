@@ -18,10 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/AtomicFile.h"
+#include "files/SystemErrors.h"
 #include "settings/FileLocks.h"
 #include "settings/SettingsStore.h"
-#include "xlsx/AtomicFile.h"
-#include "xlsx/SystemErrors.h"
 
 namespace platform {
 
@@ -71,12 +71,12 @@ bool lockFile(const QString& path, bool wait, int& fd, int& error)
 
 QString instanceLockPath(const QString& settingsPath)
 {
-    return xlsx::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".instance"));
+    return files::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".instance"));
 }
 
 QString handOverLockPath(const QString& settingsPath)
 {
-    return xlsx::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".handover"));
+    return files::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".handover"));
 }
 
 QString instanceServerName(const QString& settingsPath)
@@ -147,7 +147,7 @@ SingleInstance::Turn SingleInstance::takeHandOverTurn(bool wait)
     int error = 0;
     if (!lockFile(turnPath_, wait, turnFd_, error)) return Turn::Held;
     if (turnFd_ < 0) {
-        turnFailure_ = turnPath_ + QStringLiteral(": ") + xlsx::systemErrorText(error);
+        turnFailure_ = turnPath_ + QStringLiteral(": ") + files::systemErrorText(error);
         return Turn::Unavailable;
     }
     // The settings file itself: a copy that reaches it by another name (a hard link) holds this.

@@ -6,7 +6,7 @@
 //   itself (its device and inode), which every hard link to it shares. A copy writes a
 //   hard-linked file in place, so it stays that one file (SettingsStore.h).
 // - Locks: the file "<settings file>.instance" beside the settings file itself (named as
-//   xlsx::companionPath names it where the settings file's name leaves no room), where every
+//   files::companionPath names it where the settings file's name leaves no room), where every
 //   copy that works on that file by that name finds it, held with flock() while the copy runs;
 //   and the copy byte of the settings file itself (FileLocks.h), which a copy reaching the file
 //   by another name finds. The kernel releases both when the process ends, however it ends (a

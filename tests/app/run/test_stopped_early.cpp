@@ -1,20 +1,22 @@
 // A measurement into memory stopped before its store filled holds the frames measured: the
 // window, the spectrum and the saved file cover them alone (an independent reader checks every
-// frame of the file against the simulated module's signals and numpy's spectrum line); a store
-// that filled, or scrolled on, holds its whole length.
+// frame of the file against the simulated module's signals and numpy's spectrum line), and the
+// file's channels import back into it; a store that filled, or scrolled on, holds its whole
+// length.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <bit>
 #include <cmath>
 
 #include "Names.h"
 #include "RunFixture.h"
 #include "analysis/frmViewSpectr.h"
+#include "files/frmImport.h"
 #include "mainwin/FileCommands.h"
 #include "model/RunState.h"
-#include "model/StateProcedures.h"
 
 using namespace runtest;
 
@@ -86,6 +88,13 @@ TEST_F(RunTest, AStopBeforeTheStoreFilledKeepsTheFramesMeasured)
                                 {path, channels, QString::number(c.held), QString::number(c.first), sine,
                                  QString::number(curve.amplitude[static_cast<size_t>(line - 1)], 'g', 17)});
         EXPECT_EQ(o.code, 0) << o.err << o.out;
+
+        // The saved record's channels import into the record in memory: the frame counts match.
+        boxes.answers = {platform::MrYes};
+        files::frmImport import(w->context(), nullptr, [path] { return path; });
+        import.OpenSource();
+        EXPECT_TRUE(import.cmdOK->isEnabled()) << (boxes.shown.empty() ? "" : boxes.shown.back().text.toStdString());
+        boxes.shown.clear();
     }
 }
 

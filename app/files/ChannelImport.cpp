@@ -214,7 +214,8 @@ std::optional<ChannelImport::Refusal> ChannelImport::Import(modMain::AppContext&
     if (const auto refusal = CheckDestination(g)) return refusal;
     const std::vector<int32_t> channels = SourceChannels();
     const auto at = std::find(channels.begin(), channels.end(), s);
-    if (at == channels.end() || d < 1 || d > modMain::ChannelLimit(g) || header_->DataN != modMain::FramesHeld(g))
+    if (at == channels.end() || d < 1 || d > modMain::ChannelLimit(g) ||
+        header_->DataN != modMain::FramesHeld(g))
         return Refusal{};
 
     // The samples first: the source holds its switched-on channels one after another.

@@ -68,7 +68,7 @@ private:
     Change change_;
     bool copied_ = false;
     bool rewritten_ = false;
-    bool filled_ = false;  // the store has filled once since the reset
+    bool filled_ = false;                                // the store has filled once since the reset
     std::array<bool, modMain::ChannelsPerFrame> off_{};  // the slots the stream never writes
     bool allOn_ = false;                                  // none of them: it writes every slot
     int32_t lastFilled_ = 0;

@@ -399,7 +399,8 @@ void MeasurementRun::stopSequence()
         stream_.end(g);
         // A store stopped before it filled holds the frames measured, as a short block does; the
         // means painted after them were for the live display.
-        if (const int32_t measured = stream_.framesMeasured(g); measured > 0) modMain::SetFramesHeld(g, measured);
+        if (const int32_t measured = stream_.framesMeasured(g); measured > 0)
+            modMain::SetFramesHeld(g, measured);
         if (g.FreqDescR > 0)
             g.DateTimeRecord += static_cast<double>(static_cast<uint32_t>(scrolledInMemory)) / g.FreqDescR / 86400.0;
         ctx_.host.RefreshStatusBar();
@@ -432,8 +433,8 @@ void MeasurementRun::stopSequence()
     if (g.StatusFilterBienie) {
         ctx_.host.showWarning(QStringLiteral("Подождите, идет фильтрация сигналов датчиков биения ..."), QString(),
                               QString());
-        dll::FilterSensorBienie(g.ChannelOn.data(), g.ChannelType.data(), held, g.FFTRe.data(), g.FFTIm.data(),
-                                g.DataSignal.data(), g.FreqDesc);
+        dll::FilterSensorBienie(g.ChannelOn.data(), g.ChannelType.data(), held, g.FFTRe.data(),
+                                g.FFTIm.data(), g.DataSignal.data(), g.FreqDesc);
         if (g.WarningOpen) ctx_.host.unloadWarning();
     }
     if (mode_ != 0) g.DataSave = false;

@@ -8,9 +8,9 @@
 #include "model/ConfigStore.h"
 #include "model/DllBinding.h"
 #include "model/ProgramHost.h"
-#include "model/frmHelp.h"
 #include "model/Refresh.h"
 #include "model/StateEvents.h"
+#include "model/frmHelp.h"
 #include "ui/MessageBox.h"
 
 namespace dll {

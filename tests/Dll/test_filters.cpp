@@ -356,13 +356,15 @@ TEST(FilterSensorBienie, RunoutChannelsLoseWhatLiesAbove20Hz)
         type[2] = 0;  // runout, off
         const Frames before = frames;
         std::vector<double> re(static_cast<std::size_t>(c.frames)), im(static_cast<std::size_t>(c.frames));
-        EXPECT_EQ(FilterSensorBienie(on.data(), type.data(), c.frames, re.data(), im.data(), frames.data.data(), c.rate),
+        EXPECT_EQ(FilterSensorBienie(on.data(), type.data(), c.frames, re.data(), im.data(),
+                                     frames.data.data(), c.rate),
                   0);
         Frames expected(c.frames);
         dsptest::addSine(expected, 1, 1500, 5 * 8, -200);
         std::vector<int16_t> filtered = frames.channel(1);
-        EXPECT_TRUE(std::all_of(filtered.begin() + c.frames, filtered.end(), [](int16_t v) { return v == 4321; }))
-            << "the frames after those given are written";
+        EXPECT_TRUE(std::all_of(filtered.begin() + c.frames, filtered.end(), [](int16_t v) {
+            return v == 4321;
+        })) << "the frames after those given are written";
         filtered.resize(static_cast<std::size_t>(c.frames));
         EXPECT_LE(maxAbsDifference(filtered, expected.channel(1)), 1);
         EXPECT_EQ(frames.channel(2), before.channel(2));

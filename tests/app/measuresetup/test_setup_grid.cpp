@@ -8,9 +8,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -72,11 +72,11 @@ protected:
         write(QStringLiteral("/filter.bin"), t.g.Filter.data(), 32 * 4 * 4);
         write(QStringLiteral("/on.bin"), t.g.ChannelOn.data(), 32 * 4);
         const QString& dir = t.dir;
-        return measuresetup::runOracle(
-            QStringLiteral("filter_oracle.py"),
-            {dir + QStringLiteral("/in.bin"), dir + QStringLiteral("/out.bin"), dir + QStringLiteral("/filter.bin"),
-             dir + QStringLiteral("/on.bin"), QString::number(frames), QString::number(rate)},
-            true);
+        return measuresetup::runOracle(QStringLiteral("filter_oracle.py"),
+                                       {dir + QStringLiteral("/in.bin"), dir + QStringLiteral("/out.bin"),
+                                        dir + QStringLiteral("/filter.bin"), dir + QStringLiteral("/on.bin"),
+                                        QString::number(frames), QString::number(rate)},
+                                       true);
     }
 };
 
@@ -379,7 +379,8 @@ TEST_F(GridDialogs, ARecordOfAnyLengthTakesTheFilter)
         type(w, 1, 0, QStringLiteral("10"));  // channel 1: high-pass 10 Hz, channel 2 unfiltered
         ASSERT_TRUE(w.Apply());
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
-        EXPECT_EQ(t.g.DataSignal[modMain::FrameSlot(frames + 1, 1)], 55) << "a frame after the record's is filtered";
+        EXPECT_EQ(t.g.DataSignal[modMain::FrameSlot(frames + 1, 1)], 55)
+            << "a frame after the record's is filtered";
         const auto r = numpyFilterCheck(frames, rate);
         if (!r) GTEST_SKIP() << "no python3 with numpy";
         EXPECT_EQ(r->exitCode, 0) << r->output.toStdString();

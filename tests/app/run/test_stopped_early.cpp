@@ -84,16 +84,18 @@ TEST_F(RunTest, AStopBeforeTheStoreFilledKeepsTheFramesMeasured)
         w->files().SetFileDialog([path](const FileDialogRequest&) { return path; });
         w->Click(QStringLiteral("mnuFileSave"));
         ASSERT_TRUE(QFileInfo::exists(path));
-        const Oracle o = oracle(QFileInfo(QStringLiteral(RUN_ORACLE)).dir().filePath(QStringLiteral("measured_oracle.py")),
-                                {path, channels, QString::number(c.held), QString::number(c.first), sine,
-                                 QString::number(curve.amplitude[static_cast<size_t>(line - 1)], 'g', 17)});
+        const Oracle o =
+            oracle(QFileInfo(QStringLiteral(RUN_ORACLE)).dir().filePath(QStringLiteral("measured_oracle.py")),
+                   {path, channels, QString::number(c.held), QString::number(c.first), sine,
+                    QString::number(curve.amplitude[static_cast<size_t>(line - 1)], 'g', 17)});
         EXPECT_EQ(o.code, 0) << o.err << o.out;
 
         // The saved record's channels import into the record in memory: the frame counts match.
         boxes.answers = {platform::MrYes};
         files::frmImport import(w->context(), nullptr, [path] { return path; });
         import.OpenSource();
-        EXPECT_TRUE(import.cmdOK->isEnabled()) << (boxes.shown.empty() ? "" : boxes.shown.back().text.toStdString());
+        EXPECT_TRUE(import.cmdOK->isEnabled())
+            << (boxes.shown.empty() ? "" : boxes.shown.back().text.toStdString());
         boxes.shown.clear();
     }
 }

@@ -341,7 +341,7 @@ void filterSensorBienie(const int32_t* channelOn, const int32_t* channelType, in
                         double* re, double* im, int16_t* frames, int32_t rate) noexcept
 {
     // Without a positive rate there is no line spacing to place 20 Hz by.
-    if (!usableLength(frameCount) || rate <= 0)
+    if (frameCount < 2 || rate <= 0)
         return;
     const int64_t half = frameCount / 2;
     const double df = static_cast<double>(rate) / frameCount;
@@ -353,10 +353,10 @@ void filterSensorBienie(const int32_t* channelOn, const int32_t* channelType, in
     for (int channel = 1; channel <= kChannelsPerFrame; ++channel) {
         if (channelOn[channel - 1] != 1 || channelType[channel - 1] != 0)
             continue;
-        if (!channelSpectrum(frames, frameCount, channel, re, im))
+        if (!channelLines(frames, frameCount, channel, re, im))
             return;
         clearLines(re, im, cut, half);
-        writeChannel(re, im, frameCount, channel, frames);
+        writeLines(re, im, frameCount, channel, frames);
     }
 }
 

@@ -1,8 +1,8 @@
 // Filters of the library that work by clearing spectral lines, for C++ callers inside it.
 //
 // Each filters one channel of a frame array at a time through a real-input transform of the
-// whole frame count (filterSensorBienie and convertSignal: a power of two, any other count is
-// refused and changes nothing; accountFilter: any count of 2 or more, see there), using
+// whole frame count (convertSignal: a power of two, any other count is refused and changes
+// nothing; accountFilter and filterSensorBienie: any count of 2 or more, see there), using
 // the caller's work arrays re and im of frameCount doubles, and writes the result back
 // rounded to the nearest code (saturated to the int16 range). Line 0 (the mean) is never
 // cleared, so a constant channel stays constant. Lines are one-sided: the line at half the

@@ -158,7 +158,7 @@ QString ChannelImport::DifferencesQuestion(const QStringList& lines)
 std::optional<ChannelImport::Refusal> ChannelImport::Accept(const modMain::GlobalState& g)
 {
     if (!header_) return Refusal{};
-    if (header_->DataN != g.DataN) {
+    if (header_->DataN != modMain::FramesHeld(g)) {
         Clear();
         return error(QStringLiteral("Размерность данных источника отличается от приемника.") + NoImport);
     }
@@ -214,7 +214,9 @@ std::optional<ChannelImport::Refusal> ChannelImport::Import(modMain::AppContext&
     if (const auto refusal = CheckDestination(g)) return refusal;
     const std::vector<int32_t> channels = SourceChannels();
     const auto at = std::find(channels.begin(), channels.end(), s);
-    if (at == channels.end() || d < 1 || d > modMain::ChannelLimit(g) || header_->DataN != g.DataN) return Refusal{};
+    if (at == channels.end() || d < 1 || d > modMain::ChannelLimit(g) ||
+        header_->DataN != modMain::FramesHeld(g))
+        return Refusal{};
 
     // The samples first: the source holds its switched-on channels one after another.
     const std::int64_t n = header_->DataN;
@@ -242,7 +244,7 @@ std::optional<ChannelImport::Refusal> ChannelImport::Import(modMain::AppContext&
             g.ProbeFreq[modMain::ProbeSlot(d, j)] = h.ProbeFreq[modMain::ProbeSlot(s, j)];
     if (!g.SaveFilter) g.Filter[to] = h.Filter[from];
     modMain::AccountChannelOnN(g);
-    for (std::int32_t f = 1; f <= g.DataN; ++f)
+    for (std::int32_t f = 1; f <= n; ++f)
         g.DataSignal[modMain::FrameSlot(f, d)] = static_cast<int16_t>(
             static_cast<std::uint16_t>(bytes[2 * (f - 1)] | (bytes[2 * (f - 1) + 1] << 8)));
 

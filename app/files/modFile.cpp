@@ -392,6 +392,13 @@ bool OpenDataFile(GlobalState& g, DataFileRecords& f)
 
 namespace {
 
+// The frames a record in memory is saved with: those it holds (a measurement stopped before its
+// store filled holds fewer than DataN). A continuous record's header keeps its block length.
+int32_t savedFrames(const GlobalState& g)
+{
+    return g.ModeRec != 0 ? modMain::FramesHeld(g) : std::clamp(g.DataN, 0, modMain::DataNGlobal);
+}
+
 // The current-layout header of the record in memory, written by this program's version.
 void fillHeader(const GlobalState& g, DataFileRecords& f)
 {
@@ -454,7 +461,7 @@ void fillHeader(const GlobalState& g, DataFileRecords& f)
     }
     w.i32(at(Field::ChannelDifferential), g.ChannelDifferential);
 
-    w.i32(at(Field::DataN), g.DataN);
+    w.i32(at(Field::DataN), savedFrames(g));
     w.i32(at(Field::InputMode), g.InputMode);
     w.i32(at(Field::SynchroAdType), g.SynchroAdType);
     w.i32(at(Field::SynchroAdMode), g.SynchroAdMode);
@@ -498,7 +505,7 @@ void fillHeader(const GlobalState& g, DataFileRecords& f)
 template <typename Write>
 bool writeRecord(const GlobalState& g, const DataFileRecords& f, Write&& write)
 {
-    const int32_t dataN = std::clamp(g.DataN, 0, modMain::DataNGlobal);
+    const int32_t dataN = savedFrames(g);
     const auto channelOnN = std::count(g.ChannelOn.begin(), g.ChannelOn.end(), 1);
 
     // The whole image: header, then the channel runs.

@@ -45,7 +45,8 @@ void StreamCopy::reset(modMain::GlobalState& g, bool ring)
 {
     end(g);
     *this = StreamCopy{};
-    // Every frame of the store is the stream's.
+    // While the stream runs every frame of the store is shown: the frames not yet filled carry
+    // the first block's means.
     modMain::SetFramesHeld(g, g.DataN);
     for (std::size_t c = 0; c < off_.size(); ++c) off_[c] = g.ChannelOn[c] != 1;
     allOn_ = std::none_of(off_.begin(), off_.end(), [](bool off) { return off; });
@@ -84,9 +85,17 @@ bool StreamCopy::copy(modMain::GlobalState& g, int32_t& first, int32_t& last)
     last = everything ? std::max(g.DataN, 1) : g.RecordPosition;
     copied_ = true;
     rewritten_ = false;
+    filled_ = filled_ || g.RecordFrames != 0 || g.RecordPosition >= g.DataN;
     lastFilled_ = g.RecordPosition;
     lastScrolled_ = g.RecordFrames;
     return true;
+}
+
+int32_t StreamCopy::framesMeasured(const modMain::GlobalState& g) const
+{
+    if (!copied_) return 0;
+    const int32_t n = std::max(g.DataN, 0);
+    return filled_ ? n : std::clamp(lastFilled_, 0, n);
 }
 
 }  // namespace mainwin

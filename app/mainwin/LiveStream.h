@@ -55,6 +55,11 @@ public:
     // Whether a copy has been taken since the reset.
     bool copied() const { return copied_; }
 
+    // The frames of the store that the stream had measured by the latest copy: DataN once the
+    // store has filled (or scrolled), else the frames filled so far; 0 before the first copy.
+    // The frames after them hold the first block's means, painted for the live display only.
+    int32_t framesMeasured(const modMain::GlobalState& g) const;
+
     // How the latest copy changed the store.
     using Change = modMain::SamplesChange;
     const Change& change() const { return change_; }
@@ -63,6 +68,7 @@ private:
     Change change_;
     bool copied_ = false;
     bool rewritten_ = false;
+    bool filled_ = false;                                // the store has filled once since the reset
     std::array<bool, modMain::ChannelsPerFrame> off_{};  // the slots the stream never writes
     bool allOn_ = false;                                  // none of them: it writes every slot
     int32_t lastFilled_ = 0;

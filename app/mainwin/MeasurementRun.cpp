@@ -397,6 +397,10 @@ void MeasurementRun::stopSequence()
         status = StopLiveStream(scrolledAtStop);
         acquiring_ = false;
         stream_.end(g);
+        // A store stopped before it filled holds the frames measured, as a short block does; the
+        // means painted after them were for the live display.
+        if (const int32_t measured = stream_.framesMeasured(g); measured > 0)
+            modMain::SetFramesHeld(g, measured);
         if (g.FreqDescR > 0)
             g.DateTimeRecord += static_cast<double>(static_cast<uint32_t>(scrolledInMemory)) / g.FreqDescR / 86400.0;
         ctx_.host.RefreshStatusBar();
@@ -424,12 +428,13 @@ void MeasurementRun::stopSequence()
                          QStringLiteral("Quandrell"));
     if (g.WarningOpen) ctx_.host.unloadWarning();
     g.FreqDesc = g.FreqDescR;
-    g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
+    const int32_t held = modMain::FramesHeld(g);
+    g.StepDesc = held > 0 ? static_cast<double>(g.FreqDescR) / held : 0.0;
     if (g.StatusFilterBienie) {
         ctx_.host.showWarning(QStringLiteral("Подождите, идет фильтрация сигналов датчиков биения ..."), QString(),
                               QString());
-        dll::FilterSensorBienie(g.ChannelOn.data(), g.ChannelType.data(), g.DataN, g.FFTRe.data(), g.FFTIm.data(),
-                                g.DataSignal.data(), g.FreqDesc);
+        dll::FilterSensorBienie(g.ChannelOn.data(), g.ChannelType.data(), held, g.FFTRe.data(),
+                                g.FFTIm.data(), g.DataSignal.data(), g.FreqDesc);
         if (g.WarningOpen) ctx_.host.unloadWarning();
     }
     if (mode_ != 0) g.DataSave = false;

@@ -137,6 +137,8 @@ void frmServiceStationaryMode::stop()
     if (g.WarningOpen) ctx_.host.unloadWarning();
     if (stream_.copied()) {
         // The record in memory is the stream's last copy now: unsaved, and the views show it.
+        // A store stopped before it filled holds the frames measured.
+        modMain::SetFramesHeld(g, stream_.framesMeasured(g));
         g.DataSave = false;
         g.RecordPosition = 0;
         g.RecordFrames = 0;

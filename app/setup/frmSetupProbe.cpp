@@ -4,14 +4,13 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QPushButton>
-#include <bit>
 
 #include "model/ConfigStore.h"
 #include "model/DllBinding.h"
 #include "model/ProgramHost.h"
-#include "model/frmHelp.h"
 #include "model/Refresh.h"
 #include "model/StateEvents.h"
+#include "model/frmHelp.h"
 #include "ui/MessageBox.h"
 
 namespace dll {
@@ -120,16 +119,10 @@ bool frmSetupFilter::Apply()
         break;
     }
 
-    // The transform needs a power-of-two frame count; any other record is not filtered at all.
+    // The library filters a record of any length over exactly the frames it holds.
     bool filters = false;
     for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n)
         filters = filters || (g.ChannelOn[modMain::ChannelSlot(n)] == 1 && anySet(n));
-    if (filters && (g.DataN < 2 || !std::has_single_bit(static_cast<uint32_t>(g.DataN)))) {
-        platform::MsgBox(QStringLiteral("Фильтрация невозможна: количество отсчетов записи (") + QString::number(g.DataN) +
-                             QStringLiteral(") не является степенью двойки."),
-                         platform::MbCritical | platform::MbOkOnly, QStringLiteral("Фильтр"));
-        return false;
-    }
 
     showResult(*r);
     setup::StoreValues(g, setup::GridTable::Filter, r->values);

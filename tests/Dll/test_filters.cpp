@@ -346,26 +346,47 @@ void runBienie(Frames& frames, const std::array<int32_t, 32>& on, const std::arr
 
 }  // namespace
 
+// Runout channels that are on lose what lies above 20 Hz over exactly the frames given: a power
+// of two, and a record that stopped short of its store (the frames after those given are no
+// samples and stay as they are).
 TEST(FilterSensorBienie, RunoutChannelsLoseWhatLiesAbove20Hz)
 {
-    // 8192 frames at 1024 frames/s: 1/8 Hz per line; 5 Hz and 50 Hz tones.
-    Frames frames(8192);
-    for (int c : {1, 2, 3}) {
-        dsptest::addSine(frames, c, 1500, 5 * 8, -200);
-        dsptest::addSine(frames, c, 800, 50 * 8);
+    struct Case {
+        int32_t frames, rate, store;
+    };
+    // 8 s of 5 Hz and 50 Hz tones: 1/8 Hz a line at 1024 frames/s; 6000 frames at 750 frames/s.
+    const Case cases[] = {{8192, 1024, 8192}, {6000, 750, 8192}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames");
+        Frames given(c.frames);
+        for (int ch : {1, 2, 3}) {
+            dsptest::addSine(given, ch, 1500, 5 * 8, -200);
+            dsptest::addSine(given, ch, 800, 50 * 8);
+        }
+        Frames frames(c.store);
+        std::copy(given.data.begin(), given.data.end(), frames.data.begin());
+        for (int32_t i = c.frames; i < c.store; ++i) frames.at(i, 1) = 4321;
+        std::array<int32_t, 32> on{}, type{};
+        type.fill(2);
+        on[0] = on[1] = 1;
+        type[0] = 0;  // runout, on
+        type[2] = 0;  // runout, off
+        const Frames before = frames;
+        std::vector<double> re(static_cast<std::size_t>(c.frames)), im(static_cast<std::size_t>(c.frames));
+        EXPECT_EQ(FilterSensorBienie(on.data(), type.data(), c.frames, re.data(), im.data(),
+                                     frames.data.data(), c.rate),
+                  0);
+        Frames expected(c.frames);
+        dsptest::addSine(expected, 1, 1500, 5 * 8, -200);
+        std::vector<int16_t> filtered = frames.channel(1);
+        EXPECT_TRUE(std::all_of(filtered.begin() + c.frames, filtered.end(), [](int16_t v) {
+            return v == 4321;
+        })) << "the frames after those given are written";
+        filtered.resize(static_cast<std::size_t>(c.frames));
+        EXPECT_LE(maxAbsDifference(filtered, expected.channel(1)), 1);
+        EXPECT_EQ(frames.channel(2), before.channel(2));
+        EXPECT_EQ(frames.channel(3), before.channel(3));
     }
-    std::array<int32_t, 32> on{}, type{};
-    type.fill(2);
-    on[0] = on[1] = 1;
-    type[0] = 0;  // runout, on
-    type[2] = 0;  // runout, off
-    const Frames before = frames;
-    runBienie(frames, on, type, 1024);
-    Frames expected(8192);
-    dsptest::addSine(expected, 1, 1500, 5 * 8, -200);
-    EXPECT_LE(maxAbsDifference(frames.channel(1), expected.channel(1)), 1);
-    EXPECT_EQ(frames.channel(2), before.channel(2));
-    EXPECT_EQ(frames.channel(3), before.channel(3));
 }
 
 // Cases with nothing to remove keep the channel exactly: a constant channel (line 0 always

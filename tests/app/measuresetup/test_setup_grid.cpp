@@ -8,17 +8,19 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "DialogTest.h"
 #include "OracleRun.h"
 #include "QtPrinters.h"
 #include "QtTestApp.h"
+#include "files/modFile.h"
 #include "model/ConfigStore.h"
 #include "model/Refresh.h"
 #include "model/StateProcedures.h"
@@ -50,6 +52,32 @@ protected:
         QTest::keyClicks(w.MSFlexGrid1, text);
     }
     static QString shown(frmSetupGrid& w, int row, int col) { return w.MSFlexGrid1->item(row, col)->text(); }
+
+    // The store's first `frames` frames, all 32 slots, into the file `name` of the folder.
+    void dumpFrames(const QString& name, int frames)
+    {
+        QFile f(t.dir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(t.g.DataSignal.data()), qint64(frames) * 64);
+    }
+    // The filter just applied to the frames dumped in "/in.bin" compared with numpy's
+    // (filter_oracle.py); nothing when python3 with numpy is missing.
+    std::optional<measuresetup::OracleResult> numpyFilterCheck(int frames, int rate)
+    {
+        dumpFrames(QStringLiteral("/out.bin"), frames);
+        const auto write = [this](const QString& name, const void* data, qint64 bytes) {
+            QFile f(t.dir + name);
+            if (f.open(QIODevice::WriteOnly)) f.write(static_cast<const char*>(data), bytes);
+        };
+        write(QStringLiteral("/filter.bin"), t.g.Filter.data(), 32 * 4 * 4);
+        write(QStringLiteral("/on.bin"), t.g.ChannelOn.data(), 32 * 4);
+        const QString& dir = t.dir;
+        return measuresetup::runOracle(QStringLiteral("filter_oracle.py"),
+                                       {dir + QStringLiteral("/in.bin"), dir + QStringLiteral("/out.bin"),
+                                        dir + QStringLiteral("/filter.bin"), dir + QStringLiteral("/on.bin"),
+                                        QString::number(frames), QString::number(rate)},
+                                       true);
+    }
 };
 
 TEST_F(GridDialogs, HarmonicNumbersAt150Rpm)
@@ -292,23 +320,17 @@ TEST_F(GridDialogs, MarkerChannelQuestion)
     }
 }
 
-// A record that is no power of two long is refused; a measurement does not lock the Apply (the
-// measurement's next copy puts the stream's frames back, see the run's tests).
-TEST_F(GridDialogs, FilterRefusedButNotLockedWhileMeasuring)
+// A measurement does not lock the Apply (the measurement's next copy puts the stream's frames
+// back, see the run's tests).
+TEST_F(GridDialogs, FilterNotLockedWhileMeasuring)
 {
     switchOn({1});
-    t.g.DataN = 3000;  // not a power of two
+    t.g.DataN = 4096;
+    t.g.FreqDesc = 1024;
     t.g.DataSignal[modMain::FrameSlot(5, 1)] = 77;
     frmSetupFilter w(t.ctx);
     w.optType[1]->click();
     type(w, 1, 0, QStringLiteral("10"));
-    EXPECT_FALSE(w.Apply());
-    EXPECT_TRUE(boxes.shown.back().text.startsWith(QStringLiteral("Фильтрация невозможна")));
-    EXPECT_FLOAT_EQ(filter(1, 1), -1.0f);
-    EXPECT_EQ(t.g.DataSignal[modMain::FrameSlot(5, 1)], 77);
-
-    t.g.DataN = 4096;
-    t.g.FreqDesc = 1024;
     t.run.setPhase(modMain::RunState::Phase::Measuring);
     EXPECT_TRUE(w.cmdApply->isEnabled());
     EXPECT_TRUE(w.cmdOK->isEnabled());
@@ -317,6 +339,54 @@ TEST_F(GridDialogs, FilterRefusedButNotLockedWhileMeasuring)
     EXPECT_NE(t.g.DataSignal[modMain::FrameSlot(5, 1)], 77);  // the lone code is spread out
     t.run.setPhase(modMain::RunState::Phase::Idle);
     EXPECT_TRUE(w.cmdApply->isEnabled());
+}
+
+// A record of any length, opened from its file, takes the filter over exactly its frames: the
+// result equals numpy's filter of that length, and the frames after the record's stay as they
+// were.
+TEST_F(GridDialogs, ARecordOfAnyLengthTakesTheFilter)
+{
+    const int rate = 2000;
+    for (const int frames : {131071, 100000}) {
+        SCOPED_TRACE(frames);
+        boxes.shown.clear();
+        // The record's file, written as the program saves a record of that many frames.
+        switchOn({1, 2});
+        t.g.ModeRec = 1;
+        t.g.DataN = frames;
+        t.g.FreqDesc = t.g.FreqDescR = rate;
+        for (int f = 0; f < frames; ++f) {
+            const double s = f / double(rate);
+            for (int c = 1; c <= 2; ++c)
+                t.g.DataSignal[modMain::FrameSlot(f + 1, c)] = static_cast<int16_t>(std::lround(
+                    300 * c + 1200 * std::sin(2 * M_PI * 2.5 * s + c) + 800 * std::sin(2 * M_PI * 37 * s)));
+        }
+        const QString path = t.dir + QStringLiteral("/record-%1.qdl").arg(frames);
+        QString why;
+        ASSERT_TRUE(modFile::WriteRecordCopy(t.g, path, why)) << why.toStdString();
+        for (int c = 1; c <= 2; ++c)
+            for (int f = 1; f <= frames + 10; ++f) t.g.DataSignal[modMain::FrameSlot(f, c)] = 0;
+        t.g.DataSignal[modMain::FrameSlot(frames + 1, 1)] = 55;
+        t.g.PathFileData = path;
+        ASSERT_TRUE(modFile::OpenDataFile(t.g));
+        ASSERT_EQ(modMain::FramesHeld(t.g), frames);
+        ASSERT_EQ(t.g.FreqDesc, rate);
+        const int16_t swing = t.g.DataSignal[modMain::FrameSlot(100, 1)];
+
+        dumpFrames(QStringLiteral("/in.bin"), frames);
+        frmSetupFilter w(t.ctx);
+        w.optType[1]->click();
+        type(w, 1, 0, QStringLiteral("10"));  // channel 1: high-pass 10 Hz, channel 2 unfiltered
+        ASSERT_TRUE(w.Apply());
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
+        EXPECT_EQ(t.g.DataSignal[modMain::FrameSlot(frames + 1, 1)], 55)
+            << "a frame after the record's is filtered";
+        const auto r = numpyFilterCheck(frames, rate);
+        if (!r) GTEST_SKIP() << "no python3 with numpy";
+        EXPECT_EQ(r->exitCode, 0) << r->output.toStdString();
+        // The high-pass took the 2.5 Hz swing out of channel 1: a real change was made.
+        EXPECT_NE(t.g.DataSignal[modMain::FrameSlot(100, 1)], swing);
+    }
 }
 
 TEST_F(GridDialogs, FilteredSamplesMatchTheNumpyFilter)
@@ -336,13 +406,7 @@ TEST_F(GridDialogs, FilteredSamplesMatchTheNumpyFilter)
             t.g.DataSignal[modMain::FrameSlot(f + 1, c)] = static_cast<int16_t>(std::lround(v));
         }
     }
-    const QString dir = t.dir;
-    auto dump = [&](const QString& name, const char* data, qint64 bytes) {
-        QFile f(dir + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data, bytes);
-    };
-    dump(QStringLiteral("/in.bin"), reinterpret_cast<const char*>(t.g.DataSignal.data()), qint64(frames) * 64);
+    dumpFrames(QStringLiteral("/in.bin"), frames);
 
     frmSetupFilter w(t.ctx);
     w.optType[1]->click();
@@ -354,14 +418,7 @@ TEST_F(GridDialogs, FilteredSamplesMatchTheNumpyFilter)
     ASSERT_TRUE(w.Apply());
     EXPECT_TRUE(boxes.shown.empty());
 
-    dump(QStringLiteral("/out.bin"), reinterpret_cast<const char*>(t.g.DataSignal.data()), qint64(frames) * 64);
-    dump(QStringLiteral("/filter.bin"), reinterpret_cast<const char*>(t.g.Filter.data()), 32 * 4 * 4);
-    dump(QStringLiteral("/on.bin"), reinterpret_cast<const char*>(t.g.ChannelOn.data()), 32 * 4);
-    const auto r = measuresetup::runOracle(
-        QStringLiteral("filter_oracle.py"),
-        {dir + QStringLiteral("/in.bin"), dir + QStringLiteral("/out.bin"), dir + QStringLiteral("/filter.bin"),
-         dir + QStringLiteral("/on.bin"), QString::number(frames), QString::number(rate)},
-        true);
+    const auto r = numpyFilterCheck(frames, rate);
     if (!r) GTEST_SKIP() << "no python3 with numpy";
     EXPECT_EQ(r->exitCode, 0) << r->output.toStdString();
     // The low-pass left channel 1 without its 300 Hz tone: a real change was made.

@@ -181,4 +181,29 @@ TEST_F(StationaryModeTest, AStoreThatIsNotAWholeNumberOfBlocksStreamsWithinItsBu
     EXPECT_FALSE(d->running());
 }
 
+// A stop leaves the frames measured as the record: those filled while the store had not yet
+// filled, else the whole store.
+TEST_F(StationaryModeTest, AStopKeepsTheFramesMeasured)
+{
+    module("signal = ramp\nclock = virtual");
+    streaming({1, 2}, 4096, 1024);
+    g->FreqDescR = 1000;
+    const auto d = open();
+    const struct {
+        int blocks;
+        int32_t held;
+    } cases[] = {{2, 2048}, {5, 4096}};
+    for (const auto& c : cases) {
+        g->DataSave = true;  // no question about the record of the case before
+        d->cmdStartStop->click();
+        ASSERT_TRUE(d->running());
+        for (int b = 0; b < c.blocks; ++b) feed(1024 * 2);
+        d->Timer1_Timer();
+        d->cmdStartStop->click();
+        ASSERT_FALSE(d->running());
+        EXPECT_EQ(modMain::FramesHeld(*g), c.held) << c.blocks << " blocks";
+        EXPECT_EQ(g->WindowEnd, c.held) << c.blocks << " blocks";
+    }
+}
+
 }  // namespace runtest

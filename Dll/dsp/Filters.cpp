@@ -350,14 +350,31 @@ void filterSensorBienie(const int32_t* channelOn, const int32_t* channelType, in
         return;
     if (cut < 1)
         cut = 1;
-    for (int channel = 1; channel <= kChannelsPerFrame; ++channel) {
-        if (channelOn[channel - 1] != 1 || channelType[channel - 1] != 0)
-            continue;
-        if (!channelLines(frames, frameCount, channel, re, im))
-            return;
-        clearLines(re, im, cut, half);
-        writeLines(re, im, frameCount, channel, frames);
+    // Lines 1 .. cut - 1 stay (line 0, the mean, always does); cut .. half go.
+    std::vector<LineRange> kept;
+    std::vector<int> runout;
+    try {
+        if (cut > 1)
+            kept.push_back({1, cut - 1});
+        for (int channel = 1; channel <= kChannelsPerFrame; ++channel)
+            if (channelOn[channel - 1] == 1 && channelType[channel - 1] == 0)
+                runout.push_back(channel);
+    } catch (const std::bad_alloc&) {
+        return;
     }
+    if (runout.empty())
+        return;
+    if (isPowerOfTwo(frameCount)) {
+        for (const int channel : runout)
+            if (!filterPowerOfTwo(kept, re, im, frames, frameCount, channel))
+                return;
+        return;
+    }
+    ExactLengthFilter exact;
+    if (!exact.prepare(frameCount, 1))
+        return;
+    for (std::size_t i = 0; i < runout.size(); i += 2)
+        exact.filterPair(frames, runout[i], kept, i + 1 < runout.size() ? runout[i + 1] : 0, kept);
 }
 
 void convertSignal(int32_t channel, int32_t frameCount, int16_t* frames, double* re, double* im,

@@ -4,6 +4,7 @@
 
 #include "model/ProgramHost.h"
 #include "model/modStart.h"
+#include "ui/MessageBox.h"
 
 namespace reports {
 
@@ -14,6 +15,17 @@ const QString kTitle = QStringLiteral("Мастер протокола");
 QString inFolder(const WizardState& w, const QString& name)
 {
     return QDir::cleanPath(w.ReportPath) + QLatin1Char('/') + name;
+}
+
+// A run cut short saves nothing: the box and the usage log say how far it came.
+ReportOutcome leftOut(ReportSession& run, const QString& path, const Coverage& cut)
+{
+    run.end();
+    LogCutShort(path, cut, false);
+    const QString text = QStringLiteral("Формирование протокола прервано: в протокол ") + CoverageText(cut) +
+                         QStringLiteral(". Незавершенный протокол не сохранен.");
+    platform::MsgBox(text, platform::MbOkOnly | platform::MbExclamation, QStringLiteral("Протокол"));
+    return {ReportOutcome::Kind::Stopped, QString(), text};
 }
 
 }  // namespace
@@ -30,7 +42,7 @@ void WriteMasterHeadings(CellSink& sink, const WizardState& w, const modMain::Gl
     }
 }
 
-ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w)
+ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w, const QString& path)
 {
     modMain::GlobalState& g = run.ctx().g;
     const QStringList files = FileList(w);
@@ -58,11 +70,11 @@ ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w)
             } else {
                 row += static_cast<int32_t>(parameters.size());
             }
-            if (run.cancelled()) return ReportOutcome::stopped();  // nothing is saved
+            if (run.cancelled()) return leftOut(run, path, Coverage::stoppedIn(files, i, j + 1 == channels.size()));
             run.progress(i * static_cast<int>(channels.size()) + j + 1);
         }
     }
-    return SaveAndOffer(run, sheet, inFolder(w, ProtocolFileName));
+    return SaveAndOffer(run, sheet, path);
 }
 
 ReportOutcome RunProtocolMaster(modMain::AppContext& c, WizardState& w, const std::function<void(WizardStep)>& show)
@@ -71,7 +83,9 @@ ReportOutcome RunProtocolMaster(modMain::AppContext& c, WizardState& w, const st
     if (!modMain::UnsavedDataQuestion(c.g, c.events)) return ReportOutcome::stopped();
     w.DataReplaced = false;
     ReportSession run(c);
-    if (RunWizard(w, show) && ConfirmReplace(inFolder(w, ProtocolFileName), kTitle)) return RunMasterProtocol(run, w);
+    if (RunWizard(w, show))
+        if (const QString path = ProtocolPathIn(w.ReportPath, kTitle); !path.isEmpty())
+            return RunMasterProtocol(run, w, path);
     run.end();
     // Step 2 read the first chosen file without the steps of an open: the open brings menus and
     // windows up to date with it.

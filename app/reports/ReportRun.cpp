@@ -1,5 +1,6 @@
 #include "reports/ReportRun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -10,6 +11,8 @@
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
 #include "model/frmWait.h"
+#include "model/modLogFile.h"
+#include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
 #include "xlsx/OpenForUser.h"
 
@@ -31,6 +34,26 @@ QString lockFileOf(const QString& path)
 QStringList DataFilesOf(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.qdl")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+// ---- A run cut short -----------------------------------------------------------------------
+
+Coverage Coverage::stoppedIn(const QStringList& files, int f, bool fileDone)
+{
+    return {static_cast<int>(files.size()), fileDone ? f + 1 : f, fileDone ? QString() : files.value(f)};
+}
+
+QString CoverageText(const Coverage& cut)
+{
+    QString text = QStringLiteral("вошли полностью %1 из %2 файлов данных").arg(cut.complete).arg(cut.total);
+    if (!cut.partial.isEmpty()) text += QStringLiteral(", файл «%1» — не полностью").arg(cut.partial);
+    return text;
+}
+
+void LogCutShort(const QString& path, const Coverage& cut, bool saved)
+{
+    modLogFile::WriteLog(platform::logFilePath(),
+                         modLogFile::EntryReportCutShort(QDateTime::currentDateTime(), path, cut.complete, cut.total, saved));
 }
 
 // ---- ReportSession --------------------------------------------------------------------------
@@ -158,12 +181,44 @@ bool ConfirmReplace(const QString& path, const QString& title)
                             platform::MbYesNo | platform::MbExclamation, title) == platform::MrYes;
 }
 
-ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const QString& path)
+QString ProtocolPathIn(const QString& folder, const QString& title)
 {
+    const QString dir = QDir::cleanPath(folder) + u'/';
+    QString path = dir + ProtocolFileName;
+    if (QFileInfo(path).isDir()) {
+        const QFileInfo name(ProtocolFileName);
+        QString next;
+        for (int n = 2;; ++n) {
+            next = dir + name.completeBaseName() + QStringLiteral(" (%1).").arg(n) + name.suffix();
+            if (!QFileInfo(next).isDir()) break;
+        }
+        platform::MsgBox(QStringLiteral("Имя файла протокола занято папкой:") + kCrLf + path + kCrLf + kCrLf +
+                             QStringLiteral("Протокол будет сохранен в файле:") + kCrLf + next,
+                         platform::MbOkOnly | platform::MbInformation, title);
+        path = next;
+    }
+    return ConfirmReplace(path, title) ? path : QString();
+}
+
+ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const QString& path,
+                           const std::optional<Coverage>& cut)
+{
+    // The first cell of a protocol is otherwise empty: whoever opens the file reads it first.
+    const QString incomplete = cut ? QStringLiteral("Протокол не завершен: в него ") + CoverageText(*cut) + u'.' : QString();
+    if (cut) sheet.value({1, 1}, incomplete);
     QString why;
     const bool saved = sheet.save(path, &why);
     run.end();
     if (!saved) return ReportOutcome::failed(why);
+    if (cut) {
+        LogCutShort(path, *cut, true);
+        const int answer = platform::MsgBox(QStringLiteral("Формирование протокола прервано: в протокол ") + CoverageText(*cut) +
+                                                u'.' + kCrLf + kCrLf + QStringLiteral("Файл незавершенного протокола: ") +
+                                                path + kCrLf + kCrLf + QStringLiteral("Открыть данный файл?"),
+                                            platform::MbOkCancel | platform::MbExclamation, QStringLiteral("Протокол"));
+        if (answer != platform::MrCancel) OpenForUser(path, QStringLiteral("Протокол"));
+        return {ReportOutcome::Kind::Partial, path, incomplete};
+    }
     const int answer = platform::MsgBox(QStringLiteral("Протокол успешно сформирован!") + kCrLf + kCrLf +
                                             QStringLiteral("Файл протокола: ") + path + kCrLf + kCrLf +
                                             QStringLiteral("Открыть данный файл?"),

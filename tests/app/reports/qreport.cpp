@@ -111,6 +111,9 @@ int main(int argc, char** argv)
                 printLine(stdout, out.path);
                 code = 0;
                 break;
+            case reports::ReportOutcome::Kind::Partial:
+                printLine(stderr, out.message);
+                break;
             case reports::ReportOutcome::Kind::Failed:
                 if (!messagePrinted) printLine(stderr, out.message);
                 break;

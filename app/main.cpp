@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 
 #include "Modules.h"
 #include "frmMain.h"
@@ -16,6 +15,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 #include "ui/Language.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -46,12 +46,22 @@ int main(int argc, char* argv[])
     // running copy ends without taking it, this copy runs on as the first and opens the file.
     platform::SingleInstance instance(platform::SettingsStore::defaultPath());
     if (!instance.acquire()) {
-        std::optional<int> handedOver;
+        setup::SecondCopyEnd handedOver;
         {
             platform::SettingsStore store;
             handedOver = setup::SecondCopy(joinedArguments(rawArguments(argc, argv)), store, instance);
         }
-        if (handedOver) return *handedOver;
+        if (!handedOver.runOn) {
+            // A file that was not handed over is not left without a word.
+            if (!handedOver.notice.isEmpty()) {
+                QApplication app(argc, argv);
+                QApplication::setApplicationName(QStringLiteral("Quandrell"));
+                platform::UseRussianLanguage();
+                platform::MsgBox(handedOver.notice, platform::MbExclamation | platform::MbOkOnly,
+                                 QStringLiteral("Открытие"));
+            }
+            return handedOver.exitCode;
+        }
     }
 
     QApplication app(argc, argv);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Quandrell with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole
-# test suite; the threaded acquisition tests run once more under ThreadSanitizer, and the tests
-# that wait on the clock once more beside busy loops.
+# Runs the threaded acquisition tests under ThreadSanitizer first, then builds Quandrell with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole test suite, and last the
+# tests that wait on the clock once more beside busy loops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test

@@ -1,9 +1,14 @@
 #include "Filters.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <memory>
+#include <compare>
 #include <new>
 #include <numbers>
+#include <vector>
+
+#include <sys/mman.h>
 
 #include "Fft.h"
 #include "FrameAccess.h"
@@ -47,94 +52,244 @@ bool usableLength(int32_t frameCount) noexcept
     return frameCount >= 2 && isPowerOfTwo(frameCount);
 }
 
-// The n-point transform of re/im for any n >= 2 (direction > 0 forward, else inverse, unscaled),
-// as a convolution with a chirp through power-of-two transforms of at least 2n - 1 points
-// (Bluestein). Its work arrays are its own; false, with re/im unchanged, when they cannot be had.
-bool anyLengthTransform(double* re, double* im, int64_t n, int direction) noexcept
+// Spectral lines k..last, both counted from 0.
+struct LineRange {
+    int64_t first;
+    int64_t last;
+    auto operator<=>(const LineRange&) const = default;
+};
+
+// The lines 1 .. half - 1 that a channel's four filter values keep (half = n / 2; line 0 always
+// stays, line half and the lines above never do), as ranges in ascending order.
+std::vector<LineRange> keptLines(const float* values, int64_t n, int32_t rate)
 {
-    int64_t m = 1;
-    while (m < 2 * n - 1)
-        m *= 2;
-    const std::unique_ptr<double[]> work(new (std::nothrow) double[static_cast<std::size_t>(4 * m + 2 * n)]);
-    if (!work)
+    const int64_t half = n / 2;
+    const double df = static_cast<double>(rate) / static_cast<double>(n);
+    if (half < 2)
+        return {};
+    if (values[3] != kNotSet) {
+        const int64_t k = truncSaturate<int64_t>(values[3] / df);
+        if (k > 0 && k < half)
+            return {{k, k}};
+        return {{1, half - 1}};
+    }
+    std::vector<LineRange> cleared;
+    if (values[0] != kNotSet) {
+        const int64_t l = truncSaturate<int64_t>(values[0] / df + 1);
+        if (l > 0 && l < half)
+            cleared.push_back({1, l});
+    }
+    if (values[1] != kNotSet) {
+        const int64_t m = truncSaturate<int64_t>(values[1] / df + 2);
+        if (m > 0 && m < half)
+            cleared.push_back({m, half - 1});
+    }
+    if (values[2] != kNotSet) {
+        const int64_t o = truncSaturate<int64_t>(0.95 * values[2] / df);
+        const int64_t r = truncSaturate<int64_t>(1.05 * values[2] / df);
+        if (o > 0 && r > 0 && o < half && r < half && o <= r - 1)
+            cleared.push_back({o, r - 1});
+    }
+    std::sort(cleared.begin(), cleared.end());
+    std::vector<LineRange> kept;
+    int64_t next = 1;  // the first line not yet placed
+    for (const LineRange& c : cleared) {
+        if (c.first > next)
+            kept.push_back({next, c.first - 1});
+        next = std::max(next, c.last + 1);
+    }
+    if (next <= half - 1)
+        kept.push_back({next, half - 1});
+    return kept;
+}
+
+// Clears lines 1 .. half of re/im but those kept.
+void clearAllBut(const std::vector<LineRange>& kept, double* re, double* im, int64_t half) noexcept
+{
+    int64_t next = 1;
+    for (const LineRange& k : kept) {
+        clearLines(re, im, next, k.first - 1);
+        next = k.last + 1;
+    }
+    clearLines(re, im, next, half);
+}
+
+// A channel of a power-of-two frame count, through the real transform in the caller's arrays.
+bool filterPowerOfTwo(const std::vector<LineRange>& kept, double* re, double* im, int16_t* frames, int32_t n,
+                      int channel) noexcept
+{
+    if (!channelSpectrum(frames, n, channel, re, im))
         return false;
-    double* ar = work.get();
-    double* ai = ar + m;
-    double* br = ai + m;
-    double* bi = br + m;
-    double* wr = bi + m;  // the chirp w(k) = e^(-+ i pi k^2 / n), k^2 taken modulo 2n
-    double* wi = wr + n;
-    const double sign = direction > 0 ? -1.0 : 1.0;
-    for (int64_t k = 0; k < n; ++k) {
-        const double angle = std::numbers::pi * static_cast<double>((k * k) % (2 * n)) / static_cast<double>(n);
-        wr[k] = std::cos(angle);
-        wi[k] = sign * std::sin(angle);
-    }
-    for (int64_t k = 0; k < m; ++k)
-        ar[k] = ai[k] = br[k] = bi[k] = 0.0;
-    for (int64_t k = 0; k < n; ++k) {
-        ar[k] = re[k] * wr[k] - im[k] * wi[k];
-        ai[k] = re[k] * wi[k] + im[k] * wr[k];
-        br[k] = wr[k];
-        bi[k] = -wi[k];
-        if (k > 0) {
-            br[m - k] = wr[k];
-            bi[m - k] = -wi[k];
-        }
-    }
-    const auto um = static_cast<std::size_t>(m);
-    if (!fft(ar, ai, um, 1) || !fft(br, bi, um, 1))
-        return false;
-    for (int64_t k = 0; k < m; ++k) {
-        const double r = ar[k] * br[k] - ai[k] * bi[k];
-        ai[k] = ar[k] * bi[k] + ai[k] * br[k];
-        ar[k] = r;
-    }
-    if (!fft(ar, ai, um, -1))
-        return false;
-    const double scale = 1.0 / static_cast<double>(m);
-    for (int64_t k = 0; k < n; ++k) {
-        const double cr = ar[k] * scale, ci = ai[k] * scale;
-        re[k] = cr * wr[k] - ci * wi[k];
-        im[k] = cr * wi[k] + ci * wr[k];
-    }
+    clearAllBut(kept, re, im, n / 2);
+    writeChannel(re, im, n, channel, frames);
     return true;
 }
 
-// Lines 0..n/2 of the channel's frames 0..n-1 in re/im: through the real transform for a power
-// of two, else through the transform of any length.
-bool channelLines(const int16_t* frames, int32_t n, int channel, double* re, double* im) noexcept
-{
-    if (isPowerOfTwo(n))
-        return channelSpectrum(frames, n, channel, re, im);
-    const ChannelSamples samples(frames, channel - 1);
-    for (int64_t i = 0; i < n; ++i) {
-        re[i] = samples[i];
-        im[i] = 0.0;
+// Doubles for the work of one call. A block of tens of megabytes is asked to be backed by huge
+// pages: touched for the first time page by page, it would cost as much as the transforms.
+class WorkBlock {
+public:
+    WorkBlock() = default;
+    WorkBlock(const WorkBlock&) = delete;
+    WorkBlock& operator=(const WorkBlock&) = delete;
+    ~WorkBlock()
+    {
+        if (data_ != nullptr)
+            ::operator delete(data_, kAlignment);
     }
-    return anyLengthTransform(re, im, n, 1);
-}
+    bool allocate(std::size_t doubles) noexcept
+    {
+        constexpr auto align = static_cast<std::size_t>(kAlignment);
+        const std::size_t bytes = (doubles * sizeof(double) + align - 1) / align * align;
+        data_ = static_cast<double*>(::operator new(bytes, kAlignment, std::nothrow));
+#ifdef MADV_HUGEPAGE
+        if (data_ != nullptr)
+            madvise(data_, bytes, MADV_HUGEPAGE);  // only advice: without huge pages all still works
+#endif
+        return data_ != nullptr;
+    }
+    double* data() const noexcept { return data_; }
 
-// Writes lines 0..n/2 of re/im back as the channel's frames 0..n-1; the lines above are the
-// conjugates of those below (a real signal).
-void writeLines(double* re, double* im, int32_t n, int channel, int16_t* frames) noexcept
-{
-    if (isPowerOfTwo(n)) {
-        writeChannel(re, im, n, channel, frames);
-        return;
+private:
+    static constexpr std::align_val_t kAlignment{std::size_t(2) << 20};
+    double* data_ = nullptr;
+};
+
+// Filtering n frames by clearing lines of their n-point spectrum is the circular convolution of
+// length n with the inverse transform h of the kept lines:
+//   h[j] = (1 + 2 sum over kept k of cos(2 pi j k / n)) / n,
+// real and even (h[j] = h[n - j]), each range of kept lines summed in closed form. A circular
+// convolution of length n is a linear one of the samples with h repeated over -(n - 1) .. n - 1,
+// made through power-of-two transforms of m >= 2n - 1 points. The transform G of that kernel is
+// real and even as well; as a real spectrum multiplies the two parts of x + jy alike, two
+// channels share one complex transform each way.
+class ExactLengthFilter {
+public:
+    // False when the work arrays cannot be had (or n is too long for a transform).
+    bool prepare(int64_t n, int kernels) noexcept
+    {
+        n_ = n;
+        m_ = 1;
+        while (m_ < 2 * n - 1)
+            m_ *= 2;
+        if (m_ > (int64_t(1) << 30))
+            return false;
+        const auto m = static_cast<std::size_t>(m_);
+        if (!work_.allocate(2 * m + static_cast<std::size_t>(kernels) * (m / 2 + 1)))
+            return false;
+        zr_ = work_.data();
+        zi_ = zr_ + m;
+        for (int k = 0; k < kernels; ++k)
+            kernels_[static_cast<std::size_t>(k)].g = zi_ + m + static_cast<std::size_t>(k) * (m / 2 + 1);
+        return true;
     }
-    for (int64_t k = n / 2 + 1; k < n; ++k) {
-        re[k] = re[n - k];
-        im[k] = -im[n - k];
+
+    // Filters channels a and b (b = 0: a alone) by the lines each keeps.
+    void filterPair(int16_t* frames, int a, const std::vector<LineRange>& keptA, int b,
+                    const std::vector<LineRange>& keptB) noexcept
+    {
+        const double* ga = kernelFor(keptA, nullptr);
+        const double* gb = b != 0 ? kernelFor(keptB, ga) : ga;
+        const ChannelSamples sa(frames, a - 1);
+        for (int64_t t = 0; t < n_; ++t)
+            zr_[t] = sa[t];
+        if (b != 0) {
+            const ChannelSamples sb(frames, b - 1);
+            for (int64_t t = 0; t < n_; ++t)
+                zi_[t] = sb[t];
+        } else {
+            std::fill(zi_, zi_ + n_, 0.0);
+        }
+        std::fill(zr_ + n_, zr_ + m_, 0.0);
+        std::fill(zi_ + n_, zi_ + m_, 0.0);
+        const auto m = static_cast<std::size_t>(m_);
+        fft(zr_, zi_, m, 1);
+        // With A = Z[k], B = Z[m - k] and the channels' spectra X = (A + conj B) / 2 and
+        // Y = (A - conj B) / 2j: Ga X + j Gb Y = s A + d conj B, s = (Ga + Gb) / 2, d = (Ga - Gb) / 2.
+        for (int64_t k = 0; k <= m_ / 2; ++k) {
+            const int64_t l = (m_ - k) & (m_ - 1);
+            const double s = 0.5 * (ga[k] + gb[k]);
+            const double d = 0.5 * (ga[k] - gb[k]);
+            const double ar = zr_[k], ai = zi_[k], br = zr_[l], bi = zi_[l];
+            zr_[k] = s * ar + d * br;
+            zi_[k] = s * ai - d * bi;
+            if (l != k) {
+                zr_[l] = s * br + d * ar;
+                zi_[l] = s * bi - d * ai;
+            }
+        }
+        fft(zr_, zi_, m, -1);
+        const ChannelSamplesMut outA(frames, a - 1);
+        for (int64_t t = 0; t < n_; ++t)
+            outA[t] = roundSaturate<int16_t>(zr_[t]);
+        if (b != 0) {
+            const ChannelSamplesMut outB(frames, b - 1);
+            for (int64_t t = 0; t < n_; ++t)
+                outB[t] = roundSaturate<int16_t>(zi_[t]);
+        }
     }
-    im[0] = 0.0;
-    if (!anyLengthTransform(re, im, n, -1))
-        return;
-    const double scale = 1.0 / static_cast<double>(n);
-    const ChannelSamplesMut samples(frames, channel - 1);
-    for (int64_t i = 0; i < n; ++i)
-        samples[i] = roundSaturate<int16_t>(re[i] * scale);
-}
+
+private:
+    struct Kernel {
+        double* g = nullptr;  // lines 0 .. m/2 of G, divided by m (the inverse's scale)
+        const std::vector<LineRange>* kept = nullptr;  // the lines it was made for
+    };
+
+    // The kernel of the lines kept, made in a slot other than `inUse` unless one holds it.
+    const double* kernelFor(const std::vector<LineRange>& kept, const double* inUse) noexcept
+    {
+        for (Kernel& k : kernels_)
+            if (k.kept != nullptr && *k.kept == kept)
+                return k.g;
+        Kernel* slot = &kernels_[0];
+        if (slot->g == inUse || !slot->g)
+            slot = &kernels_[1];
+        makeKernel(kept, slot->g);
+        slot->kept = &kept;
+        return slot->g;
+    }
+
+    void makeKernel(const std::vector<LineRange>& kept, double* g) noexcept
+    {
+        const double pi = std::numbers::pi;
+        const int64_t n = n_;
+        double* h = zr_;
+        // sin(pi p / n) for any integer p, reduced exactly to one period first.
+        auto sinOf = [n, pi](int64_t p) {
+            p %= 2 * n;
+            return std::sin(pi * static_cast<double>(p) / static_cast<double>(n));
+        };
+        double lines0 = 1;
+        for (const LineRange& k : kept)
+            lines0 += 2.0 * static_cast<double>(k.last - k.first + 1);
+        h[0] = lines0 / static_cast<double>(n);
+        for (int64_t j = 1; j <= n / 2; ++j) {
+            // sum of cos(2 pi j k / n) over first..last = (sin((2 last + 1) pi j / n) -
+            // sin((2 first - 1) pi j / n)) / (2 sin(pi j / n))
+            double sum = 0;
+            for (const LineRange& k : kept)
+                sum += sinOf(j * (2 * k.last + 1)) - sinOf(j * (2 * k.first - 1));
+            h[j] = (1.0 + sum / sinOf(j)) / static_cast<double>(n);
+        }
+        for (int64_t j = n / 2 + 1; j < n; ++j)
+            h[j] = h[n - j];
+        // The kernel over -(n - 1) .. n - 1, index -t at m - t.
+        std::fill(h + n, h + m_, 0.0);
+        for (int64_t t = 1; t < n; ++t)
+            h[m_ - t] = h[t];
+        const auto m = static_cast<std::size_t>(m_);
+        realForwardHalf(h, zi_, m);
+        const double scale = 1.0 / static_cast<double>(m_);
+        for (int64_t k = 0; k <= m_ / 2; ++k)
+            g[k] = h[k] * scale;
+    }
+
+    int64_t n_ = 0, m_ = 0;
+    WorkBlock work_;
+    double* zr_ = nullptr;
+    double* zi_ = nullptr;
+    std::array<Kernel, 2> kernels_;
+};
 
 }  // namespace
 
@@ -143,42 +298,42 @@ void accountFilter(const int32_t* channelOn, const float* filter, double* re, do
 {
     if (frameCount < 2)
         return;
-    const int64_t half = frameCount / 2;
-    const double df = static_cast<double>(rate) / frameCount;
-    for (int channel = 1; channel <= kChannelsPerFrame; ++channel) {
-        const float* values = filter + (channel - 1) * 4;
-        const bool set[4] = {values[0] != kNotSet, values[1] != kNotSet, values[2] != kNotSet,
-                             values[3] != kNotSet};
-        if (channelOn[channel - 1] != 1 || !(set[0] || set[1] || set[2] || set[3]))
-            continue;
-        if (!channelLines(frames, frameCount, channel, re, im))
-            return;
-        clearLines(re, im, half, half);
-        if (set[3]) {
-            const int64_t k = truncSaturate<int64_t>(values[3] / df);
-            if (k > 0 && k < half) {
-                clearLines(re, im, 1, k - 1);
-                clearLines(re, im, k + 1, half - 1);
-            }
-        } else {
-            if (set[0]) {
-                const int64_t l = truncSaturate<int64_t>(values[0] / df + 1);
-                if (l > 0 && l < half)
-                    clearLines(re, im, 1, l);
-            }
-            if (set[1]) {
-                const int64_t m = truncSaturate<int64_t>(values[1] / df + 2);
-                if (m > 0 && m < half)
-                    clearLines(re, im, m, half - 1);
-            }
-            if (set[2]) {
-                const int64_t o = truncSaturate<int64_t>(0.95 * values[2] / df);
-                const int64_t r = truncSaturate<int64_t>(1.05 * values[2] / df);
-                if (o > 0 && r > 0 && o < half && r < half)
-                    clearLines(re, im, o, r - 1);
-            }
+    struct Channel {
+        int number;
+        std::vector<LineRange> kept;
+    };
+    std::vector<Channel> channels;
+    try {
+        for (int channel = 1; channel <= kChannelsPerFrame; ++channel) {
+            const float* values = filter + (channel - 1) * 4;
+            const bool set = values[0] != kNotSet || values[1] != kNotSet || values[2] != kNotSet ||
+                             values[3] != kNotSet;
+            if (channelOn[channel - 1] == 1 && set)
+                channels.push_back({channel, keptLines(values, frameCount, rate)});
         }
-        writeLines(re, im, frameCount, channel, frames);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    if (isPowerOfTwo(frameCount)) {
+        for (const Channel& c : channels)
+            if (!filterPowerOfTwo(c.kept, re, im, frames, frameCount, c.number))
+                return;
+        return;
+    }
+    // Channels that keep the same lines side by side, so that each kernel is made once and a
+    // pair needs at most two.
+    std::stable_sort(channels.begin(), channels.end(),
+                     [](const Channel& a, const Channel& b) { return a.kept < b.kept; });
+    int kernels = channels.empty() ? 0 : 1;
+    for (std::size_t i = 1; i < channels.size() && kernels < 2; ++i)
+        kernels += channels[i].kept != channels[i - 1].kept;
+    ExactLengthFilter exact;
+    if (channels.empty() || !exact.prepare(frameCount, kernels))
+        return;
+    for (std::size_t i = 0; i < channels.size(); i += 2) {
+        const Channel& a = channels[i];
+        const Channel* b = i + 1 < channels.size() ? &channels[i + 1] : nullptr;
+        exact.filterPair(frames, a.number, a.kept, b ? b->number : 0, b ? b->kept : a.kept);
     }
 }
 

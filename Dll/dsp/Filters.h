@@ -22,9 +22,12 @@ namespace dsp {
 //   m = trunc(f / df + 2), 0 < m < half clears m..half-1; band-stop: o = trunc(0.95 f / df),
 //   r = trunc(1.05 f / df), both in 1..half-1, clears o..r-1.
 // The whole frame count is filtered; fftLimit does not shorten the transform. A count that is not
-// a power of two (the frames a short block holds) is transformed at exactly that length, so the
-// frames after it never enter the spectrum; that transform takes work arrays of its own, and
-// when they cannot be had the channels stay as they were.
+// a power of two (the frames a short block holds) is filtered by the spectrum of exactly that
+// length, so the frames after it never enter it: as the equal circular convolution, through
+// power-of-two transforms of at least twice the count, two channels at a time, with the kernel of
+// each set of lines kept made once per call. That work takes one block of memory of its own
+// (2.5 to 3 doubles a point of that transform); when it cannot be had the channels stay as they
+// were.
 void accountFilter(const int32_t* channelOn, const float* filter, double* re, double* im,
                    int16_t* frames, int32_t frameCount, int32_t rate, int32_t fftLimit) noexcept;
 

@@ -33,7 +33,10 @@ const ClosedWindow closedWindows[] = {
 
 }  // namespace
 
-FileHandOver::FileHandOver(modMain::AppContext& c, std::function<bool()> busy) : c_(c), busy_(std::move(busy)) {}
+FileHandOver::FileHandOver(modMain::AppContext& c, std::function<bool()> busy, std::function<bool()> held)
+    : c_(c), busy_(std::move(busy)), held_(std::move(held))
+{
+}
 
 void FileHandOver::Tick()
 {
@@ -41,13 +44,20 @@ void FileHandOver::Tick()
     const QString& key = settingskeys::PathFileToOpen;
     // The second copy wrote the settings file on disk: read what is there now.
     c_.store.sync();
-    const QString path = c_.store.readText(settingskeys::Config, key, QString());
-    if (path.isEmpty()) return;
-    // Cleared in every case: a path handed over while the program is busy is dropped.
-    c_.store.writeText(settingskeys::Config, key, QString());
-    c_.store.sync();
-    const bool idle = !c_.run.measuring() && !g.WaitOpen && !g.WarningOpen && !(busy_ && busy_());
-    if (!idle || !QFileInfo(path).isFile()) return;
+    const QString taken = c_.store.readText(settingskeys::Config, key, QString());
+    if (!taken.isEmpty()) {
+        c_.store.writeText(settingskeys::Config, key, QString());
+        c_.store.sync();
+    }
+    if (c_.run.measuring() || g.WaitOpen || g.WarningOpen || (busy_ && busy_())) {
+        kept_.clear();
+        return;
+    }
+    // The same file twice in a row is opened once.
+    if (!taken.isEmpty() && (kept_.isEmpty() || kept_.constLast() != taken)) kept_.append(taken);
+    if (kept_.isEmpty() || (held_ && held_())) return;
+    const QString path = kept_.takeFirst();
+    if (!QFileInfo(path).isFile()) return;
     // The open replaces the data in memory: unsaved data are asked about first, as by every
     // other open; "Нет" keeps them and drops the hand-over.
     if (!modMain::UnsavedDataQuestion(g, c_.events)) return;

@@ -25,10 +25,11 @@ void RegisterFiles(mainwin::Registry& registry, modMain::AppContext& ctx)
         ctx.host.SetRecentFileItems(files::RecentFileCaptions(ctx.store));
     });
 
-    // The hand-over from a second copy: no file is opened over a running report or a modal dialog.
-    auto handOver = std::make_shared<files::FileHandOver>(ctx, [] {
-        return files::fileHooks().reportRunning() || QApplication::activeModalWidget() != nullptr;
-    });
+    // The hand-over from a second copy: a file handed over while a report runs is dropped; one
+    // handed over while a box or a modal dialog waits for an answer is opened once it is answered.
+    auto handOver = std::make_shared<files::FileHandOver>(
+        ctx, [] { return files::fileHooks().reportRunning(); },
+        [] { return QApplication::activeModalWidget() != nullptr; });
     registry.registerCommand(names::TimerFileOpen, [handOver](int) { handOver->Tick(); });
 }
 

@@ -12,6 +12,7 @@
 #include "files/FileRead.h"
 #include "files/FileWrite.h"
 #include "files/HeaderStage.h"
+#include "files/SystemErrors.h"
 #include "model/Refresh.h"
 #include "files/SampleCopy.h"
 #include "files/SolidBlockRead.h"
@@ -23,7 +24,6 @@
 #include "settings/SettingsStore.h"
 #include "text/Numbers.h"
 #include "ui/MessageBox.h"
-#include "xlsx/SystemErrors.h"
 
 namespace modFile {
 
@@ -493,9 +493,10 @@ void fillHeader(const GlobalState& g, DataFileRecords& f)
     }
 }
 
-// Writes the header of f and then the samples of g's switched-on channels to path, through a
-// file beside it that replaces path only once it is complete. False with the reason in `why`.
-bool writeRecord(const GlobalState& g, const DataFileRecords& f, const QString& path, QString& why)
+// Writes the header of f and then the samples of g's switched-on channels through write (a whole
+// file's writer of FileWrite.h, given the bytes and their count).
+template <typename Write>
+bool writeRecord(const GlobalState& g, const DataFileRecords& f, Write&& write)
 {
     const int32_t dataN = std::clamp(g.DataN, 0, modMain::DataNGlobal);
     const auto channelOnN = std::count(g.ChannelOn.begin(), g.ChannelOn.end(), 1);
@@ -507,7 +508,16 @@ bool writeRecord(const GlobalState& g, const DataFileRecords& f, const QString& 
     std::copy(f.FileHeader.begin(), f.FileHeader.end(), image.get());
     files::framesToPlanar(g.DataSignal.data(), dataN, g.ChannelOn.data(), image.get() + files::CurrentHeaderSize);
 
-    return files::writeWholeFile(path, image.get(), total, why);
+    return write(image.get(), total);
+}
+
+// Into path, through a file beside it that replaces path only once it is complete. False with the
+// reason in `why`.
+bool writeRecord(const GlobalState& g, const DataFileRecords& f, const QString& path, QString& why)
+{
+    return writeRecord(g, f, [&](const std::uint8_t* bytes, std::int64_t size) {
+        return files::writeWholeFile(path, bytes, size, why);
+    });
 }
 
 }  // namespace
@@ -535,10 +545,10 @@ bool reportSaveFailure(const QString& path, const QString& why)
 bool SaveHeader(const DataFileRecords& f, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return reportSaveFailure(path, platform::xlsx::fileErrorText(file));
+    if (!file.open(QIODevice::ReadWrite)) return reportSaveFailure(path, platform::files::fileErrorText(file));
     const qint64 wrote = file.write(reinterpret_cast<const char*>(f.FileHeader.data()), files::CurrentHeaderSize);
     const bool flushed = file.flush();
-    if (wrote != files::CurrentHeaderSize || !flushed) return reportSaveFailure(path, platform::xlsx::fileErrorText(file));
+    if (wrote != files::CurrentHeaderSize || !flushed) return reportSaveFailure(path, platform::files::fileErrorText(file));
     file.close();
     return true;
 }
@@ -602,6 +612,15 @@ bool WriteRecordCopy(const GlobalState& g, const QString& path, QString& why)
     auto f = std::make_unique<DataFileRecords>();
     fillHeader(g, *f);
     return writeRecord(g, *f, path, why);
+}
+
+bool WriteRecordAsNew(const GlobalState& g, const platform::files::NameRow& names, QString& saved, QString& why)
+{
+    auto f = std::make_unique<DataFileRecords>();
+    fillHeader(g, *f);
+    return writeRecord(g, *f, [&](const std::uint8_t* bytes, std::int64_t size) {
+        return files::writeNewFile(names, bytes, size, saved, why);
+    });
 }
 
 }  // namespace modFile

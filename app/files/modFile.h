@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "files/AtomicFile.h"
 #include "files/DataFileLayout.h"
 #include "files/HeaderStage.h"
 #include "model/GlobalState.h"
@@ -91,5 +92,9 @@ bool SaveDataFile(modMain::GlobalState& g);
 // file there only once it is complete. Changes nothing else: no state, no header record, no log
 // entry, no message. False with the reason in `why` when the file could not be written.
 bool WriteRecordCopy(const modMain::GlobalState& g, const QString& path, QString& why);
+// The same copy in a new file under the first free name of the row, never over another file
+// (also not one that took the name while this one was written); its path in `saved`.
+bool WriteRecordAsNew(const modMain::GlobalState& g, const platform::files::NameRow& names, QString& saved,
+                      QString& why);
 
 }  // namespace modFile

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "files/SystemErrors.h"
 #include "files/modFile.h"
 #include "model/modLogFile.h"
 #include "model/modStart.h"
@@ -20,7 +21,6 @@
 #include "settings/SettingsStore.h"
 #include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
-#include "xlsx/SystemErrors.h"
 
 namespace mainwin {
 
@@ -37,13 +37,15 @@ const QString kKey = QStringLiteral("KeptRecords");
 // A list longer than this was not written by the program; what fits is told.
 constexpr qint64 kLongestList = 64 * 1024;
 
-// A name in folder that no file has yet, after the moment of the end.
-QString freeRecordPath(const QString& folder, const QDateTime& now)
+// The names of a record kept in folder, after the moment of the end, in turn: the file takes the
+// first that no file has when it is written (two copies of the program ended at once keep two
+// files).
+platform::files::NameRow recordNames(const QString& folder, const QDateTime& now)
 {
     const QString stem = folder + QStringLiteral("/Quandrell_") + now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    QString path = stem + QStringLiteral(".qdl");
-    for (int n = 2; QFileInfo::exists(path); ++n) path = stem + u'_' + QString::number(n) + QStringLiteral(".qdl");
-    return path;
+    return [stem](int number) {
+        return stem + (number == 1 ? QString() : u'_' + QString::number(number)) + QStringLiteral(".qdl");
+    };
 }
 
 QByteArray lineOf(const QJsonObject& entry)
@@ -126,15 +128,16 @@ bool holdsSamples(const modMain::GlobalState& g)
     return g.DataN > 0 && std::count(g.ChannelOn.begin(), g.ChannelOn.end(), 1) > 0;
 }
 
-// Writes the record into path and logs the attempt; the reason of a failure (never a null
-// text: the list tells a failure by its reason) in `why`. A folder that refused to be made
-// (`refusal`, an errno) fails the attempt with the system's reason.
-bool writeLogged(const modMain::GlobalState& g, const QString& path, const QDateTime& now, int refusal,
-                 QString& why)
+// Writes the record into path, or with names into a new file under the first free name of the row
+// (its path then in `path`, which before holds the first name), and logs the attempt; the reason
+// of a failure (never a null text: the list tells a failure by its reason) in `why`. A folder that
+// refused to be made (`refusal`, an errno) fails the attempt with the system's reason.
+bool writeLogged(const modMain::GlobalState& g, QString& path, const platform::files::NameRow& names,
+                 const QDateTime& now, int refusal, QString& why)
 {
     if (refusal) {
-        why = platform::xlsx::systemErrorText(refusal);
-    } else if (modFile::WriteRecordCopy(g, path, why)) {
+        why = platform::files::systemErrorText(refusal);
+    } else if (names ? modFile::WriteRecordAsNew(g, names, path, why) : modFile::WriteRecordCopy(g, path, why)) {
         modLogFile::WriteLog(platform::logFilePath(), modLogFile::EntrySaveFile(now, path));
         return true;
     }
@@ -151,16 +154,20 @@ QString KeepRecordAtEnd(const modMain::GlobalState& g, platform::SettingsStore& 
     if (noted) noted->clear();
     if (g.DataSave || g.ModeRec == 0 || !holdsSamples(g)) return QString();
     QString why;
-    if (!again.isEmpty()) return writeLogged(g, again, now, 0, why) ? again : QString();
+    if (!again.isEmpty()) {
+        QString path = again;
+        return writeLogged(g, path, {}, now, 0, why) ? again : QString();
+    }
     const QStringList folders = platform::keptRecordFolders(store.filePath());
     const QString userFolder = platform::userDataFolder();
     QJsonArray failed;
     for (const QString& folder : folders) {
-        const QString path = freeRecordPath(folder, now);
+        const platform::files::NameRow names = recordNames(folder, now);
+        QString path = names(1);
         // As the start makes it where it is the data folder; when it cannot be made, the reason
         // is the folder's.
         const int refusal = folder == userFolder ? makeFolder(folder) : 0;
-        if (writeLogged(g, path, now, refusal, why)) {
+        if (writeLogged(g, path, names, now, refusal, why)) {
             tellAtNextStart(folders, folder, QJsonObject{{kPath, path}}, store);
             if (noted) *noted = path;
             return path;

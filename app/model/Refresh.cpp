@@ -108,6 +108,12 @@ int32_t ProbeLineLimit(const GlobalState& g)
     return vb::clngOr(FramesHeld(g) / 2.0, 0);
 }
 
+void ShowWaitNotice(AppContext& c)
+{
+    if (!c.run.measuring() && !c.g.WarningOpen && !c.g.ReportRun)
+        c.host.showWarning(QString::fromUtf16(WaitNoticeText), QString(), QString());
+}
+
 void RefreshAll(AppContext& c, int32_t mode)
 {
     GlobalState& g = c.g;
@@ -117,8 +123,7 @@ void RefreshAll(AppContext& c, int32_t mode)
     RefreshPass p = passFor(c, mode);
 
     // 1. The waiting notice.
-    if (mode == 1 && !p.measuring && !g.WarningOpen && !c.host.isScanning())
-        c.host.showWarning(QString::fromUtf16(WaitNoticeText), QString(), QString());
+    if (mode == 1 && !c.host.isScanning()) ShowWaitNotice(c);
 
     // 2, 3. Markers and the spectrum. With the orbit open the partner's spectrum is computed
     // first, so that the shared arrays end on the active channel, whose name every view shows.

@@ -65,4 +65,10 @@ int32_t ProbeLineLimit(const GlobalState& g);
 // The waiting notice's first line.
 inline constexpr const char16_t* WaitNoticeText = u"Подождите, идет обработка данных ...";
 
+// The waiting notice over the main window, for long work on the window thread that ends in a
+// RefreshAll, which takes it down again: shown unless one is up already, a measurement runs
+// (whose refreshes neither show nor take down a notice; its warnings use the same bubble) or a
+// report runs (which refreshes nothing until it ends).
+void ShowWaitNotice(AppContext& c);
+
 }  // namespace modMain

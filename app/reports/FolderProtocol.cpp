@@ -66,8 +66,8 @@ ReportOutcome RunFolderProtocol(modMain::AppContext& c)
     }
     // Every file replaces the data in memory.
     if (!modMain::UnsavedDataQuestion(g, c.events)) return ReportOutcome::stopped();
-    const QString path = ProtocolPathIn(folder, kTitle);
-    if (path.isEmpty()) return ReportOutcome::stopped();
+    const std::optional<ProtocolPlace> place = ProtocolPathIn(folder, kTitle);
+    if (!place) return ReportOutcome::stopped();
 
     ReportSession run(c);
     const int32_t perFile = g.ChannelDifferential == 1 ? 16 : 32;
@@ -95,7 +95,7 @@ ReportOutcome RunFolderProtocol(modMain::AppContext& c)
         }
     }
 
-    return SaveAndOffer(run, sheet, path, cut);
+    return SaveAndOffer(run, sheet, *place, cut);
 }
 
 }  // namespace reports

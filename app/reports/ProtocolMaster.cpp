@@ -42,7 +42,7 @@ void WriteMasterHeadings(CellSink& sink, const WizardState& w, const modMain::Gl
     }
 }
 
-ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w, const QString& path)
+ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w, const ProtocolPlace& place)
 {
     modMain::GlobalState& g = run.ctx().g;
     const QStringList files = FileList(w);
@@ -70,11 +70,11 @@ ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w, const QStrin
             } else {
                 row += static_cast<int32_t>(parameters.size());
             }
-            if (run.cancelled()) return leftOut(run, path, Coverage::stoppedIn(files, i, j + 1 == channels.size()));
+            if (run.cancelled()) return leftOut(run, place.path, Coverage::stoppedIn(files, i, j + 1 == channels.size()));
             run.progress(i * static_cast<int>(channels.size()) + j + 1);
         }
     }
-    return SaveAndOffer(run, sheet, path);
+    return SaveAndOffer(run, sheet, place);
 }
 
 ReportOutcome RunProtocolMaster(modMain::AppContext& c, WizardState& w, const std::function<void(WizardStep)>& show)
@@ -84,8 +84,8 @@ ReportOutcome RunProtocolMaster(modMain::AppContext& c, WizardState& w, const st
     w.DataReplaced = false;
     ReportSession run(c);
     if (RunWizard(w, show))
-        if (const QString path = ProtocolPathIn(w.ReportPath, kTitle); !path.isEmpty())
-            return RunMasterProtocol(run, w, path);
+        if (const std::optional<ProtocolPlace> place = ProtocolPathIn(w.ReportPath, kTitle))
+            return RunMasterProtocol(run, w, *place);
     run.end();
     // Step 2 read the first chosen file without the steps of an open: the open brings menus and
     // windows up to date with it.

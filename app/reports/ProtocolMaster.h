@@ -23,8 +23,8 @@ void WriteMasterHeadings(CellSink& sink, const WizardState& w, const modMain::Gl
 ReportOutcome RunProtocolMaster(modMain::AppContext& c, WizardState& w,
                                 const std::function<void(WizardStep)>& show);
 
-// The run over the wizard's choices (from "OK" of the last step on), with the report flag set,
-// into the workbook at path. Cut short, it saves nothing and says how far it came.
-ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w, const QString& path);
+// The run over the wizard's choices (from "OK" of the last step on), with the report flag set;
+// the protocol saved at the place. Cut short, it saves nothing and says how far it came.
+ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w, const ProtocolPlace& place);
 
 }  // namespace reports

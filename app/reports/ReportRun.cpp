@@ -31,6 +31,22 @@ QString lockFileOf(const QString& path)
 
 }  // namespace
 
+QString NumberedPath(const QString& path, int number)
+{
+    if (number == 1) return path;
+    const QFileInfo f(path);
+    const QString suffix = f.suffix();
+    return f.path() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral(" (%1)").arg(number) +
+           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+platform::files::NameRow ProtocolPlace::names() const
+{
+    return [row = row.isEmpty() ? path : row, first = number](int n) {
+        return NumberedPath(row, first + n - 1);
+    };
+}
+
 QStringList DataFilesOf(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.qdl")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -137,7 +153,7 @@ void WorkbookSink::note(CellRef cell, const QString& text)
     if (!book_.setNote(cell, text, &why) && problem_.isEmpty()) problem_ = why;
 }
 
-bool WorkbookSink::save(const QString& path, QString* error)
+bool WorkbookSink::save(const ProtocolPlace& place, QString* saved, QString* error)
 {
     if (!problem_.isEmpty()) {
         if (error) *error = problem_;
@@ -145,7 +161,10 @@ bool WorkbookSink::save(const QString& path, QString* error)
     }
     for (;;) {
         QString why;
-        if (book_.saveAs(path, &why)) return true;
+        if (place.replace ? book_.saveAs(place.path, &why) : book_.saveAsNew(place.names(), saved, &why)) {
+            if (place.replace && saved) *saved = place.path;
+            return true;
+        }
         if (platform::MsgBox(QStringLiteral("Протокол не сохранен: ") + why + kCrLf + kCrLf +
                                  QStringLiteral("Повторить сохранение?"),
                              platform::MbRetryCancel | platform::MbCritical, QStringLiteral("Протокол")) !=
@@ -167,47 +186,52 @@ void OpenForUser(const QString& path, const QString& title)
     if (!platform::xlsx::openForUser(path, &why, tell)) tell(why);
 }
 
-bool ConfirmReplace(const QString& path, const QString& title)
+std::optional<ProtocolPlace> ConfirmReplace(const QString& path, const QString& title)
 {
     while (QFileInfo::exists(lockFileOf(path))) {
         if (platform::MsgBox(QStringLiteral("Файл протокола открыт в другой программе:") + kCrLf + path + kCrLf + kCrLf +
                                  QStringLiteral("Закройте его и повторите."),
                              platform::MbRetryCancel | platform::MbExclamation, title) != platform::MrRetry)
-            return false;
+            return std::nullopt;
     }
-    if (!QFileInfo::exists(path)) return true;
-    return platform::MsgBox(QStringLiteral("Файл протокола уже существует:") + kCrLf + path + kCrLf + kCrLf +
-                                QStringLiteral("Заменить его?"),
-                            platform::MbYesNo | platform::MbExclamation, title) == platform::MrYes;
+    ProtocolPlace place;
+    place.path = path;
+    if (!QFileInfo::exists(path)) return place;
+    if (platform::MsgBox(QStringLiteral("Файл протокола уже существует:") + kCrLf + path + kCrLf + kCrLf +
+                             QStringLiteral("Заменить его?"),
+                         platform::MbYesNo | platform::MbExclamation, title) != platform::MrYes)
+        return std::nullopt;
+    place.replace = true;
+    return place;
 }
 
-QString ProtocolPathIn(const QString& folder, const QString& title)
+std::optional<ProtocolPlace> ProtocolPathIn(const QString& folder, const QString& title)
 {
-    const QString dir = QDir::cleanPath(folder) + u'/';
-    QString path = dir + ProtocolFileName;
-    if (QFileInfo(path).isDir()) {
-        const QFileInfo name(ProtocolFileName);
-        QString next;
-        for (int n = 2;; ++n) {
-            next = dir + name.completeBaseName() + QStringLiteral(" (%1).").arg(n) + name.suffix();
-            if (!QFileInfo(next).isDir()) break;
-        }
-        platform::MsgBox(QStringLiteral("Имя файла протокола занято папкой:") + kCrLf + path + kCrLf + kCrLf +
-                             QStringLiteral("Протокол будет сохранен в файле:") + kCrLf + next,
+    const QString first = QDir::cleanPath(folder) + u'/' + ProtocolFileName;
+    int number = 1;
+    while (QFileInfo(NumberedPath(first, number)).isDir()) ++number;
+    const QString path = NumberedPath(first, number);
+    if (number > 1)
+        platform::MsgBox(QStringLiteral("Имя файла протокола занято папкой:") + kCrLf + first + kCrLf + kCrLf +
+                             QStringLiteral("Протокол будет сохранен в файле:") + kCrLf + path,
                          platform::MbOkOnly | platform::MbInformation, title);
-        path = next;
+    std::optional<ProtocolPlace> place = ConfirmReplace(path, title);
+    if (place) {
+        place->row = first;
+        place->number = number;
     }
-    return ConfirmReplace(path, title) ? path : QString();
+    return place;
 }
 
-ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const QString& path,
+ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const ProtocolPlace& place,
                            const std::optional<Coverage>& cut)
 {
     // The first cell of a protocol is otherwise empty: whoever opens the file reads it first.
     const QString incomplete = cut ? QStringLiteral("Протокол не завершен: в него ") + CoverageText(*cut) + u'.' : QString();
     if (cut) sheet.value({1, 1}, incomplete);
+    QString path;
     QString why;
-    const bool saved = sheet.save(path, &why);
+    const bool saved = sheet.save(place, &path, &why);
     run.end();
     if (!saved) return ReportOutcome::failed(why);
     if (cut) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/AtomicFile.h"
 #include "model/AppContext.h"
 #include "reports/ProtocolCells.h"
 #include "xlsx/NewWorkbook.h"
@@ -55,6 +56,26 @@ QString CoverageText(const Coverage& cut);
 // The usage log's entry for a report cut short: the workbook saved incomplete, or the one that
 // was left out.
 void LogCutShort(const QString& path, const Coverage& cut, bool saved);
+
+// The path with " (number)" before its extension ("Report (2).xlsx"); number 1 gives the path
+// itself.
+QString NumberedPath(const QString& path, int number);
+
+// Where a protocol is saved: over the file at path, which the user agreed to replace; or as a
+// new file that replaces nothing: at path, or where a file, a folder or a link has that name
+// (also one put there while the protocol was made), under the first free of the next names of
+// its row.
+struct ProtocolPlace {
+    QString path;
+    bool replace = false;
+    // The row path is in: path is NumberedPath(row, number), and a new file goes on with
+    // NumberedPath(row, number + 1), ... An empty row is path's own (number 1).
+    QString row;
+    int number = 1;
+
+    // The names a new protocol takes in turn: path, then the next ones of its row.
+    platform::files::NameRow names() const;
+};
 
 // The data files of a folder as the main window's file list gives them: names matching "*.qdl"
 // in any letter case, sorted by name.
@@ -105,9 +126,10 @@ public:
     void value(CellRef cell, const CellValue& v) override;
     void note(CellRef cell, const QString& text) override;
 
-    // Saves at path; a failure is shown with the offer to try again (after the user closed the
-    // workbook elsewhere or freed the folder). False with the reason when it was not saved.
-    bool save(const QString& path, QString* error);
+    // Saves at the place, the path written in *saved; a failure is shown with the offer to try
+    // again (after the user closed the workbook elsewhere or freed the folder). False with the
+    // reason when it was not saved.
+    bool save(const ProtocolPlace& place, QString* saved, QString* error);
 
 private:
     platform::xlsx::NewWorkbook book_;
@@ -115,23 +137,25 @@ private:
 };
 
 // Before a run: a protocol workbook at path that is open in another program, or one that exists,
-// is replaced only when the user says so. False when the user did not.
-bool ConfirmReplace(const QString& path, const QString& title);
+// is replaced only when the user says so. Where the protocol goes; nothing when the user did not
+// agree.
+std::optional<ProtocolPlace> ConfirmReplace(const QString& path, const QString& title);
 
 // The protocol workbook of a folder: Report.xlsx there, or, where a folder has that name, the
 // first of "Report (2).xlsx", "Report (3).xlsx", ... that is no folder, of which the user is told;
-// then the questions of ConfirmReplace. Empty when the user did not go on.
-QString ProtocolPathIn(const QString& folder, const QString& title);
+// then the questions of ConfirmReplace. Where the protocol goes, a new file going on in the row
+// of Report.xlsx; nothing when the user did not go on.
+std::optional<ProtocolPlace> ProtocolPathIn(const QString& folder, const QString& title);
 
 // Opens a finished workbook in the program the desktop has for it; when there is none, or it
 // cannot be started (also when the desktop's opener finds that out after the request), says so
 // in a box with the title, naming the file.
 void OpenForUser(const QString& path, const QString& title);
 
-// The end of a run: saves the sheet at path, ends the run and, once saved, shows the path with
-// the offer to open the workbook in its program. A run cut short says so in cell A1 of the sheet,
-// in the box (which never calls it a success) and in the usage log.
-ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const QString& path,
+// The end of a run: saves the sheet at the place, ends the run and, once saved, shows the path
+// written with the offer to open the workbook in its program. A run cut short says so in cell A1
+// of the sheet, in the box (which never calls it a success) and in the usage log.
+ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const ProtocolPlace& place,
                            const std::optional<Coverage>& cut = std::nullopt);
 
 }  // namespace reports

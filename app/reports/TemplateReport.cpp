@@ -118,7 +118,7 @@ QString fittingName(const QString& folder, const QString& templateName, const QS
 
 }  // namespace
 
-QString FilledTemplatePath(const QString& templatePath, const QString& dataFolder)
+QString FilledTemplatePath(const QString& templatePath, const QString& dataFolder, int number)
 {
     const QFileInfo t(templatePath);
     const QString extension =
@@ -126,13 +126,8 @@ QString FilledTemplatePath(const QString& templatePath, const QString& dataFolde
                                                                               : QStringLiteral(".xlsx");
     const QString folder = QDir::cleanPath(dataFolder);
     const QString folderName = QFileInfo(folder).fileName();
-    const auto pathWith = [&](const QString& number) {
-        return folder + QLatin1Char('/') + fittingName(folder, t.completeBaseName(), folderName, number + extension);
-    };
-    QString path = pathWith(QString());
-    for (int n = 2; QFileInfo(path).exists() || QFileInfo(path).isSymLink(); ++n)
-        path = pathWith(QStringLiteral(" (%1)").arg(n));
-    return path;
+    const QString numbered = number == 1 ? QString() : QStringLiteral(" (%1)").arg(number);
+    return folder + QLatin1Char('/') + fittingName(folder, t.completeBaseName(), folderName, numbered + extension);
 }
 
 QString ShowTemplateDialog(QWidget* parent, const QString& startFolder)
@@ -167,7 +162,6 @@ ReportOutcome RunReportByTemplate(modMain::AppContext& c, const TemplateChooser&
     if (files.isEmpty())
         return fail(kNotFormed + QStringLiteral("в папке нет файлов данных ПО \"Quandrell\" (.qdl):") + kCrLf + folder);
     if (!modMain::UnsavedDataQuestion(g, c.events)) return ReportOutcome::stopped();
-    const QString path = FilledTemplatePath(templatePath, folder);
 
     ReportSession run(c);
     const int32_t perFile = modMain::ChannelLimit(g);
@@ -195,7 +189,7 @@ ReportOutcome RunReportByTemplate(modMain::AppContext& c, const TemplateChooser&
     // usage log say how far the run came.
     if (cut) {
         run.end();
-        LogCutShort(path, *cut, false);
+        LogCutShort(FilledTemplatePath(templatePath, folder, 1), *cut, false);
         const QString text = kNotFormed + QStringLiteral("формирование прервано; в отчет ") + CoverageText(*cut) +
                              QStringLiteral(". Незавершенный отчет не сохранен.");
         platform::MsgBox(text, platform::MbOkOnly | platform::MbExclamation, kTitle);
@@ -209,8 +203,12 @@ ReportOutcome RunReportByTemplate(modMain::AppContext& c, const TemplateChooser&
                                                 "ни одна ячейка не заполнена.")
                                      .arg(QFileInfo(templatePath).fileName()));
     }
+    // The name is taken as the file is saved: a file that another run put there meanwhile is
+    // kept, and this one takes the next number.
+    const platform::files::NameRow names = [&](int number) { return FilledTemplatePath(templatePath, folder, number); };
+    QString path;
     QString saveError;
-    const bool saved = (!failed || fill.written > 0) && book->saveAs(path, &saveError);
+    const bool saved = (!failed || fill.written > 0) && book->saveAsNew(names, &path, &saveError);
     run.end();
     if (failed) {
         QString text = kNotFormed + fill.problem;

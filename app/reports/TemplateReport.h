@@ -16,11 +16,12 @@ class QWidget;
 
 namespace reports {
 
-// Where the filled template goes: "<template name> - <data folder name>" with the template's
-// extension (.xlsx, or .xlsm for a workbook with macros) in the data folder, numbered " (2)",
-// " (3)", ... while the name is taken. The folder's name in it is shortened (between characters)
-// where the whole name would pass the longest file name (255 bytes) or its path the longest path.
-QString FilledTemplatePath(const QString& templatePath, const QString& dataFolder);
+// The names the filled template may take, in turn: "<template name> - <data folder name>" with
+// the template's extension (.xlsx, or .xlsm for a workbook with macros) in the data folder for
+// number 1, then numbered " (2)", " (3)", ...; the report takes the first that no file, folder or
+// link has when it is saved. The folder's name in it is shortened (between characters) where the
+// whole name would pass the longest file name (255 bytes) or its path the longest path.
+QString FilledTemplatePath(const QString& templatePath, const QString& dataFolder, int number);
 
 // Asks for the template, starting in the given folder; empty when the user cancelled.
 using TemplateChooser = std::function<QString(const QString& startFolder)>;

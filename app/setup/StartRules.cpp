@@ -1,5 +1,6 @@
 #include "setup/StartRules.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <cmath>
@@ -88,47 +89,87 @@ QString HandOverPath(const QString& commandLine)
     return info.isFile() && info.isReadable() ? path : QString();
 }
 
-std::optional<int> SecondCopy(const QString& commandLine, platform::SettingsStore& store,
-                              platform::SingleInstance& running, int pollMs)
+SecondCopyEnd SecondCopy(const QString& commandLine, platform::SettingsStore& store,
+                         platform::SingleInstance& running, int pollMs)
 {
+    using Turn = platform::SingleInstance::Turn;
     const QString& section = settingskeys::Config;
     const QString& key = settingskeys::PathFileToOpen;
     const QString given = HandOverPath(commandLine);
-    if (given.isEmpty()) {
-        running.requestRaise();
-        return 0;
-    }
-    const QString path = QFileInfo(given).absoluteFilePath();
     running.requestRaise();
-    // owner: this copy has the turn and its path is in the key. joined: the same file already
-    // waits to be taken (opened twice in a row), handed over by a copy that has the turn; this
-    // one waits with it, so that the file is opened once.
-    bool owner = false;
+    if (given.isEmpty()) return {};
+    const QString path = QFileInfo(given).absoluteFilePath();
+    const auto notHandedOver = [&](const QString& why) {
+        running.releaseHandOverTurn();
+        return SecondCopyEnd{
+            false, 1, QStringLiteral("Файл не передан работающей копии программы:\n%1\n%2").arg(path, why)};
+    };
+    const auto noTurn = [&] {
+        return notHandedOver(
+            QStringLiteral("Нет доступа к файлу очереди передачи %1").arg(running.turnFailure()));
+    };
+    // turn: this copy holds the turn. written: its path is in the key. joined: the same file
+    // already waits to be taken, handed over by a copy that has the turn; this one waits with it,
+    // so that the file is opened once.
+    bool turn = false;
+    bool written = false;
     bool joined = false;
+    // Since this copy began to wait on the running copy.
+    QElapsedTimer waited;
     for (;;) {
         store.sync();
         const QString pending = store.readText(section, key);
         // Taken: the running copy's timer has read and cleared the key (or the copy that handed
         // the same file over runs on in the running copy's place and took it back).
-        if ((owner || joined) && pending != path) return 0;
-        if (!owner && pending == path) {
-            // A copy that is gone left the same file: the hand-over is this copy's now.
-            owner = running.takeHandOverTurn(false);
-            joined = !owner;
-        } else if (!owner) {
-            running.takeHandOverTurn(true);
-            store.sync();
-            store.writeText(section, key, path);
-            store.sync();
-            owner = true;
+        if ((written || joined) && pending != path) {
+            running.releaseHandOverTurn();
+            return {};
+        }
+        if (!turn && !joined) {
+            // The same file waiting: a copy that is gone left it (the hand-over is this copy's
+            // now), or one that waits on it has the turn.
+            const Turn got = running.takeHandOverTurn(pending != path);
+            if (got == Turn::Unavailable) return noTurn();
+            turn = got == Turn::Taken;
+            joined = !turn && pending == path;
+            waited.start();
             continue;
         }
-        // The running copy has ended without taking it: nobody else reads the key now.
-        if (owner && running.acquire()) {
-            store.writeText(section, key, QString());
-            store.sync();
+        if (turn && !written) {
+            if (pending == path) {
+                written = true;
+            } else if (pending.isEmpty()) {
+                store.writeText(section, key, path);
+                store.sync();
+                const QString failure = store.writeFailure();
+                if (!failure.isEmpty()) {
+                    // Not in the file: nor may a later write of the store put it there.
+                    store.writeText(section, key, pending);
+                    return notHandedOver(failure);
+                }
+                written = true;
+                waited.restart();
+                continue;
+            }
+            // Otherwise another file, left by a copy that is gone, is taken first: this one
+            // would replace it.
+        }
+        // The running copy has ended without taking the key: nobody else reads it now.
+        if (turn && running.acquire()) {
+            if (written) {
+                store.writeText(section, key, QString());
+                store.sync();
+            }
             running.releaseHandOverTurn();
-            return std::nullopt;
+            return {true, 0, QString()};
+        }
+        // The running copy does not answer (it is stopped or hung): a file in the key stays for
+        // the moment it does.
+        if (waited.elapsed() >= kRunningCopyAnswerMs) {
+            if (turn && !written)
+                return notHandedOver(QStringLiteral("Работающая копия программы не отвечает."));
+            running.releaseHandOverTurn();
+            return {};
         }
         QThread::msleep(static_cast<unsigned long>(pollMs));
     }
@@ -137,7 +178,8 @@ std::optional<int> SecondCopy(const QString& commandLine, platform::SettingsStor
 bool ClearStaleHandOver(platform::SettingsStore& store, platform::SingleInstance& running)
 {
     // A copy that holds the turn may be about to write the key, or waits on what it wrote.
-    if (!running.takeHandOverTurn(false)) return false;
+    // A turn that cannot be taken at all cannot be waited on either: no copy hands over then.
+    if (running.takeHandOverTurn(false) == platform::SingleInstance::Turn::Held) return false;
     store.sync();
     const bool stale = !store.readText(settingskeys::Config, settingskeys::PathFileToOpen).isEmpty();
     if (stale) {

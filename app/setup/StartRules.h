@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QPoint>
 #include <QString>
-#include <optional>
 
 namespace platform {
 class SettingsStore;
@@ -63,22 +62,41 @@ QString StationLine(int pictureIndex);
 // path with an unmatched quote).
 QString HandOverPath(const QString& commandLine);
 
+// How long a second copy waits for the running copy to take its file before it leaves the file
+// in the key and ends: a stopped or hung copy takes it when it answers again.
+constexpr int kRunningCopyAnswerMs = 30000;
+
+// How a second copy ends.
+struct SecondCopyEnd {
+    // The running copy ended without taking the file: this copy runs on as the first one.
+    bool runOn = false;
+    int exitCode = 0;
+    // Told the user before the copy ends (empty: nothing): why the file was not handed over.
+    QString notice;
+};
+
 // What a second copy does. Without a file to hand over it asks the running copy to come to the
 // front and ends (0); nothing is read or written. With one, it takes its turn at the hand-over
 // (one copy at a time), leaves the file's full path in Config\PathFileToOpen (synced at once),
 // asks the running copy to come to the front and stays, without a window, until the hand-over is
 // settled:
-// - the running copy took the key (its hand-over timer opened the file, or dropped it while
-//   busy): 0, the program ends;
+// - the running copy took the key (its hand-over timer opened the file, keeps it for the moment a
+//   box is answered, or dropped it while busy): 0, the program ends;
 // - the running copy ended without taking it (it was ending already, or ended before its timer
-//   ran): this copy now holds the lock. It takes its key back and returns nothing: it runs on as
-//   the first copy, which opens the file of its command line itself.
+//   ran): this copy now holds the lock. It takes its key back and runs on as the first copy,
+//   which opens the file of its command line itself;
+// - the running copy has not taken it within kRunningCopyAnswerMs (it is stopped or hung): the
+//   file stays in the key for it, and the copy ends with 0.
 // When the same file already waits to be taken (opened twice in a row), the copy waits with the
 // copy that handed it over instead, and ends once that hand-over is settled: the file is opened
-// once. A file left by a copy that is gone is taken on as this copy's own hand-over.
+// once. A file left by a copy that is gone is taken on as this copy's own hand-over; another
+// file left so is first waited on until the running copy takes it, and when it does not within
+// kRunningCopyAnswerMs, this copy's file is not handed over (it would replace that one).
+// A file that is not handed over (that case, a turn that cannot be taken, a key that cannot be
+// written) ends the copy with 1 and a notice that says why.
 // pollMs: the pause between two looks.
-std::optional<int> SecondCopy(const QString& commandLine, platform::SettingsStore& store,
-                              platform::SingleInstance& running, int pollMs = 50);
+SecondCopyEnd SecondCopy(const QString& commandLine, platform::SettingsStore& store,
+                         platform::SingleInstance& running, int pollMs = 50);
 
 // The first copy's start, before anything else reads the settings: a hand-over in
 // Config\PathFileToOpen that no second copy waits on any more (it was killed, or a version that

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "Names.h"
+#include "files/SystemErrors.h"
 #include "services/DialogControls.h"
 #include "model/ProgramHost.h"
 #include "model/NextSetup.h"
@@ -23,7 +24,6 @@
 #include "shell/DataFolder.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBox.h"
-#include "xlsx/SystemErrors.h"
 
 namespace setup {
 
@@ -194,7 +194,7 @@ void frmConfig::Delete()
         QFile set(platform::configFilePath(folder_, name));
         if (!set.fileName().isEmpty() && QFileInfo(set.fileName()).isFile() && !set.remove())
             refuse(QStringLiteral("Не удалось удалить конфигурацию \"") + name + QStringLiteral("\": ") +
-                   platform::xlsx::fileErrorText(set) + QStringLiteral("."));
+                   platform::files::fileErrorText(set) + QStringLiteral("."));
     }
     ConfigData();
 }
@@ -213,7 +213,7 @@ void frmConfig::Change()
     // name holds it.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         refuse(QStringLiteral("Не удалось переименовать конфигурацию \"") + old + QStringLiteral("\": ") +
-               platform::xlsx::systemErrorText(errno) + QStringLiteral("."));
+               platform::files::systemErrorText(errno) + QStringLiteral("."));
     ConfigData();
     select(*name);
 }

@@ -136,6 +136,9 @@ bool frmSetupFilter::Apply()
     g.SaveFilter = chkSave->isChecked();
     modMain::SaveConfigReg(g, ctx_.store);
     if (filters) {
+        // Transforming every channel of a long record takes a while: the notice is up from here
+        // until the recompute below takes it down.
+        modMain::ShowWaitNotice(ctx_);
         // The rate of the samples in memory; the frames the record holds are the block filtered
         // (the zero frames after a short block's last are no samples and stay zero).
         ctx_.lib.finishReading();

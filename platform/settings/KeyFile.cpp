@@ -11,10 +11,10 @@
 
 #include <sys/stat.h>
 
+#include "files/AtomicFile.h"
+#include "files/SystemErrors.h"
 #include "settings/IniDocument.h"
 #include "settings/SettingsStore.h"
-#include "xlsx/AtomicFile.h"
-#include "xlsx/SystemErrors.h"
 
 namespace platform {
 
@@ -65,21 +65,21 @@ bool saveKey(SettingsStore& store, const QString& section, const QString& filePa
         if (why) *why = reason;
         return false;
     };
-    if (!sectionNameOk(section) || filePath.isEmpty()) return fail(xlsx::systemErrorText(EINVAL));
+    if (!sectionNameOk(section) || filePath.isEmpty()) return fail(files::systemErrorText(EINVAL));
     store.sync();
     const QFileInfo target(filePath);
     errno = 0;
     if (!QDir().mkpath(target.absolutePath())) {
         // A file in the place of a folder of the path, or the system's reason.
         for (QFileInfo up(target.absolutePath()); !up.isRoot(); up.setFile(up.absolutePath()))
-            if (up.exists() && !up.isDir()) return fail(xlsx::systemErrorText(ENOTDIR));
-        return fail(xlsx::systemErrorText(errno));
+            if (up.exists() && !up.isDir()) return fail(files::systemErrorText(ENOTDIR));
+        return fail(files::systemErrorText(errno));
     }
 
     // Written through a temporary file beside the target (AtomicFile), which replaces it in one
     // step once it holds the whole set; the set gets the user's normal mode, also in place of a
     // read-only one.
-    xlsx::detail::AtomicFile file(filePath);
+    files::AtomicFile file(filePath);
     file.replaceReadOnly();
     file.giveNewFileMode();
     if (!file.begin(nullptr)) return fail(file.reason());

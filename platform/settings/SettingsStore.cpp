@@ -24,11 +24,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/AtomicFile.h"
+#include "files/SystemErrors.h"
 #include "settings/FileLocks.h"
 #include "shell/DataFolder.h"
 #include "text/Numbers.h"
-#include "xlsx/AtomicFile.h"
-#include "xlsx/SystemErrors.h"
 
 namespace platform {
 
@@ -165,11 +165,11 @@ QString writeFailureReason(const QString& path)
     if (fd < 0) {
         // A disk mounted read-only refuses the file whatever the folder's permissions say.
         if (errno == EROFS)
-            return QStringLiteral("%1 (%2)").arg(platform::xlsx::systemErrorText(EROFS), folder.filePath());
+            return QStringLiteral("%1 (%2)").arg(platform::files::systemErrorText(EROFS), folder.filePath());
         if (errno == EACCES || errno == EPERM)
             return QStringLiteral("нет доступа на запись в папку %1").arg(folder.filePath());
         return QStringLiteral("ошибка записи в папку %1: %2")
-            .arg(folder.filePath(), platform::xlsx::systemErrorText(errno));
+            .arg(folder.filePath(), platform::files::systemErrorText(errno));
     }
     const QByteArray block(64 * 1024, '\0');
     const bool written = pwriteAll(fd, block.constData(), block.size(), 0);
@@ -179,7 +179,7 @@ QString writeFailureReason(const QString& path)
     if (!written) {
         if (error == ENOSPC || error == EDQUOT) return QStringLiteral("диск заполнен (%1)").arg(folder.filePath());
         return QStringLiteral("ошибка записи в папку %1: %2")
-            .arg(folder.filePath(), platform::xlsx::systemErrorText(error));
+            .arg(folder.filePath(), platform::files::systemErrorText(error));
     }
     return QStringLiteral("ошибка записи файла %1").arg(path);
 }
@@ -193,7 +193,7 @@ QString writeFailureReason(const QString& path)
 // removed.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* why)
 {
-    xlsx::detail::AtomicFile file(path);
+    files::AtomicFile file(path);
     file.replaceReadOnly();
     if (!file.begin(nullptr)) return false;
     filelocks::CopyLockMove copyLock(path, file.descriptor());
@@ -239,13 +239,11 @@ QString renameAside(const QString& path, QString* why)
     for (int n = 1; n <= 100; ++n) {
         const QString to = path + QStringLiteral(".too-large") + (n == 1 ? QString() : u'-' + QString::number(n));
         const QByteArray target = QFile::encodeName(to);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return to;
-        if (errno == EEXIST) continue;
-        if (errno == EINVAL || errno == ENOSYS) {  // a file system that cannot refuse to replace
-            if (QFileInfo::exists(to)) continue;
-            if (std::rename(from.constData(), target.constData()) == 0) return to;
-        }
-        *why = platform::xlsx::systemErrorText(errno);
+        const int refusal =
+            platform::files::renameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, target.constData());
+        if (refusal == 0) return to;
+        if (refusal == EEXIST) continue;
+        *why = platform::files::systemErrorText(refusal);
         return QString();
     }
     *why = QStringLiteral("все запасные имена заняты");
@@ -625,7 +623,7 @@ void SettingsStore::commit()
         checkWrites();
         return;
     }
-    QLockFile lock(xlsx::companionPath(m_file, QStringLiteral(".lock")));
+    QLockFile lock(files::companionPath(m_file, QStringLiteral(".lock")));
     if (!lock.tryLock(10000) && !m_pending.empty()) {
         m_error = true;
         checkWrites();
@@ -744,7 +742,7 @@ bool SettingsStore::writeFile(const LockedFile& file, const FileStamp& current, 
         // A file with more than one name is rewritten in place: a new file renamed over one name
         // would leave the other names on the old one.
         ok = rewriteInPlace(file.fd, bytes, current.size);
-        if (!ok) m_writeReason = platform::xlsx::systemErrorText(errno);
+        if (!ok) m_writeReason = platform::files::systemErrorText(errno);
         if (ok) {
             // The file keeps its inode: its time must tell the new version from the old one even
             // when the length is the same and the clock has not moved on since.

@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "files/AtomicFile.h"
 #include "shell/DataFolder.h"
-#include "xlsx/AtomicFile.h"
 
 namespace platform {
 
@@ -45,7 +45,7 @@ bool writeIfChanged(const QString& path, const QByteArray& content)
     if (old.open(QIODevice::ReadOnly) && old.readAll() == content) return false;
     old.close();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    return xlsx::writeWholeFile(path, std::string_view(content.constData(), size_t(content.size())), nullptr);
+    return files::writeWholeFile(path, std::string_view(content.constData(), size_t(content.size())), nullptr);
 }
 
 void refreshCache(const QString& tool, const QString& folder)

@@ -18,9 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/AtomicFile.h"
+#include "files/SystemErrors.h"
 #include "settings/FileLocks.h"
 #include "settings/SettingsStore.h"
-#include "xlsx/AtomicFile.h"
 
 namespace platform {
 
@@ -46,18 +47,22 @@ QString serverNameOf(const QByteArray& key)
 
 // Locks the lock file at path (made when missing) with flock(); with wait, waits while another
 // holder has it. False when another holder has it (without wait); true otherwise, with fd the
-// locked file, or -1 when the file cannot be made or locked at all. Not inherited by programs
-// the copy starts: they must not hold the lock after it ends.
-bool lockFile(const QString& path, bool wait, int& fd)
+// locked file, or -1 when the file cannot be made or locked at all (error: the system's error
+// number). Not inherited by programs the copy starts: they must not hold the lock after it ends.
+bool lockFile(const QString& path, bool wait, int& fd, int& error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) return true;
+    if (fd < 0) {
+        error = errno;
+        return true;
+    }
     int rc = 0;
     do rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
     while (rc != 0 && errno == EINTR);
     if (rc == 0) return true;
-    const bool held = errno == EWOULDBLOCK;
+    error = errno;
+    const bool held = error == EWOULDBLOCK;
     ::close(std::exchange(fd, -1));
     return !held;
 }
@@ -66,7 +71,12 @@ bool lockFile(const QString& path, bool wait, int& fd)
 
 QString instanceLockPath(const QString& settingsPath)
 {
-    return xlsx::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".instance"));
+    return files::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".instance"));
+}
+
+QString handOverLockPath(const QString& settingsPath)
+{
+    return files::companionPath(SettingsStore::canonicalPath(settingsPath), QStringLiteral(".handover"));
 }
 
 QString instanceServerName(const QString& settingsPath)
@@ -93,6 +103,7 @@ QString instanceFileServerName(const QString& settingsPath)
 SingleInstance::SingleInstance(const QString& settingsPath)
     : settingsFile_(SettingsStore::canonicalPath(settingsPath)),
       lockPath_(instanceLockPath(settingsPath)),
+      turnPath_(handOverLockPath(settingsPath)),
       serverName_(instanceServerName(settingsPath)),
       fileServerName_(instanceFileServerName(settingsPath))
 {
@@ -110,7 +121,8 @@ SingleInstance::~SingleInstance()
 bool SingleInstance::acquire()
 {
     if (lockFd_ >= 0 || holdsFile_) return true;
-    if (!lockFile(lockPath_, false, lockFd_)) return false;
+    int error = 0;
+    if (!lockFile(lockPath_, false, lockFd_, error)) return false;
     // The settings file itself: a copy that reaches it by another name (a hard link) holds this.
     const filelocks::Lock file = filelocks::holdCopyLock(settingsFile_);
     if (file == filelocks::Lock::Held) {
@@ -129,13 +141,19 @@ bool SingleInstance::acquire()
     return true;
 }
 
-bool SingleInstance::takeHandOverTurn(bool wait)
+SingleInstance::Turn SingleInstance::takeHandOverTurn(bool wait)
 {
-    if (turnFd_ >= 0 || turnByteFd_ >= 0) return true;
-    if (!lockFile(settingsFile_ + QStringLiteral(".handover"), wait, turnFd_)) return false;
+    if (turnFd_ >= 0) return Turn::Taken;
+    int error = 0;
+    if (!lockFile(turnPath_, wait, turnFd_, error)) return Turn::Held;
+    if (turnFd_ < 0) {
+        turnFailure_ = turnPath_ + QStringLiteral(": ") + files::systemErrorText(error);
+        return Turn::Unavailable;
+    }
     // The settings file itself: a copy that reaches it by another name (a hard link) holds this.
+    // No file yet (or one that cannot be locked so): the lock file alone keeps the turns.
     const int file = ::open(QFile::encodeName(settingsFile_).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (file < 0) return true;
+    if (file < 0) return Turn::Taken;
     struct stat st {};
     const filelocks::Lock got =
         ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)
@@ -143,12 +161,12 @@ bool SingleInstance::takeHandOverTurn(bool wait)
             : filelocks::Lock::Unsupported;
     if (got == filelocks::Lock::Taken) {
         turnByteFd_ = file;
-        return true;
+        return Turn::Taken;
     }
     ::close(file);
-    if (got != filelocks::Lock::Held) return true;
+    if (got != filelocks::Lock::Held) return Turn::Taken;
     releaseHandOverTurn();
-    return false;
+    return Turn::Held;
 }
 
 void SingleInstance::releaseHandOverTurn()

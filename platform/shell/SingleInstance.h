@@ -6,7 +6,7 @@
 //   itself (its device and inode), which every hard link to it shares. A copy writes a
 //   hard-linked file in place, so it stays that one file (SettingsStore.h).
 // - Locks: the file "<settings file>.instance" beside the settings file itself (named as
-//   xlsx::companionPath names it where the settings file's name leaves no room), where every
+//   files::companionPath names it where the settings file's name leaves no room), where every
 //   copy that works on that file by that name finds it, held with flock() while the copy runs;
 //   and the copy byte of the settings file itself (FileLocks.h), which a copy reaching the file
 //   by another name finds. The kernel releases both when the process ends, however it ends (a
@@ -21,10 +21,13 @@
 //   over the sockets: the file hand-over goes through the settings store, which writes that
 //   same file.
 // - Hand-over turns: a second copy that leaves a data file for the running copy holds the file
-//   "<settings file>.handover" with flock() and the hand-over byte of the settings file itself
-//   (FileLocks.h) from before it writes the key until the hand-over is settled. Copies with a file
-//   thus hand over one after another, and a start that finds the key set while nobody holds the
-//   turn knows it for a hand-over left over by a copy that is gone.
+//   "<settings file>.handover" (named as the ".instance" file is where the name leaves no room)
+//   with flock() and the hand-over byte of the settings file itself (FileLocks.h) from before it
+//   writes the key until the hand-over is settled. Copies with a file thus hand over one after
+//   another, and a start that finds the key set while nobody holds the turn knows it for a
+//   hand-over left over by a copy that is gone. The byte alone does not keep the turns: the
+//   store replaces the file it writes by a new one, which carries no byte lock. A turn whose
+//   lock file cannot be made is therefore not taken, and the caller hears why.
 #pragma once
 
 #include <QObject>
@@ -37,6 +40,8 @@ namespace platform {
 
 // The lock file of the copy that works on the settings file at settingsPath.
 QString instanceLockPath(const QString& settingsPath);
+// The lock file of the hand-over turns for that settings file.
+QString handOverLockPath(const QString& settingsPath);
 // The name of the running copy's socket for that settings file.
 QString instanceServerName(const QString& settingsPath);
 // The name of its socket for the file itself (device, inode and the time it was made); empty
@@ -63,12 +68,15 @@ public:
     // within timeoutMs (none listening yet, or none at all).
     bool requestRaise(int timeoutMs = 2000) const;
 
-    // A second copy's turn at the hand-over of a file (see above). With wait, it waits while
-    // another copy has it and is true once this one holds it (also when no lock can be made at
-    // all); without wait, false at once when another copy has it. Held until releaseHandOverTurn
-    // or the end of the process.
-    bool takeHandOverTurn(bool wait);
+    // A second copy's turn at the hand-over of a file (see above): Taken once this copy holds
+    // it; Held when another copy has it (with wait, it waits while another copy has it instead);
+    // Unavailable when its lock cannot be taken at all (a settings folder without write access),
+    // with the reason in turnFailure(). Held until releaseHandOverTurn or the end of the process.
+    enum class Turn { Taken, Held, Unavailable };
+    Turn takeHandOverTurn(bool wait);
     void releaseHandOverTurn();
+    // Why the last turn was Unavailable: the lock file and the system's reason.
+    QString turnFailure() const { return turnFailure_; }
 
     QString lockPath() const { return lockPath_; }
     QString serverName() const { return serverName_; }
@@ -85,6 +93,8 @@ private:
 
     QString settingsFile_;  // canonical path
     QString lockPath_;
+    QString turnPath_;
+    QString turnFailure_;
     QString serverName_;
     QString fileServerName_;
     int lockFd_ = -1;

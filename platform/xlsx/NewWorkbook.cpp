@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "xlsx/AtomicFile.h"
+#include "files/AtomicFile.h"
+#include "files/SystemErrors.h"
+#include "xlsx/ArchiveErrors.h"
 #include "xlsx/NoteParts.h"
 #include "xlsx/Ooxml.h"
-#include "xlsx/SystemErrors.h"
 #include "xlsx/ZipInMemory.h"
 
 namespace platform::xlsx {
@@ -96,7 +97,7 @@ struct NewWorkbook::Impl {
                         error);
     }
 
-    bool write(const QString& path, detail::AtomicFile& target, QString* error);
+    bool write(const QString& path, files::AtomicFile& target, QString* error);
 };
 
 NewWorkbook::NewWorkbook() : d(std::make_unique<Impl>()) {}
@@ -127,13 +128,19 @@ bool NewWorkbook::setNote(CellRef cell, const QString& text, QString* error)
 
 bool NewWorkbook::saveAs(const QString& path, QString* error)
 {
-    detail::AtomicFile file(path);
-    if (!file.begin(error)) return false;
-    if (!d->write(path, file, error)) return false;
-    return file.commit(error);
+    files::AtomicFile file(path);
+    return file.begin(error) && d->write(path, file, error) && file.commit(error);
 }
 
-bool NewWorkbook::Impl::write(const QString& path, detail::AtomicFile& target, QString* error)
+bool NewWorkbook::saveAsNew(const files::NameRow& names, QString* saved, QString* error)
+{
+    files::AtomicFile file(names);
+    if (!file.begin(error) || !d->write(file.path(), file, error) || !file.commit(error)) return false;
+    if (saved) *saved = file.path();
+    return true;
+}
+
+bool NewWorkbook::Impl::write(const QString& path, files::AtomicFile& target, QString* error)
 {
     const std::string& file = target.tempPath();
     settle(cells);
@@ -144,7 +151,7 @@ bool NewWorkbook::Impl::write(const QString& path, detail::AtomicFile& target, Q
     options.constant_memory = LXW_TRUE;
     lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
     if (!workbook) {
-        if (error) *error = detail::writeError(path, ENOMEM);
+        if (error) *error = files::writeError(path, ENOMEM);
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Лист1");
@@ -177,7 +184,7 @@ bool NewWorkbook::Impl::write(const QString& path, detail::AtomicFile& target, Q
                                  failure == LXW_ERROR_ZIP_CLOSE || failure == LXW_ERROR_ZIP_FILE_ADD ||
                                  failure == LXW_ERROR_CREATING_TMPFILE || failure == LXW_ERROR_READING_TMPFILE;
         return writeFailed(path,
-                           fileFailure && systemError ? systemErrorText(systemError)
+                           fileFailure && systemError ? files::systemErrorText(systemError)
                                                       : detail::workbookWriterErrorText(failure),
                            error);
     }

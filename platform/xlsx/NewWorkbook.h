@@ -11,6 +11,7 @@
 #include <QString>
 #include <memory>
 
+#include "files/AtomicFile.h"
 #include "xlsx/CellValue.h"
 
 namespace platform::xlsx {
@@ -35,6 +36,10 @@ public:
     // only by the complete new one, and a read-only file is not replaced). The workbook stays
     // as it is and can be saved again.
     bool saveAs(const QString& path, QString* error = nullptr);
+    // The same into a new file under the first free name of the row (see files::AtomicFile),
+    // which never replaces a file, also not one that took the name while this one was written;
+    // its path in *saved.
+    bool saveAsNew(const files::NameRow& names, QString* saved, QString* error = nullptr);
 
 private:
     struct Impl;

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "xlsx/ArchiveErrors.h"
 #include "xlsx/CellValue.h"
 #include "xlsx/Ooxml.h"
-#include "xlsx/SystemErrors.h"
 
 namespace platform::xlsx::detail {
 

@@ -21,13 +21,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "files/AtomicFile.h"
+#include "files/SystemErrors.h"
+#include "xlsx/ArchiveErrors.h"
 #include "xlsx/ArchiveLayout.h"
-#include "xlsx/AtomicFile.h"
 #include "xlsx/Markup.h"
 #include "xlsx/Ooxml.h"
 #include "xlsx/PartBuffer.h"
 #include "xlsx/SheetText.h"
-#include "xlsx/SystemErrors.h"
 #include "xlsx/ZipInMemory.h"
 
 namespace platform::xlsx {
@@ -40,6 +41,7 @@ using detail::PartBuffer;
 using detail::StringWriter;
 using detail::parseCellAddress;
 using detail::zipErrorText;
+using files::systemErrorText;
 
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata |
                                  pugi::parse_comments | pugi::parse_pi;
@@ -369,8 +371,10 @@ struct TemplateWorkbook::Impl {
     bool eachElement(const std::string& name, std::initializer_list<std::string_view> path, F&& f, QString* error);
     bool loadSheet(QString* error);
     bool indexNotes(QString* error);
-    bool write(const QString& destination, detail::AtomicFile& file, std::unordered_set<std::string>& copied,
+    bool write(const QString& destination, files::AtomicFile& file, std::unordered_set<std::string>& copied,
                QString* error);
+    // Writes the filled workbook through file, reads it back and commits it.
+    bool save(files::AtomicFile& file, QString* error);
 };
 
 // ---- Opening ---------------------------------------------------------------------------------
@@ -979,19 +983,33 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
     if (::stat(target.constData(), &st) == 0 && st.st_dev == d->device && st.st_ino == d->inode)
         return d->fail(error, QStringLiteral("Отчёт не сохраняется поверх шаблона «%1»; выберите другое имя файла.")
                                   .arg(displayPath(path)));
-    detail::AtomicFile file(path);
+    files::AtomicFile file(path);
+    return d->save(file, error);
+}
+
+bool TemplateWorkbook::saveAsNew(const files::NameRow& names, QString* saved, QString* error)
+{
+    files::AtomicFile file(names);  // replaces nothing, so neither the template
+    if (!d->save(file, error)) return false;
+    if (saved) *saved = file.path();
+    return true;
+}
+
+bool TemplateWorkbook::Impl::save(files::AtomicFile& file, QString* error)
+{
+    const QString path = file.path();
     if (!file.begin(error)) return false;
     std::unordered_set<std::string> copied;
     try {
-        if (!d->write(path, file, copied, error)) return false;
+        if (!write(path, file, copied, error)) return false;
     } catch (const std::bad_alloc&) {
-        return d->fail(error, QStringLiteral("Недостаточно памяти, чтобы записать книгу «%1».").arg(displayPath(path)));
+        return fail(error, QStringLiteral("Недостаточно памяти, чтобы записать книгу «%1».").arg(displayPath(path)));
     }
     // What was written must open as the template did before it replaces anything. The template's
     // kept parts are let go first (they are read again when needed), so that the two are not held
     // at once.
-    d->parts.clear();
-    d->keptSize = 0;
+    parts.clear();
+    keptSize = 0;
     {
         TemplateWorkbook written;
         written.d->path = path;
@@ -999,13 +1017,13 @@ bool TemplateWorkbook::saveAs(const QString& path, QString* error)
         written.d->copied = std::move(copied);
         QString why;
         if (!written.d->readAll(&why))
-            return d->fail(error, QStringLiteral("Книга «%1» не записана: записанный файл не читается. %2")
-                                      .arg(displayPath(path), why));
+            return fail(error, QStringLiteral("Книга «%1» не записана: записанный файл не читается. %2")
+                                   .arg(displayPath(path), why));
     }
     return file.commit(error);
 }
 
-bool TemplateWorkbook::Impl::write(const QString& destination, detail::AtomicFile& file,
+bool TemplateWorkbook::Impl::write(const QString& destination, files::AtomicFile& file,
                                    std::unordered_set<std::string>& copied, QString* error)
 {
     // Parts written anew, as pieces of text: lower-case part name -> its pieces, which lie in

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/AtomicFile.h"
 #include "xlsx/CellValue.h"
 
 namespace platform::xlsx {
@@ -64,6 +65,10 @@ public:
     // does not read back is not saved. The template's kept parts are let go before, so that the
     // two books are not held at once. The template file is not changed.
     bool saveAs(const QString& path, QString* error = nullptr);
+    // The same into a new file under the first free name of the row (see files::AtomicFile),
+    // which never replaces a file, also not one that took the name while this one was written;
+    // its path in *saved.
+    bool saveAsNew(const files::NameRow& names, QString* saved, QString* error = nullptr);
 
 private:
     TemplateWorkbook();

@@ -2,7 +2,7 @@
 
 #include <zip.h>
 
-#include "xlsx/SystemErrors.h"
+#include "xlsx/ArchiveErrors.h"
 
 namespace platform::xlsx::detail {
 
@@ -56,7 +56,7 @@ bool ZipInMemory::close()
     return false;
 }
 
-bool ZipInMemory::copyInto(AtomicFile& file, QString* error)
+bool ZipInMemory::copyInto(files::AtomicFile& file, QString* error)
 {
     if (!reading_) return false;
     return file.rewrite(

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "xlsx/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 struct zip;
 struct zip_source;
@@ -28,7 +28,7 @@ public:
 
     // Puts the bytes of the closed archive into the save's temporary file, in place of what it
     // held. False when they could not be read (reason() says why) or written (error says why).
-    bool copyInto(AtomicFile& file, QString* error);
+    bool copyInto(files::AtomicFile& file, QString* error);
 
     // Why the last step failed.
     const QString& reason() const { return reason_; }

@@ -44,12 +44,17 @@ void runFilter(FilterSetup& setup, Frames& frames, int32_t rate, int32_t fftLimi
 void plainDft(std::vector<double>& re, std::vector<double>& im, int direction)
 {
     const std::size_t n = re.size();
+    std::vector<double> c(n), s(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        c[i] = std::cos(-direction * 2 * M_PI * static_cast<double>(i) / static_cast<double>(n));
+        s[i] = std::sin(-direction * 2 * M_PI * static_cast<double>(i) / static_cast<double>(n));
+    }
     std::vector<double> outRe(n, 0.0), outIm(n, 0.0);
     for (std::size_t k = 0; k < n; ++k)
         for (std::size_t j = 0; j < n; ++j) {
-            const double a = -direction * 2 * M_PI * static_cast<double>((j * k) % n) / static_cast<double>(n);
-            outRe[k] += re[j] * std::cos(a) - im[j] * std::sin(a);
-            outIm[k] += re[j] * std::sin(a) + im[j] * std::cos(a);
+            const std::size_t a = (j * k) % n;
+            outRe[k] += re[j] * c[a] - im[j] * s[a];
+            outIm[k] += re[j] * s[a] + im[j] * c[a];
         }
     re = outRe;
     im = outIm;
@@ -65,8 +70,9 @@ void literalTransform(std::vector<double>& re, std::vector<double>& im, int dire
 }
 
 // The documented filter step by step with the literal transform (one-sided spectrum, line 0
-// halved, real part of the inverse divided by half), rounded to the nearest code. Any even
-// number of codes: all of them are the block.
+// halved, real part of the inverse divided by half), rounded to the nearest code; all the codes
+// given are the block. For an odd count the inverse is divided by n / 2 (not the whole half):
+// the mean stays as it is.
 std::vector<int16_t> literalFilter(const std::vector<int16_t>& codes, const float* v, int32_t rate)
 {
     const int n = static_cast<int>(codes.size());
@@ -106,7 +112,7 @@ std::vector<int16_t> literalFilter(const std::vector<int16_t>& codes, const floa
     literalTransform(re, im, -1);
     std::vector<int16_t> out(n);
     for (int i = 0; i < n; ++i)
-        out[i] = static_cast<int16_t>(std::lround(re[i] / half));
+        out[i] = static_cast<int16_t>(std::lround(re[i] / (n / 2.0)));
     return out;
 }
 
@@ -252,43 +258,54 @@ TEST(AccountFilter, LowPassBelowTwoLineSpacingsClearsNothing)
 
 TEST(AccountFilter, AFrameCountThatIsNotAPowerOfTwoFiltersExactlyThoseFrames)
 {
-    // A short block: 1000 or 1200 frames of a record in an array of 1024 or 2048, the frames
-    // after them zero (no samples). At 1000 frames a second the line spacing is 1 Hz or 0.833 Hz
-    // over the frames given; a mean of 2000, a slow swing, 50 Hz and 200 Hz.
+    // A short block: 1000, 1200, 999 or 1009 (a prime) frames of a record in an array of 1024 or
+    // 2048, the frames after them zero (no samples). At 1000 frames a second the line spacing is
+    // about 1 Hz over the frames given. Channels 1..6 hold a mean, a slow swing, 50 Hz and 200 Hz,
+    // each mixed differently, and are filtered at once, each by its own values (channels 1 and 6
+    // by the same ones); channel 7 is switched on without a filter value.
     const float settings[][4] = {{1, kOff, kOff, kOff}, {kOff, 100, kOff, kOff}, {kOff, kOff, 200, kOff},
-                                 {kOff, kOff, kOff, 50}, {3, 150, kOff, kOff}};
-    for (const int32_t held : {1000, 1200}) {
-        for (const auto& v : settings) {
-            SCOPED_TRACE(testing::Message() << held << " frames, filter " << v[0] << ' ' << v[1] << ' ' << v[2] << ' ' << v[3]);
-            Frames frames(held < 1024 ? 1024 : 2048);
-            for (int32_t i = 0; i < held; ++i) {
-                const double t = i / 1000.0;
-                frames.at(i, 2) = static_cast<int16_t>(std::lround(2000 + 700 * std::sin(2 * M_PI * 0.8 * t) +
-                                                                   900 * std::sin(2 * M_PI * 50 * t) +
-                                                                   300 * std::sin(2 * M_PI * 200 * t + 1)));
-            }
-            std::vector<int16_t> given = frames.channel(2);
+                                 {kOff, kOff, kOff, 50}, {3, 150, kOff, kOff}, {1, kOff, kOff, kOff}};
+    constexpr int kFiltered = 6;
+    for (const int32_t held : {1000, 1200, 999, 1009}) {
+        SCOPED_TRACE(testing::Message() << held << " frames");
+        Frames frames(held < 1024 ? 1024 : 2048);
+        for (int32_t i = 0; i < held; ++i) {
+            const double t = i / 1000.0;
+            for (int c = 1; c <= kFiltered + 1; ++c)
+                frames.at(i, c) = static_cast<int16_t>(std::lround(
+                    2000 - 100 * c + 700 * std::sin(2 * M_PI * 0.8 * t + c) + 900 * std::sin(2 * M_PI * 50 * t) +
+                    300 * c * std::sin(2 * M_PI * 200 * t + 1)));
+        }
+        const Frames before = frames;
+        FilterSetup setup;
+        for (int c = 1; c <= kFiltered; ++c) {
+            const float* v = settings[c - 1];
+            setup.set(c, v[0], v[1], v[2], v[3]);
+        }
+        setup.channelOn[kFiltered] = 1;
+        std::vector<double> re(static_cast<std::size_t>(held)), im(static_cast<std::size_t>(held));
+        EXPECT_EQ(AccountFilter(setup.channelOn.data(), setup.filter.data(), re.data(), im.data(),
+                                frames.data.data(), held, 1000, held),
+                  0);
+        for (int c = 1; c <= kFiltered; ++c) {
+            SCOPED_TRACE(testing::Message() << "channel " << c);
+            std::vector<int16_t> given = before.channel(c);
             given.resize(static_cast<std::size_t>(held));
-            const std::vector<int16_t> expected = literalFilter(given, v, 1000);
-            FilterSetup setup;
-            setup.set(2, v[0], v[1], v[2], v[3]);
-            std::vector<double> re(static_cast<std::size_t>(held)), im(static_cast<std::size_t>(held));
-            EXPECT_EQ(AccountFilter(setup.channelOn.data(), setup.filter.data(), re.data(), im.data(),
-                                    frames.data.data(), held, 1000, held),
-                      0);
-            std::vector<int16_t> filtered = frames.channel(2);
-            EXPECT_TRUE(std::all_of(filtered.begin() + held, filtered.end(), [](int16_t c) { return c == 0; }))
+            const std::vector<int16_t> expected = literalFilter(given, settings[c - 1], 1000);
+            std::vector<int16_t> filtered = frames.channel(c);
+            EXPECT_TRUE(std::all_of(filtered.begin() + held, filtered.end(), [](int16_t code) { return code == 0; }))
                 << "the frames after those given are written";
             filtered.resize(static_cast<std::size_t>(held));
             EXPECT_LE(maxAbsDifference(filtered, expected), 1);
             // The mean of the frames given stays.
             auto mean = [](const std::vector<int16_t>& codes) {
                 double sum = 0;
-                for (int16_t c : codes) sum += c;
+                for (int16_t code : codes) sum += code;
                 return sum / static_cast<double>(codes.size());
             };
             EXPECT_NEAR(mean(filtered), mean(given), 0.5);
         }
+        EXPECT_EQ(frames.channel(kFiltered + 1), before.channel(kFiltered + 1));
     }
 }
 

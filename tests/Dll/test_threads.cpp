@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DspTestSupport.h"
@@ -204,4 +205,55 @@ TEST(AnalysisThreads, BandLevelsFromTheRunningResultsOnSeveralThreadsEqualTheFul
         LiveFramesChanged(store.data(), kFrames, kShift, kFrames - kShift + 1, kFrames, 0);
     }
     LiveFramesChanged(nullptr, 0, 0, 0, 0, 0);
+}
+
+// Filters of blocks of any length on several threads at once, each on a store of its own with
+// a length and filter values of its own: each gives what it gives alone (the kernels and work
+// space of one call are its own).
+TEST(FilterThreads, AnyLengthFiltersAtOnceEqualThoseRunInTurn)
+{
+    struct Job {
+        int32_t frames;
+        float lowPass;
+        dsptest::Frames store;
+        std::vector<int16_t> alone;
+    };
+    std::vector<Job> jobs;
+    for (const auto& [frames, lowPass] : {std::pair{1000, 40.0f}, {1200, 100.0f}, {999, 250.0f}, {3001, 60.0f}})
+        jobs.push_back({frames, lowPass, dsptest::Frames(frames), {}});
+    auto filter = [](Job& job) {
+        std::array<int32_t, 32> on{};
+        std::array<float, 32 * 4> values{};
+        values.fill(-1.0f);
+        for (int c = 0; c < 3; ++c) {
+            on[static_cast<std::size_t>(c)] = 1;
+            values[static_cast<std::size_t>(c) * 4 + 1] = job.lowPass;
+        }
+        std::vector<double> re(static_cast<std::size_t>(job.frames)), im(re.size());
+        AccountFilter(on.data(), values.data(), re.data(), im.data(), job.store.data.data(), job.frames, 1000,
+                      job.frames);
+    };
+    for (Job& job : jobs) {
+        for (int c = 1; c <= 3; ++c) {
+            dsptest::addSine(job.store, c, 1000, 30.5 * c, 100);
+            dsptest::addSine(job.store, c, 400, job.frames / 3.3);
+        }
+        dsptest::Frames original = job.store;
+        filter(job);
+        job.alone = job.store.data;
+        job.store = original;
+    }
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (Job& job : jobs)
+        threads.emplace_back([&ready, &job, &filter, count = static_cast<int>(jobs.size())] {
+            ready.fetch_add(1);
+            while (ready.load() < count) {
+            }
+            filter(job);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const Job& job : jobs)
+        EXPECT_EQ(job.store.data, job.alone) << job.frames << " frames";
 }

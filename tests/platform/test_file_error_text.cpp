@@ -15,10 +15,10 @@
 
 #include "QtPrinters.h"
 #include "RefusedWrites.h"
-#include "xlsx/SystemErrors.h"
+#include "files/SystemErrors.h"
 
-using platform::xlsx::fileErrorText;
-using platform::xlsx::systemErrorText;
+using platform::files::fileErrorText;
+using platform::files::systemErrorText;
 
 
 TEST(FileErrorText, TheSystemsReasonIsSaidInRussian)

@@ -1412,5 +1412,19 @@ TEST(SettingsStore, FilesNamedUpToTheLongestAreWrittenAgainAndAgain)
         ASSERT_GE(fd, 0) << std::strerror(errno);
         EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
         ::close(fd);
+        // So does the lock file of a second copy's hand-over turn, which holds the turn against
+        // the next copy also once the store has written the settings file anew.
+        platform::SingleInstance handing(path);
+        platform::SingleInstance next(path);
+        ASSERT_EQ(handing.takeHandOverTurn(false), platform::SingleInstance::Turn::Taken)
+            << handing.turnFailure().toStdString();
+        EXPECT_EQ(QFileInfo(platform::handOverLockPath(path)).absolutePath(), QFileInfo(path).absolutePath());
+        const ino_t before = inodeOf(path);
+        store.writeText(sk::Config, sk::PathFileToOpen, folder + QStringLiteral("/a.qdl"));
+        store.sync();
+        ASSERT_NE(inodeOf(path), before) << "the file was not written anew";
+        EXPECT_EQ(next.takeHandOverTurn(false), platform::SingleInstance::Turn::Held);
+        handing.releaseHandOverTurn();
+        EXPECT_EQ(next.takeHandOverTurn(false), platform::SingleInstance::Turn::Taken);
     }
 }

@@ -16,7 +16,7 @@
 
 #include "TestSupport.h"
 #include "XlsxOracle.h"
-#include "xlsx/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "xlsx/NewWorkbook.h"
 #include "xlsx/TemplateWorkbook.h"
 
@@ -445,7 +445,7 @@ TEST(TemplateWorkbook, CostlyTemplatesAreRefusedOrFilledWithinTenSecondsAndAGiga
 // Russian, and leaves no temporary file either.
 TEST(AtomicFile, TemporariesOfKilledSavesAreRemovedByTheNextSave)
 {
-    using platform::xlsx::detail::AtomicFile;
+    using platform::files::AtomicFile;
     const std::string dir = testsupport::makeTempDir();
     const pid_t child = ::fork();
     if (child == 0) {

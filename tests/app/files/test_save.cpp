@@ -4,9 +4,9 @@
 #include "FilesTestFixture.h"
 #include "RefusedWrites.h"
 #include "StateDump.h"
+#include "files/SystemErrors.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "xlsx/SystemErrors.h"
 
 using namespace testfiles;
 
@@ -86,7 +86,7 @@ TEST_F(DataFileTest, FailedSaveIsReportedAndLeavesTheDataUnsaved)
     const QString locked = testsupport::unwritableFolder(dir);
     const int refusal = testsupport::creationRefusal(locked);
     ASSERT_NE(refusal, 0);
-    const QString refused = platform::xlsx::systemErrorText(refusal);
+    const QString refused = platform::files::systemErrorText(refusal);
     const struct {
         QString path;
         QString reason;

@@ -6,17 +6,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -25,6 +29,7 @@
 #include <unistd.h>
 
 #include "AppTestContext.h"
+#include "E140Simulator.h"
 #include "Names.h"
 #include "ProgramUnderTest.h"
 #include "QtPrinters.h"
@@ -219,6 +224,21 @@ protected:
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, S("Файл с таким именем уже существует. Заменить?"));
         EXPECT_TRUE(readAll(kept.path) == kept.saved) << "the saved file differs from the open record's";
+    }
+
+    // The environment of the real program started as a second copy of this process, the running
+    // copy: its settings, a runtime folder of its own, its boxes written to boxes.txt.
+    QProcessEnvironment secondCopyEnvironment() const
+    {
+        const QString runtime = dir + S("/runtime");
+        QDir().mkpath(runtime);
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(S("QT_QPA_PLATFORM"), S("offscreen"));
+        env.insert(S("QUANDRELL_SETTINGS"), store->path());
+        env.insert(S("QUANDRELL_MESSAGE_LOG"), dir + S("/boxes.txt"));
+        env.insert(S("QUANDRELL_E140"), S("none"));
+        env.insert(S("XDG_RUNTIME_DIR"), runtime);
+        return env;
     }
 
     apptest::RecordingLibrary library;
@@ -470,7 +490,8 @@ TEST(FileHandOver, TickOpensOnlyWhenIdleAndAlwaysClearsTheKey)
     const QString record = t.dir + S("/handed.qdl");
     QFile(record).open(QIODevice::WriteOnly);
     bool busy = false;
-    files::FileHandOver handOver(t.ctx, [&busy] { return busy; });
+    bool held = false;
+    files::FileHandOver handOver(t.ctx, [&busy] { return busy; }, [&held] { return held; });
     const auto hand = [&t](const QString& path) {
         t.store.writeText(settingskeys::Config, settingskeys::PathFileToOpen, path);
         t.store.sync();
@@ -492,7 +513,7 @@ TEST(FileHandOver, TickOpensOnlyWhenIdleAndAlwaysClearsTheKey)
         {"a measurement stops", [&t] { t.run.setPhase(modMain::RunState::Phase::Stopping); }, record, false},
         {"wait window", [&t] { t.g.WaitOpen = true; }, record, false},
         {"warning bubble", [&t] { t.g.WarningOpen = true; }, record, false},
-        {"a report or a modal dialog", [&busy] { busy = true; }, record, false},
+        {"a report", [&busy] { busy = true; }, record, false},
         {"a missing file", [] {}, t.dir + S("/gone.qdl"), false},
         {"nothing handed over", [] {}, QString(), false},
     };
@@ -524,6 +545,48 @@ TEST(FileHandOver, TickOpensOnlyWhenIdleAndAlwaysClearsTheKey)
     handOver.Tick();
     handOver.Tick();
     EXPECT_EQ(t.host.calls.count(S("OpenFile")), 1);
+}
+
+// A file handed over while a box waits for an answer is taken (the second copy ends) and opened
+// once the box has been answered; files handed over meanwhile follow one a tick, in their order,
+// the same file twice in a row once. A measurement started before they are opened drops them,
+// as it drops a file handed over while it runs.
+TEST(FileHandOver, AFileHandedOverWhileABoxWaitsIsOpenedOnceItIsAnswered)
+{
+    testsupport::qtApp();
+    apptest::AppTestContext t;
+    const QString first = t.dir + S("/first.qdl"), second = t.dir + S("/second.qdl");
+    QFile(first).open(QIODevice::WriteOnly);
+    QFile(second).open(QIODevice::WriteOnly);
+    bool held = true;
+    files::FileHandOver handOver(t.ctx, {}, [&held] { return held; });
+    const auto tick = [&](const QString& handed) {
+        t.store.writeText(settingskeys::Config, settingskeys::PathFileToOpen, handed);
+        t.store.sync();
+        t.host.calls.clear();
+        handOver.Tick();
+        t.store.sync();
+        EXPECT_EQ(t.store.readText(settingskeys::Config, settingskeys::PathFileToOpen, S("missing")), QString())
+            << "taken at once";
+        return t.host.calls.contains(S("OpenFile")) ? t.g.PathFileData : QString();
+    };
+
+    EXPECT_EQ(tick(first), QString());
+    EXPECT_EQ(tick(QString()), QString()) << "still waiting for the answer";
+    EXPECT_EQ(tick(first), QString());
+    EXPECT_EQ(tick(second), QString());
+    held = false;
+    EXPECT_EQ(tick(QString()), first);
+    EXPECT_EQ(tick(QString()), second);
+    EXPECT_EQ(tick(QString()), QString()) << "the same file twice in a row is opened once";
+
+    held = true;
+    EXPECT_EQ(tick(first), QString());
+    held = false;
+    t.run.setPhase(modMain::RunState::Phase::Measuring);
+    EXPECT_EQ(tick(QString()), QString());
+    t.run.setPhase(modMain::RunState::Phase::Idle);
+    EXPECT_EQ(tick(QString()), QString()) << "dropped by the measurement";
 }
 
 // A handed-over file replaces the data in memory only after the unsaved-data question, as every
@@ -594,8 +657,6 @@ TEST_F(OpenFileTest, NoHandOverIsTakenOnceTheEndIsUnderWay)
 TEST_F(OpenFileTest, AFileHandedOverByASecondCopyIsOpenedWithinTwoTicks)
 {
     const QString bin = QString::fromStdString(testsupport::binDir());
-    const QString runtime = dir + S("/runtime");
-    QDir().mkpath(runtime);
     const QString record = dir + S("/handed over.qdl");
     writeRecord(record, {4}, 128);
     store->sync();
@@ -613,13 +674,7 @@ TEST_F(OpenFileTest, AFileHandedOverByASecondCopyIsOpenedWithinTwoTicks)
     });
 
     QProcess second;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(S("QT_QPA_PLATFORM"), S("offscreen"));
-    env.insert(S("QUANDRELL_SETTINGS"), store->path());
-    env.insert(S("QUANDRELL_MESSAGE_LOG"), dir + S("/boxes.txt"));
-    env.insert(S("QUANDRELL_E140"), S("none"));
-    env.insert(S("XDG_RUNTIME_DIR"), runtime);
-    second.setProcessEnvironment(env);
+    second.setProcessEnvironment(secondCopyEnvironment());
     second.start(bin + S("/Quandrell"), {record});
     // The second copy waits until its file is taken; no tick runs until it has handed it over,
     // so the count starts with the file handed over.
@@ -641,6 +696,61 @@ TEST_F(OpenFileTest, AFileHandedOverByASecondCopyIsOpenedWithinTwoTicks)
     EXPECT_EQ(w->TimerFileOpen->interval(), 1000) << "the timer runs again after its tick";
     store->sync();
     EXPECT_EQ(store->readText(S("Config"), settingskeys::PathFileToOpen, QString()), QString());
+}
+
+// A box waits for an answer (the recording set-up without a module: «Внимание») when a second
+// copy of the program hands a file over: the second copy ends at once, its file taken, and the
+// file is opened once the box has been answered (the recording set-up closed first).
+TEST_F(OpenFileTest, AFileHandedOverWhileABoxWaitsIsOpenedOnceItIsAnswered)
+{
+    const QString bin = QString::fromStdString(testsupport::binDir());
+    const QString record = dir + S("/handed over.qdl");
+    writeRecord(record, {4}, 128);
+    ASSERT_EQ(E140SimConfigure("attached = no"), 1);
+    store->sync();
+    platform::SingleInstance running(store->path());
+    ASSERT_TRUE(running.acquire());
+    w->Form_Load();
+    const QString before = g->PathFileData;
+    platform::WidgetMessageSink realBoxes;
+    platform::setMessageSink(&realBoxes);
+
+    QProcess second;
+    second.setProcessEnvironment(secondCopyEnvironment());
+    // While the box is open: the second copy is started, and once it has ended, what it left and
+    // what is open are noted and the box is answered.
+    QString boxText, pendingAtItsEnd = S("not ended"), openWhileTheBoxWaits;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (second.state() == QProcess::NotRunning && boxText.isEmpty()) {
+            const auto* text = box->findChild<QTextEdit*>(S("txtMessage"));
+            boxText = text ? text->toPlainText() : S("?");
+            second.start(bin + S("/Quandrell"), {record});
+        } else if (second.state() == QProcess::NotRunning) {
+            pendingAtItsEnd = QSettings(store->path(), QSettings::IniFormat).value(S("Config/PathFileToOpen")).toString();
+            openWhileTheBoxWaits = g->PathFileData;
+            look.stop();
+            box->findChild<QDialogButtonBox*>(S("buttons"))->button(QDialogButtonBox::Ok)->click();
+        }
+    });
+    look.start(50);
+    w->Click(S("mnuSetupRecord"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !look.isActive(); }, 5 * 60 * 1000)) << "no box";  // only a hang
+    look.stop();
+    platform::setMessageSink(&boxes);
+    E140SimConfigure(nullptr);
+    EXPECT_EQ(boxText.simplified(), modText::TextMessage(1).simplified());  // the box shows CR LF as one break
+    ASSERT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(pendingAtItsEnd, QString()) << "the second copy ended without its file taken";
+    EXPECT_EQ(openWhileTheBoxWaits, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g->PathFileData == record; }, 5 * 60 * 1000))  // only a hang
+        << "the file was not opened after the answer";
+    EXPECT_EQ(g->DataN, 128);
+    EXPECT_FALSE(g->SetupRecOpen);
+    EXPECT_FALSE(QFile::exists(dir + S("/boxes.txt"))) << "the second copy said something";
 }
 
 // ---- The import -------------------------------------------------------------------------------

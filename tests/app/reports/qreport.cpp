@@ -12,13 +12,19 @@
 //             folder that holds DATAFILE, the current data file; the unsaved data are replaced
 //             and the final "Открыть данный файл?" is declined.
 // Prints the path of the workbook written. A failure prints its message and exits 1; other
-// messages the run showed (a data file the readers refused) go to stderr.
+// messages the run showed (a data file the readers refused, the closing offer that names the file)
+// go to stderr.
+//
+// With QREPORT_START_TOGETHER set, `template` says "ready" on stdout as its template is chosen
+// and goes on when a line comes on stdin: so a test starts several runs together.
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <string>
 
 #include "Modules.h"
 #include "frmMain.h"
@@ -33,15 +39,21 @@
 
 namespace {
 
+// The closing offer to open the workbook (also that of a protocol cut short).
+bool isOffer(const platform::MessageRequest& r)
+{
+    return r.text.startsWith(QStringLiteral("Протокол успешно сформирован!")) ||
+           r.text.startsWith(QStringLiteral("Формирование протокола прервано:")) ||
+           r.text.startsWith(QStringLiteral("Отчет сформирован!"));
+}
+
 // Answers as a user who goes on; the offer to open the workbook is declined.
 class GoOnSink : public platform::MessageSink {
 public:
     int show(const platform::MessageRequest& r) override
     {
         shown.push_back(r);
-        if (r.text.startsWith(QStringLiteral("Протокол успешно сформирован!")) ||
-            r.text.startsWith(QStringLiteral("Отчет сформирован!")))
-            return platform::MrCancel;
+        if (isOffer(r)) return platform::MrCancel;
         switch (r.buttons()) {
             case platform::MbYesNo:
             case platform::MbYesNoCancel: return platform::MrYes;
@@ -96,13 +108,21 @@ int main(int argc, char** argv)
         modMain::LoadConfigReg(*g, store, w);
         g->PathFileData = QFileInfo(args.back()).absoluteFilePath();
         const QString templatePath = byTemplate ? QFileInfo(args[2]).absoluteFilePath() : QString();
-        const reports::ReportOutcome out =
-            folder ? reports::RunFolderProtocol(w.context())
-                   : reports::RunReportByTemplate(w.context(), [&](const QString&) { return templatePath; });
+        const auto chooseTemplate = [&](const QString&) {
+            if (!qEnvironmentVariableIsEmpty("QREPORT_START_TOGETHER")) {
+                std::printf("ready\n");
+                std::fflush(stdout);
+                std::string go;
+                std::getline(std::cin, go);
+            }
+            return templatePath;
+        };
+        const reports::ReportOutcome out = folder ? reports::RunFolderProtocol(w.context())
+                                                  : reports::RunReportByTemplate(w.context(), chooseTemplate);
 
         bool messagePrinted = false;
         for (const auto& m : sink.shown) {
-            if (m.buttons() != platform::MbOkOnly) continue;  // the questions answered above
+            if (m.buttons() != platform::MbOkOnly && !isOffer(m)) continue;  // the questions answered above
             printLine(stderr, m.text);
             messagePrinted = messagePrinted || m.text == out.message;
         }

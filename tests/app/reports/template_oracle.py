@@ -20,6 +20,10 @@ published, not against the program's code.
   qreport QREPORT DIR          write the fixtures into DIR, run `qreport template` and check the
                                workbook, and the tool's failure for a broken template and for
                                templates that would unpack to gigabytes
+  together QREPORT DIR         two templates of one name in two folders of DIR, reported into one
+                               data folder by two `qreport template` runs started together (a few
+                               rounds): two files each round, each its own template's, each named
+                               by its run's closing message
 
 Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl is missing.
 """
@@ -249,7 +253,7 @@ def array_cell():
     return [ref for ref, k, _ in layout() if k == ARRAY_KEY][0]
 
 
-def build_template(cover_active=False):
+def build_template(cover_active=False, mark=None):
     wb = openpyxl.Workbook()
     cover = wb.active
     cover.title = "Обложка"
@@ -260,6 +264,8 @@ def build_template(cover_active=False):
     ws = wb.create_sheet("Протокол")
     wb.active = 0 if cover_active else 1
     ws["A1"] = "Протокол испытаний"
+    if mark is not None:
+        ws["A2"] = mark  # tells templates of one name apart
     for n, (ref, k, initial) in enumerate(layout()):
         ws[ref] = initial
         text = key_of(*k)
@@ -321,9 +327,9 @@ def patch(data, array_formula):
     return out.getvalue()
 
 
-def write_template(path, array_formula=False, cover_active=False):
+def write_template(path, array_formula=False, cover_active=False, mark=None):
     with open(path, "wb") as f:
-        f.write(patch(build_template(cover_active), array_formula))
+        f.write(patch(build_template(cover_active, mark), array_formula))
 
 
 def write_fixtures(d):
@@ -441,6 +447,18 @@ def check_unchanged(template, result):
 
 # ---- The test tool -------------------------------------------------------------------------
 
+def qreport_env(d, name="settings.ini"):
+    """The environment of a qreport run on a settings file of its own in D, with the settings
+    the expectations are made for."""
+    settings = os.path.join(d, name)
+    with open(settings, "w", encoding="utf-8") as f:
+        f.write("[Parameters]\nAccountOffset=True\nStatusFilterConst=True\n")
+    env = dict(os.environ)
+    env["QUANDRELL_SETTINGS"] = settings
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    return env
+
+
 def check_qreport(tool, d):
     shutil.rmtree(d, ignore_errors=True)  # the results of an earlier run would take the names
     write_fixtures(d)
@@ -448,12 +466,7 @@ def check_qreport(tool, d):
     template = os.path.join(d, "Шаблон.xlsx")
     with open(template, "rb") as f:
         template_bytes = f.read()
-    settings = os.path.join(d, "settings.ini")
-    with open(settings, "w", encoding="utf-8") as f:
-        f.write("[Parameters]\nAccountOffset=True\nStatusFilterConst=True\n")
-    env = dict(os.environ)
-    env["QUANDRELL_SETTINGS"] = settings
-    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    env = qreport_env(d)
 
     def run(args):
         return subprocess.run([tool] + args, capture_output=True, text=True, env=env, timeout=300)
@@ -498,6 +511,61 @@ def check_qreport(tool, d):
         check(not any(n.startswith("Чужой") for n in os.listdir(folder)), "a file was written for " + kind)
 
 
+def check_together(tool, d, rounds=3):
+    """Each round starts two runs, one per template, and lets both go on at once once both have
+    their template: on the way to the save each chooses its file's name before the other has
+    saved. Both files must stay."""
+    shutil.rmtree(d, ignore_errors=True)
+    folder = os.path.join(d, FOLDER)
+    write_folder(folder)
+    marks = {}
+    for n in (1, 2):
+        os.makedirs(os.path.join(d, "шаблоны %d" % n))
+        template = os.path.join(d, "шаблоны %d" % n, "Шаблон.xlsx")
+        marks[template] = "шаблон %d" % n
+        write_template(template, mark=marks[template])
+    datafile = os.path.join(folder, FILES[0][0])
+    made = []
+    for r in range(rounds):
+        runs = []
+        for i, template in enumerate(marks):
+            err = open(os.path.join(d, "stderr-%d-%d.txt" % (r, i)), "w+", encoding="utf-8", newline="")
+            env = qreport_env(d, "settings-%d.ini" % i)
+            env["QREPORT_START_TOGETHER"] = "1"
+            p = subprocess.Popen([tool, "template", template, datafile], stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, stderr=err, env=env, text=True, encoding="utf-8")
+            runs.append((template, p, err))
+        for template, p, err in runs:
+            ready = p.stdout.readline()
+            if ready != "ready\n":
+                p.wait()
+                err.seek(0)
+                fail("round %d, %s: %r before the start, exit %r\n%s" % (r, template, ready, p.returncode, err.read()))
+        for template, p, err in runs:
+            p.stdin.write("go\n")
+            p.stdin.close()
+        for template, p, err in runs:
+            printed = p.stdout.read()
+            code = p.wait()
+            err.seek(0)
+            said = err.read()
+            err.close()
+            path = printed.strip()
+            where = "round %d, %s" % (r, template)
+            check(code == 0 and path, "%s: exit %d, printed %r\n%s" % (where, code, printed, said))
+            check(("Файл отчета: " + path + "\r\n") in said, "%s: the closing message does not name %r:\n%s"
+                  % (where, path, said))
+            check(os.path.realpath(os.path.dirname(path)) == os.path.realpath(folder) and path not in made,
+                  "%s: written as %r" % (where, path))
+            made.append(path)
+            check_filled(template, path)
+            mark = openpyxl.load_workbook(path).active["A2"].value
+            check(mark == marks[template], "%s: %r holds the cells of %r" % (where, path, mark))
+    names = ["Шаблон - %s%s.xlsx" % (FOLDER, "" if n == 1 else " (%d)" % n) for n in range(1, 2 * rounds + 1)]
+    left = sorted(n for n in os.listdir(folder) if not n.lower().endswith(".qdl"))
+    check(left == sorted(names), "the data folder holds %r" % left)
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "fixtures":
         write_fixtures(argv[2])
@@ -513,6 +581,8 @@ def main(argv):
         check_unchanged(argv[2], argv[3])
     elif len(argv) == 4 and argv[1] == "qreport":
         check_qreport(argv[2], argv[3])
+    elif len(argv) == 4 and argv[1] == "together":
+        check_together(argv[2], argv[3])
     else:
         fail(__doc__)
 

@@ -67,6 +67,17 @@ void arrange(frmReportListStep& step, const QStringList& wanted)
     ASSERT_EQ(step.list().items(), wanted);
 }
 
+// Once the run lets events through, another program makes a file of its own at path (as the
+// protocol's name is taken meanwhile); *took tells whether it could.
+void takeNameMeanwhile(QObject* context, const QString& path, bool* took)
+{
+    QTimer::singleShot(0, context, [path, took] {
+        QFile other(path);
+        *took = other.open(QIODevice::NewOnly);
+        other.write("другой протокол");
+    });
+}
+
 }  // namespace
 
 namespace reporttest {
@@ -276,6 +287,20 @@ TEST_F(ReportRunTest, AFolderInTheProtocolsPlaceIsToldAndTheNextNameTaken)
         << boxTexts().join(u'|').toStdString();
     EXPECT_TRUE(boxTexts().filter(S("Заменить")).isEmpty());
     EXPECT_TRUE(oracle({"folder", next.toStdString(), "0"}));
+
+    // That name taken by another file while the protocol is made: the protocol goes on in the
+    // row of "Report.xlsx", and the file is kept.
+    ASSERT_TRUE(QFile::remove(next));
+    bool tookTheName = false;
+    takeNameMeanwhile(w.get(), next, &tookTheName);
+    const ReportOutcome later = RunFolderProtocol(w->context());
+    ASSERT_TRUE(tookTheName);
+    ASSERT_EQ(later.kind, ReportOutcome::Kind::Written) << later.message.toStdString();
+    EXPECT_EQ(later.path, QDir::cleanPath(folder) + S("/Report (4).xlsx"));
+    EXPECT_TRUE(oracle({"folder", later.path.toStdString(), "0"}));
+    QFile kept(next);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("другой протокол"));
 }
 
 TEST_F(ReportRunTest, ProtocolMasterThroughItsDialogs)
@@ -443,6 +468,42 @@ TEST_F(ReportRunTest, AnExistingOrLockedWorkbook)
     EXPECT_TRUE(boxTexts().filter(S("Протокол успешно сформирован!")).isEmpty());
     EXPECT_FALSE(g->ReportRun);
     EXPECT_FALSE(g->WaitOpen);
+}
+
+// Where no protocol was there to replace, the protocol is a new file: one that another copy of
+// the program (or another program) puts under its name while it is made stays, and the protocol
+// takes the next number, named in the closing message. One the user agreed to replace is
+// replaced.
+TEST_F(ReportRunTest, AWorkbookPutInTheProtocolsPlaceMeanwhileIsKept)
+{
+    g->PathFileData = folder + u'/' + FirstFile;
+    bool tookTheName = false;
+    takeNameMeanwhile(w.get(), report, &tookTheName);
+    const ReportOutcome out = RunFolderProtocol(w->context());
+    ASSERT_TRUE(tookTheName) << "the protocol's name was taken before the run let events through";
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+    const QString numbered = QDir::cleanPath(folder) + S("/Report (2).xlsx");
+    EXPECT_EQ(out.path, numbered);
+    EXPECT_EQ(boxes.shown.back().text,
+              S("Протокол успешно сформирован!\r\n\r\nФайл протокола: ") + numbered + S("\r\n\r\nОткрыть данный файл?"));
+    EXPECT_TRUE(oracle({"folder", numbered.toStdString(), "0"}));
+    QFile kept(report);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("другой протокол"));
+    kept.close();
+
+    // "Заменить его?" answered "Да": that very file is replaced.
+    boxes.answer = [](const platform::MessageRequest& r) {
+        return r.text.startsWith(S("Файл протокола уже существует:")) ? platform::MrYes : 0;
+    };
+    const ReportOutcome replaced = RunFolderProtocol(w->context());
+    ASSERT_EQ(replaced.kind, ReportOutcome::Kind::Written) << replaced.message.toStdString();
+    EXPECT_EQ(QFileInfo(replaced.path), QFileInfo(report));
+    EXPECT_TRUE(oracle({"folder", report.toStdString(), "0"}));
+    EXPECT_TRUE(oracle({"folder", numbered.toStdString(), "0"}));
+    QStringList workbooks = QDir(folder).entryList({S("*.xlsx")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+    workbooks.sort();
+    EXPECT_EQ(workbooks, (QStringList{S("Report (2).xlsx"), ProtocolFileName}));
 }
 
 // A folder whose path leaves just room for "Report.xlsx" within the longest path (4,095 bytes):

@@ -137,6 +137,32 @@ TEST_F(TemplateReportTest, FillsTheTemplateFromEveryFileOfTheFolder)
     EXPECT_TRUE(templateOracle({"filled", templatePath.toStdString(), again.path.toStdString()}));
 }
 
+// The result's name is taken as it is saved: a name that a file, a folder or a link has before
+// the run is passed over, and so is one that another file takes while the report is made (as
+// another copy of the program does, reporting into the same folder); what has the names stays,
+// and the closing message names the file written.
+TEST_F(TemplateReportTest, ANameTakenBeforeOrWhileTheReportIsMadeIsPassedOver)
+{
+    ASSERT_TRUE(QDir(folder).mkdir(S("Шаблон - Агрегат 2 (2).xlsx")));
+    ASSERT_TRUE(QFile::link(S("нет такого"), folder + S("/Шаблон - Агрегат 2 (3).xlsx")));
+    bool tookTheName = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        QFile other(result);
+        tookTheName = other.open(QIODevice::NewOnly);
+        other.write("другой отчёт");
+    });
+    const ReportOutcome out = run(templatePath);
+    ASSERT_TRUE(tookTheName) << "the report's name was taken before the run let events through";
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString() << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(out.path), QFileInfo(folder + S("/Шаблон - Агрегат 2 (4).xlsx")));
+    EXPECT_EQ(boxes.shown.back().text, S("Отчет сформирован!\r\n\r\nФайл отчета: ") + out.path +
+                                           S("\r\n\r\nОткрыть данный файл?"));
+    EXPECT_TRUE(templateOracle({"filled", templatePath.toStdString(), out.path.toStdString()}));
+    EXPECT_EQ(bytesOf(result), QByteArray("другой отчёт"));
+    EXPECT_TRUE(QFileInfo(folder + S("/Шаблон - Агрегат 2 (2).xlsx")).isDir());
+    EXPECT_TRUE(QFileInfo(folder + S("/Шаблон - Агрегат 2 (3).xlsx")).isSymLink());
+}
+
 // A folder whose name takes all the 255 bytes a name may hold: the result's name, which would
 // be longer, carries as much of the folder's name as fits, and the report is written.
 TEST_F(TemplateReportTest, AFolderWithTheLongestNameGetsTheReportAllTheSame)
@@ -613,21 +639,16 @@ TEST_F(TemplateReportTest, OpeningTheResultSaysWhyItCannot)
 
 }  // namespace reporttest
 
-TEST(FilledTemplatePath, NamedAfterTemplateAndFolderNumberedWhenTaken)
+TEST(FilledTemplatePath, NamedAfterTemplateAndFolderNumbered)
 {
     const QString dir = QString::fromStdString(testsupport::makeTempDir());
     const QString folder = dir + QStringLiteral("/Агрегат 2");
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/Шаблон.xlsx"), folder + u'/'), folder + QStringLiteral("/Шаблон - Агрегат 2.xlsx"));
-    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/Отчет.v2.XLSM"), folder), folder + QStringLiteral("/Отчет.v2 - Агрегат 2.xlsm"))
+    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/Шаблон.xlsx"), folder + u'/', 1), folder + QStringLiteral("/Шаблон - Агрегат 2.xlsx"));
+    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/Отчет.v2.XLSM"), folder, 1), folder + QStringLiteral("/Отчет.v2 - Агрегат 2.xlsm"))
         << "a workbook with macros keeps its kind";
-    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/шаблон"), folder), folder + QStringLiteral("/шаблон - Агрегат 2.xlsx"));
-    for (const char* taken : {"/Шаблон - Агрегат 2.xlsx", "/Шаблон - Агрегат 2 (2).xlsx"}) {
-        QFile f(folder + QString::fromUtf8(taken));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Шаблон - Агрегат 2 (3).xlsx")));  // a folder takes the name too
-    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/Шаблон.xlsx"), folder), folder + QStringLiteral("/Шаблон - Агрегат 2 (4).xlsx"));
+    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/шаблон"), folder, 1), folder + QStringLiteral("/шаблон - Агрегат 2.xlsx"));
+    EXPECT_EQ(FilledTemplatePath(QStringLiteral("/t/Шаблон.xlsx"), folder, 4), folder + QStringLiteral("/Шаблон - Агрегат 2 (4).xlsx"));
 }
 
 // Names past the 255 bytes a file name may hold: the folder's part is cut between letters (a
@@ -660,8 +681,9 @@ TEST(FilledTemplatePath, ANameTooLongForTheFileSystemIsShortened)
         const QString folder = dir + u'/' + c.folderName;
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString templatePath = dir + u'/' + c.templateName;
-        for (const QString& expected : {c.first, c.second}) {
-            const QString path = FilledTemplatePath(templatePath, folder);
+        for (int number : {1, 2}) {
+            const QString& expected = number == 1 ? c.first : c.second;
+            const QString path = FilledTemplatePath(templatePath, folder, number);
             EXPECT_EQ(path, folder + u'/' + expected);
             EXPECT_LE(QFile::encodeName(QFileInfo(path).fileName()).size(), 255);
             QFile made(path);

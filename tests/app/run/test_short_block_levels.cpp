@@ -2,8 +2,12 @@
 // block) are computed over the frames it holds: the band levels, the overall level and the offset
 // in the parameter line, the parameter table and the folder protocol are those of a full block of
 // the same steady signal, and a filter works on the frames present only, keeping their mean as an
-// independent Python reading of the file gives it.
+// independent Python reading of the file gives it and filtering them as numpy filters exactly that
+// many frames, with the waiting notice on the screen while it works.
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QFile>
 #include <QRegularExpression>
@@ -11,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +67,41 @@ std::vector<double> numbersIn(const QString& text)
 
 // What the user reads of one channel, by the name of each value.
 using Reading = std::map<std::string, std::vector<double>>;
+
+// The waiting notice as the user sees it: each time the bubble is shown, painted or hidden, and
+// whether the samples were filtered by then.
+class NoticeWatch : public QObject {
+public:
+    explicit NoticeWatch(std::function<bool()> filtered) : filtered_(std::move(filtered))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~NoticeWatch() override { qApp->removeEventFilter(this); }
+
+    struct Sight {
+        QEvent::Type type;
+        bool filtered;
+    };
+    std::vector<Sight> seen;
+    bool saw(QEvent::Type type, bool filtered) const
+    {
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const Sight& s) { return s.type == type && s.filtered == filtered; });
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::Show || t == QEvent::Paint || t == QEvent::Hide) && object->isWidgetType() &&
+            object->objectName() == QStringLiteral("frmWarning"))
+            seen.push_back({t, filtered_()});
+        return false;
+    }
+
+private:
+    std::function<bool()> filtered_;
+};
 
 }  // namespace
 
@@ -269,4 +309,56 @@ TEST_F(ShortBlockLevels, AFilterOnTheLastBlockWorksOnTheFramesItHolds)
     ASSERT_LT(held, g->DataN);
     for (int32_t f = held + 1; f <= g->DataN; f += 4099)
         ASSERT_EQ(g->DataSignal[modMain::FrameSlot(f, 1)], 0) << "frame " << f << " after the record's last";
+}
+
+// One Apply of the filter set-up on the last block, 629,147 frames: the waiting notice is on the
+// screen, painted, before the samples change, and goes only once they are filtered; the frames
+// are filtered as numpy filters exactly that many frames.
+TEST_F(ShortBlockLevels, TheApplyOnTheLastBlockShowsTheNoticeAndFiltersAsNumpyDoes)
+{
+    const QString record = writeRecord(QStringLiteral("Long.qdl"), 2 * kElementary + 629147);
+    open(record);
+    w->launchWindow(names::frmViewSignal);
+    w->Click(QStringLiteral("mnuViewBlockLast"));
+    ASSERT_EQ(g->SolidBlock, 3);
+    const int32_t held = modMain::FramesHeld(*g);
+    ASSERT_EQ(held, 629147);
+    ASSERT_FALSE(g->WarningOpen) << "a notice is up before the Apply";
+
+    const auto codes = static_cast<std::ptrdiff_t>(held) * modMain::ChannelsPerFrame;
+    const std::vector<int16_t> before(g->DataSignal.data(), g->DataSignal.data() + codes);
+    auto dump = [&](const QString& name, const void* data, qint64 bytes) {
+        QFile f(dir + u'/' + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(static_cast<const char*>(data), bytes), bytes);
+        return f.fileName();
+    };
+    const QString in = dump(QStringLiteral("in.i16"), before.data(), static_cast<qint64>(codes) * 2);
+
+    // A low-pass of 50 Hz in the "Все" row, the marker channel left out.
+    boxes.answers = {platform::MrNo};
+    frmSetupFilter f(w->context());
+    f.optType[1]->click();
+    f.MSFlexGrid1->setCurrentCell(0, 1);
+    f.model().clearCell(0, 1);
+    QTest::keyClicks(f.MSFlexGrid1, QStringLiteral("50"));
+    {
+        NoticeWatch watch([&] { return !std::equal(before.begin(), before.end(), g->DataSignal.data()); });
+        f.cmdApply->click();
+        EXPECT_TRUE(watch.saw(QEvent::Show, false)) << "no notice before the filter began";
+        EXPECT_TRUE(watch.saw(QEvent::Paint, false)) << "the notice was not painted before the filter began";
+        EXPECT_FALSE(watch.saw(QEvent::Hide, false)) << "the notice went before the filter was done";
+        EXPECT_TRUE(watch.saw(QEvent::Hide, true)) << "the notice stayed";
+    }
+    EXPECT_FALSE(g->WarningOpen);
+    ASSERT_TRUE(boxes.shown.size() == 1 && boxes.shown[0].text.contains(QStringLiteral("отметчика")));
+
+    const QString out = dump(QStringLiteral("out.i16"), g->DataSignal.data(), static_cast<qint64>(codes) * 2);
+    const QString table = dump(QStringLiteral("filter.f32"), g->Filter.data(), 32 * 4 * 4);
+    const QString on = dump(QStringLiteral("on.i32"), g->ChannelOn.data(), 32 * 4);
+    const Oracle o = oracle(QStringLiteral(FILTER_ORACLE),
+                            {in, out, table, on, QString::number(held), QString::number(g->FreqDesc)});
+    EXPECT_EQ(o.code, 0) << o.out << o.err;
+    // The 100 Hz tone is gone: a real change was made.
+    EXPECT_NE(before, std::vector<int16_t>(g->DataSignal.data(), g->DataSignal.data() + codes));
 }

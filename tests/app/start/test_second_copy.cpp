@@ -24,6 +24,7 @@
 #include "ProgramUnderTest.h"
 #include "Names.h"
 #include "QtTestApp.h"
+#include "ReadOnlyDisk.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 #include "model/modDisplay.h"
@@ -420,7 +421,7 @@ TEST(SecondCopy, AStartClearsOnlyAHandOverNobodyWaitsOn)
         std::unique_ptr<platform::SingleInstance> waiting;
         if (c.waiting) {
             waiting = std::make_unique<platform::SingleInstance>(box.dir + u'/' + QLatin1String(c.waiting));
-            ASSERT_TRUE(waiting->takeHandOverTurn(false));
+            ASSERT_EQ(waiting->takeHandOverTurn(false), platform::SingleInstance::Turn::Taken);
         }
         platform::SingleInstance first(box.ini());
         ASSERT_TRUE(first.acquire());
@@ -431,8 +432,24 @@ TEST(SecondCopy, AStartClearsOnlyAHandOverNobodyWaitsOn)
         // The turn is free again for the copies to come.
         if (waiting) waiting->releaseHandOverTurn();
         platform::SingleInstance next(box.ini());
-        EXPECT_TRUE(next.takeHandOverTurn(false));
+        EXPECT_EQ(next.takeHandOverTurn(false), platform::SingleInstance::Turn::Taken);
     }
+}
+
+// Settings on a disk that cannot be written: no hand-over turn can be taken, and the copy hears
+// why (the lock file and the system's reason) instead of running as if it held it.
+TEST(SecondCopy, ATurnWhoseLockCannotBeMadeIsNotTaken)
+{
+    const ProgramSandbox box;
+    const QString folder = box.dir + QStringLiteral("/read-only");
+    const testsupport::ReadOnlyDisk disk(folder, {}, {QStringLiteral("q.ini")});
+    if (!disk.made()) GTEST_SKIP() << "no read-only disk can be made here";
+    platform::SingleInstance copy(folder + QStringLiteral("/q.ini"));
+    EXPECT_EQ(copy.takeHandOverTurn(false), platform::SingleInstance::Turn::Unavailable);
+    EXPECT_TRUE(copy.turnFailure().startsWith(platform::handOverLockPath(folder + QStringLiteral("/q.ini")) +
+                                              QStringLiteral(": ")))
+        << copy.turnFailure().toStdString();
+    EXPECT_GT(copy.turnFailure().size(), platform::handOverLockPath(folder + QStringLiteral("/q.ini")).size() + 2);
 }
 
 // Two real copies: the first runs, the second hands a data file over. The first opens it with

@@ -1,4 +1,4 @@
-#include "xlsx/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,12 +14,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "xlsx/SystemErrors.h"
+#include "files/SystemErrors.h"
 
-namespace platform::xlsx::detail {
+namespace platform::files {
 
 namespace {
 
@@ -77,6 +78,25 @@ unsigned newFileMode()
     return 0666 & ~mask;
 }
 
+int renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // A second name is refused where any entry has it.
+    if (::linkat(fromFolder, from, toFolder, to, 0) == 0) {
+        ::unlinkat(fromFolder, from, 0);  // a name left behind is a left-over temporary one
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+    const int claim = ::openat(toFolder, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (claim < 0) return errno;
+    ::close(claim);
+    if (::renameat(fromFolder, from, toFolder, to) == 0) return 0;
+    const int failure = errno;
+    ::unlinkat(toFolder, to, 0);
+    return failure;
+}
+
 int removeLeftOverTemporaries(const std::string& folder)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -101,6 +121,8 @@ int removeLeftOverTemporaries(const std::string& folder)
 }
 
 AtomicFile::AtomicFile(const QString& destination) : destination_(destination) {}
+
+AtomicFile::AtomicFile(NameRow names) : destination_(names ? names(1) : QString()), names_(std::move(names)) {}
 
 AtomicFile::~AtomicFile()
 {
@@ -136,18 +158,18 @@ bool AtomicFile::begin(QString* error)
     reason_.clear();
     if (destination_.isEmpty()) return fail(error, QStringLiteral("Не задано имя файла для сохранения."), EINVAL);
     // A symbolic link is followed to the file it leads to (also one not made yet), which is then
-    // replaced; the link stays a link.
+    // replaced; the link stays a link. (A new file passes over the link's name.)
     QFileInfo info(destination_);
-    for (int hops = 0; info.isSymLink(); ++hops) {
+    for (int hops = 0; !names_ && info.isSymLink(); ++hops) {
         if (hops == 40) return fail(error, ELOOP);
         info.setFile(info.symLinkTarget());
     }
     const std::string target = QFile::encodeName(info.absoluteFilePath()).toStdString();
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = (names_ ? ::lstat(target.c_str(), &st) : ::stat(target.c_str(), &st)) == 0;
     // A name or path longer than the system takes is refused here, as it would be by any write.
     if (!exists && (errno == ENAMETOOLONG || target.size() >= size_t(PATH_MAX))) return fail(error, ENAMETOOLONG);
-    if (exists) {
+    if (exists && !names_) {
         if (S_ISDIR(st.st_mode))
             return fail(error,
                         QStringLiteral("«%1» — это папка, а не файл.").arg(QDir::toNativeSeparators(destination_)),
@@ -164,6 +186,7 @@ bool AtomicFile::begin(QString* error)
     const std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
     folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) return fail(error, errno);
+    folderPath_ = folder;
     targetName_ = QFile::encodeName(info.fileName()).toStdString();
     removeLeftOverTemporaries(folder);
     const std::string part = nameForTemporary(folder_, targetName_);
@@ -198,6 +221,23 @@ bool AtomicFile::begin(QString* error)
     return fail(error, EBUSY);
 }
 
+int AtomicFile::takeFreeName()
+{
+    for (int number = 1; number <= kMostNumbers; ++number) {
+        const QString path = number == 1 ? destination_ : names_(number);
+        const QFileInfo info(path);
+        if (QFile::encodeName(info.absolutePath()).toStdString() != folderPath_) return EXDEV;  // one folder only
+        const int refusal =
+            renameWithoutReplacing(folder_, tempName_.c_str(), folder_, QFile::encodeName(info.fileName()).constData());
+        if (refusal == 0) {
+            destination_ = path;
+            return 0;
+        }
+        if (refusal != EEXIST) return refusal;
+    }
+    return EEXIST;
+}
+
 bool AtomicFile::truncate(QString* error)
 {
     if (fd_ >= 0 && ::ftruncate(fd_, 0) == 0) return true;
@@ -227,7 +267,9 @@ bool AtomicFile::commit(QString* error)
     int failure = 0;
     // EINVAL: a file that cannot be synced (a special file system), which is written all the same.
     if ((::fsync(fd_) != 0 && errno != EINVAL) || ::fchmod(fd_, mode_) != 0) failure = errno;
-    if (!failure && ::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0) failure = errno;
+    if (!failure && names_) failure = takeFreeName();
+    if (!failure && !names_ && ::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0)
+        failure = errno;
     if (failure) {
         discard();
         return fail(error, failure);
@@ -236,10 +278,6 @@ bool AtomicFile::commit(QString* error)
     discard();
     return true;
 }
-
-}  // namespace platform::xlsx::detail
-
-namespace platform::xlsx {
 
 QString companionPath(const QString& path, const QString& suffix)
 {
@@ -255,12 +293,29 @@ QString companionPath(const QString& path, const QString& suffix)
     return info.absolutePath() + u'/' + QFile::decodeName(name.left(cut) + '~' + sum + ending);
 }
 
-bool writeWholeFile(const QString& path, std::string_view bytes, QString* reason)
+namespace {
+
+bool writeThrough(AtomicFile& file, std::string_view bytes, QString* reason)
 {
-    detail::AtomicFile file(path);
     const bool ok = file.begin(nullptr) && file.rewriteWith(bytes, nullptr) && file.commit(nullptr);
     if (!ok && reason) *reason = file.reason();
     return ok;
 }
 
-}  // namespace platform::xlsx
+}  // namespace
+
+bool writeWholeFile(const QString& path, std::string_view bytes, QString* reason)
+{
+    AtomicFile file(path);
+    return writeThrough(file, bytes, reason);
+}
+
+bool writeNewFile(const NameRow& names, std::string_view bytes, QString* saved, QString* reason)
+{
+    AtomicFile file(names);
+    if (!writeThrough(file, bytes, reason)) return false;
+    if (saved) *saved = file.path();
+    return true;
+}
+
+}  // namespace platform::files

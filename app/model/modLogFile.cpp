@@ -52,6 +52,12 @@ QString EntrySaveFileFailed(const QDateTime& now, const QString& path, const QSt
     return Stamp(now) + QStringLiteral(", Save file failed: ") + path + QStringLiteral(", ") + why;
 }
 
+QString EntryReportCutShort(const QDateTime& now, const QString& path, int complete, int total, bool saved)
+{
+    return Stamp(now) + (saved ? QStringLiteral(", Report not complete: ") : QStringLiteral(", Report cut short, not saved: ")) +
+           path + QStringLiteral(", %1 of %2 data files").arg(complete).arg(total);
+}
+
 QString EntrySettingsNotSaved(const QDateTime& now, const QString& why)
 {
     return Stamp(now) + QStringLiteral(", Settings not saved: ") + why;

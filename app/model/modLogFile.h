@@ -24,6 +24,9 @@ QString EntryOpenFile(const QDateTime& now, const QString& PathFileData);
 QString EntrySaveFile(const QDateTime& now, const QString& PathFileData);
 // A data file that could not be written, with the reason.
 QString EntrySaveFileFailed(const QDateTime& now, const QString& path, const QString& why);
+// A report cut short after `complete` of `total` data files: saved incomplete at path, or left out
+// (the path it would have had).
+QString EntryReportCutShort(const QDateTime& now, const QString& path, int complete, int total, bool saved);
 // The settings that cannot be saved, with the reason.
 QString EntrySettingsNotSaved(const QDateTime& now, const QString& why);
 QString EntryRecord(const QDateTime& now, const QString& StationName, int UnitNumber, const QString& ModeText);

@@ -66,15 +66,15 @@ ReportOutcome RunFolderProtocol(modMain::AppContext& c)
     }
     // Every file replaces the data in memory.
     if (!modMain::UnsavedDataQuestion(g, c.events)) return ReportOutcome::stopped();
-    const std::optional<ProtocolPlace> place = ConfirmReplace(folder + ProtocolFileName, kTitle);
+    const std::optional<ProtocolPlace> place = ProtocolPathIn(folder, kTitle);
     if (!place) return ReportOutcome::stopped();
 
     ReportSession run(c);
     const int32_t perFile = g.ChannelDifferential == 1 ? 16 : 32;
     run.showWait(static_cast<int>(files.size()) * perFile);
     WorkbookSink sheet;
-    bool cancelled = false;
-    for (int f = 0; f < files.size() && !cancelled; ++f) {
+    std::optional<Coverage> cut;
+    for (int f = 0; f < files.size() && !cut; ++f) {
         const bool loaded = run.open(folder + files[f]);
         const int32_t placeColumn = 3 * f + 1;
         WriteFileHeading(sheet, placeColumn + 2, files[f], loaded, g.ModeText);
@@ -87,14 +87,15 @@ ReportOutcome RunFolderProtocol(modMain::AppContext& c)
                 row += WriteChannelBlock(sheet, g, channel, row, placeColumn);
             }
             if (run.cancelled()) {
-                cancelled = true;  // what is written so far is saved
+                // What is written so far is saved, marked incomplete.
+                cut = Coverage::stoppedIn(files, f, channel == modMain::ChannelsPerFrame);
                 break;
             }
             run.progress(f * (g.ChannelDifferential == 1 ? 16 : 32) + channel);
         }
     }
 
-    return SaveAndOffer(run, sheet, *place);
+    return SaveAndOffer(run, sheet, *place, cut);
 }
 
 }  // namespace reports

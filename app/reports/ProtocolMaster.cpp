@@ -4,6 +4,7 @@
 
 #include "model/ProgramHost.h"
 #include "model/modStart.h"
+#include "ui/MessageBox.h"
 
 namespace reports {
 
@@ -14,6 +15,17 @@ const QString kTitle = QStringLiteral("Мастер протокола");
 QString inFolder(const WizardState& w, const QString& name)
 {
     return QDir::cleanPath(w.ReportPath) + QLatin1Char('/') + name;
+}
+
+// A run cut short saves nothing: the box and the usage log say how far it came.
+ReportOutcome leftOut(ReportSession& run, const QString& path, const Coverage& cut)
+{
+    run.end();
+    LogCutShort(path, cut, false);
+    const QString text = QStringLiteral("Формирование протокола прервано: в протокол ") + CoverageText(cut) +
+                         QStringLiteral(". Незавершенный протокол не сохранен.");
+    platform::MsgBox(text, platform::MbOkOnly | platform::MbExclamation, QStringLiteral("Протокол"));
+    return {ReportOutcome::Kind::Stopped, QString(), text};
 }
 
 }  // namespace
@@ -58,7 +70,7 @@ ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w, const Protoc
             } else {
                 row += static_cast<int32_t>(parameters.size());
             }
-            if (run.cancelled()) return ReportOutcome::stopped();  // nothing is saved
+            if (run.cancelled()) return leftOut(run, place.path, Coverage::stoppedIn(files, i, j + 1 == channels.size()));
             run.progress(i * static_cast<int>(channels.size()) + j + 1);
         }
     }
@@ -72,7 +84,7 @@ ReportOutcome RunProtocolMaster(modMain::AppContext& c, WizardState& w, const st
     w.DataReplaced = false;
     ReportSession run(c);
     if (RunWizard(w, show))
-        if (const std::optional<ProtocolPlace> place = ConfirmReplace(inFolder(w, ProtocolFileName), kTitle))
+        if (const std::optional<ProtocolPlace> place = ProtocolPathIn(w.ReportPath, kTitle))
             return RunMasterProtocol(run, w, *place);
     run.end();
     // Step 2 read the first chosen file without the steps of an open: the open brings menus and

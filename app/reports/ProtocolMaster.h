@@ -24,7 +24,7 @@ ReportOutcome RunProtocolMaster(modMain::AppContext& c, WizardState& w,
                                 const std::function<void(WizardStep)>& show);
 
 // The run over the wizard's choices (from "OK" of the last step on), with the report flag set;
-// the protocol saved at the place.
+// the protocol saved at the place. Cut short, it saves nothing and says how far it came.
 ReportOutcome RunMasterProtocol(ReportSession& run, WizardState& w, const ProtocolPlace& place);
 
 }  // namespace reports

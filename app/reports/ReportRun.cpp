@@ -1,5 +1,6 @@
 #include "reports/ReportRun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -10,6 +11,8 @@
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
 #include "model/frmWait.h"
+#include "model/modLogFile.h"
+#include "shell/DataFolder.h"
 #include "ui/MessageBox.h"
 #include "xlsx/OpenForUser.h"
 
@@ -37,9 +40,36 @@ QString NumberedPath(const QString& path, int number)
            (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
+platform::files::NameRow ProtocolPlace::names() const
+{
+    return [row = row.isEmpty() ? path : row, first = number](int n) {
+        return NumberedPath(row, first + n - 1);
+    };
+}
+
 QStringList DataFilesOf(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.qdl")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+// ---- A run cut short -----------------------------------------------------------------------
+
+Coverage Coverage::stoppedIn(const QStringList& files, int f, bool fileDone)
+{
+    return {static_cast<int>(files.size()), fileDone ? f + 1 : f, fileDone ? QString() : files.value(f)};
+}
+
+QString CoverageText(const Coverage& cut)
+{
+    QString text = QStringLiteral("вошли полностью %1 из %2 файлов данных").arg(cut.complete).arg(cut.total);
+    if (!cut.partial.isEmpty()) text += QStringLiteral(", файл «%1» — не полностью").arg(cut.partial);
+    return text;
+}
+
+void LogCutShort(const QString& path, const Coverage& cut, bool saved)
+{
+    modLogFile::WriteLog(platform::logFilePath(),
+                         modLogFile::EntryReportCutShort(QDateTime::currentDateTime(), path, cut.complete, cut.total, saved));
 }
 
 // ---- ReportSession --------------------------------------------------------------------------
@@ -129,10 +159,9 @@ bool WorkbookSink::save(const ProtocolPlace& place, QString* saved, QString* err
         if (error) *error = problem_;
         return false;
     }
-    const platform::files::NameRow names = [path = place.path](int number) { return NumberedPath(path, number); };
     for (;;) {
         QString why;
-        if (place.replace ? book_.saveAs(place.path, &why) : book_.saveAsNew(names, saved, &why)) {
+        if (place.replace ? book_.saveAs(place.path, &why) : book_.saveAsNew(place.names(), saved, &why)) {
             if (place.replace && saved) *saved = place.path;
             return true;
         }
@@ -165,21 +194,55 @@ std::optional<ProtocolPlace> ConfirmReplace(const QString& path, const QString& 
                              platform::MbRetryCancel | platform::MbExclamation, title) != platform::MrRetry)
             return std::nullopt;
     }
-    if (!QFileInfo::exists(path)) return ProtocolPlace{path, false};
+    ProtocolPlace place;
+    place.path = path;
+    if (!QFileInfo::exists(path)) return place;
     if (platform::MsgBox(QStringLiteral("Файл протокола уже существует:") + kCrLf + path + kCrLf + kCrLf +
                              QStringLiteral("Заменить его?"),
                          platform::MbYesNo | platform::MbExclamation, title) != platform::MrYes)
         return std::nullopt;
-    return ProtocolPlace{path, true};
+    place.replace = true;
+    return place;
 }
 
-ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const ProtocolPlace& place)
+std::optional<ProtocolPlace> ProtocolPathIn(const QString& folder, const QString& title)
 {
+    const QString first = QDir::cleanPath(folder) + u'/' + ProtocolFileName;
+    int number = 1;
+    while (QFileInfo(NumberedPath(first, number)).isDir()) ++number;
+    const QString path = NumberedPath(first, number);
+    if (number > 1)
+        platform::MsgBox(QStringLiteral("Имя файла протокола занято папкой:") + kCrLf + first + kCrLf + kCrLf +
+                             QStringLiteral("Протокол будет сохранен в файле:") + kCrLf + path,
+                         platform::MbOkOnly | platform::MbInformation, title);
+    std::optional<ProtocolPlace> place = ConfirmReplace(path, title);
+    if (place) {
+        place->row = first;
+        place->number = number;
+    }
+    return place;
+}
+
+ReportOutcome SaveAndOffer(ReportSession& run, WorkbookSink& sheet, const ProtocolPlace& place,
+                           const std::optional<Coverage>& cut)
+{
+    // The first cell of a protocol is otherwise empty: whoever opens the file reads it first.
+    const QString incomplete = cut ? QStringLiteral("Протокол не завершен: в него ") + CoverageText(*cut) + u'.' : QString();
+    if (cut) sheet.value({1, 1}, incomplete);
     QString path;
     QString why;
     const bool saved = sheet.save(place, &path, &why);
     run.end();
     if (!saved) return ReportOutcome::failed(why);
+    if (cut) {
+        LogCutShort(path, *cut, true);
+        const int answer = platform::MsgBox(QStringLiteral("Формирование протокола прервано: в протокол ") + CoverageText(*cut) +
+                                                u'.' + kCrLf + kCrLf + QStringLiteral("Файл незавершенного протокола: ") +
+                                                path + kCrLf + kCrLf + QStringLiteral("Открыть данный файл?"),
+                                            platform::MbOkCancel | platform::MbExclamation, QStringLiteral("Протокол"));
+        if (answer != platform::MrCancel) OpenForUser(path, QStringLiteral("Протокол"));
+        return {ReportOutcome::Kind::Partial, path, incomplete};
+    }
     const int answer = platform::MsgBox(QStringLiteral("Протокол успешно сформирован!") + kCrLf + kCrLf +
                                             QStringLiteral("Файл протокола: ") + path + kCrLf + kCrLf +
                                             QStringLiteral("Открыть данный файл?"),

@@ -159,33 +159,50 @@ ReportOutcome RunReportByTemplate(modMain::AppContext& c, const TemplateChooser&
         platform::xlsx::TemplateWorkbook::open(templatePath, &why);
     if (!book) return fail(kNotFormed + why);
     const QStringList files = DataFilesOf(folder);
+    if (files.isEmpty())
+        return fail(kNotFormed + QStringLiteral("в папке нет файлов данных ПО \"Quandrell\" (.qdl):") + kCrLf + folder);
     if (!modMain::UnsavedDataQuestion(g, c.events)) return ReportOutcome::stopped();
 
     ReportSession run(c);
     const int32_t perFile = modMain::ChannelLimit(g);
     run.showWait(static_cast<int>(files.size()) * perFile);
     Fill fill{*book, 0, QString()};
-    bool stop = false;
-    for (int f = 0; f < files.size() && !stop; ++f) {
+    std::optional<Coverage> cut;
+    for (int f = 0; f < files.size() && !cut && fill.problem.isEmpty(); ++f) {
         // A file the readers refused leaves the data of the file before it in memory: none of
         // it is written under this file's mode.
         const bool loaded = run.open(folder + files[f]);
         for (int32_t channel = 1; channel <= modMain::ChannelsPerFrame; ++channel) {
             if (loaded && HasTemplateKeys(g, channel) && computeChannel(run, channel) &&
-                !fill.keys(ChannelTemplateKeys(g, channel))) {
-                stop = true;
+                !fill.keys(ChannelTemplateKeys(g, channel)))
                 break;
-            }
             if (run.cancelled()) {
-                stop = true;  // what is written so far is saved
+                cut = Coverage::stoppedIn(files, f, channel == modMain::ChannelsPerFrame);
                 break;
             }
             run.progress(f * modMain::ChannelLimit(g) + channel);
         }
     }
 
+    // Cut short: the cells of a later file, or of a later channel, would overwrite those written,
+    // so what is filled so far is no report of the folder. It is left out, and the box and the
+    // usage log say how far the run came.
+    if (cut) {
+        run.end();
+        LogCutShort(FilledTemplatePath(templatePath, folder, 1), *cut, false);
+        const QString text = kNotFormed + QStringLiteral("формирование прервано; в отчет ") + CoverageText(*cut) +
+                             QStringLiteral(". Незавершенный отчет не сохранен.");
+        platform::MsgBox(text, platform::MbOkOnly | platform::MbExclamation, kTitle);
+        return {ReportOutcome::Kind::Stopped, QString(), text};
+    }
     // A failure keeps the cells already written: they are saved when there are any.
     const bool failed = !fill.problem.isEmpty();
+    if (!failed && fill.written == 0) {
+        run.end();
+        return fail(kNotFormed + QStringLiteral("ни один ключ не найден в примечаниях активного листа шаблона «%1»; "
+                                                "ни одна ячейка не заполнена.")
+                                     .arg(QFileInfo(templatePath).fileName()));
+    }
     // The name is taken as the file is saved: a file that another run put there meanwhile is
     // kept, and this one takes the next number.
     const platform::files::NameRow names = [&](int number) { return FilledTemplatePath(templatePath, folder, number); };

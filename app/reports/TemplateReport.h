@@ -30,7 +30,10 @@ using TemplateChooser = std::function<QString(const QString& startFolder)>;
 QString ShowTemplateDialog(QWidget* parent, const QString& startFolder);
 
 // The whole command, its questions and messages included. A failure names its reason in
-// "Отчет не сформирован: ..." and keeps the cells already written in the saved file.
+// "Отчет не сформирован: ..." and keeps the cells already written in the saved file. A run cut
+// short ("Отмена", an end of the program) saves nothing and says how far it came, in the box and
+// in the usage log; a run that finds no key (a folder without data files, notes the active sheet
+// does not hold) saves nothing and says so.
 ReportOutcome RunReportByTemplate(modMain::AppContext& c, const TemplateChooser& choose);
 
 }  // namespace reports

@@ -704,7 +704,7 @@ bool Nesting::finish(const Lexer& lexer)
     return true;
 }
 
-bool checkMarkup(std::string_view text, const char*& reason, size_t& offset)
+bool checkMarkup(std::string_view text, const char*& reason, size_t& offset, bool htmlBreaks)
 {
     if (const size_t bad = firstBadCharacter(text); bad != size_t(-1)) {
         reason = "недопустимый символ";
@@ -717,6 +717,10 @@ bool checkMarkup(std::string_view text, const char*& reason, size_t& offset)
     Tag tag;
     int step;
     while ((step = lexer.next(tag)) > 0) {
+        if (htmlBreaks && tag.name == "br") {
+            if (tag.kind == Tag::End) continue;
+            if (tag.kind == Tag::Start) tag.kind = Tag::Empty;
+        }
         if (!nesting.step(lexer, tag)) {
             reason = nesting.reason;
             offset = nesting.offset;

@@ -151,8 +151,11 @@ private:
 std::string attributeValue(std::string_view raw);
 
 // Whether a whole part is a well-formed document (see Lexer and Nesting; a byte order mark may
-// come first); else the reason and where it was found.
-bool checkMarkup(std::string_view text, const char*& reason, size_t& offset);
+// come first); else the reason and where it was found. With htmlBreaks (the legacy drawings,
+// .vml, whose text boxes the spreadsheet program writes with the line breaks of HTML) an element
+// "br" without a prefix needs no end tag, and an end tag "</br>" closes nothing; everything else
+// is checked as in any other part.
+bool checkMarkup(std::string_view text, const char*& reason, size_t& offset, bool htmlBreaks = false);
 
 // A part's bytes as the text that is checked, filled and written: a part in UTF-16 (with its byte
 // order mark, little or big end first) is put into out in UTF-8, without the mark, and the

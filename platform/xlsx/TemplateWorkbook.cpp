@@ -246,7 +246,7 @@ bool partNameFits(std::string_view name)
 
 bool isMarkupPart(const std::string& lowerName)
 {
-    return endsWith(lowerName, ".xml") || endsWith(lowerName, ".rels");
+    return endsWith(lowerName, ".xml") || endsWith(lowerName, ".rels") || endsWith(lowerName, ".vml");
 }
 
 // What a template may unpack to. The sizes an archive declares are checked against these before
@@ -556,7 +556,7 @@ bool TemplateWorkbook::Impl::checkMarkup(const std::string& name, const PartBuff
 {
     const char* why = "";
     size_t at = 0;
-    if (detail::checkMarkup(text.view(), why, at)) return true;
+    if (detail::checkMarkup(text.view(), why, at, endsWith(lower(name), ".vml"))) return true;
     return unreadableAt(error, name, QString::fromUtf8(why), at);
 }
 

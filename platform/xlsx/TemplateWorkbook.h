@@ -34,8 +34,9 @@ public:
     TemplateWorkbook& operator=(const TemplateWorkbook&) = delete;
 
     // Reads the whole template and checks it; nothing when it is no workbook, is encrypted or
-    // damaged, one of its markup parts is not a well-formed document (names, namespace prefixes
-    // and the reserved namespaces as XML takes them), is not in UTF-8 or UTF-16 or declares
+    // damaged, one of its markup parts (its VML drawings too, whose line breaks of HTML pass) is
+    // not a well-formed document (names, namespace prefixes and the reserved namespaces as XML
+    // takes them), is not in UTF-8 or UTF-16 or declares
     // another encoding than its own, or holds a document type (DTD), a cell of its active sheet stands in
     // another row or column than its address says, its active sheet holds no cells (a chart
     // sheet), an entry's name is no part name (a "..", an absolute path, a backslash), its

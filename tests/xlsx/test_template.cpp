@@ -140,6 +140,18 @@ ChildFill fillInChild(const QString& file, const QString& key, const QString& re
     return out;
 }
 
+// Writes "новое" into the cell whose note holds the key of the hostile base (B1) and saves the
+// workbook at result, which openpyxl reads back.
+void fillHostileKey(TemplateWorkbook& book, const QString& result)
+{
+    QString error;
+    const auto cell = book.find(kHostileKey);
+    ASSERT_EQ(cell, (CellRef{1, 2}));
+    ASSERT_TRUE(book.setValue(*cell, QStringLiteral("новое"), &error)) << error.toStdString();
+    ASSERT_TRUE(book.saveAs(result, &error)) << error.toStdString();
+    EXPECT_TRUE(xlsxtest::oracle({"value", result.toStdString(), "B1", "новое"}));
+}
+
 }  // namespace
 
 TEST(TemplateWorkbook, FillsTheActiveSheetByNoteKeys)
@@ -328,14 +340,61 @@ TEST(TemplateWorkbook, HostileTemplatesAreRefusedOrFilledSoundly)
         QString error;
         auto book = TemplateWorkbook::open(file, &error);
         ASSERT_TRUE(book) << error.toStdString();
-        const auto cell = book->find(kHostileKey);
-        ASSERT_EQ(cell, (CellRef{1, 2}));
-        ASSERT_TRUE(book->setValue(*cell, QStringLiteral("новое"), &error)) << error.toStdString();
         const QString result = inDir(dir, "Отчет.xlsx");
-        ASSERT_TRUE(book->saveAs(result, &error)) << error.toStdString();
-        EXPECT_TRUE(xlsxtest::oracle({"value", result.toStdString(), "B1", "новое"}));
+        fillHostileKey(*book, result);
         EXPECT_TRUE(xlsxtest::oracle({"wellformed", result.toStdString()}));
         EXPECT_TRUE(TemplateWorkbook::open(result, &error)) << error.toStdString();
+    }
+}
+
+// The VML drawings of a template (its notes' boxes, its buttons) are checked as its other markup:
+// a document type, an encoding declared other than the text's, an element left open, a reference
+// to an entity no document declares, each refused with the part, the reason and the place. The
+// line breaks of HTML that the spreadsheet program writes into a button's caption ("<br>" without
+// its end tag, or with it) pass, and the drawing is copied unchanged.
+TEST(TemplateWorkbook, VmlDrawingsAreCheckedAsTheOtherMarkup)
+{
+    const std::string open = "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+                             "xmlns:o=\"urn:schemas-microsoft-com:office:office\">";
+    const std::string caption = "<v:shape id=\"_x0000_s1025\" o:button=\"t\"><v:textbox><div style='text-align:center'>"
+                                "<font face=\"Calibri\" size=\"220\">Первая<br>вторая<br></br>третья<br/></font>"
+                                "</div></v:textbox></v:shape>";
+    const struct {
+        const char* name;
+        std::string vml;
+        const char* reason;  // nullptr: filled
+    } cases[] = {
+        {"a document type", "<?xml version=\"1.0\"?><!DOCTYPE xml [<!ENTITY a \"b\">]>" + open + "&a;</xml>",
+         "тип документа (DTD) в части книги не допускается, позиция 21"},
+        {"an encoding other than the text's", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + open + "</xml>",
+         "кодировка не UTF-8 и не UTF-16, позиция 30"},
+        {"UTF-16 declared for text in UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + open + "</xml>",
+         "объявлена кодировка UTF-16, а текст в UTF-8, позиция 30"},
+        {"an element left open", open + "<v:shape></xml>", "закрывающий тег не на месте, позиция 104"},
+        {"an entity no document declares", open + "&nbsp;</xml>", "позиция 95"},
+        {"a caption with breaks of HTML", open + caption + "</xml>", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = testsupport::makeTempDir();
+        const QString vml = inDir(dir, "drawing.vml");
+        writeFile(vml, c.vml);
+        const QString file = inDir(dir, "Шаблон.xlsx");
+        ASSERT_TRUE(xlsxtest::oracle({"vml", file.toStdString(), vml.toStdString()}));
+        QString error;
+        auto book = TemplateWorkbook::open(file, &error);
+        if (c.reason) {
+            EXPECT_FALSE(book);
+            EXPECT_TRUE(error.contains(QStringLiteral("часть xl/drawings/commentsDrawing1.vml не читается (")))
+                << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(book) << error.toStdString();
+        const QString result = inDir(dir, "Отчет.xlsx");
+        fillHostileKey(*book, result);
+        EXPECT_TRUE(xlsxtest::oracle(
+            {"samepart", result.toStdString(), "xl/drawings/commentsDrawing1.vml", vml.toStdString()}));
     }
 }
 

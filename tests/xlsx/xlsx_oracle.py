@@ -16,6 +16,9 @@ shared formulas, note runs, threaded comments, the calculation chain).
   parses PATH...                for each file, "yes" when lxml parses it as a document, else "no"
   sheets PATH...                for each file of sheet markup, write PATH.xlsx, the hostile base
                                 workbook with that sheet, and print lxml's verdict as parses does
+  vml PATH FILE                 write PATH, the hostile base workbook with the VML drawing of its
+                                notes replaced by the bytes of FILE
+  samepart PATH PART FILE       check that the part of the workbook holds exactly the bytes of FILE
 
 Exit code 0 = fine, 1 = a check failed (the reason on stderr), 3 = openpyxl (or lxml) is missing.
 """
@@ -831,6 +834,21 @@ def write_sheets(paths):
         print(lxml_verdict(sheet))
 
 
+def write_vml(path, vml_file):
+    """The base workbook with the VML drawing of its notes replaced by the bytes of vml_file."""
+    parts = hostile_base()
+    with open(vml_file, "rb") as f:
+        parts[HOSTILE_VML] = f.read()
+    write_zip(path, parts)
+
+
+def check_same_part(path, part, data_file):
+    """The part of the workbook holds exactly the bytes of data_file."""
+    with zipfile.ZipFile(path) as z, open(data_file, "rb") as f:
+        if z.read(part) != f.read():
+            fail("%s: %s differs from %s" % (path, part, data_file))
+
+
 def main(argv):
     command = argv[1]
     if command == "protocol":
@@ -855,6 +873,10 @@ def main(argv):
         check_parses(argv[2:])
     elif command == "sheets":
         write_sheets(argv[2:])
+    elif command == "vml":
+        write_vml(argv[2], argv[3])
+    elif command == "samepart":
+        check_same_part(argv[2], argv[3], argv[4])
     else:
         fail("unknown command " + command)
 

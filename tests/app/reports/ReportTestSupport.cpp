@@ -37,6 +37,7 @@ int AnsweringSink::show(const platform::MessageRequest& r)
     if (answer)
         if (const int a = answer(r)) return a;
     if (r.text.startsWith(QStringLiteral("Протокол успешно сформирован!")) ||
+        r.text.startsWith(QStringLiteral("Формирование протокола прервано:")) ||
         r.text.startsWith(QStringLiteral("Отчет сформирован!")))
         return platform::MrCancel;
     if (r.buttons() == platform::MbRetryCancel) return platform::MrCancel;

@@ -39,10 +39,11 @@
 
 namespace {
 
-// The closing offer to open the workbook.
+// The closing offer to open the workbook (also that of a protocol cut short).
 bool isOffer(const platform::MessageRequest& r)
 {
     return r.text.startsWith(QStringLiteral("Протокол успешно сформирован!")) ||
+           r.text.startsWith(QStringLiteral("Формирование протокола прервано:")) ||
            r.text.startsWith(QStringLiteral("Отчет сформирован!"));
 }
 
@@ -129,6 +130,9 @@ int main(int argc, char** argv)
             case reports::ReportOutcome::Kind::Written:
                 printLine(stdout, out.path);
                 code = 0;
+                break;
+            case reports::ReportOutcome::Kind::Partial:
+                printLine(stderr, out.message);
                 break;
             case reports::ReportOutcome::Kind::Failed:
                 if (!messagePrinted) printLine(stderr, out.message);

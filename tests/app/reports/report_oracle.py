@@ -9,6 +9,10 @@ program's code.
   folder XLSX MAXMEAN          check the protocol of that folder (MAXMEAN: 1 = maximum and mean
                                shown, 0 = mean only)
   cancelled XLSX               check a folder protocol cancelled after the first channel
+  cut XLSX TOTAL COMPLETE PARTIAL
+                               check that the protocol says in its first cell that it is
+                               incomplete: COMPLETE of TOTAL files whole (COMPLETE "-": fewer than
+                               TOTAL), PARTIAL the file covered in part ("-": none named)
   master XLSX                  check the protocol master of the choices the C++ test makes
   qreport QREPORT DIR          write the fixtures into DIR, run `qreport folder` twice (maximum
                                and mean shown, then not) and check both workbooks, and check the
@@ -286,11 +290,30 @@ def check_folder(path, maxmean):
     check(ws.max_column == 9, "columns: %d" % ws.max_column)
 
 
+INCOMPLETE = re.compile(r"Протокол не завершен: в него вошли полностью (\d+) из (\d+) файлов данных"
+                        r"(?:, файл «(.+)» — не полностью)?\.")
+
+
+def check_cut(path, total, complete, partial):
+    """The first cell of a protocol cut short says so, with the files it covers."""
+    said = value(load(path), 1, 1)
+    m = INCOMPLETE.fullmatch(said) if isinstance(said, str) else None
+    check(m is not None, "A1 does not say that the protocol is incomplete: %r" % (said,))
+    check(int(m.group(2)) == total, "A1: %r, expected %d files in all" % (said, total))
+    if complete is None:
+        check(int(m.group(1)) < total, "A1: %r, expected fewer than %d files whole" % (said, total))
+    else:
+        check(int(m.group(1)) == complete, "A1: %r, expected %d files whole" % (said, complete))
+    if partial is not None:
+        check(m.group(3) == partial, "A1: %r, expected %r covered in part" % (said, partial))
+
+
 def check_cancelled(path):
     """Cancelled after the first channel of the first file: row 1 of that file and the marker
-    block, nothing more."""
+    block, nothing more but the first cell's word that it is incomplete."""
     ws = load(path)
     every_cell_is_text_formatted(ws)
+    check_cut(path, 3, 0, FILES[0][0])
     first = FILES[0]
     expect(ws, 1, 3, first[1], "Файл: " + first[0])
     expect(ws, 2, 1, "Вал")
@@ -388,6 +411,8 @@ def main(argv):
         check_folder(argv[2], argv[3] == "1")
     elif len(argv) == 3 and argv[1] == "cancelled":
         check_cancelled(argv[2])
+    elif len(argv) == 6 and argv[1] == "cut":
+        check_cut(argv[2], int(argv[3]), None if argv[4] == "-" else int(argv[4]), None if argv[5] == "-" else argv[5])
     elif len(argv) == 3 and argv[1] == "master":
         check_master(argv[2])
     elif len(argv) == 4 and argv[1] == "qreport":

@@ -6,8 +6,9 @@ comment), and reads the filled workbook back with openpyxl, checking it against 
 published, not against the program's code.
 
   fixtures DIR                 write DIR/Агрегат 2/ (four data files, one refused by the readers),
-                               DIR/Шаблон.xlsx and DIR/Шаблон с формулой.xlsx (a mode-B key cell
-                               inside an array formula of two cells)
+                               DIR/Шаблон.xlsx, DIR/Шаблон с формулой.xlsx (a mode-B key cell
+                               inside an array formula of two cells) and DIR/Шаблон на обложке.xlsx
+                               (the keys on a sheet that is not the active one, which has no notes)
   filled TEMPLATE RESULT       check the template filled from the whole folder
   utf16 TEMPLATE OUT           write OUT, TEMPLATE with every markup part in UTF-16 (with its byte
                                order mark, the parts by turns little and big end first) and its
@@ -252,15 +253,16 @@ def array_cell():
     return [ref for ref, k, _ in layout() if k == ARRAY_KEY][0]
 
 
-def build_template(mark=None):
+def build_template(cover_active=False, mark=None):
     wb = openpyxl.Workbook()
     cover = wb.active
     cover.title = "Обложка"
     cover["B2"] = "не трогать"
-    # Not on the active sheet: never found.
-    cover["B2"].comment = Comment(key_of(MODE_A, "Биение/ВГП/ЛБ", "ОУ"), "Автор")
+    if not cover_active:
+        # Not on the active sheet: never found.
+        cover["B2"].comment = Comment(key_of(MODE_A, "Биение/ВГП/ЛБ", "ОУ"), "Автор")
     ws = wb.create_sheet("Протокол")
-    wb.active = 1
+    wb.active = 0 if cover_active else 1
     ws["A1"] = "Протокол испытаний"
     if mark is not None:
         ws["A2"] = mark  # tells templates of one name apart
@@ -325,15 +327,16 @@ def patch(data, array_formula):
     return out.getvalue()
 
 
-def write_template(path, array_formula=False, mark=None):
+def write_template(path, array_formula=False, cover_active=False, mark=None):
     with open(path, "wb") as f:
-        f.write(patch(build_template(mark), array_formula))
+        f.write(patch(build_template(cover_active, mark), array_formula))
 
 
 def write_fixtures(d):
     write_folder(os.path.join(d, FOLDER))
     write_template(os.path.join(d, "Шаблон.xlsx"))
     write_template(os.path.join(d, "Шаблон с формулой.xlsx"), array_formula=True)
+    write_template(os.path.join(d, "Шаблон на обложке.xlsx"), cover_active=True)
 
 
 DECLARATION = re.compile(r'^<\?xml\s[^?]*\?>')

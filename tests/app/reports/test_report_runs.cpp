@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
+
 #include "AppTestContext.h"
 #include "Names.h"
 #include "QtPrinters.h"
@@ -25,6 +27,7 @@
 #include "files/FileHooks.h"
 #include "files/modFile.h"
 #include "mainwin/FileCommands.h"
+#include "mainwin/EndRequests.h"
 #include "mainwin/MainMenus.h"
 #include "model/OpenViews.h"
 #include "model/Refresh.h"
@@ -62,6 +65,17 @@ void arrange(frmReportListStep& step, const QStringList& wanted)
         for (; at > k; --at) step.cmdUp->click();
     }
     ASSERT_EQ(step.list().items(), wanted);
+}
+
+// Once the run lets events through, another program makes a file of its own at path (as the
+// protocol's name is taken meanwhile); *took tells whether it could.
+void takeNameMeanwhile(QObject* context, const QString& path, bool* took)
+{
+    QTimer::singleShot(0, context, [path, took] {
+        QFile other(path);
+        *took = other.open(QIODevice::NewOnly);
+        other.write("другой протокол");
+    });
 }
 
 }  // namespace
@@ -127,6 +141,12 @@ protected:
         return RunProtocolMaster(w->context(), wz, [&](WizardStep step) { masterWizard(wz, step, stopAt); });
     }
 
+    QString usageLog() const
+    {
+        QFile f(dir + S("/Quandrell.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
     QString folder;
     QString report;
 };
@@ -142,8 +162,8 @@ TEST_F(ReportRunTest, TheMenuItemsAreRegisteredAndLockedWhileMeasuring)
     w->RefreshToolbarMainMenu();
 }
 
-// Cancel after the first channel of the first file: the rows written so far are saved and offered.
-// While the run lets events through, the commands are locked, no view is redrawn and the file
+// Cancel after the first channel of the first file: the rows written so far are saved, marked
+// incomplete, and offered, never as a success. While the run lets events through, the commands are locked, no view is redrawn and the file
 // reader and the hand-over see the report running.
 TEST_F(ReportRunTest, FolderProtocolCancelledAfterTheFirstChannel)
 {
@@ -181,8 +201,11 @@ TEST_F(ReportRunTest, FolderProtocolCancelledAfterTheFirstChannel)
     EXPECT_EQ(boxes.shown[1].text,
               S("Формирование протокола будет осуществлено по данным файлов находящихся в папке:\r\n") +
                   QDir::cleanPath(folder) + u'/');
-    EXPECT_EQ(boxes.shown.back().text, S("Протокол успешно сформирован!\r\n\r\nФайл протокола: ") +
+    EXPECT_EQ(boxes.shown.back().text, S("Формирование протокола прервано: в протокол вошли полностью 0 из 3 файлов "
+                                         "данных, файл «1_first.qdl» — не полностью.\r\n\r\nФайл незавершенного "
+                                         "протокола: ") +
                                            QDir::cleanPath(folder) + S("/Report.xlsx\r\n\r\nОткрыть данный файл?"));
+    EXPECT_TRUE(boxTexts().filter(S("успешно")).isEmpty());
     EXPECT_EQ(boxes.shown.back().buttons(), platform::MbOkCancel);
     EXPECT_TRUE(oracle({"cancelled", report.toStdString()}));
 
@@ -194,6 +217,90 @@ TEST_F(ReportRunTest, FolderProtocolCancelledAfterTheFirstChannel)
     EXPECT_EQ(g->PathFileData, QDir::cleanPath(folder) + u'/' + FirstFile);
     EXPECT_EQ(viewLog, QStringList{S("spectrum all 1")});
     w->context().views.detach(modMain::ViewKind::Spectr, &view);
+}
+
+// The protocol of a folder of five files cut short in the third, by the close of its wait window
+// (as the user closes it) or by the system's request to end the program: the box says it was cut
+// short, never a success; the file kept says in its first cell that it is incomplete and how many
+// files it covers (openpyxl), and the usage log names it.
+TEST_F(ReportRunTest, AProtocolCutShortSaysSoInTheBoxTheFileAndTheLog)
+{
+    const struct {
+        const char* how;
+        bool signal;
+    } cases[] = {{"the wait window closed", false}, {"SIGTERM", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString five = QString::fromStdString(testsupport::makeTempDir());
+        for (int n = 1; n <= 5; ++n)
+            ASSERT_TRUE(QFile::copy(folder + u'/' + FirstFile, five + S("/0%1.qdl").arg(n)));
+        g->PathFileData = five + S("/01.qdl");
+        if (c.signal) mainwin::CloseOnTerminationSignals(*w);
+        bool cut = false;
+        QTimer third;
+        QObject::connect(&third, &QTimer::timeout, [&] {
+            if (cut || !g->PathFileData.endsWith(S("/03.qdl")) || !modMain::frmWait::Instance()) return;
+            cut = true;
+            if (c.signal)
+                ::raise(SIGTERM);
+            else
+                modMain::frmWait::Instance()->close();
+        });
+        third.start(0);
+        boxes.shown.clear();
+        const ReportOutcome out = RunFolderProtocol(w->context());
+        third.stop();
+        ASSERT_TRUE(cut);
+        const QString path = five + u'/' + ProtocolFileName;
+        ASSERT_EQ(out.kind, ReportOutcome::Kind::Partial) << out.message.toStdString();
+        EXPECT_EQ(out.path, path);
+        EXPECT_TRUE(boxTexts().filter(S("успешно")).isEmpty()) << boxTexts().join(u'|').toStdString();
+        EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Формирование протокола прервано: в протокол вошли полностью ")))
+            << boxes.shown.back().text.toStdString();
+        EXPECT_TRUE(boxes.shown.back().text.contains(S("Файл незавершенного протокола: ") + path));
+        if (c.signal) {
+            EXPECT_TRUE(oracle({"cut", path.toStdString(), "5", "-", "-"}));
+            EXPECT_TRUE(w->EndRequested());
+        } else {
+            EXPECT_TRUE(oracle({"cut", path.toStdString(), "5", "2", "03.qdl"}));
+            EXPECT_TRUE(usageLog().contains(S(", Report not complete: ") + path + S(", 2 of 5 data files")))
+                << usageLog().toStdString();
+        }
+        EXPECT_TRUE(usageLog().contains(S(", Report not complete: ") + path)) << usageLog().toStdString();
+        EXPECT_FALSE(g->ReportRun);
+        EXPECT_FALSE(g->WaitOpen);
+    }
+}
+
+// A folder in the place of "Report.xlsx": the user is told, and the protocol is saved under the
+// next name that no folder has.
+TEST_F(ReportRunTest, AFolderInTheProtocolsPlaceIsToldAndTheNextNameTaken)
+{
+    g->PathFileData = folder + u'/' + FirstFile;
+    for (const char* taken : {"Report.xlsx", "Report (2).xlsx"}) ASSERT_TRUE(QDir(folder).mkdir(S(taken)));
+    const ReportOutcome out = RunFolderProtocol(w->context());
+    const QString next = QDir::cleanPath(folder) + S("/Report (3).xlsx");
+    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
+    EXPECT_EQ(out.path, next);
+    EXPECT_TRUE(boxTexts().contains(S("Имя файла протокола занято папкой:\r\n") + QDir::cleanPath(folder) +
+                                    S("/Report.xlsx\r\n\r\nПротокол будет сохранен в файле:\r\n") + next))
+        << boxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(boxTexts().filter(S("Заменить")).isEmpty());
+    EXPECT_TRUE(oracle({"folder", next.toStdString(), "0"}));
+
+    // That name taken by another file while the protocol is made: the protocol goes on in the
+    // row of "Report.xlsx", and the file is kept.
+    ASSERT_TRUE(QFile::remove(next));
+    bool tookTheName = false;
+    takeNameMeanwhile(w.get(), next, &tookTheName);
+    const ReportOutcome later = RunFolderProtocol(w->context());
+    ASSERT_TRUE(tookTheName);
+    ASSERT_EQ(later.kind, ReportOutcome::Kind::Written) << later.message.toStdString();
+    EXPECT_EQ(later.path, QDir::cleanPath(folder) + S("/Report (4).xlsx"));
+    EXPECT_TRUE(oracle({"folder", later.path.toStdString(), "0"}));
+    QFile kept(next);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("другой протокол"));
 }
 
 TEST_F(ReportRunTest, ProtocolMasterThroughItsDialogs)
@@ -214,12 +321,18 @@ TEST_F(ReportRunTest, ProtocolMasterThroughItsDialogs)
 
 TEST_F(ReportRunTest, ProtocolMasterCancelledWritesNothing)
 {
-    // In the wait window: no workbook, no message.
+    // In the wait window: no workbook; the box and the usage log say how far it came.
     WizardState wz;
     QTimer::singleShot(0, w.get(), [] { modMain::frmWait::Instance()->cmdCancel->click(); });
     EXPECT_EQ(runMaster(wz).kind, ReportOutcome::Kind::Stopped);
     EXPECT_FALSE(QFile::exists(report));
-    EXPECT_TRUE(boxTexts().filter(S("Протокол успешно сформирован!")).isEmpty());
+    EXPECT_TRUE(boxTexts().filter(S("успешно")).isEmpty());
+    EXPECT_EQ(boxes.shown.back().text, S("Формирование протокола прервано: в протокол вошли полностью 0 из 3 файлов "
+                                         "данных, файл «1_first.qdl» — не полностью. Незавершенный протокол не "
+                                         "сохранен."));
+    EXPECT_TRUE(usageLog().contains(S(", Report cut short, not saved: ") + QDir::cleanPath(report) +
+                                    S(", 0 of 3 data files")))
+        << usageLog().toStdString();
     EXPECT_FALSE(g->ReportRun);
     EXPECT_FALSE(g->WaitOpen);
 }
@@ -342,9 +455,12 @@ TEST_F(ReportRunTest, AnExistingOrLockedWorkbook)
     EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Файл протокола открыт в другой программе:")));
     QFile::remove(lock);
 
-    // A folder in the workbook's place: the run ends with the reason, after "Отмена" of the retry.
-    QFile::remove(report);
-    ASSERT_TRUE(QDir(folder).mkdir(ProtocolFileName));
+    // A workbook that cannot be made (its path, unlike its data file's, past the longest path):
+    // the run ends with the reason, after "Отмена" of the retry.
+    const QString deep =
+        QFile::decodeName(QByteArray::fromStdString(testsupport::makeFolderOfLength(testsupport::makeTempDir(), 4089)));
+    ASSERT_TRUE(QFile::copy(folder + u'/' + FirstFile, deep + S("/a.qdl")));
+    g->PathFileData = deep + S("/a.qdl");
     const ReportOutcome out = RunFolderProtocol(w->context());
     EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
     EXPECT_FALSE(out.message.isEmpty());
@@ -362,11 +478,7 @@ TEST_F(ReportRunTest, AWorkbookPutInTheProtocolsPlaceMeanwhileIsKept)
 {
     g->PathFileData = folder + u'/' + FirstFile;
     bool tookTheName = false;
-    QTimer::singleShot(0, w.get(), [&] {
-        QFile other(report);
-        tookTheName = other.open(QIODevice::NewOnly);
-        other.write("другой протокол");
-    });
+    takeNameMeanwhile(w.get(), report, &tookTheName);
     const ReportOutcome out = RunFolderProtocol(w->context());
     ASSERT_TRUE(tookTheName) << "the protocol's name was taken before the run let events through";
     ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();

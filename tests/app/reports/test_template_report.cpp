@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 #include <memory>
 
 #include "AppTestContext.h"
@@ -18,9 +19,11 @@
 #include "QtPrinters.h"
 #include "ReportTestSupport.h"
 #include "TestSupport.h"
+#include "mainwin/EndRequests.h"
 #include "mainwin/MainMenus.h"
 #include "model/frmWait.h"
 #include "reports/TemplateReport.h"
+#include "xlsx/TemplateWorkbook.h"
 
 using namespace reports;
 
@@ -40,6 +43,24 @@ QByteArray bytesOf(const QString& path)
 ::testing::AssertionResult templateOracle(const std::vector<std::string>& arguments)
 {
     return reporttest::runOracle("template_oracle.py", arguments);
+}
+
+// The template saved as it is, as a run would save it that found none of its keys: "" when the
+// workbook written reads in lxml (and, with keptB1, B1 keeps "старое" of xlsx_oracle.py's base),
+// else what failed.
+std::string savedAsItIs(const QString& templateFile, bool keptB1)
+{
+    QString error;
+    const auto book = platform::xlsx::TemplateWorkbook::open(templateFile, &error);
+    if (!book) return error.toStdString();
+    const QString saved = QString::fromStdString(testsupport::makeTempDir()) + QStringLiteral("/Отчет.xlsx");
+    if (!book->saveAs(saved, &error)) return error.toStdString();
+    std::string printed;
+    if (testsupport::runPython("tests/xlsx/xlsx_oracle.py", {"wellformed", saved.toStdString()}, &printed) != 0 ||
+        (keptB1 &&
+         testsupport::runPython("tests/xlsx/xlsx_oracle.py", {"value", saved.toStdString(), "B1", "старое"}, &printed) != 0))
+        return printed.empty() ? std::string("the oracle failed") : printed;
+    return {};
 }
 
 }  // namespace
@@ -217,9 +238,10 @@ TEST_F(TemplateReportTest, AFailureMidwayKeepsTheCellsWritten)
     EXPECT_FALSE(g->WaitOpen);
 }
 
-// "Отмена" in the wait window after the first channel: the run ends there with the usual end, and
-// the saved workbook holds the template's cells as they were (the marker channel has no keys).
-// While the run lets events through, the commands are locked.
+// "Отмена" in the wait window after the first channel: the run ends there, saves nothing (later
+// files would overwrite what is filled) and says so, never as a success, naming how far it came;
+// the usage log names the report left out. While the run lets events through, the commands are
+// locked.
 TEST_F(TemplateReportTest, CancelledAfterTheFirstChannel)
 {
     bool checkedDuringRun = false;
@@ -234,11 +256,59 @@ TEST_F(TemplateReportTest, CancelledAfterTheFirstChannel)
     });
     const ReportOutcome out = run(templatePath);
     EXPECT_TRUE(checkedDuringRun);
-    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written);
-    EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Отчет сформирован!")));
-    EXPECT_TRUE(templateOracle({"unchanged", templatePath.toStdString(), out.path.toStdString()}));
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Stopped);
+    const QString said = S("Отчет не сформирован: формирование прервано; в отчет вошли полностью 0 из 4 файлов данных, "
+                           "файл «1_first.qdl» — не полностью. Незавершенный отчет не сохранен.");
+    EXPECT_EQ(out.message, said);
+    EXPECT_EQ(boxes.shown.back().text, said);
+    EXPECT_TRUE(boxTexts().filter(S("Отчет сформирован!")).isEmpty());
+    EXPECT_EQ(QDir(folder).entryList({S("*.xlsx")}, QDir::Files), QStringList());
+    QFile log(dir + S("/Quandrell.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(S(", Report cut short, not saved: ") + QDir::cleanPath(result) + S(", 0 of 4 data files")));
     EXPECT_EQ(g->PathFileData, QDir::cleanPath(folder) + S("/1_first.qdl"));
     EXPECT_FALSE(g->ReportRun);
+}
+
+// The system's request to end the program during the run cuts it short as "Отмена" does.
+TEST_F(TemplateReportTest, CutShortByTheRequestToEnd)
+{
+    mainwin::CloseOnTerminationSignals(*w);
+    QTimer::singleShot(0, w.get(), [] { ::raise(SIGTERM); });
+    const ReportOutcome out = run(templatePath);
+    EXPECT_TRUE(w->EndRequested());
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Stopped);
+    EXPECT_TRUE(out.message.startsWith(S("Отчет не сформирован: формирование прервано; в отчет вошли полностью ")))
+        << out.message.toStdString();
+    EXPECT_TRUE(boxTexts().filter(S("Отчет сформирован!")).isEmpty());
+    EXPECT_EQ(QDir(folder).entryList({S("*.xlsx")}, QDir::Files), QStringList());
+    EXPECT_FALSE(g->ReportRun);
+    EXPECT_FALSE(g->WaitOpen);
+}
+
+// A run that finds no key saves nothing and says so, instead of calling an unfilled copy of the
+// template a report: keys only on a sheet that is not the active one, and a folder without data
+// files.
+TEST_F(TemplateReportTest, NoKeyFoundIsSaidAndNothingSaved)
+{
+    const QString cover = root + S("/Шаблон на обложке.xlsx");
+    ReportOutcome out = run(cover);
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+    EXPECT_EQ(out.message, S("Отчет не сформирован: ни один ключ не найден в примечаниях активного листа шаблона "
+                             "«Шаблон на обложке.xlsx»; ни одна ячейка не заполнена."));
+    EXPECT_EQ(boxes.shown.back().text, out.message);
+    EXPECT_EQ(QDir(folder).entryList({S("*.xlsx")}, QDir::Files), QStringList());
+    EXPECT_FALSE(g->ReportRun);
+
+    const QString empty = root + S("/пусто");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    g->PathFileData = empty + S("/gone.qdl");
+    out = run(templatePath);
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+    EXPECT_TRUE(out.message.startsWith(S("Отчет не сформирован: в папке нет файлов данных"))) << out.message.toStdString();
+    EXPECT_EQ(QDir(empty).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(boxTexts().filter(S("Отчет сформирован!")).isEmpty());
 }
 
 TEST_F(TemplateReportTest, NothingHappensWithoutAFileOrATemplate)
@@ -283,7 +353,7 @@ TEST_F(TemplateReportTest, UnsavedDataAreAskedAbout)
 }
 
 // More than 1023 data files: the run starts (no 16-bit limit), with its progress running to
-// files × 32; stopped in the first file, it ends as any run does.
+// files × 32; stopped in the first file, it ends as any run cut short does.
 TEST_F(TemplateReportTest, MoreThan1023Files)
 {
     const QString many = root + S("/many");
@@ -301,14 +371,17 @@ TEST_F(TemplateReportTest, MoreThan1023Files)
     });
     const ReportOutcome out = run(templatePath);
     EXPECT_EQ(maximum, 1024 * 32);
-    ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
-    EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Отчет сформирован!")));
-    EXPECT_TRUE(templateOracle({"unchanged", templatePath.toStdString(), out.path.toStdString()}));
+    EXPECT_EQ(out.kind, ReportOutcome::Kind::Stopped) << out.message.toStdString();
+    EXPECT_TRUE(boxes.shown.back().text.startsWith(
+        S("Отчет не сформирован: формирование прервано; в отчет вошли полностью 0 из 1024 файлов данных")))
+        << boxes.shown.back().text.toStdString();
+    EXPECT_EQ(QDir(many).entryList({S("*.xlsx")}, QDir::Files), QStringList());
 }
 
 // Templates damaged or built to harm (tests/xlsx/xlsx_oracle.py): each refused with its reason
 // before any file is loaded, and nothing left in the data folder, not even a temporary file; the
-// one that is sound is filled into a workbook that openpyxl and lxml read.
+// one that is sound runs through the folder, whose files have none of its keys, to the word that no
+// key was found, and saved as it is makes a workbook that lxml reads.
 TEST_F(TemplateReportTest, HarmfulTemplatesAreRefusedAndLeaveNothing)
 {
     struct Case {
@@ -337,10 +410,11 @@ TEST_F(TemplateReportTest, HarmfulTemplatesAreRefusedAndLeaveNothing)
         const ReportOutcome out = run(harmful);
         EXPECT_FALSE(g->ReportRun);
         if (!c.reason) {
-            ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
-            EXPECT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", {"wellformed", out.path.toStdString()}, &printed), 0)
-                << printed;
-            ASSERT_TRUE(QFile::remove(out.path));
+            // Sound, its key none of the folder's: every file read, no key found, nothing left.
+            EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+            EXPECT_TRUE(out.message.startsWith(S("Отчет не сформирован: ни один ключ не найден"))) << out.message.toStdString();
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+            EXPECT_EQ(savedAsItIs(harmful, false), "");
             continue;
         }
         EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
@@ -364,8 +438,8 @@ TEST_F(TemplateReportTest, HarmfulTemplatesAreRefusedAndLeaveNothing)
 // that of the bytes. A sheet in UTF-16 (either end first) is checked as the text in UTF-8 it is
 // turned into, the place counted there; a declaration that names another encoding than UTF-16 is
 // found in its bytes. Each is refused with the part, the reason and the place, and leaves nothing
-// in the data folder. A sound sheet in UTF-16 is filled into a workbook that lxml and openpyxl
-// read.
+// in the data folder. A sound sheet (in UTF-16 too) runs through the folder to the word that no
+// key was found, and saved as it is makes a workbook that lxml and openpyxl read.
 TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesThem)
 {
     const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
@@ -482,15 +556,12 @@ TEST_F(TemplateReportTest, TemplatesThatAreNoXmlDocumentAreRefusedAsLxmlRefusesT
         const ReportOutcome out = run(templateFile);
         EXPECT_FALSE(g->ReportRun);
         if (!c.reason) {
-            ASSERT_EQ(out.kind, ReportOutcome::Kind::Written) << out.message.toStdString();
-            EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Отчет сформирован!")));
-            EXPECT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", {"wellformed", out.path.toStdString()}, &printed), 0)
-                << printed;
-            EXPECT_EQ(testsupport::runPython("tests/xlsx/xlsx_oracle.py", {"value", out.path.toStdString(), "B1", "старое"},
-                                             &printed),
-                      0)
-                << printed;
-            ASSERT_TRUE(QFile::remove(out.path));
+            // Sound, its key none of the folder's: every file read, no key found, nothing left.
+            EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);
+            EXPECT_TRUE(boxes.shown.back().text.startsWith(S("Отчет не сформирован: ни один ключ не найден")))
+                << boxes.shown.back().text.toStdString();
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+            EXPECT_EQ(savedAsItIs(templateFile, true), "");
             continue;
         }
         EXPECT_EQ(out.kind, ReportOutcome::Kind::Failed);

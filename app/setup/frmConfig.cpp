@@ -41,7 +41,7 @@ QStringList ConfigSetNames(const QString& folder)
 
 bool IsLiveKey(const QString& fullKey)
 {
-    return platform::SettingsStore::isLiveKey(fullKey);
+    return platform::SettingsStore::isLiveKey(fullKey) || fullKey == u"Config/PathFileData";
 }
 
 }  // namespace setup
@@ -159,7 +159,8 @@ void frmConfig::Open()
     const QString held = modMain::HeldSetupDifferences(ctx_.g);
     if (!held.isEmpty())
         platform::MsgBox(QStringLiteral("Открытая запись показывается со своими частотой дискретизации, числом "
-                                        "отсчётов и каналами.\r\nПри следующем измерении будут применены: ") +
+                                        "отсчётов, каналами и описанием агрегата.\r\nПри следующем измерении "
+                                        "будут применены: ") +
                              held + u'.',
                          platform::MbInformation | platform::MbOkOnly, kTitle);
 }

@@ -231,11 +231,12 @@ TEST_F(Options, TheRateAndPoleBoxesFollowTheirSilentRules)
         const char* poles;
         int32_t wantRate;  // 0: unchanged
         int32_t wantPoles;
+        bool unsaved;  // the record in memory changed
     };
     const Case cases[] = {
-        {"121", "2", 0, 0},        {"100001", "", 0, 0},      {"122", "48", 122, 48},
-        {"100000", "3", 100000, 3}, {"2000,5", "60,5", 2000, 60}, {"abc", "-", 0, 0},
-        {"1000", "72", 0, 0},
+        {"121", "2", 0, 0, false},          {"100001", "", 0, 0, false},         {"122", "48", 122, 48, true},
+        {"100000", "3", 100000, 3, true},   {"2000,5", "60,5", 2000, 60, true}, {"abc", "-", 0, 0, false},
+        {"1000", "72", 1000, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rate) + " " + c.poles);
@@ -257,7 +258,7 @@ TEST_F(Options, TheRateAndPoleBoxesFollowTheirSilentRules)
         if (c.wantPoles) {
             EXPECT_DOUBLE_EQ(t.g.FreqHarmonic1, 100.0 / c.wantPoles);
         }
-        EXPECT_EQ(t.g.DataSave, !c.wantRate && !c.wantPoles);
+        EXPECT_EQ(t.g.DataSave, !c.unsaved);
     }
 
     // Measuring: the boxes are locked and ignored, the reset is locked; the lock follows the run.

@@ -615,9 +615,13 @@ QByteArray RecordDescription(const GlobalState& g)
     const struct {
         Field field;
         int bytes;
-    } shown[] = {{Field::PairFirst, 4},  {Field::PairSecond, 4},           {Field::ViewScan, 4},
-                 {Field::ViewStyle, 4},  {Field::ChannelView, 4 * files::Channels},
-                 {Field::ChannelY, 4 * files::Channels}, {Field::ChannelYm, 4 * files::Channels}};
+    } shown[] = {{Field::PairFirst, 4},
+                 {Field::PairSecond, 4},
+                 {Field::ViewScan, 4},
+                 {Field::ViewStyle, 4},
+                 {Field::ChannelView, 4 * files::Channels},
+                 {Field::ChannelY, 4 * files::Channels},
+                 {Field::ChannelYm, 4 * files::Channels}};
     for (const auto& s : shown) std::fill_n(bytes.data() + L.at(s.field), s.bytes, '\0');
     // Nor is a marker channel's sensitivity: the reader gives every marker its own.
     for (int c = 0; c < files::Channels; ++c)

@@ -139,19 +139,19 @@ ConfigTarget heldTarget(ConfigTarget t, GlobalState& g, MeasurementSetup& next)
 {
     if (auto* const* p = std::get_if<int32_t*>(&t)) {
         int32_t* const f = heldElement(*p, g.ChannelOn, next.ChannelOn);
-        return heldField(f, std::pair{&g.ModeRec, &next.ModeRec}, std::pair{&g.FreqADC, &next.FreqADC},
-                         std::pair{&g.FreqDesc, &next.FreqDesc}, std::pair{&g.FreqDescR, &next.FreqDescR},
-                         std::pair{&g.DataN, &next.DataN},
-                         std::pair{&g.ChannelDifferential, &next.ChannelDifferential},
-                         std::pair{&g.UnitNumber, &next.UnitNumber}, std::pair{&g.Polus, &next.Polus},
-                         std::pair{&g.FreqSety, &next.FreqSety},
-                         std::pair{&g.NumberRotorRecord, &next.NumberRotorRecord});
+        return heldField(
+            f, std::pair{&g.ModeRec, &next.ModeRec}, std::pair{&g.FreqADC, &next.FreqADC},
+            std::pair{&g.FreqDesc, &next.FreqDesc}, std::pair{&g.FreqDescR, &next.FreqDescR},
+            std::pair{&g.DataN, &next.DataN}, std::pair{&g.ChannelDifferential, &next.ChannelDifferential},
+            std::pair{&g.UnitNumber, &next.UnitNumber}, std::pair{&g.Polus, &next.Polus},
+            std::pair{&g.FreqSety, &next.FreqSety}, std::pair{&g.NumberRotorRecord, &next.NumberRotorRecord});
     }
     if (auto* const* p = std::get_if<double*>(&t))
         return heldField(*p, std::pair{&g.FreqNominal, &next.FreqNominal},
                          std::pair{&g.FreqHarmonic1, &next.FreqHarmonic1});
     if (auto* const* p = std::get_if<QString*>(&t))
-        return heldField(heldElement(*p, g.RemarkText, next.RemarkText), std::pair{&g.StationName, &next.StationName},
+        return heldField(heldElement(*p, g.RemarkText, next.RemarkText),
+                         std::pair{&g.StationName, &next.StationName},
                          std::pair{&g.ModeText, &next.ModeText});
     return t;
 }

@@ -158,11 +158,12 @@ void frmConfig::Open()
     modMain::RefreshAll(ctx_, 1);
     const QString held = modMain::HeldSetupDifferences(ctx_.g);
     if (!held.isEmpty())
-        platform::MsgBox(QStringLiteral("Открытая запись показывается со своими частотой дискретизации, числом "
-                                        "отсчётов, каналами и описанием агрегата.\r\nПри следующем измерении "
-                                        "будут применены: ") +
-                             held + u'.',
-                         platform::MbInformation | platform::MbOkOnly, kTitle);
+        platform::MsgBox(
+            QStringLiteral("Открытая запись показывается со своими частотой дискретизации, числом "
+                           "отсчётов, каналами и описанием агрегата.\r\nПри следующем измерении "
+                           "будут применены: ") +
+                held + u'.',
+            platform::MbInformation | platform::MbOkOnly, kTitle);
 }
 
 void frmConfig::Save()

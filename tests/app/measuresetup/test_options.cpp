@@ -234,8 +234,8 @@ TEST_F(Options, TheRateAndPoleBoxesFollowTheirSilentRules)
         bool unsaved;  // the record in memory changed
     };
     const Case cases[] = {
-        {"121", "2", 0, 0, false},          {"100001", "", 0, 0, false},         {"122", "48", 122, 48, true},
-        {"100000", "3", 100000, 3, true},   {"2000,5", "60,5", 2000, 60, true}, {"abc", "-", 0, 0, false},
+        {"121", "2", 0, 0, false},        {"100001", "", 0, 0, false},        {"122", "48", 122, 48, true},
+        {"100000", "3", 100000, 3, true}, {"2000,5", "60,5", 2000, 60, true}, {"abc", "-", 0, 0, false},
         {"1000", "72", 1000, 0, false},
     };
     for (const Case& c : cases) {

@@ -135,8 +135,8 @@ def header(path):
 
 def unit(path):
     h = qdlformat.parse_current(open(path, "rb").read())
-    for key in ("StationName", "UnitNumber", "ModeText", "Description", "Polus", "FreqSety", "NumberRotorRecord",
-                "FreqNominal", "FreqHarmonic1"):
+    for key in ("StationName", "UnitNumber", "ModeText", "Description", "Polus", "FreqSety",
+                "NumberRotorRecord", "FreqNominal", "FreqHarmonic1"):
         value = h[key]
         print(value.strip() if isinstance(value, str) else repr(value))
 

@@ -32,11 +32,11 @@
 #include "model/StateProcedures.h"
 #include "model/modStart.h"
 #include "settings/KeyFile.h"
-#include "ui/InputDialogs.h"
 #include "setup/frmConfig.h"
 #include "setup/frmSetupChannels.h"
 #include "signal/ScaleLabels.h"
 #include "signal/frmViewSignal.h"
+#include "ui/InputDialogs.h"
 
 using namespace runtest;
 
@@ -65,8 +65,8 @@ struct UnitCase {
     double nominal;
 };
 
-const UnitCase kUnit2{QStringLiteral("Волжская ГЭС"), 2, QStringLiteral("Холостой ход"), QStringLiteral("Напор 22 м"),
-                      40, 50, 17, 150.0};
+const UnitCase kUnit2{QStringLiteral("Волжская ГЭС"), 2, QStringLiteral("Холостой ход"),
+                      QStringLiteral("Напор 22 м"), 40, 50, 17, 150.0};
 const UnitCase kUnit19{QStringLiteral("Загорская ГАЭС"), 19, QStringLiteral("Насосный режим"),
                        QStringLiteral("Напор 98 м"), 24, 60, 36, 311.72};
 
@@ -399,7 +399,8 @@ TEST_F(HeldSetupTest, AConfigurationNamesTheUnitOfTheNextMeasurementNotOfTheReco
 
     record = unit19;
     open();
-    platform::setInputBoxHook([](const platform::InputRequest&) { return std::optional<QString>(QStringLiteral("ГА-19")); });
+    platform::setInputBoxHook(
+        [](const platform::InputRequest&) { return std::optional<QString>(QStringLiteral("ГА-19")); });
     frmConfig configs(w->context(), nullptr, folder);
     configs.Save();
     platform::setInputBoxHook({});
@@ -418,9 +419,10 @@ TEST_F(HeldSetupTest, AConfigurationNamesTheUnitOfTheNextMeasurementNotOfTheReco
     boxes.shown.clear();
     for (const char* part : {"при следующем измерении", "частота АЦП 115650 Гц", "станция \"Загорская ГАЭС\"",
                              "гидроагрегат № 19", "режим работы \"Насосный режим\"", "описание режима",
-                             "число полюсов ротора 24", "частота сети 60 Гц", "число оборотов цикла записи 36",
-                             "номинальная частота вращения 311,72 об/мин"})
-        EXPECT_TRUE(told.contains(QString::fromUtf8(part), Qt::CaseInsensitive)) << part << " in " << told.toStdString();
+                             "число полюсов ротора 24", "частота сети 60 Гц",
+                             "число оборотов цикла записи 36", "номинальная частота вращения 311,72 об/мин"})
+        EXPECT_TRUE(told.contains(QString::fromUtf8(part), Qt::CaseInsensitive))
+            << part << " in " << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("32000"))) << told.toStdString();
 
     // M is shown and saved as unit 2's.

@@ -19,6 +19,7 @@
 #include "files/StagedFrames.h"
 #include "files/TextFields.h"
 #include "files/modFileLastVersion.h"
+#include "model/ChannelTypes.h"
 #include "model/StateProcedures.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
@@ -628,6 +629,31 @@ bool WriteRecordAsNew(const GlobalState& g, const platform::files::NameRow& name
     return writeRecord(g, *f, [&](const std::uint8_t* bytes, std::int64_t size) {
         return files::writeNewFile(names, bytes, size, saved, why);
     });
+}
+
+QByteArray RecordDescription(const GlobalState& g)
+{
+    auto f = std::make_unique<DataFileRecords>();
+    fillHeader(g, *f);
+    QByteArray bytes(reinterpret_cast<const char*>(f->FileHeader.data()), files::CurrentHeaderSize);
+    const files::Layout& L = files::layoutOf(files::CurrentLayout);
+    // How the record is shown is no part of it.
+    const struct {
+        Field field;
+        int bytes;
+    } shown[] = {{Field::PairFirst, 4},
+                 {Field::PairSecond, 4},
+                 {Field::ViewScan, 4},
+                 {Field::ViewStyle, 4},
+                 {Field::ChannelView, 4 * files::Channels},
+                 {Field::ChannelY, 4 * files::Channels},
+                 {Field::ChannelYm, 4 * files::Channels}};
+    for (const auto& s : shown) std::fill_n(bytes.data() + L.at(s.field), s.bytes, '\0');
+    // Nor is a marker channel's sensitivity: the reader gives every marker its own.
+    for (int c = 0; c < files::Channels; ++c)
+        if (g.ChannelType[c] == channeltype::Marker)
+            std::fill_n(bytes.data() + L.at(Field::ChannelSens) + 4 * c, 4, '\0');
+    return bytes;
 }
 
 }  // namespace modFile

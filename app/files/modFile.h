@@ -11,6 +11,7 @@
 // the file is accepted; a refused file leaves the state and the settings store as they were.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -96,5 +97,11 @@ bool WriteRecordCopy(const modMain::GlobalState& g, const QString& path, QString
 // (also not one that took the name while this one was written); its path in `saved`.
 bool WriteRecordAsNew(const modMain::GlobalState& g, const platform::files::NameRow& names, QString& saved,
                       QString& why);
+
+// The header a save would write for the record in memory, less what only says how it is shown
+// (the active channel, the channels shown, their Y scales, the overlay, the scan, the window
+// layout) and the sensitivity of a marker channel, which the reader sets itself: a command that
+// leaves it as it was has changed nothing of the record.
+QByteArray RecordDescription(const modMain::GlobalState& g);
 
 }  // namespace modFile

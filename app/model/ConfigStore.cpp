@@ -2,8 +2,10 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "model/ConfigKeys.h"
@@ -115,21 +117,42 @@ void applyMenu(const ConfigKey& k, const ReadValue& v, ConfigLoadHost& host)
     }
 }
 
+// The field of the next measurement's set-up `next` that holds back the global `f`, or `f`
+// itself when it is none of them.
+template <class T, class... Pairs>
+T* heldField(T* f, Pairs... pairs)
+{
+    T* held = f;
+    ((held = f == pairs.first ? pairs.second : held), ...);
+    return held;
+}
+
+template <class T, std::size_t N>
+T* heldElement(T* f, std::array<T, N>& global, std::array<T, N>& next)
+{
+    return f >= global.data() && f < global.data() + N ? next.data() + (f - global.data()) : f;
+}
+
 // The target of a key in the next measurement's set-up `next` when it is one of the record's
-// rates, frame count, mode and channel set; every other target stays.
+// rates, frame count, mode, channel set or unit description; every other target stays.
 ConfigTarget heldTarget(ConfigTarget t, GlobalState& g, MeasurementSetup& next)
 {
-    auto* const* p = std::get_if<int32_t*>(&t);
-    if (!p) return t;
-    int32_t* const f = *p;
-    if (f == &g.ModeRec) return &next.ModeRec;
-    if (f == &g.FreqADC) return &next.FreqADC;
-    if (f == &g.FreqDesc) return &next.FreqDesc;
-    if (f == &g.FreqDescR) return &next.FreqDescR;
-    if (f == &g.DataN) return &next.DataN;
-    if (f == &g.ChannelDifferential) return &next.ChannelDifferential;
-    if (f >= g.ChannelOn.data() && f < g.ChannelOn.data() + ChannelsPerFrame)
-        return &next.ChannelOn[static_cast<std::size_t>(f - g.ChannelOn.data())];
+    if (auto* const* p = std::get_if<int32_t*>(&t)) {
+        int32_t* const f = heldElement(*p, g.ChannelOn, next.ChannelOn);
+        return heldField(
+            f, std::pair{&g.ModeRec, &next.ModeRec}, std::pair{&g.FreqADC, &next.FreqADC},
+            std::pair{&g.FreqDesc, &next.FreqDesc}, std::pair{&g.FreqDescR, &next.FreqDescR},
+            std::pair{&g.DataN, &next.DataN}, std::pair{&g.ChannelDifferential, &next.ChannelDifferential},
+            std::pair{&g.UnitNumber, &next.UnitNumber}, std::pair{&g.Polus, &next.Polus},
+            std::pair{&g.FreqSety, &next.FreqSety}, std::pair{&g.NumberRotorRecord, &next.NumberRotorRecord});
+    }
+    if (auto* const* p = std::get_if<double*>(&t))
+        return heldField(*p, std::pair{&g.FreqNominal, &next.FreqNominal},
+                         std::pair{&g.FreqHarmonic1, &next.FreqHarmonic1});
+    if (auto* const* p = std::get_if<QString*>(&t))
+        return heldField(heldElement(*p, g.RemarkText, next.RemarkText),
+                         std::pair{&g.StationName, &next.StationName},
+                         std::pair{&g.ModeText, &next.ModeText});
     return t;
 }
 
@@ -213,8 +236,8 @@ void ConfigLoadHost::AccountBufferRefresh(GlobalState& g)
 void LoadConfigReg(GlobalState& g, platform::SettingsStore& store, ConfigLoadHost& host)
 {
     using P = LoadPhase;
-    // With a record open its rates, frame count, mode and channel set stay its own: the set's
-    // load into the next measurement's set-up, from the one already chosen for it.
+    // With a record open its rates, frame count, mode, channel set and unit description stay its
+    // own: the set's load into the next measurement's set-up, from the one already chosen for it.
     const bool recordOpen = host.RecordOpen();
     MeasurementSetup next = SetupOf(g);
     MeasurementSetup* const held = recordOpen ? &next : nullptr;
@@ -245,15 +268,15 @@ void LoadConfigReg(GlobalState& g, platform::SettingsStore& store, ConfigLoadHos
         if (!isFftBlock(*block)) *block = DataNGlobal;
     g.BlockSizeFFT = g.BlockSizeFFTa;
     // 8. Object description and start folder.
-    loadPhase(P::Object, g, store, host);
+    loadPhase(P::Object, g, store, host, held);
     host.ControlInitDir();
     // 9, 10.
     loadPhase(P::WaveRate, g, store, host);
     loadPhase(P::Rotation, g, store, host, held);
     host.AccountBufferRefresh(g);
-    if (recordOpen) HoldSetup(g, true, next);
     // 11, 12. With differential inputs only channels 1..16 exist.
-    loadPhase(P::Remarks, g, store, host);
+    loadPhase(P::Remarks, g, store, host, held);
+    if (recordOpen) HoldSetup(g, true, next);
     loadPhase(P::ActiveChannel, g, store, host);
     if (g.ActiveChannel > ChannelLimit(g)) g.ActiveChannel = 1;
     // The active channel of a set is one of the open record's, shown.

@@ -56,7 +56,8 @@ public:
     virtual void AccountBufferRefresh(GlobalState& g);  // BufferRefreshN from TimeRefresh and FreqDescR
 
     // A record is open (NextSetup.h, RecordOpen): the load keeps its rates, frame count, mode,
-    // channel set and window, and holds the configuration's for the next measurement.
+    // channel set, unit description and window, and holds the configuration's for the next
+    // measurement.
     virtual bool RecordOpen() const { return false; }
 };
 
@@ -69,14 +70,16 @@ void LoadConfig(GlobalState& g, platform::SettingsStore& store, ConfigLoadHost& 
 
 // Reads every configuration key into the state and the main window's menus; a missing key, a
 // text that does not convert and a value outside the key's range give the key's default. With a
-// record open (host.RecordOpen()) the keys of the next measurement's rates, frame count, mode and
-// channel set load into the held set-up (HoldSetup), the line spacing key is not read, and the
-// record's frames held and visible window stay.
+// record open (host.RecordOpen()) the keys of the next measurement's rates, frame count, mode,
+// channel set and unit description (station, unit, operating mode, mode description, rotor poles,
+// mains frequency, revolutions per cycle, nominal speed, first harmonic) load into the held
+// set-up (HoldSetup), the line spacing key is not read, and the record's frames held and visible
+// window stay.
 void LoadConfigReg(GlobalState& g, platform::SettingsStore& store, ConfigLoadHost& host);
 
 // Writes the object description, the channel model, the synchronisation, the record settings
 // and the paths; a set-up held for the next measurement is written in place of the record's
-// rates, frame count, mode and channel set. Reads nothing and changes no field.
+// rates, frame count, mode, channel set and unit description. Reads nothing and changes no field.
 void SaveConfigReg(const GlobalState& g, platform::SettingsStore& store);
 
 // Deletes the configuration's sections (not `Generator` or sections of other owners), keeps the

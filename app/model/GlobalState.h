@@ -471,10 +471,11 @@ struct LookupTables {
 };
 
 // The set-up of the next measurement while a record is open. The record's own rates, frame
-// count, mode and channel set stay in the globals (RecordSettings, SpectrumAndRates, SampleStore,
-// ChannelModel), which describe the record in memory to every reader; a set-up changed meanwhile
-// (a configuration opened, the channel set-up) waits here until a measurement starts or the
-// recording set-up's Apply empties the store. See NextSetup.h.
+// count, mode, channel set and unit description stay in the globals (RecordSettings,
+// SpectrumAndRates, SampleStore, ChannelModel, ObjectDescription), which describe the record in
+// memory to every reader; a set-up changed meanwhile (a configuration opened, the channel
+// set-up) waits here until a measurement starts or the recording set-up's Apply empties the
+// store. See NextSetup.h.
 struct MeasurementSetup {
     int32_t ModeRec = 0;
     int32_t FreqADC = 0;
@@ -483,6 +484,16 @@ struct MeasurementSetup {
     PerChannel<int32_t> ChannelOn{};
     int32_t ChannelOnN = 0;
     int32_t ChannelDifferential = 0;
+    // The unit measured: its object description and rotor data, as the record's header holds them.
+    QString StationName;
+    int32_t UnitNumber = 0;
+    QString ModeText;
+    std::array<QString, RemarkTextFields> RemarkText{};
+    int32_t Polus = 0;
+    int32_t FreqSety = 0;
+    int32_t NumberRotorRecord = 0;
+    double FreqNominal = 0;
+    double FreqHarmonic1 = 0;
     bool operator==(const MeasurementSetup&) const = default;
 };
 struct HeldSetup {

@@ -1,6 +1,8 @@
 // The set-up of the next measurement beside the record in memory. The globals ModeRec, FreqADC,
-// FreqDesc, FreqDescR, DataN, ChannelOn, ChannelOnN and ChannelDifferential describe the open
-// record to every reader (views, the library, block reads, save, export); the set-up paths (a
+// FreqDesc, FreqDescR, DataN, ChannelOn, ChannelOnN, ChannelDifferential and the unit measured
+// (StationName, UnitNumber, ModeText, RemarkText, Polus, FreqSety, NumberRotorRecord,
+// FreqNominal, FreqHarmonic1) describe the open record to every reader (views, the library,
+// block reads, save, export); the set-up paths (a
 // configuration opened, the channel set-up, the recording set-up) change the next measurement's
 // set-up through these procedures, which keep the record's description while a record is open.
 #pragma once
@@ -36,8 +38,10 @@ void TakeHeldSetup(GlobalState& g);
 // Writes a set-up into the globals as it stands (a start that failed puts the record's back).
 void WriteSetup(GlobalState& g, const MeasurementSetup& values);
 
-// What differs between the record's set-up and the held one, in words ("частота АЦП 32000 Гц,
-// число отсчётов 65536, ..."); empty when nothing is held.
+// What differs between the record's set-up and the held one, in words ("частота АЦП 115650 Гц,
+// число отсчётов 65536, гидроагрегат № 19, ..."); the ADC rate named is the one the measurement
+// runs the module at (a measurement into memory: its channel rate on each of its channels).
+// Empty when nothing is held.
 QString HeldSetupDifferences(const GlobalState& g);
 
 }  // namespace modMain

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "files/DataFileLayout.h"
+#include "files/modFile.h"
 #include "model/AppContext.h"
 #include "model/ConfigStore.h"
 #include "model/LiveChecks.h"
@@ -273,6 +274,7 @@ ApplyChecks ApplyChannelSetup(modMain::AppContext& c, const ChannelSetupForm& f)
     const modMain::PerChannel<int32_t> onBefore = g.ChannelOn;
     const modMain::PerChannel<int32_t> viewBefore = g.ChannelView;
     const int32_t differentialBefore = g.ChannelDifferential;
+    const QByteArray recordBefore = modFile::RecordDescription(g);
     CommitForm(f, g);
     checks.recordChannelsKept =
         modMain::KeepRecordChannels(g, recordOpen, next, onBefore, viewBefore, differentialBefore).message();
@@ -290,7 +292,8 @@ ApplyChecks ApplyChannelSetup(modMain::AppContext& c, const ChannelSetupForm& f)
     c.host.RefreshToolbarMainMenu();
     c.host.RefreshStatusBar();
     modMain::RefreshAll(c, 1);
-    g.DataSave = false;
+    // A change held for the next measurement alone leaves the record as it was saved.
+    if (modFile::RecordDescription(g) != recordBefore) g.DataSave = false;
     return checks;
 }
 

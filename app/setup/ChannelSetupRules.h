@@ -126,8 +126,10 @@ void CommitForm(const ChannelSetupForm& f, modMain::GlobalState& g);
 
 // Apply as a whole: the checks (nothing is written when one fails; the checks are returned),
 // then the write-back (an open record keeping the channel set it was recorded with and the set
-// held for the next measurement, KeepRecordChannels), the active channel, the rate warnings, Config\ColorCombo, the save of
-// the configuration, the main window's refreshes and the recompute.
+// held for the next measurement, KeepRecordChannels), the active channel, the rate warnings,
+// Config\ColorCombo, the save of the configuration, the main window's refreshes and the
+// recompute. The record in memory is marked unsaved only when the Apply changed it
+// (modFile::RecordDescription), not when the change is only held for the next measurement.
 ApplyChecks ApplyChannelSetup(modMain::AppContext& c, const ChannelSetupForm& f);
 
 // ---- Synchronisation ----------------------------------------------------------------------

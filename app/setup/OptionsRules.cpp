@@ -215,12 +215,15 @@ void CommitOptions(GlobalState& g, platform::SettingsStore& store, const Options
     commitChecks(5, 8);
     if (!measuring) {
         // 4. The sampling rate, with the line spacing of the samples in memory.
+        // Both describe the samples in memory: a change is an edit of the record, unsaved.
         if (const auto rate = AcceptedSamplingRate(e.box(OptionBox::FreqDesc))) {
+            if (*rate != g.FreqDesc || *rate != g.FreqDescR) g.DataSave = false;
             g.FreqDesc = g.FreqDescR = *rate;
             if (g.DataN > 0) g.StepDesc = static_cast<double>(g.FreqDesc) / g.DataN;
         }
         // 5. The pole count, with the nominal speed and the first harmonic.
         if (const auto poles = AcceptedPoles(e.box(OptionBox::Polus), g.Polus)) {
+            g.DataSave = false;
             g.Polus = *poles;
             g.FreqNominal = 120.0 * g.FreqSety / g.Polus;
             g.FreqHarmonic1 = g.FreqNominal / 60.0;

@@ -100,7 +100,8 @@ std::optional<int32_t> AcceptedPoles(const QString& text, int32_t current);
 
 // Takes checked entries into the state and writes them to the store, in the order of Apply.
 // While measuring the sampling rate and the pole count stay as they are (the record in progress
-// keeps its time base). The rate and poles go to the store only with the next full save.
+// keeps its time base). The rate and poles go to the store only with the next full save; a
+// rate or pole count that changes is an edit of the record in memory, which is then unsaved.
 void CommitOptions(modMain::GlobalState& g, platform::SettingsStore& store, const OptionsEntry& e,
                    const OptionsNumbers& n, bool measuring);
 

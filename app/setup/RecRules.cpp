@@ -196,10 +196,10 @@ RecStage CaptureRec(const modMain::GlobalState& g)
     s.SolidFileName = g.SolidFileName;
     s.RecTime = {g.RecTimeHour, g.RecTimeMin, g.RecTimeSec};
     s.RecTimeCycle = {g.RecTimeHourCycle, g.RecTimeMinCycle, g.RecTimeSecCycle};
-    s.Polus = g.Polus;
-    s.FreqSety = g.FreqSety;
-    s.NumberRotorRecord = g.NumberRotorRecord;
-    s.FreqNominal = g.FreqNominal;
+    s.Polus = next.Polus;
+    s.FreqSety = next.FreqSety;
+    s.NumberRotorRecord = next.NumberRotorRecord;
+    s.FreqNominal = next.FreqNominal;
     s.TimeRefresh = g.TimeRefresh;
     s.DiskFreeSpace = g.DiskFreeSpace;
     return s;

@@ -41,7 +41,7 @@ QStringList ConfigSetNames(const QString& folder)
 
 bool IsLiveKey(const QString& fullKey)
 {
-    return platform::SettingsStore::isLiveKey(fullKey);
+    return platform::SettingsStore::isLiveKey(fullKey) || fullKey == u"Config/PathFileData";
 }
 
 }  // namespace setup
@@ -158,10 +158,12 @@ void frmConfig::Open()
     modMain::RefreshAll(ctx_, 1);
     const QString held = modMain::HeldSetupDifferences(ctx_.g);
     if (!held.isEmpty())
-        platform::MsgBox(QStringLiteral("Открытая запись показывается со своими частотой дискретизации, числом "
-                                        "отсчётов и каналами.\r\nПри следующем измерении будут применены: ") +
-                             held + u'.',
-                         platform::MbInformation | platform::MbOkOnly, kTitle);
+        platform::MsgBox(
+            QStringLiteral("Открытая запись показывается со своими частотой дискретизации, числом "
+                           "отсчётов, каналами и описанием агрегата.\r\nПри следующем измерении "
+                           "будут применены: ") +
+                held + u'.',
+            platform::MbInformation | platform::MbOkOnly, kTitle);
 }
 
 void frmConfig::Save()

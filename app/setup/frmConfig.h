@@ -26,8 +26,9 @@ QString ConfigNameRefusal(const QString& name);
 QStringList ConfigSetNames(const QString& folder);
 
 // The keys that belong to the running program rather than to a configuration: the measuring
-// flag, the clean-exit marker, the file hand-over and the published parameter values. A set
-// that is opened leaves them as they are.
+// flag, the clean-exit marker, the file hand-over, the published parameter values and the last
+// data file (the record open now, not one the set's author had open). A set that is opened
+// leaves them as they are.
 bool IsLiveKey(const QString& fullKey);
 
 }  // namespace setup

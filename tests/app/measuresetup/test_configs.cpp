@@ -96,8 +96,8 @@ protected:
 }  // namespace
 
 // A set saved, the configuration changed, the set opened: options, channels, layout and recent
-// files come back, in the store and in the state; the running program's live keys stay as they
-// are now. The reload runs the main window's steps in order.
+// files come back, in the store and in the state; the running program's live keys and its last
+// data file stay as they are now. The reload runs the main window's steps in order.
 TEST_F(NamedSets, SaveThenOpenBringsTheConfigurationBack)
 {
     write("Parameters", "ScanTime", QStringLiteral("700"));
@@ -107,6 +107,7 @@ TEST_F(NamedSets, SaveThenOpenBringsTheConfigurationBack)
     write("Config", "PathFileToOpen", QStringLiteral("/data/old.qdl"));
     write("Config", "Record", QStringLiteral("0"));
     write("Channel", "Ch1Parameter1", QStringLiteral("5"));
+    write("Config", "PathFileData", QStringLiteral("/data/a.qdl"));
     frmConfig d(t.ctx, nullptr, folder);
     EXPECT_TRUE(QDir(folder).exists());
     saveAs(d, QStringLiteral("Задание 1"));
@@ -124,6 +125,7 @@ TEST_F(NamedSets, SaveThenOpenBringsTheConfigurationBack)
     write("Config", "Record", QStringLiteral("1"));
     write("Channel", "Ch1Parameter1", QStringLiteral("9"));
     write("Channel", "Ch2Parameter4", QStringLiteral("3"));
+    write("Config", "PathFileData", QStringLiteral("/data/b.qdl"));
 
     // Nothing selected: nothing happens.
     d.lstConfig->clearSelection();
@@ -146,6 +148,8 @@ TEST_F(NamedSets, SaveThenOpenBringsTheConfigurationBack)
     EXPECT_EQ(read("Channel", "Ch1Parameter1"), QStringLiteral("9"));
     EXPECT_EQ(read("Channel", "Ch2Parameter4"), QStringLiteral("3"));
     EXPECT_EQ(read("Config", "PathFileToOpen"), QStringLiteral("<missing>"));
+    // The last data file is the record open now, not the one open when the set was saved.
+    EXPECT_EQ(read("Config", "PathFileData"), QStringLiteral("/data/b.qdl"));
     const QStringList steps = {QStringLiteral("LoadConfigReg"), QStringLiteral("RefreshToolbarMainMenu"),
                                QStringLiteral("RefreshToolbarChannels"), QStringLiteral("RefreshStatusBar"),
                                QStringLiteral("OpenViewStyle")};

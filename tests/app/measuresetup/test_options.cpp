@@ -219,7 +219,8 @@ TEST_F(Options, AnAcceptedApplyWritesTheKeysOfTheTable)
     EXPECT_EQ(r->exitCode, 0) << r->output.toStdString();
 }
 
-// The sampling rate and pole boxes are taken only within their rules, silently; while a
+// The sampling rate and pole boxes are taken only within their rules, silently; a rate or pole
+// count that changes is an edit of the record in memory, which is then unsaved. While a
 // measurement runs they are not taken at all (and are disabled), the rest of Apply is.
 TEST_F(Options, TheRateAndPoleBoxesFollowTheirSilentRules)
 {
@@ -230,10 +231,12 @@ TEST_F(Options, TheRateAndPoleBoxesFollowTheirSilentRules)
         const char* poles;
         int32_t wantRate;  // 0: unchanged
         int32_t wantPoles;
+        bool unsaved;  // the record in memory changed
     };
     const Case cases[] = {
-        {"121", "2", 0, 0},        {"100001", "", 0, 0},      {"122", "48", 122, 48},
-        {"100000", "3", 100000, 3}, {"2000,5", "60,5", 2000, 60}, {"abc", "-", 0, 0},
+        {"121", "2", 0, 0, false},        {"100001", "", 0, 0, false},        {"122", "48", 122, 48, true},
+        {"100000", "3", 100000, 3, true}, {"2000,5", "60,5", 2000, 60, true}, {"abc", "-", 0, 0, false},
+        {"1000", "72", 1000, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rate) + " " + c.poles);
@@ -241,6 +244,7 @@ TEST_F(Options, TheRateAndPoleBoxesFollowTheirSilentRules)
         t.g.StepDesc = 0.25;
         t.g.Polus = 72;
         t.g.FreqNominal = 83.3;
+        t.g.DataSave = true;
         frmSetupParameters d(t.ctx);
         type(d, OptionBox::FreqDesc, QString::fromUtf8(c.rate));
         type(d, OptionBox::Polus, QString::fromUtf8(c.poles));
@@ -254,6 +258,7 @@ TEST_F(Options, TheRateAndPoleBoxesFollowTheirSilentRules)
         if (c.wantPoles) {
             EXPECT_DOUBLE_EQ(t.g.FreqHarmonic1, 100.0 / c.wantPoles);
         }
+        EXPECT_EQ(t.g.DataSave, !c.unsaved);
     }
 
     // Measuring: the boxes are locked and ignored, the reset is locked; the lock follows the run.

@@ -404,9 +404,19 @@ TEST_F(RecSetup, WithARecordOpenTheDialogWorksOnTheSetupHeldForTheNextMeasuremen
     next.ModeRec = 1;
     next.FreqADC = 64000;
     for (int n = 3; n <= 4; ++n) next.ChannelOn[modMain::ChannelSlot(n)] = 0;
+    next.Polus = 24;
+    next.FreqSety = 60;
+    next.NumberRotorRecord = 32;
+    next.UnitNumber = 19;
     modMain::HoldSetup(t.g, true, next);
     ASSERT_TRUE(t.g.SetupHeld);
+    const int32_t recordPoles = t.g.Polus;
     frmSetupRec w(t.ctx);
+    // The bound tab shows the held unit's rotor, the record keeps its own.
+    EXPECT_EQ(w.cmbData[0]->currentText(), QStringLiteral("24"));
+    EXPECT_EQ(w.cmbData[1]->currentText(), QStringLiteral("60"));
+    EXPECT_EQ(w.cmbData[2]->currentText(), QStringLiteral("32"));
+    EXPECT_EQ(t.g.Polus, recordPoles);
     EXPECT_EQ(w.SSTab->currentIndex(), 1);
     // The cycle of 5 s at the held channel rate, 32,000 Hz (the record's 8,000 Hz would give 65,536).
     EXPECT_EQ(w.lblBuf3->text(), QStringLiteral("262 144"));
@@ -418,6 +428,10 @@ TEST_F(RecSetup, WithARecordOpenTheDialogWorksOnTheSetupHeldForTheNextMeasuremen
     EXPECT_EQ(t.g.FreqADC, 64000);
     EXPECT_EQ(t.g.ChannelOnN, 2);
     EXPECT_EQ(t.g.ChannelOn[modMain::ChannelSlot(3)], 0);
+    EXPECT_EQ(t.g.Polus, 24);
+    EXPECT_EQ(t.g.FreqSety, 60);
+    EXPECT_EQ(t.g.NumberRotorRecord, 32);
+    EXPECT_EQ(t.g.UnitNumber, 19);
     EXPECT_EQ(t.g.FreqDescR, 32000);
     EXPECT_EQ(t.g.FreqDesc, 32000);
     EXPECT_EQ(t.g.DataN, 262144);

@@ -33,6 +33,11 @@ independent format module), never from the program's state.
   held_setup_oracle.py header FILE
       Prints the recording mode, FreqADC, FreqDesc, DataN and the switched-on channel indices
       (comma list) of FILE's header, one a line.
+
+  held_setup_oracle.py unit FILE
+      Prints the unit FILE's header describes, one field a line: station, unit number,
+      operating mode, the mode description, rotor poles, mains frequency, revolutions per
+      cycle, nominal speed and first harmonic (numbers as repr, texts without their padding).
 """
 import os
 import sys
@@ -128,6 +133,14 @@ def header(path):
     print(",".join(str(c) for c in range(32) if h["ChannelOn"][c] == 1))
 
 
+def unit(path):
+    h = qdlformat.parse_current(open(path, "rb").read())
+    for key in ("StationName", "UnitNumber", "ModeText", "Description", "Polus", "FreqSety",
+                "NumberRotorRecord", "FreqNominal", "FreqHarmonic1"):
+        value = h[key]
+        print(value.strip() if isinstance(value, str) else repr(value))
+
+
 def main(argv):
     if len(argv) == 7 and argv[1] == "shown":
         shown(*argv[2:])
@@ -139,6 +152,8 @@ def main(argv):
         wave_file(*argv[2:])
     elif len(argv) == 3 and argv[1] == "header":
         header(argv[2])
+    elif len(argv) == 3 and argv[1] == "unit":
+        unit(argv[2])
     else:
         fail("usage: see the module's description")
 

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
@@ -29,11 +30,13 @@
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateProcedures.h"
+#include "model/modStart.h"
 #include "settings/KeyFile.h"
 #include "setup/frmConfig.h"
 #include "setup/frmSetupChannels.h"
 #include "signal/ScaleLabels.h"
 #include "signal/frmViewSignal.h"
+#include "ui/InputDialogs.h"
 
 using namespace runtest;
 
@@ -52,6 +55,20 @@ struct SetupCase {
 const SetupCase kMemory{2, 96375, 19275, 131072, {1, 2, 3, 4, 5}};
 // A continuous record: 6 channels at 200 kHz (33,333.33 frames a second each).
 const SetupCase kContinuous{0, 200000, 33333, 1048576, {1, 2, 3, 4, 5, 6}};
+
+// The unit a record describes.
+struct UnitCase {
+    QString station;
+    int32_t unit;
+    QString mode, remark;
+    int32_t poles, mains, turns;
+    double nominal;
+};
+
+const UnitCase kUnit2{QStringLiteral("Волжская ГЭС"), 2, QStringLiteral("Холостой ход"),
+                      QStringLiteral("Напор 22 м"), 40, 50, 17, 150.0};
+const UnitCase kUnit19{QStringLiteral("Загорская ГАЭС"), 19, QStringLiteral("Насосный режим"),
+                       QStringLiteral("Напор 98 м"), 24, 60, 36, 311.72};
 
 enum class Kind { Memory, Continuous };
 
@@ -121,17 +138,35 @@ protected:
         ASSERT_TRUE(platform::saveKey(*store, QString(), platform::configFilePath(folder, name)));
     }
 
-    // The memory record "ГА-2 12.05.2026.qdl": a marker at 150 rpm, a sine of 50 Hz.
-    void writeMemoryRecord()
+    // The memory record "ГА-2 12.05.2026.qdl" (or `name`) of the set-up `s` and the unit `u`: a
+    // marker at 150 rpm, a sine of 50 Hz.
+    void writeMemoryRecord(const SetupCase& s = kMemory, const UnitCase& u = kUnit2,
+                           const QString& name = QStringLiteral("ГА-2 12.05.2026.qdl"))
     {
-        setUpFor(kMemory);
-        for (int64_t n = 0; n < kMemory.dataN; ++n)
-            for (int c = 0; c < 5; ++c)
+        setUpFor(s);
+        describe(u);
+        for (int64_t n = 0; n < s.dataN; ++n)
+            for (int c = 0; c < static_cast<int>(s.channels.size()); ++c)
                 g->DataSignal[modMain::FrameSlot(static_cast<int32_t>(n + 1), c + 1)] =
-                    code(c, n, kMemory.freqDesc, 7710, 50);
-        record = dir + QStringLiteral("/ГА-2 12.05.2026.qdl");
+                    code(c, n, s.freqDesc, static_cast<int64_t>(std::lround(s.freqDesc * 0.4)), 50);
+        record = dir + u'/' + name;
         g->PathFileData = record;
         ASSERT_TRUE(modFile::SaveDataFile(*g));
+    }
+
+    // The unit a record is written with.
+    void describe(const UnitCase& u)
+    {
+        g->StationName = u.station;
+        g->UnitNumber = u.unit;
+        g->ModeText = u.mode;
+        g->RemarkText.fill(QString());
+        g->RemarkText[0] = u.remark;
+        g->Polus = u.poles;
+        g->FreqSety = u.mains;
+        g->NumberRotorRecord = u.turns;
+        g->FreqNominal = u.nominal;
+        g->FreqHarmonic1 = u.nominal / 60;
     }
 
     // The continuous record: 2.6 blocks, the last one short, and the start of a frame never
@@ -344,6 +379,130 @@ TEST_P(HeldSetupTest, TheOpenRecordStaysAsItsFileSaysAndTheNextMeasurementRunsWi
         EXPECT_EQ(h[4], indices(chosen).join(u','));
     } else {
         EXPECT_EQ(g->ChannelOnN, static_cast<int32_t>(chosen.size()));
+    }
+}
+
+// The unit a record describes (station, unit, operating mode and its description, rotor poles,
+// mains frequency, revolutions per cycle, nominal speed, first harmonic) is the record's own: a
+// configuration saved while unit 19's record was open, opened over unit 2's memory record M,
+// holds unit 19 for the next measurement and says so, with the ADC rate that measurement runs
+// at; M goes on being shown and is saved as unit 2's, and the next measurement is unit 19's.
+TEST_F(HeldSetupTest, AConfigurationNamesTheUnitOfTheNextMeasurementNotOfTheRecordOnScreen)
+{
+    // Unit 19: bound mode, 6 channels at 19,275 frames a second, so the ADC runs at 115,650 Hz;
+    // FreqADC keeps the cyclic slider's 32,000 Hz.
+    const SetupCase bound6{2, 32000, 19275, 131072, {1, 2, 3, 4, 5, 6}};
+    writeMemoryRecord(bound6, kUnit19, QStringLiteral("ГА-19.qdl"));
+    const QString unit19 = record;
+    writeMemoryRecord(kMemory, kUnit2);
+    const QString m = record;
+
+    record = unit19;
+    open();
+    platform::setInputBoxHook(
+        [](const platform::InputRequest&) { return std::optional<QString>(QStringLiteral("ГА-19")); });
+    frmConfig configs(w->context(), nullptr, folder);
+    configs.Save();
+    platform::setInputBoxHook({});
+    ASSERT_EQ(configs.lstConfig->count(), 1);
+
+    record = m;
+    open();
+    modMain::RefreshAll(w->context(), -1);
+    const QString speed = w->panels().panel(QStringLiteral("FreqRotor"))->text();
+    EXPECT_TRUE(speed.startsWith(QStringLiteral("150 об/мин; 2,5 Гц; 100 %"))) << speed.toStdString();
+    boxes.shown.clear();
+    configs.lstConfig->setCurrentRow(0);
+    configs.Open();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const QString told = boxes.shown[0].text;
+    boxes.shown.clear();
+    for (const char* part : {"при следующем измерении", "частота АЦП 115650 Гц", "станция \"Загорская ГАЭС\"",
+                             "гидроагрегат № 19", "режим работы \"Насосный режим\"", "описание режима",
+                             "число полюсов ротора 24", "частота сети 60 Гц",
+                             "число оборотов цикла записи 36", "номинальная частота вращения 311,72 об/мин"})
+        EXPECT_TRUE(told.contains(QString::fromUtf8(part), Qt::CaseInsensitive))
+            << part << " in " << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("32000"))) << told.toStdString();
+
+    // M is shown and saved as unit 2's.
+    EXPECT_EQ(shownAsTheFileSays(1), "");
+    EXPECT_EQ(w->panels().panel(QStringLiteral("FreqRotor"))->text(), speed);
+    const QString saved = dir + QStringLiteral("/ГА-2 сохранённая.qdl");
+    answers = {saved};
+    w->Click(QStringLiteral("mnuFileSave"));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    const Oracle same = oracle(heldOracle(), {QStringLiteral("saved"), saved, m});
+    EXPECT_EQ(same.code, 0) << same.err;
+    const auto unitOf = [this](const QString& file) {
+        const Oracle o = oracle(heldOracle(), {QStringLiteral("unit"), file});
+        EXPECT_EQ(o.code, 0) << o.err;
+        return o.out;
+    };
+    EXPECT_EQ(unitOf(saved), unitOf(m));
+    // The settings hold the next measurement's unit.
+    EXPECT_EQ(settingsCheck({QStringLiteral("Config/Agregat=19"), QStringLiteral("Config/Polus=24"),
+                             QStringLiteral("Config/FreqSety=60")}),
+              "");
+
+    // The next measurement: unit 19, with the module at the rate the message named.
+    module("signal = ramp\nclock = virtual");
+    pressRecord();
+    ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Measuring)
+        << (boxes.shown.empty() ? "" : boxes.shown[0].text.toStdString());
+    LusbAdcParameters p{};
+    E140SimLastAdcParameters(&p);
+    EXPECT_EQ(p.ChannelsQuantity, 6);
+    EXPECT_DOUBLE_EQ(p.AdcRate, 115.65);
+    instantClock();
+    pressRecord();
+    tick();
+    ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
+    const QString next = dir + QStringLiteral("/ГА-19 новая.qdl");
+    answers = {next};
+    w->Click(QStringLiteral("mnuFileSave"));
+    ASSERT_TRUE(QFileInfo::exists(next));
+    EXPECT_EQ(unitOf(next), unitOf(unit19));
+}
+
+// A channel set-up Apply whose change is only held for the next measurement leaves the record
+// just opened as it was saved: F9 starts without asking to save it. One that changes the record
+// (a sensitivity) makes it unsaved, and F9 asks.
+TEST_F(HeldSetupTest, AChannelChangeHeldForTheNextMeasurementLeavesTheRecordSaved)
+{
+    const struct {
+        const char* change;
+        bool asked;
+    } cases[] = {{"sensitivity of channel 2", true}, {"channel 3 off", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        writeMemoryRecord();
+        open();
+        w->Click(QStringLiteral("mnuSetupChannels"));
+        auto* d = qobject_cast<setup::frmSetupChannels*>(
+            mainwin::FindWindow(names::frmSetupChannels, w.get(), w->mdiArea()));
+        ASSERT_NE(d, nullptr);
+        if (c.asked)
+            d->txtKu[2]->setText(QStringLiteral("2,5"));
+        else
+            d->chkChannel[3]->click();
+        boxes.shown.clear();
+        d->cmdApply->click();
+        d->close();
+        EXPECT_EQ(boxes.shown.size(), c.asked ? 0u : 1u);  // the held change is told
+        boxes.shown.clear();
+        module("signal = ramp\nclock = virtual");
+        boxes.answers = {platform::MrNo};
+        pressRecord();
+        const bool asked = !boxes.shown.empty() && boxes.shown[0].text == modText::TextMessage(6);
+        EXPECT_EQ(asked, c.asked);
+        if (w->run().phase() == modMain::RunState::Phase::Measuring) {
+            instantClock();
+            pressRecord();
+            tick();
+        }
+        boxes.shown.clear();
+        boxes.answers.clear();
     }
 }
 

@@ -3,10 +3,13 @@
 // the next measurement: the record goes on being shown, computed, saved and exported as its file
 // describes it (checked against an independent reading of the file with its own header, after
 // each change and after every block command that follows), and the next measurement runs with
-// the set-up the user chose.
+// the set-up the user chose. A start the module refuses leaves the record and the held set-up as
+// they were; a start that takes a held channel set gives the new record its own channels.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
@@ -14,6 +17,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "E140Simulator.h"
@@ -22,16 +27,20 @@
 #include "QtPrinters.h"
 #include "RunFixture.h"
 #include "files/modFile.h"
+#include "mainwin/ChannelToolbar.h"
 #include "mainwin/FileCommands.h"
 #include "mainwin/Launchers.h"
+#include "mainwin/StatusPanels.h"
 #include "model/ConfigStore.h"
 #include "model/NextSetup.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateProcedures.h"
+#include "model/modStart.h"
 #include "settings/KeyFile.h"
 #include "setup/frmConfig.h"
 #include "setup/frmSetupChannels.h"
+#include "signal/PanelBar.h"
 #include "signal/ScaleLabels.h"
 #include "signal/frmViewSignal.h"
 
@@ -122,9 +131,11 @@ protected:
     }
 
     // The memory record "ГА-2 12.05.2026.qdl": a marker at 150 rpm, a sine of 50 Hz.
-    void writeMemoryRecord()
+    // `channels` then changes the channel set-up the record is saved with.
+    void writeMemoryRecord(const std::function<void()>& channels = {})
     {
         setUpFor(kMemory);
+        if (channels) channels();
         for (int64_t n = 0; n < kMemory.dataN; ++n)
             for (int c = 0; c < 5; ++c)
                 g->DataSignal[modMain::FrameSlot(static_cast<int32_t>(n + 1), c + 1)] =
@@ -200,6 +211,36 @@ protected:
     }
 
     static QString heldOracle() { return QStringLiteral(HELD_SETUP_ORACLE); }
+
+    // The channel set-up, its channel n's box clicked and applied.
+    void toggleChannelInSetup(int n)
+    {
+        w->Click(QStringLiteral("mnuSetupChannels"));
+        auto* d = qobject_cast<setup::frmSetupChannels*>(mainwin::FindWindow(names::frmSetupChannels, w.get(), w->mdiArea()));
+        ASSERT_NE(d, nullptr);
+        d->chkChannel[n]->click();
+        d->cmdApply->click();
+        d->close();
+    }
+
+    // The channel set-up's Apply marks the record unsaved although only the held set changed, so
+    // that F9 asks whether to go on: yes. The question is not what these tests look at.
+    void answerTheUnsavedDataQuestion() { boxes.answers = {platform::MrYes}; }
+    void dropTheUnsavedDataQuestion()
+    {
+        std::erase_if(boxes.shown, [](const auto& b) { return b.text == modText::TextMessage(6); });
+    }
+
+    // Polling ticks until the run is idle again (the bound only catches a hang).
+    void tickUntilIdle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (w->run().phase() != modMain::RunState::Phase::Idle && waited.elapsed() < 5 * 60 * 1000) {
+            tick();
+            std::this_thread::yield();
+        }
+    }
 
     // The one box shown since the last look, told to be about the next measurement.
     std::string toldHeldForTheNextMeasurement()
@@ -346,6 +387,160 @@ TEST_P(HeldSetupTest, TheOpenRecordStaysAsItsFileSaysAndTheNextMeasurementRunsWi
         EXPECT_EQ(g->ChannelOnN, static_cast<int32_t>(chosen.size()));
     }
 }
+
+// The module refuses to start (START_ADC fails in the library's thread, after the start has
+// returned): F9, and F9 twice before a frame could arrive, with and without a channel change held
+// for the next measurement. Each says so and leaves the record as it was: shown as its file says
+// at its block, its blocks, Save (the date too) and Export as before, the held change still held,
+// and no file of the start in the folder.
+TEST_P(HeldSetupTest, AStartTheModuleRefusesLeavesTheRecordAsItWas)
+{
+    const bool memory = GetParam() == Kind::Memory;
+    const SetupCase& own = memory ? kMemory : kContinuous;
+    if (memory)
+        writeMemoryRecord();
+    else
+        writeContinuousRecord();
+    open();
+    int block = 1;
+    if (!memory) {
+        w->Click(QStringLiteral("mnuViewBlockLast"));
+        block = 3;
+        ASSERT_EQ(g->SolidBlock, 3);
+    }
+    // The record as opened, for the comparison after Save (which rewrites a continuous record's
+    // header in place).
+    const QString asOpened = dir + QStringLiteral("/Как открыта.qdl");
+    ASSERT_TRUE(QFile::copy(record, asOpened));
+    boxes.shown.clear();
+    module("fail = start\nsignal = ramp\nclock = virtual");
+
+    const struct {
+        const char* name;
+        bool held;
+        int presses;
+    } cases[] = {{"F9", false, 1},
+                 {"F9 F9 before a frame", false, 2},
+                 {"F9 with a channel change held", true, 1},
+                 {"F9 F9 with a channel change held", true, 2}};
+    int saves = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.held && !g->SetupHeld) {
+            toggleChannelInSetup(3);
+            ASSERT_EQ(toldHeldForTheNextMeasurement(), "");
+        }
+        const QStringList filesBefore = QDir(dir).entryList(QDir::Files);
+        const QString pathBefore = g->PathFileData;
+        answerTheUnsavedDataQuestion();
+        for (int p = 0; p < c.presses; ++p) pressRecord();
+        tickUntilIdle();
+        ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
+        dropTheUnsavedDataQuestion();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Ошибка: 33"));  // the thread's START_ADC
+        boxes.shown.clear();
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), filesBefore);
+        EXPECT_EQ(g->SetupHeld, c.held);
+        EXPECT_EQ(g->PathFileData, pathBefore);
+        EXPECT_EQ(shownAsTheFileSays(block), "");
+
+        if (!memory) {
+            const struct {
+                const char* item;
+                int block;
+            } steps[] = {{"mnuViewBlockFirst", 1}, {"mnuViewBlockLast", 3}};
+            for (const auto& s : steps) {
+                SCOPED_TRACE(s.item);
+                w->Click(QString::fromLatin1(s.item));
+                ASSERT_EQ(g->SolidBlock, s.block);
+                EXPECT_EQ(shownAsTheFileSays(s.block), "");
+                EXPECT_EQ(shownBlockAgrees(record, s.block, 1, indices(own.channels).join(u',')), "");
+            }
+        }
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+
+        // Save: under a new name a record held in memory, in place a continuous record's header.
+        const QString saved = memory ? dir + QStringLiteral("/Сохранённая %1.qdl").arg(++saves) : record;
+        answers = {saved};
+        w->Click(QStringLiteral("mnuFileSave"));
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+        const Oracle o = oracle(heldOracle(), {QStringLiteral("saved"), saved, asOpened});
+        EXPECT_EQ(o.code, 0) << o.err;
+        const QString wav = dir + QStringLiteral("/Экспорт %1.wav").arg(QString::fromLatin1(c.name));
+        answers = {wav};
+        w->Click(QStringLiteral("mnuFileExport"));
+        const Oracle exported = oracle(heldOracle(), {QStringLiteral("wave"), wav, asOpened, QString::number(block)});
+        EXPECT_EQ(exported.code, 0) << exported.err;
+    }
+}
+
+class ActiveChannelTest : public HeldSetupTest {};
+
+// A record of channels 1-5 with channel 4 (a displacement probe) active and alone shown; the
+// channel set-up switches channel 4 off for the next measurement, F9 starts it, F9 stops it: the
+// new record's active channel is one of its own - on the toolbar, in the status bar, in the
+// saved header and in the settings - the toolbar offers no channel 4, and the parameter line
+// shows the active channel's values over the new record's frames, as the independent reader
+// works them out from the saved file.
+TEST_P(ActiveChannelTest, AStartWithoutTheActiveChannelMakesOneOfTheNewRecordsActive)
+{
+    writeMemoryRecord([this] {
+        const int32_t types[] = {6, 5, 5, 1, 3};  // pressure, voltage, voltage, displacement, marker
+        for (int n = 1; n <= 5; ++n) g->ChannelType[modMain::ChannelSlot(n)] = types[n - 1];
+        g->ChannelView.fill(0);
+        g->ChannelView[modMain::ChannelSlot(4)] = 1;
+        g->ActiveChannel = 4;
+    });
+    open();
+    ASSERT_EQ(g->ActiveChannel, 4);
+    toggleChannelInSetup(4);
+    ASSERT_EQ(toldHeldForTheNextMeasurement(), "");
+    ASSERT_EQ(g->ActiveChannel, 4);  // the record on screen is still the one of channels 1-5
+
+    module("signal = ramp\nclock = virtual");
+    answerTheUnsavedDataQuestion();
+    pressRecord();
+    dropTheUnsavedDataQuestion();
+    ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Measuring)
+        << (boxes.shown.empty() ? "" : boxes.shown[0].text.toStdString());
+    for (int b = 0; b < 20; ++b) feed(32768);  // more than the 131,072 frames of 4 channels
+    tick();
+    instantClock();
+    pressRecord();
+    tick();
+    ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+
+    // On screen: the toolbar and the status bar.
+    mainwin::ChannelToolbar& bar = w->channelToolbar();
+    EXPECT_FALSE(bar.channelButton(4)->isEnabled());
+    EXPECT_FALSE(bar.channelButton(4)->isChecked());
+    for (int n : {1, 2, 3, 5}) EXPECT_TRUE(bar.channelButton(n)->isEnabled()) << n;
+    const int active = g->ActiveChannel;
+    ASSERT_EQ(active, 1);  // none of the new record's channels was shown: its first
+    EXPECT_TRUE(bar.channelButton(active)->isChecked());
+    EXPECT_EQ(w->panels().panel(QStringLiteral("Type"))->text().trimmed(), QStringLiteral("Давление"));
+    EXPECT_EQ(settingsCheck({QStringLiteral("Config/FirstChannelActive=1"), QStringLiteral("Channel/Active4=0"),
+                             QStringLiteral("Channel/Active1=1")}),
+              "");
+
+    // The parameter line against the saved file.
+    modMain::RefreshAll(w->context(), -1);
+    w->context().lib.finishReading();
+    view->flushBuild();
+    QStringList texts;
+    for (int i = 1; i <= 5; ++i) texts << view->StatusBarParameter().panel(i)->text();
+    const QString saved = dir + QStringLiteral("/Новая.qdl");
+    answers = {saved};
+    w->Click(QStringLiteral("mnuFileSave"));
+    const Oracle o = oracle(heldOracle(), {QStringLiteral("levels"), saved, QString::number(g->WindowBegin),
+                                           QString::number(g->WindowEnd), QString::number(g->DimensionDivisor),
+                                           texts.join(u';')});
+    EXPECT_EQ(o.code, 0) << o.err << texts.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(MemoryRecord, ActiveChannelTest, ::testing::Values(Kind::Memory));
 
 INSTANTIATE_TEST_SUITE_P(RecordKinds, HeldSetupTest, ::testing::Values(Kind::Memory, Kind::Continuous),
                          [](const ::testing::TestParamInfo<Kind>& i) {

@@ -62,18 +62,37 @@ constexpr int32_t kStreamStopped = 5;
 // header carries (rates, frame count, channel set, active and shown channels, block and scale,
 // date, serial number), the path, selection, cut and speed, the set-up held for the next
 // measurement, the callouts, the header records of the file layer and whether the store is empty.
-struct MeasurementRun::RecordBefore {
+struct MeasurementRun::RecordBefore : modMain::HeldSetup {
     files::HeaderStage header;
     QString PathFileData;
     int32_t SelectBegin = 0, SelectEnd = 0;
     int32_t CutTurnN = 0;
     QString FreqRotorText;
-    modMain::HeldSetup held;
     modMain::PerChannel<int32_t> RemarkN{};
     int32_t RecordPosition = 0, RecordFrames = 0;
     modFile::DataFileRecords records;
     bool storeEmpty = false;
 };
+
+namespace {
+
+// The record's state beside its header stage, from one side to the other: both directions use
+// this one list.
+template <class To, class From>
+void copyBesideHeader(To& to, const From& from)
+{
+    static_cast<modMain::HeldSetup&>(to) = from;
+    to.PathFileData = from.PathFileData;
+    to.SelectBegin = from.SelectBegin;
+    to.SelectEnd = from.SelectEnd;
+    to.CutTurnN = from.CutTurnN;
+    to.FreqRotorText = from.FreqRotorText;
+    to.RemarkN = from.RemarkN;
+    to.RecordPosition = from.RecordPosition;
+    to.RecordFrames = from.RecordFrames;
+}
+
+}  // namespace
 
 MeasurementRun::MeasurementRun(modMain::AppContext& ctx, std::unique_ptr<RunWindow> window, QObject* parent)
     : QObject(parent), ctx_(ctx), window_(std::move(window))
@@ -271,15 +290,7 @@ void MeasurementRun::takeRecordBefore()
     if (!before_) before_ = std::make_unique<RecordBefore>();
     RecordBefore& b = *before_;
     files::captureStage(b.header, g);
-    b.PathFileData = g.PathFileData;
-    b.SelectBegin = g.SelectBegin;
-    b.SelectEnd = g.SelectEnd;
-    b.CutTurnN = g.CutTurnN;
-    b.FreqRotorText = g.FreqRotorText;
-    b.held = g;
-    b.RemarkN = g.RemarkN;
-    b.RecordPosition = g.RecordPosition;
-    b.RecordFrames = g.RecordFrames;
+    copyBesideHeader(b, g);
     b.records = modFile::Records();
     b.storeEmpty = ctx_.events.storeEmpty();
 }
@@ -289,15 +300,7 @@ void MeasurementRun::restoreAfterFailedStart()
     modMain::GlobalState& g = ctx_.g;
     const RecordBefore& b = *before_;
     files::commitStage(b.header, g);
-    g.PathFileData = b.PathFileData;
-    g.SelectBegin = b.SelectBegin;
-    g.SelectEnd = b.SelectEnd;
-    g.CutTurnN = b.CutTurnN;
-    g.FreqRotorText = b.FreqRotorText;
-    static_cast<modMain::HeldSetup&>(g) = b.held;
-    g.RemarkN = b.RemarkN;
-    g.RecordPosition = b.RecordPosition;
-    g.RecordFrames = b.RecordFrames;
+    copyBesideHeader(g, b);
     modFile::Records() = b.records;
     if (b.storeEmpty) ctx_.events.markStoreEmpty();
     // The settings, the channel menu and toolbar and the status bar show the record again.
@@ -320,13 +323,7 @@ void MeasurementRun::abandonStart(int32_t status)
 {
     modMain::GlobalState& g = ctx_.g;
     acquiring_ = false;
-    ctx_.lib.setLive(false);
-    window_->timerRecord().setInterval(0);
-    window_->timerIcon().setInterval(0);
-    window_->setTrayImage(1);
-    ctx_.store.writeText(settingskeys::Config, kRecordKey, QStringLiteral("0"));
-    modMain::DeleteParameterKeys(ctx_.store);
-    ctx_.store.sync();
+    endLiveRun();
     if (mode_ == 0) {
         if (g.StatusFileRecordOpen) ctx_.host.unloadWindow(names::frmStatusFileRecord);
         window_->setItemEnabled(kStatusFileItem, false);
@@ -501,19 +498,24 @@ bool MeasurementRun::copyPreview()
     return true;
 }
 
-void MeasurementRun::stopSequence()
+void MeasurementRun::endLiveRun()
 {
-    modMain::GlobalState& g = ctx_.g;
-    window_->setBusy(true);
     // From here on the store is changed by other hands: every computation makes its full pass.
     ctx_.lib.setLive(false);
-    g.MeasureOn = 0;
     window_->timerRecord().setInterval(0);
     window_->timerIcon().setInterval(0);
     window_->setTrayImage(1);
     ctx_.store.writeText(settingskeys::Config, kRecordKey, QStringLiteral("0"));
     modMain::DeleteParameterKeys(ctx_.store);
     ctx_.store.sync();
+}
+
+void MeasurementRun::stopSequence()
+{
+    modMain::GlobalState& g = ctx_.g;
+    window_->setBusy(true);
+    g.MeasureOn = 0;
+    endLiveRun();
 
     int32_t status = 0;
     if (mode_ != 0) {

@@ -109,6 +109,7 @@ private:
     void returnToIdle();
     bool copyStream();
     bool copyPreview();
+    void endLiveRun();
     void stopSequence();
     void readBlock(BlockCommand command);
     void takeRecordBefore();

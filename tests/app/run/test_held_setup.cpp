@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "settings/KeyFile.h"
 #include "setup/frmConfig.h"
 #include "setup/frmSetupChannels.h"
+#include "setup/frmSetupRec.h"
 #include "signal/PanelBar.h"
 #include "signal/ScaleLabels.h"
 #include "signal/frmViewSignal.h"
@@ -171,6 +173,23 @@ protected:
         view->FormResize();
     }
 
+    // The memory record, or the continuous record at its last block, written and opened; `block`
+    // is the block shown.
+    void openAtLastBlock(bool memory, int& block)
+    {
+        if (memory)
+            writeMemoryRecord();
+        else
+            writeContinuousRecord();
+        open();
+        block = 1;
+        if (memory) return;
+        ASSERT_EQ(g->SolidBlockN, 3);
+        w->Click(QStringLiteral("mnuViewBlockLast"));
+        block = 3;
+        ASSERT_EQ(g->SolidBlock, 3);
+    }
+
     // The record shown as its file describes it: the window and count texts, the time axis, the
     // speed and the spectrum's largest line, against the oracle's reading of the file; "" when
     // all agree.
@@ -211,6 +230,23 @@ protected:
     }
 
     static QString heldOracle() { return QStringLiteral(HELD_SETUP_ORACLE); }
+
+    // Block commands of the continuous record of the set-up `own`, one after the other: each
+    // shows the block expected, as the file says and with the file's codes.
+    struct BlockStep {
+        const char* item;
+        int block;
+    };
+    void blockCommandsShowTheFile(std::initializer_list<BlockStep> steps, const SetupCase& own)
+    {
+        for (const BlockStep& s : steps) {
+            SCOPED_TRACE(s.item);
+            w->Click(QString::fromLatin1(s.item));
+            ASSERT_EQ(g->SolidBlock, s.block);
+            EXPECT_EQ(shownAsTheFileSays(s.block), "");
+            EXPECT_EQ(shownBlockAgrees(record, s.block, 1, indices(own.channels).join(u',')), "");
+        }
+    }
 
     // The channel set-up, its channel n's box clicked and applied.
     void toggleChannelInSetup(int n)
@@ -266,18 +302,9 @@ TEST_P(HeldSetupTest, TheOpenRecordStaysAsItsFileSaysAndTheNextMeasurementRunsWi
     const SetupCase& own = memory ? kMemory : kContinuous;
     const SetupCase& other = memory ? kContinuous : kMemory;
     saveConfiguration(other, QStringLiteral("Другая"));
-    if (memory)
-        writeMemoryRecord();
-    else
-        writeContinuousRecord();
-    open();
     int block = 1;
-    if (!memory) {
-        ASSERT_EQ(g->SolidBlockN, 3);
-        w->Click(QStringLiteral("mnuViewBlockLast"));
-        block = 3;
-        ASSERT_EQ(g->SolidBlock, 3);
-    }
+    openAtLastBlock(memory, block);
+    if (HasFatalFailure()) return;
     boxes.shown.clear();
     ASSERT_EQ(shownAsTheFileSays(block), "");
 
@@ -310,17 +337,11 @@ TEST_P(HeldSetupTest, TheOpenRecordStaysAsItsFileSaysAndTheNextMeasurementRunsWi
     chosen.push_back(9);
 
     if (!memory) {
-        const struct {
-            const char* item;
-            int block;
-        } steps[] = {{"mnuViewBlockFirst", 1}, {"mnuViewBlockNext", 2}, {"mnuViewBlockNext", 3}, {"mnuViewBlockPrevious", 2}};
-        for (const auto& s : steps) {
-            SCOPED_TRACE(s.item);
-            w->Click(QString::fromLatin1(s.item));
-            ASSERT_EQ(g->SolidBlock, s.block);
-            EXPECT_EQ(shownAsTheFileSays(s.block), "");
-            EXPECT_EQ(shownBlockAgrees(record, s.block, 1, indices(own.channels).join(u',')), "");
-        }
+        blockCommandsShowTheFile({{"mnuViewBlockFirst", 1},
+                                  {"mnuViewBlockNext", 2},
+                                  {"mnuViewBlockNext", 3},
+                                  {"mnuViewBlockPrevious", 2}},
+                                 own);
         block = 2;
     }
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
@@ -372,6 +393,15 @@ TEST_P(HeldSetupTest, TheOpenRecordStaysAsItsFileSaysAndTheNextMeasurementRunsWi
     if (other.mode == 0) EXPECT_DOUBLE_EQ(p.AdcRate, other.freqADC / 1000.0);
     EXPECT_FALSE(g->SetupHeld);
     instantClock();
+    if (other.mode != 0) {
+        // The new record's first frames: a measurement stopped before any leaves the record before.
+        QElapsedTimer waited;
+        waited.start();
+        while (run->counters().copies == 0 && waited.elapsed() < 5 * 60 * 1000) {  // only a hang
+            tick();
+            std::this_thread::yield();
+        }
+    }
     pressRecord();
     tick();
     ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
@@ -397,17 +427,9 @@ TEST_P(HeldSetupTest, AStartTheModuleRefusesLeavesTheRecordAsItWas)
 {
     const bool memory = GetParam() == Kind::Memory;
     const SetupCase& own = memory ? kMemory : kContinuous;
-    if (memory)
-        writeMemoryRecord();
-    else
-        writeContinuousRecord();
-    open();
     int block = 1;
-    if (!memory) {
-        w->Click(QStringLiteral("mnuViewBlockLast"));
-        block = 3;
-        ASSERT_EQ(g->SolidBlock, 3);
-    }
+    openAtLastBlock(memory, block);
+    if (HasFatalFailure()) return;
     // The record as opened, for the comparison after Save (which rewrites a continuous record's
     // header in place).
     const QString asOpened = dir + QStringLiteral("/Как открыта.qdl");
@@ -445,19 +467,7 @@ TEST_P(HeldSetupTest, AStartTheModuleRefusesLeavesTheRecordAsItWas)
         EXPECT_EQ(g->PathFileData, pathBefore);
         EXPECT_EQ(shownAsTheFileSays(block), "");
 
-        if (!memory) {
-            const struct {
-                const char* item;
-                int block;
-            } steps[] = {{"mnuViewBlockFirst", 1}, {"mnuViewBlockLast", 3}};
-            for (const auto& s : steps) {
-                SCOPED_TRACE(s.item);
-                w->Click(QString::fromLatin1(s.item));
-                ASSERT_EQ(g->SolidBlock, s.block);
-                EXPECT_EQ(shownAsTheFileSays(s.block), "");
-                EXPECT_EQ(shownBlockAgrees(record, s.block, 1, indices(own.channels).join(u',')), "");
-            }
-        }
+        if (!memory) blockCommandsShowTheFile({{"mnuViewBlockFirst", 1}, {"mnuViewBlockLast", 3}}, own);
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
 
         // Save: under a new name a record held in memory, in place a continuous record's header.
@@ -475,29 +485,50 @@ TEST_P(HeldSetupTest, AStartTheModuleRefusesLeavesTheRecordAsItWas)
     }
 }
 
-class ActiveChannelTest : public HeldSetupTest {};
+// A record of channels 1-5 with channel 4 (a displacement probe) active and alone shown, opened;
+// the channel set-up switches channel 4 off for the next measurement.
+class ActiveChannelTest : public HeldSetupTest {
+protected:
+    void openAndHoldWithoutTheActiveChannel()
+    {
+        writeMemoryRecord([this] {
+            const int32_t types[] = {6, 5, 5, 1, 3};  // pressure, voltage, voltage, displacement, marker
+            for (int n = 1; n <= 5; ++n) g->ChannelType[modMain::ChannelSlot(n)] = types[n - 1];
+            g->ChannelView.fill(0);
+            g->ChannelView[modMain::ChannelSlot(4)] = 1;
+            g->ActiveChannel = 4;
+        });
+        open();
+        ASSERT_EQ(g->ActiveChannel, 4);
+        toggleChannelInSetup(4);
+        ASSERT_EQ(toldHeldForTheNextMeasurement(), "");
+        ASSERT_EQ(g->ActiveChannel, 4);  // the record on screen is still the one of channels 1-5
+    }
 
-// A record of channels 1-5 with channel 4 (a displacement probe) active and alone shown; the
-// channel set-up switches channel 4 off for the next measurement, F9 starts it, F9 stops it: the
-// new record's active channel is one of its own - on the toolbar, in the status bar, in the
-// saved header and in the settings - the toolbar offers no channel 4, and the parameter line
-// shows the active channel's values over the new record's frames, as the independent reader
-// works them out from the saved file.
+    // The record now on screen has channels 1, 2, 3 and 5: none of them was shown, so its first is
+    // active, on the toolbar, in the status bar and in the settings, and the toolbar offers no 4.
+    void expectTheNewRecordsChannels()
+    {
+        mainwin::ChannelToolbar& bar = w->channelToolbar();
+        EXPECT_FALSE(bar.channelButton(4)->isEnabled());
+        EXPECT_FALSE(bar.channelButton(4)->isChecked());
+        for (int n : {1, 2, 3, 5}) EXPECT_TRUE(bar.channelButton(n)->isEnabled()) << n;
+        EXPECT_EQ(g->ActiveChannel, 1);
+        EXPECT_TRUE(bar.channelButton(1)->isChecked());
+        EXPECT_EQ(w->panels().panel(QStringLiteral("Type"))->text().trimmed(), QStringLiteral("Давление"));
+        EXPECT_EQ(settingsCheck({QStringLiteral("Config/FirstChannelActive=1"), QStringLiteral("Channel/Active4=0"),
+                                 QStringLiteral("Channel/Active1=1")}),
+                  "");
+    }
+};
+
+// F9 starts the measurement, F9 stops it: the new record's channels are its own, the saved header
+// names one of them active, and the parameter line shows the active channel's values over the
+// new record's frames, as the independent reader works them out from the saved file.
 TEST_P(ActiveChannelTest, AStartWithoutTheActiveChannelMakesOneOfTheNewRecordsActive)
 {
-    writeMemoryRecord([this] {
-        const int32_t types[] = {6, 5, 5, 1, 3};  // pressure, voltage, voltage, displacement, marker
-        for (int n = 1; n <= 5; ++n) g->ChannelType[modMain::ChannelSlot(n)] = types[n - 1];
-        g->ChannelView.fill(0);
-        g->ChannelView[modMain::ChannelSlot(4)] = 1;
-        g->ActiveChannel = 4;
-    });
-    open();
-    ASSERT_EQ(g->ActiveChannel, 4);
-    toggleChannelInSetup(4);
-    ASSERT_EQ(toldHeldForTheNextMeasurement(), "");
-    ASSERT_EQ(g->ActiveChannel, 4);  // the record on screen is still the one of channels 1-5
-
+    openAndHoldWithoutTheActiveChannel();
+    if (HasFatalFailure()) return;
     module("signal = ramp\nclock = virtual");
     answerTheUnsavedDataQuestion();
     pressRecord();
@@ -511,21 +542,8 @@ TEST_P(ActiveChannelTest, AStartWithoutTheActiveChannelMakesOneOfTheNewRecordsAc
     tick();
     ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
     ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    expectTheNewRecordsChannels();
 
-    // On screen: the toolbar and the status bar.
-    mainwin::ChannelToolbar& bar = w->channelToolbar();
-    EXPECT_FALSE(bar.channelButton(4)->isEnabled());
-    EXPECT_FALSE(bar.channelButton(4)->isChecked());
-    for (int n : {1, 2, 3, 5}) EXPECT_TRUE(bar.channelButton(n)->isEnabled()) << n;
-    const int active = g->ActiveChannel;
-    ASSERT_EQ(active, 1);  // none of the new record's channels was shown: its first
-    EXPECT_TRUE(bar.channelButton(active)->isChecked());
-    EXPECT_EQ(w->panels().panel(QStringLiteral("Type"))->text().trimmed(), QStringLiteral("Давление"));
-    EXPECT_EQ(settingsCheck({QStringLiteral("Config/FirstChannelActive=1"), QStringLiteral("Channel/Active4=0"),
-                             QStringLiteral("Channel/Active1=1")}),
-              "");
-
-    // The parameter line against the saved file.
     modMain::RefreshAll(w->context(), -1);
     w->context().lib.finishReading();
     view->flushBuild();
@@ -538,6 +556,23 @@ TEST_P(ActiveChannelTest, AStartWithoutTheActiveChannelMakesOneOfTheNewRecordsAc
                                            QString::number(g->WindowEnd), QString::number(g->DimensionDivisor),
                                            texts.join(u';')});
     EXPECT_EQ(o.code, 0) << o.err << texts.join(u'|').toStdString();
+}
+
+// The recording set-up's Apply on the cyclic tab takes the held set-up at once: the same.
+TEST_P(ActiveChannelTest, TheRecordingSetupsApplyWithoutTheActiveChannelMakesOneOfTheNewRecordsActive)
+{
+    openAndHoldWithoutTheActiveChannel();
+    if (HasFatalFailure()) return;
+    answerTheUnsavedDataQuestion();
+    QPointer<frmSetupRec> d = new frmSetupRec(w->context(), w.get());
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->SSTab->setCurrentIndex(1);
+    d->cmdApply->click();
+    if (d) d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dropTheUnsavedDataQuestion();
+    EXPECT_FALSE(g->SetupHeld);
+    expectTheNewRecordsChannels();
 }
 
 INSTANTIATE_TEST_SUITE_P(MemoryRecord, ActiveChannelTest, ::testing::Values(Kind::Memory));

@@ -336,8 +336,8 @@ void MeasurementRun::abandonStart(int32_t status)
     returnToIdle();
     modMain::RefreshAll(ctx_, 1);
     if (status != 0)
-        platform::MsgBox(modText::TextMessage(39) + QString::number(status), platform::MbCritical | platform::MbOkOnly,
-                         QStringLiteral("Quandrell"));
+        platform::MsgBox(modText::TextMessage(39) + QString::number(status),
+                         platform::MbCritical | platform::MbOkOnly, QStringLiteral("Quandrell"));
 }
 
 bool MeasurementRun::measuredNothing(int32_t& status)

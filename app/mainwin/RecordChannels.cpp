@@ -80,7 +80,8 @@ void ShowRecordChannels(modMain::AppContext& c)
                           shown ? QStringLiteral("1") : QStringLiteral("0"));
         c.host.SetMenuChecked(ChannelItem(n), shown || n == g.ActiveChannel);
     }
-    c.store.writeText(settingskeys::Config, QStringLiteral("FirstChannelActive"), QString::number(g.ActiveChannel));
+    c.store.writeText(settingskeys::Config, QStringLiteral("FirstChannelActive"),
+                      QString::number(g.ActiveChannel));
     c.events.notifyChannelsChanged();
     c.host.RefreshToolbarChannels();
     c.host.RefreshStatusBar();

@@ -252,7 +252,8 @@ protected:
     void toggleChannelInSetup(int n)
     {
         w->Click(QStringLiteral("mnuSetupChannels"));
-        auto* d = qobject_cast<setup::frmSetupChannels*>(mainwin::FindWindow(names::frmSetupChannels, w.get(), w->mdiArea()));
+        auto* d = qobject_cast<setup::frmSetupChannels*>(
+            mainwin::FindWindow(names::frmSetupChannels, w.get(), w->mdiArea()));
         ASSERT_NE(d, nullptr);
         d->chkChannel[n]->click();
         d->cmdApply->click();
@@ -480,7 +481,8 @@ TEST_P(HeldSetupTest, AStartTheModuleRefusesLeavesTheRecordAsItWas)
         const QString wav = dir + QStringLiteral("/Экспорт %1.wav").arg(QString::fromLatin1(c.name));
         answers = {wav};
         w->Click(QStringLiteral("mnuFileExport"));
-        const Oracle exported = oracle(heldOracle(), {QStringLiteral("wave"), wav, asOpened, QString::number(block)});
+        const Oracle exported =
+            oracle(heldOracle(), {QStringLiteral("wave"), wav, asOpened, QString::number(block)});
         EXPECT_EQ(exported.code, 0) << exported.err;
     }
 }
@@ -516,8 +518,8 @@ protected:
         EXPECT_EQ(g->ActiveChannel, 1);
         EXPECT_TRUE(bar.channelButton(1)->isChecked());
         EXPECT_EQ(w->panels().panel(QStringLiteral("Type"))->text().trimmed(), QStringLiteral("Давление"));
-        EXPECT_EQ(settingsCheck({QStringLiteral("Config/FirstChannelActive=1"), QStringLiteral("Channel/Active4=0"),
-                                 QStringLiteral("Channel/Active1=1")}),
+        EXPECT_EQ(settingsCheck({QStringLiteral("Config/FirstChannelActive=1"),
+                                 QStringLiteral("Channel/Active4=0"), QStringLiteral("Channel/Active1=1")}),
                   "");
     }
 };
@@ -553,8 +555,8 @@ TEST_P(ActiveChannelTest, AStartWithoutTheActiveChannelMakesOneOfTheNewRecordsAc
     answers = {saved};
     w->Click(QStringLiteral("mnuFileSave"));
     const Oracle o = oracle(heldOracle(), {QStringLiteral("levels"), saved, QString::number(g->WindowBegin),
-                                           QString::number(g->WindowEnd), QString::number(g->DimensionDivisor),
-                                           texts.join(u';')});
+                                           QString::number(g->WindowEnd),
+                                           QString::number(g->DimensionDivisor), texts.join(u';')});
     EXPECT_EQ(o.code, 0) << o.err << texts.join(u'|').toStdString();
 }
 

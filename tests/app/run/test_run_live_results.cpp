@@ -496,7 +496,8 @@ TEST_F(RunTest, AChannelOffDuringARunHoldsNoCodesOfAnEarlierRecord)
     constexpr int32_t kBlock = 1024;
     streaming({1, 2, 3, 4}, kFrames, kBlock);
     g->FreqDescR = 1000;
-    for (int32_t f = 1; f <= kFrames; ++f) g->DataSignal[modMain::FrameSlot(f, 7)] = static_cast<int16_t>(3 * f - 9000);
+    for (int32_t f = 1; f <= kFrames; ++f)
+        g->DataSignal[modMain::FrameSlot(f, 7)] = static_cast<int16_t>(3 * f - 9000);
     const struct {
         std::vector<int> channels;
         int blocks;
@@ -522,8 +523,8 @@ TEST_F(RunTest, AChannelOffDuringARunHoldsNoCodesOfAnEarlierRecord)
     EXPECT_EQ(firstFrameWithCode(*g, 7, kFrames), 0);
     const QString path = saveRecord(*w, dir, QStringLiteral("run2.qdl"));
     // Run 2 kept the ramp from frame 9 x 1024 - 8192.
-    const Oracle o = oracle({QStringLiteral("streamed"), path, QString::number(kFrames),
-                             QStringLiteral("0:1024,2:1024,3:1024")});
+    const Oracle o = oracle(
+        {QStringLiteral("streamed"), path, QString::number(kFrames), QStringLiteral("0:1024,2:1024,3:1024")});
     EXPECT_EQ(o.code, 0) << o.err << o.out;
 }
 

@@ -13,6 +13,7 @@
 #include "files/modFileWave.h"
 #include "frmMain.h"
 #include "mainwin/Launchers.h"
+#include "mainwin/RecordChannels.h"
 #include "model/AnalysisLibrary.h"
 #include "model/ConfigStore.h"
 #include "model/Refresh.h"
@@ -140,7 +141,8 @@ bool FileCommands::openByKind()
     g_.SelectBegin = g_.SelectEnd = 0;
     modMain::AccountBufferRefresh(g_);
     w_.RefreshToolbarMainMenu();
-    w_.RefreshToolbarChannels();
+    // The active and the shown channels are the record's own (a file may name one it lacks).
+    mainwin::FollowRecordChannels(c);
     w_.RefreshStatusBar();
     // The file's overlay mode differs from the one the program was in: the overlay switch
     // applies it (shown channels, the colour legend and its menu item).

@@ -11,6 +11,7 @@ inline DllExport<decltype(::StartPotok)> StartPotok{"StartPotok"};
 inline DllExport<decltype(::CopySignalData)> CopySignalData{"CopySignalData"};
 inline DllExport<decltype(::CopySignalRing)> CopySignalRing{"CopySignalRing"};
 inline DllExport<decltype(::StopPotok)> StopPotok{"StopPotok"};
+inline DllExport<decltype(::PotokThreadCode)> PotokThreadCode{"PotokThreadCode"};
 }  // namespace dll
 
 namespace mainwin {
@@ -39,6 +40,18 @@ int32_t StopLiveStream(int32_t& scrolled)
 {
     const modMain::ModuleGate::Hold hold;
     return dll::StopPotok(&scrolled);
+}
+
+bool LiveStreamHasFrames()
+{
+    int32_t filled = 0;
+    int32_t scrolled = 0;
+    return dll::CopySignalData(nullptr, &filled, &scrolled) == 0 && (filled > 0 || scrolled != 0);
+}
+
+int32_t LiveStreamThreadCode()
+{
+    return dll::PotokThreadCode();
 }
 
 void StreamCopy::reset(modMain::GlobalState& g, bool ring)

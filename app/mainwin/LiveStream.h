@@ -24,6 +24,13 @@ QString ModuleSerialText(const char (&serial)[16]);
 // StopPotok under the module gate; `scrolled` receives the frames scrolled out in all.
 int32_t StopLiveStream(int32_t& scrolled);
 
+// Whether the stream has delivered a frame since its start.
+bool LiveStreamHasFrames();
+
+// The code of the stream's thread: 0 while it runs, 5 once it ended on a stop request, else the
+// step that ended it (6: the module refused to start).
+int32_t LiveStreamThreadCode();
+
 // The copy of the streaming buffer into DataSignal (RecordPosition and RecordFrames follow the
 // library's counters). As a ring the store takes only the frames that arrived since the previous
 // copy, each at its place in the ring, and shows them oldest first from its moved origin; else

@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "Names.h"
+#include "files/HeaderStage.h"
 #include "files/SolidBlockRead.h"
 #include "files/StagedFrames.h"
 #include "files/modFile.h"
 #include "mainwin/LiveStream.h"
 #include "mainwin/MainTimer.h"
+#include "mainwin/RecordChannels.h"
 #include "model/AnalysisLibrary.h"
 #include "model/ConfigStore.h"
 #include "model/DllBinding.h"
@@ -38,6 +40,7 @@ inline DllExport<decltype(::EndRDTF)> EndRDTF{"EndRDTF"};
 inline DllExport<decltype(::StopRDTF)> StopRDTF{"StopRDTF"};
 inline DllExport<decltype(::FilterSensorBienie)> FilterSensorBienie{"FilterSensorBienie"};
 inline DllExport<decltype(::LiveFramesChanged)> LiveFramesChanged{"LiveFramesChanged"};
+inline DllExport<decltype(::InformationFileData)> InformationFileData{"InformationFileData"};
 }  // namespace dll
 
 namespace mainwin {
@@ -49,6 +52,45 @@ using Phase = modMain::RunState::Phase;
 constexpr int32_t kMostRecordBlocks = 100000;
 const QString kRecordKey = QStringLiteral("Record");
 const QString kStatusFileItem = QStringLiteral("mnuViewStatusFile");
+
+// The code of a stream's thread once it has ended on a stop request.
+constexpr int32_t kStreamStopped = 5;
+
+}  // namespace
+
+// Everything of the record that a start changes before its first frame: the description its
+// header carries (rates, frame count, channel set, active and shown channels, block and scale,
+// date, serial number), the path, selection, cut and speed, the set-up held for the next
+// measurement, the callouts, the header records of the file layer and whether the store is empty.
+struct MeasurementRun::RecordBefore : modMain::HeldSetup {
+    files::HeaderStage header;
+    QString PathFileData;
+    int32_t SelectBegin = 0, SelectEnd = 0;
+    int32_t CutTurnN = 0;
+    QString FreqRotorText;
+    modMain::PerChannel<int32_t> RemarkN{};
+    int32_t RecordPosition = 0, RecordFrames = 0;
+    modFile::DataFileRecords records;
+    bool storeEmpty = false;
+};
+
+namespace {
+
+// The record's state beside its header stage, from one side to the other: both directions use
+// this one list.
+template <class To, class From>
+void copyBesideHeader(To& to, const From& from)
+{
+    static_cast<modMain::HeldSetup&>(to) = from;
+    to.PathFileData = from.PathFileData;
+    to.SelectBegin = from.SelectBegin;
+    to.SelectEnd = from.SelectEnd;
+    to.CutTurnN = from.CutTurnN;
+    to.FreqRotorText = from.FreqRotorText;
+    to.RemarkN = from.RemarkN;
+    to.RecordPosition = from.RecordPosition;
+    to.RecordFrames = from.RecordFrames;
+}
 
 }  // namespace
 
@@ -127,14 +169,14 @@ void MeasurementRun::start()
     if (!window_->unsavedDataQuestion()) return returnToIdle();
     g.MeasureOn = 1;
 
-    before_ = {g.PathFileData, g.DateTimeRecord, g.ModuleSerialNumber, g.BlockSizeFFT, g.SelectBegin,
-               g.SelectEnd, g.FreqDesc, g.FreqDescR, g.SolidBlockScale, modMain::RecordSetup(g), g.SetupHeld,
-               g.NextSetup, g.BufferRefreshN};
-    // The measurement runs with the set-up chosen for it while the record in memory was open; a
-    // start that fails gives the record its own description back.
+    // The record as it is now, before anything of the start changes it: a start that fails puts
+    // it back whole.
+    takeRecordBefore();
+    // The measurement runs with the set-up chosen for it while the record in memory was open.
     modMain::TakeHeldSetup(g);
     mode_ = g.ModeRec;
     std::copy(g.ChannelOn.begin(), g.ChannelOn.end(), channelOn_.begin());
+    recordPath_.clear();
     if (mode_ == 0) {
         const RecordPath target = RecordFilePath(g.InitDirOpen, g.SolidFileName);
         if (!target.error.isEmpty()) {
@@ -201,12 +243,7 @@ void MeasurementRun::start()
         if (status != 0) window_->setItemEnabled(kStatusFileItem, false);
     }
 
-    if (status != 0) {
-        modError::OutError(status, g);
-        restoreAfterFailedStart();
-        ctx_.host.RefreshStatusBar();
-        return returnToIdle();
-    }
+    if (status != 0) return failStartAtTheCall(status);
 
     acquiring_ = true;
     if (mode_ == 0) {
@@ -225,8 +262,9 @@ void MeasurementRun::start()
     g.FreqRotorText.clear();
     g.StepDesc = g.DataN > 0 ? static_cast<double>(g.FreqDescR) / g.DataN : 0.0;
     // Counters as a fresh stream or recording starts them: nothing filled, the preview's wrap
-    // counter at 1. A stream's copies take only its new frames into the store as a ring.
-    stream_.reset(g, mode_ != 0);
+    // counter at 1. The store stays the record's before until the new record's first frames
+    // arrive (a start that the module refuses later leaves it as it was).
+    storeTaken_ = false;
     copied_ = false;
     lastFilled_ = 0;
     lastScrolled_ = 1;
@@ -241,25 +279,94 @@ void MeasurementRun::start()
     ctx_.store.sync();
     window_->timerRunAutoRecord().setInterval(0);
     if (mode_ == 0) ctx_.host.launchWindow(names::frmStatusFileRecord);
+    // The new record's channel set: the active channel and the shown ones are its own.
+    FollowRecordChannels(ctx_);
     ctx_.host.RefreshToolbarMainMenu();
+}
+
+void MeasurementRun::takeRecordBefore()
+{
+    const modMain::GlobalState& g = ctx_.g;
+    if (!before_) before_ = std::make_unique<RecordBefore>();
+    RecordBefore& b = *before_;
+    files::captureStage(b.header, g);
+    copyBesideHeader(b, g);
+    b.records = modFile::Records();
+    b.storeEmpty = ctx_.events.storeEmpty();
 }
 
 void MeasurementRun::restoreAfterFailedStart()
 {
     modMain::GlobalState& g = ctx_.g;
-    modMain::WriteSetup(g, before_.record);
-    g.SetupHeld = before_.held;
-    g.NextSetup = before_.next;
-    g.BufferRefreshN = before_.BufferRefreshN;
-    g.PathFileData = before_.PathFileData;
-    g.DateTimeRecord = before_.DateTimeRecord;
-    g.ModuleSerialNumber = before_.ModuleSerialNumber;
-    g.BlockSizeFFT = before_.BlockSizeFFT;
-    g.SelectBegin = before_.SelectBegin;
-    g.SelectEnd = before_.SelectEnd;
-    g.FreqDesc = before_.FreqDesc;
-    g.FreqDescR = before_.FreqDescR;
-    g.SolidBlockScale = before_.SolidBlockScale;
+    const RecordBefore& b = *before_;
+    files::commitStage(b.header, g);
+    copyBesideHeader(g, b);
+    modFile::Records() = b.records;
+    if (b.storeEmpty) ctx_.events.markStoreEmpty();
+    // The settings, the channel menu and toolbar and the status bar show the record again.
+    ShowRecordChannels(ctx_);
+}
+
+void MeasurementRun::failStartAtTheCall(int32_t status)
+{
+    // Nothing runs: the header file the recording began is not left behind.
+    if (mode_ == 0) {
+        window_->setItemEnabled(kStatusFileItem, false);
+        QFile::remove(recordPath_);
+    }
+    restoreAfterFailedStart();
+    returnToIdle();
+    modError::OutError(status, ctx_.g);
+}
+
+void MeasurementRun::abandonStart(int32_t status)
+{
+    modMain::GlobalState& g = ctx_.g;
+    acquiring_ = false;
+    endLiveRun();
+    if (mode_ == 0) {
+        if (g.StatusFileRecordOpen) ctx_.host.unloadWindow(names::frmStatusFileRecord);
+        window_->setItemEnabled(kStatusFileItem, false);
+        // The file holds the header alone: no record of the start is left behind.
+        QFile::remove(recordPath_);
+    }
+    if (g.WarningOpen) ctx_.host.unloadWarning();
+    stage_ = Stage::Copy;
+    restoreAfterFailedStart();
+    returnToIdle();
+    modMain::RefreshAll(ctx_, 1);
+    if (status != 0)
+        platform::MsgBox(modText::TextMessage(39) + QString::number(status),
+                         platform::MbCritical | platform::MbOkOnly, QStringLiteral("Quandrell"));
+}
+
+bool MeasurementRun::measuredNothing(int32_t& status)
+{
+    if (mode_ == 0) {
+        // The recording stopped (it may have stopped by itself already: the library then gives
+        // the same result again); its file holds no block when the module never started.
+        {
+            const modMain::ModuleGate::Hold hold;
+            status = dll::StopRDTF();
+        }
+        return dll::InformationFileData() <= ctx_.g.SolidHeaderSize;
+    }
+    if (storeTaken_) return false;
+    int32_t scrolled = 0;
+    status = StopLiveStream(scrolled);
+    // A thread that ended otherwise than on the stop request failed: reported as a recording's
+    // thread is, 27 + its code.
+    const int32_t code = LiveStreamThreadCode();
+    if (code != 0 && code != kStreamStopped) status = QuandrellStatusRecordThread + code;
+    return true;
+}
+
+void MeasurementRun::takeStore()
+{
+    // The slots of the channels the new record lacks hold no codes of the record before.
+    ClearSlotsOff(ctx_.g);
+    stream_.reset(ctx_.g, mode_ != 0);
+    storeTaken_ = true;
 }
 
 void MeasurementRun::returnToIdle()
@@ -286,9 +393,18 @@ void MeasurementRun::TimerRecordTick()
 
 void MeasurementRun::tick()
 {
-    if (ctx_.run.phase() == Phase::Measuring && mode_ == 0 && dll::EndRDTF() == 1) {
-        // The recording ended by itself (the library has stopped it): the stop runs now.
-        ctx_.run.setPhase(Phase::Stopping);
+    if (ctx_.run.phase() == Phase::Measuring) {
+        int32_t status = 0;
+        if (mode_ == 0 && dll::EndRDTF() == 1) {
+            // The recording ended by itself (the library has stopped it): the stop runs now, unless
+            // the module never started.
+            if (measuredNothing(status)) return abandonStart(status);
+            ctx_.run.setPhase(Phase::Stopping);
+        } else if (mode_ != 0 && !storeTaken_ && LiveStreamThreadCode() != 0 && !LiveStreamHasFrames() &&
+                   measuredNothing(status)) {
+            // The stream's thread ended before its first frame: the module refused to start.
+            return abandonStart(status);
+        }
     }
     const Phase phase = ctx_.run.phase();
     if (phase != Phase::Measuring && phase != Phase::Stopping) return;
@@ -299,6 +415,10 @@ void MeasurementRun::tick()
         // recording shows its last block from the file instead).
         ctx_.lib.finishReading();
         const bool moved = mode_ != 0 && copyStream();
+        // Stopped before the first frame arrived: nothing was measured, and the record before stays.
+        int32_t status = 0;
+        if (measuredNothing(status)) return abandonStart(status);
+        if (!storeTaken_) takeStore();
         if (moved) ++counters_.copies;
         if (moved || stage_ == Stage::Check) modMain::ControlSignal(ctx_);
         stage_ = Stage::Copy;
@@ -337,6 +457,10 @@ void MeasurementRun::tick()
 bool MeasurementRun::copyStream()
 {
     modMain::GlobalState& g = ctx_.g;
+    if (!storeTaken_) {
+        if (!LiveStreamHasFrames()) return false;
+        takeStore();
+    }
     int32_t first = 0;
     int32_t last = 0;
     if (!stream_.copy(g, first, last)) return false;
@@ -358,6 +482,7 @@ bool MeasurementRun::copyPreview()
     g.SolidBlockN = wrap;
     g.SolidBlock = second;
     if (filled == lastFilled_ && wrap == lastScrolled_) return false;
+    if (!storeTaken_) takeStore();
     dll::CopySignalDataDllRDTF(g.DataSignal.data(), modMain::DataNGlobal, &g.SolidBlockN, &g.SolidBlock,
                                channelOn_.data(), &g.RecordPosition);
     // The preview sweeps through the store: the frames since the previous fill are new, and a
@@ -373,19 +498,24 @@ bool MeasurementRun::copyPreview()
     return true;
 }
 
-void MeasurementRun::stopSequence()
+void MeasurementRun::endLiveRun()
 {
-    modMain::GlobalState& g = ctx_.g;
-    window_->setBusy(true);
     // From here on the store is changed by other hands: every computation makes its full pass.
     ctx_.lib.setLive(false);
-    g.MeasureOn = 0;
     window_->timerRecord().setInterval(0);
     window_->timerIcon().setInterval(0);
     window_->setTrayImage(1);
     ctx_.store.writeText(settingskeys::Config, kRecordKey, QStringLiteral("0"));
     modMain::DeleteParameterKeys(ctx_.store);
     ctx_.store.sync();
+}
+
+void MeasurementRun::stopSequence()
+{
+    modMain::GlobalState& g = ctx_.g;
+    window_->setBusy(true);
+    g.MeasureOn = 0;
+    endLiveRun();
 
     int32_t status = 0;
     if (mode_ != 0) {
@@ -535,21 +665,10 @@ bool MeasurementRun::SubReadSolidBlock(BlockPosition before)
         return false;
     }
     if (read.shown != g.ChannelOn || read.differential != g.ChannelDifferential) {
-        const bool activeGone = g.ActiveChannel >= 1 && g.ActiveChannel <= modMain::ChannelsPerFrame &&
-                                read.shown[modMain::ChannelSlot(g.ActiveChannel)] == 0;
         g.ChannelOn = read.shown;
         g.ChannelDifferential = read.differential;
         modMain::AccountChannelOnN(g);
-        if (activeGone)
-            for (int32_t n = 1; n <= modMain::ChannelsPerFrame; ++n)
-                if (g.ChannelOn[modMain::ChannelSlot(n)] == 1) {
-                    g.ActiveChannel = n;
-                    g.ChannelView[modMain::ChannelSlot(n)] = 1;
-                    break;
-                }
-        ctx_.events.notifyChannelsChanged();
-        ctx_.host.RefreshToolbarChannels();
-        ctx_.host.RefreshStatusBar();
+        FollowRecordChannels(ctx_);
     }
     // The last block of a record holds only the frames the file has from its first frame on.
     const int32_t held = files::solidFramesHeld(block);

@@ -109,9 +109,15 @@ private:
     void returnToIdle();
     bool copyStream();
     bool copyPreview();
+    void endLiveRun();
     void stopSequence();
     void readBlock(BlockCommand command);
+    void takeRecordBefore();
     void restoreAfterFailedStart();
+    void failStartAtTheCall(int32_t status);
+    void abandonStart(int32_t status);
+    bool measuredNothing(int32_t& status);
+    void takeStore();
 
     modMain::AppContext& ctx_;
     std::unique_ptr<RunWindow> window_;
@@ -131,20 +137,14 @@ private:
     bool copied_ = false;
     int32_t lastFilled_ = 0;
     int32_t lastScrolled_ = 0;  // the preview's wrap counter
-    // What a failed start gives back.
-    struct Before {
-        QString PathFileData;
-        double DateTimeRecord = 0;
-        QString ModuleSerialNumber;
-        int32_t BlockSizeFFT = 0;
-        int32_t SelectBegin = 0, SelectEnd = 0;
-        int32_t FreqDesc = 0, FreqDescR = 0, SolidBlockScale = 1;
-        // The record's set-up and the one held for the next measurement, which the start takes.
-        modMain::MeasurementSetup record;
-        bool held = false;
-        modMain::MeasurementSetup next;
-        int32_t BufferRefreshN = 0;
-    } before_;
+    // The record as it was at the press, taken in one place before the start changes anything
+    // and put back whole when the start fails: refused at the call, or reported by the stream or
+    // the recording before their first frame (or stopped before it, so that nothing was measured).
+    // The store's frames are not in it: nothing writes them before the new record's first frames.
+    struct RecordBefore;
+    std::unique_ptr<RecordBefore> before_;
+    // The new record's first frames have arrived and the store is its own.
+    bool storeTaken_ = false;
 };
 
 }  // namespace mainwin

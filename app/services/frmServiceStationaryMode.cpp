@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "mainwin/MeasurementRun.h"
+#include "mainwin/RecordChannels.h"
 #include "model/AnalysisLibrary.h"
 #include "model/ConfigStore.h"
 #include "model/DllBinding.h"
@@ -108,6 +109,8 @@ void frmServiceStationaryMode::start()
         return;
     }
     running_ = true;
+    // The stream's channel set is the record's from here on.
+    mainwin::FollowRecordChannels(ctx_);
     g.StationaryModeRun = true;
     g.ModuleSerialNumber = serial;
     g.FreqDesc = g.FreqDescR;
@@ -157,6 +160,8 @@ void frmServiceStationaryMode::Timer1_Timer()
     int32_t last = 0;
     // A tick without new frames leaves the samples as they are.
     if (!stream_.copy(g, first, last)) return;
+    // The slots of the channels the stream lacks hold no codes of the record before.
+    if (copies_ == 0) mainwin::ClearSlotsOff(g);
     sinceCopy_.start();
     ++copies_;
     modMain::ControlSignal(ctx_);

@@ -17,10 +17,11 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "mainwin/RecordChannels.h"
 #include "model/ConfigStore.h"
 #include "model/LiveChecks.h"
-#include "model/ProgramHost.h"
 #include "model/NextSetup.h"
+#include "model/ProgramHost.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
 #include "model/StateEvents.h"
@@ -66,6 +67,8 @@ void CommitRecording(modMain::AppContext& ctx, const RecStage& s)
     g.WindowEnd = g.DataN;
     modMain::AccountStepDesc(g, g.DataN);
     modMain::CopySignalFloat(g);
+    // The channel set may be another (the set-up held for the next measurement came in).
+    mainwin::FollowRecordChannels(ctx);
     modMain::SaveConfigReg(g, ctx.store);
     ctx.host.SetStatusPanel(QStringLiteral("FreqRotor"), signalview::UpdateRotationText(g), g.FreqRotorText);
     ctx.host.RefreshToolbarMainMenu();

@@ -22,13 +22,22 @@ independent format module), never from the program's state.
       its grid line), within 3 pixels: x = (n - 1) x PIXELS_PER_SAMPLE.
 
   held_setup_oracle.py saved FILE ORIGINAL
-      FILE (a record held in memory, saved) holds exactly the record ORIGINAL: the same
-      recording mode, rates, frame count and channels in its header, and the same codes.
+      FILE (a record saved) holds exactly the record ORIGINAL: the same recording mode, rates,
+      frame count, channels, date and time, module serial number and active channel in its
+      header, and the same codes (of a continuous record: the same bytes after the header).
 
   held_setup_oracle.py wave FILE ORIGINAL BLOCK
       The WAVE export FILE of the record ORIGINAL (of its block BLOCK when it is continuous),
       read with the wave module: 16-bit PCM, one channel per switched-on channel, the record's
       own frame rate (whole hertz, as a WAVE header holds it) and exactly its frames.
+
+  held_setup_oracle.py levels FILE FIRST LAST DIVISOR TEXTS
+      The parameter line of the active channel of FILE (a record held in memory, saved), a type
+      whose line shows levels and that has no zero level (pressure, say): the header's active
+      channel must be one of its switched-on channels; its values over frames FIRST..LAST (from
+      1) are code x 1.25 / 4^gain / sensitivity / DIVISOR (no offset). TEXTS ("a;b;c;d;e") are the
+      line's five panels: first, largest, mean, smallest and last value, each the number its
+      panel shows (decimal comma, blanks between thousands) within 1 of the value rounded down.
 
   held_setup_oracle.py header FILE
       Prints the recording mode, FreqADC, FreqDesc, DataN and the switched-on channel indices
@@ -39,7 +48,9 @@ independent format module), never from the program's state.
       operating mode, the mode description, rotor poles, mains frequency, revolutions per
       cycle, nominal speed and first harmonic (numbers as repr, texts without their padding).
 """
+import math
 import os
+import re
 import sys
 
 import numpy as np
@@ -107,13 +118,18 @@ def grid(path, block_no, ppf, labels):
 
 
 def saved(path, original):
-    a = qdlformat.parse_current(open(path, "rb").read())
-    b = qdlformat.parse_current(open(original, "rb").read())
-    for key in ("ModeRec", "FreqADC", "FreqDesc", "FreqDescR", "DataN", "ChannelOn", "ChannelDifferential"):
+    data_a = open(path, "rb").read()
+    data_b = open(original, "rb").read()
+    a = qdlformat.parse_current(data_a)
+    b = qdlformat.parse_current(data_b)
+    for key in ("ModeRec", "FreqADC", "FreqDesc", "FreqDescR", "DataN", "ChannelOn", "ChannelDifferential",
+                "DateTimeRecord", "ModuleSerialNumber", "ActiveChannel"):
         if a[key] != b[key]:
             fail("header %s is %r, the record's %r" % (key, a[key], b[key]))
-    if os.path.getsize(path) != os.path.getsize(original):
-        fail("%d bytes, the record has %d" % (os.path.getsize(path), os.path.getsize(original)))
+    if len(data_a) != len(data_b):
+        fail("%d bytes, the record has %d" % (len(data_a), len(data_b)))
+    if b["ModeRec"] == 0 and data_a[HEADER:] != data_b[HEADER:]:
+        fail("the codes after the header differ")
     for c, codes in b["samples"].items():
         if a["samples"][c] != codes:
             fail("the codes of channel index %d differ" % c)
@@ -122,6 +138,27 @@ def saved(path, original):
 def wave_file(path, original, block_no):
     table, on, rate, _ = frames_of(original, int(block_no))
     check_wave(path, table, on, rate)
+
+
+def levels(path, first, last, divisor, texts):
+    h = qdlformat.parse_current(open(path, "rb").read())
+    on = [c for c in range(32) if h["ChannelOn"][c] == 1]
+    c = h["ActiveChannel"] - 1
+    if c not in on:
+        fail("the active channel %d is not one of the record's channels %r" % (c + 1, [x + 1 for x in on]))
+    codes = np.array(h["samples"][c][int(first) - 1:int(last)], dtype=np.float64)
+    k = 1.25 / 4 ** h["ChannelGain"][c] / h["ChannelSens"][c] / int(divisor)
+    want = [codes[0] * k, codes.max() * k, codes.mean() * k, codes.min() * k, codes[-1] * k]
+    shown = texts.split(";")
+    if len(shown) != 5:
+        fail("%d panels, expected 5" % len(shown))
+    for name, text, value in zip(("first", "largest", "mean", "smallest", "last"), shown, want):
+        number = re.match(r"\s*(-?[\d\s\u00a0]+(?:,\d+)?)", text.partition(": ")[2])
+        if not number:
+            fail("the %s value's panel %r shows no number" % (name, text))
+        got = float(re.sub(r"[\s\u00a0]", "", number.group(1)).replace(",", "."))
+        if abs(got - math.floor(value)) > 1:
+            fail("the %s value's panel %r; channel %d's frames give %.3f" % (name, text, c + 1, value))
 
 
 def header(path):
@@ -150,6 +187,8 @@ def main(argv):
         saved(*argv[2:])
     elif len(argv) == 5 and argv[1] == "wave":
         wave_file(*argv[2:])
+    elif len(argv) == 7 and argv[1] == "levels":
+        levels(*argv[2:])
     elif len(argv) == 3 and argv[1] == "header":
         header(argv[2])
     elif len(argv) == 3 and argv[1] == "unit":

@@ -3,18 +3,24 @@
 // the next measurement: the record goes on being shown, computed, saved and exported as its file
 // describes it (checked against an independent reading of the file with its own header, after
 // each change and after every block command that follows), and the next measurement runs with
-// the set-up the user chose.
+// the set-up the user chose. A start the module refuses leaves the record and the held set-up as
+// they were; a start that takes a held channel set gives the new record its own channels.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "E140Simulator.h"
@@ -23,8 +29,10 @@
 #include "QtPrinters.h"
 #include "RunFixture.h"
 #include "files/modFile.h"
+#include "mainwin/ChannelToolbar.h"
 #include "mainwin/FileCommands.h"
 #include "mainwin/Launchers.h"
+#include "mainwin/StatusPanels.h"
 #include "model/ConfigStore.h"
 #include "model/NextSetup.h"
 #include "model/Refresh.h"
@@ -34,6 +42,8 @@
 #include "settings/KeyFile.h"
 #include "setup/frmConfig.h"
 #include "setup/frmSetupChannels.h"
+#include "setup/frmSetupRec.h"
+#include "signal/PanelBar.h"
 #include "signal/ScaleLabels.h"
 #include "signal/frmViewSignal.h"
 #include "ui/InputDialogs.h"
@@ -139,12 +149,15 @@ protected:
     }
 
     // The memory record "ГА-2 12.05.2026.qdl" (or `name`) of the set-up `s` and the unit `u`: a
-    // marker at 150 rpm, a sine of 50 Hz.
+    // marker at 150 rpm, a sine of 50 Hz. `channels` then changes the channel set-up the record is
+    // saved with.
     void writeMemoryRecord(const SetupCase& s = kMemory, const UnitCase& u = kUnit2,
-                           const QString& name = QStringLiteral("ГА-2 12.05.2026.qdl"))
+                           const QString& name = QStringLiteral("ГА-2 12.05.2026.qdl"),
+                           const std::function<void()>& channels = {})
     {
         setUpFor(s);
         describe(u);
+        if (channels) channels();
         for (int64_t n = 0; n < s.dataN; ++n)
             for (int c = 0; c < static_cast<int>(s.channels.size()); ++c)
                 g->DataSignal[modMain::FrameSlot(static_cast<int32_t>(n + 1), c + 1)] =
@@ -195,6 +208,23 @@ protected:
         view->FormResize();
     }
 
+    // The memory record, or the continuous record at its last block, written and opened; `block`
+    // is the block shown.
+    void openAtLastBlock(bool memory, int& block)
+    {
+        if (memory)
+            writeMemoryRecord();
+        else
+            writeContinuousRecord();
+        open();
+        block = 1;
+        if (memory) return;
+        ASSERT_EQ(g->SolidBlockN, 3);
+        w->Click(QStringLiteral("mnuViewBlockLast"));
+        block = 3;
+        ASSERT_EQ(g->SolidBlock, 3);
+    }
+
     // The record shown as its file describes it: the window and count texts, the time axis, the
     // speed and the spectrum's largest line, against the oracle's reading of the file; "" when
     // all agree.
@@ -236,6 +266,54 @@ protected:
 
     static QString heldOracle() { return QStringLiteral(HELD_SETUP_ORACLE); }
 
+    // Block commands of the continuous record of the set-up `own`, one after the other: each
+    // shows the block expected, as the file says and with the file's codes.
+    struct BlockStep {
+        const char* item;
+        int block;
+    };
+    void blockCommandsShowTheFile(std::initializer_list<BlockStep> steps, const SetupCase& own)
+    {
+        for (const BlockStep& s : steps) {
+            SCOPED_TRACE(s.item);
+            w->Click(QString::fromLatin1(s.item));
+            ASSERT_EQ(g->SolidBlock, s.block);
+            EXPECT_EQ(shownAsTheFileSays(s.block), "");
+            EXPECT_EQ(shownBlockAgrees(record, s.block, 1, indices(own.channels).join(u',')), "");
+        }
+    }
+
+    // The channel set-up, its channel n's box clicked and applied.
+    void toggleChannelInSetup(int n)
+    {
+        w->Click(QStringLiteral("mnuSetupChannels"));
+        auto* d = qobject_cast<setup::frmSetupChannels*>(
+            mainwin::FindWindow(names::frmSetupChannels, w.get(), w->mdiArea()));
+        ASSERT_NE(d, nullptr);
+        d->chkChannel[n]->click();
+        d->cmdApply->click();
+        d->close();
+    }
+
+    // The channel set-up's Apply marks the record unsaved although only the held set changed, so
+    // that F9 asks whether to go on: yes. The question is not what these tests look at.
+    void answerTheUnsavedDataQuestion() { boxes.answers = {platform::MrYes}; }
+    void dropTheUnsavedDataQuestion()
+    {
+        std::erase_if(boxes.shown, [](const auto& b) { return b.text == modText::TextMessage(6); });
+    }
+
+    // Polling ticks until the run is idle again (the bound only catches a hang).
+    void tickUntilIdle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (w->run().phase() != modMain::RunState::Phase::Idle && waited.elapsed() < 5 * 60 * 1000) {
+            tick();
+            std::this_thread::yield();
+        }
+    }
+
     // The one box shown since the last look, told to be about the next measurement.
     std::string toldHeldForTheNextMeasurement()
     {
@@ -260,18 +338,9 @@ TEST_P(HeldSetupTest, TheOpenRecordStaysAsItsFileSaysAndTheNextMeasurementRunsWi
     const SetupCase& own = memory ? kMemory : kContinuous;
     const SetupCase& other = memory ? kContinuous : kMemory;
     saveConfiguration(other, QStringLiteral("Другая"));
-    if (memory)
-        writeMemoryRecord();
-    else
-        writeContinuousRecord();
-    open();
     int block = 1;
-    if (!memory) {
-        ASSERT_EQ(g->SolidBlockN, 3);
-        w->Click(QStringLiteral("mnuViewBlockLast"));
-        block = 3;
-        ASSERT_EQ(g->SolidBlock, 3);
-    }
+    openAtLastBlock(memory, block);
+    if (HasFatalFailure()) return;
     boxes.shown.clear();
     ASSERT_EQ(shownAsTheFileSays(block), "");
 
@@ -304,17 +373,11 @@ TEST_P(HeldSetupTest, TheOpenRecordStaysAsItsFileSaysAndTheNextMeasurementRunsWi
     chosen.push_back(9);
 
     if (!memory) {
-        const struct {
-            const char* item;
-            int block;
-        } steps[] = {{"mnuViewBlockFirst", 1}, {"mnuViewBlockNext", 2}, {"mnuViewBlockNext", 3}, {"mnuViewBlockPrevious", 2}};
-        for (const auto& s : steps) {
-            SCOPED_TRACE(s.item);
-            w->Click(QString::fromLatin1(s.item));
-            ASSERT_EQ(g->SolidBlock, s.block);
-            EXPECT_EQ(shownAsTheFileSays(s.block), "");
-            EXPECT_EQ(shownBlockAgrees(record, s.block, 1, indices(own.channels).join(u',')), "");
-        }
+        blockCommandsShowTheFile({{"mnuViewBlockFirst", 1},
+                                  {"mnuViewBlockNext", 2},
+                                  {"mnuViewBlockNext", 3},
+                                  {"mnuViewBlockPrevious", 2}},
+                                 own);
         block = 2;
     }
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
@@ -366,6 +429,15 @@ TEST_P(HeldSetupTest, TheOpenRecordStaysAsItsFileSaysAndTheNextMeasurementRunsWi
     if (other.mode == 0) EXPECT_DOUBLE_EQ(p.AdcRate, other.freqADC / 1000.0);
     EXPECT_FALSE(g->SetupHeld);
     instantClock();
+    if (other.mode != 0) {
+        // The new record's first frames: a measurement stopped before any leaves the record before.
+        QElapsedTimer waited;
+        waited.start();
+        while (run->counters().copies == 0 && waited.elapsed() < 5 * 60 * 1000) {  // only a hang
+            tick();
+            std::this_thread::yield();
+        }
+    }
     pressRecord();
     tick();
     ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
@@ -505,6 +577,166 @@ TEST_F(HeldSetupTest, AChannelChangeHeldForTheNextMeasurementLeavesTheRecordSave
         boxes.answers.clear();
     }
 }
+
+// The module refuses to start (START_ADC fails in the library's thread, after the start has
+// returned): F9, and F9 twice before a frame could arrive, with and without a channel change held
+// for the next measurement. Each says so and leaves the record as it was: shown as its file says
+// at its block, its blocks, Save (the date too) and Export as before, the held change still held,
+// and no file of the start in the folder.
+TEST_P(HeldSetupTest, AStartTheModuleRefusesLeavesTheRecordAsItWas)
+{
+    const bool memory = GetParam() == Kind::Memory;
+    const SetupCase& own = memory ? kMemory : kContinuous;
+    int block = 1;
+    openAtLastBlock(memory, block);
+    if (HasFatalFailure()) return;
+    // The record as opened, for the comparison after Save (which rewrites a continuous record's
+    // header in place).
+    const QString asOpened = dir + QStringLiteral("/Как открыта.qdl");
+    ASSERT_TRUE(QFile::copy(record, asOpened));
+    boxes.shown.clear();
+    module("fail = start\nsignal = ramp\nclock = virtual");
+
+    const struct {
+        const char* name;
+        bool held;
+        int presses;
+    } cases[] = {{"F9", false, 1},
+                 {"F9 F9 before a frame", false, 2},
+                 {"F9 with a channel change held", true, 1},
+                 {"F9 F9 with a channel change held", true, 2}};
+    int saves = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.held && !g->SetupHeld) {
+            toggleChannelInSetup(3);
+            ASSERT_EQ(toldHeldForTheNextMeasurement(), "");
+        }
+        const QStringList filesBefore = QDir(dir).entryList(QDir::Files);
+        const QString pathBefore = g->PathFileData;
+        answerTheUnsavedDataQuestion();
+        for (int p = 0; p < c.presses; ++p) pressRecord();
+        tickUntilIdle();
+        ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
+        dropTheUnsavedDataQuestion();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Ошибка: 33"));  // the thread's START_ADC
+        boxes.shown.clear();
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), filesBefore);
+        EXPECT_EQ(g->SetupHeld, c.held);
+        EXPECT_EQ(g->PathFileData, pathBefore);
+        EXPECT_EQ(shownAsTheFileSays(block), "");
+
+        if (!memory) blockCommandsShowTheFile({{"mnuViewBlockFirst", 1}, {"mnuViewBlockLast", 3}}, own);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+
+        // Save: under a new name a record held in memory, in place a continuous record's header.
+        const QString saved = memory ? dir + QStringLiteral("/Сохранённая %1.qdl").arg(++saves) : record;
+        answers = {saved};
+        w->Click(QStringLiteral("mnuFileSave"));
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+        const Oracle o = oracle(heldOracle(), {QStringLiteral("saved"), saved, asOpened});
+        EXPECT_EQ(o.code, 0) << o.err;
+        const QString wav = dir + QStringLiteral("/Экспорт %1.wav").arg(QString::fromLatin1(c.name));
+        answers = {wav};
+        w->Click(QStringLiteral("mnuFileExport"));
+        const Oracle exported =
+            oracle(heldOracle(), {QStringLiteral("wave"), wav, asOpened, QString::number(block)});
+        EXPECT_EQ(exported.code, 0) << exported.err;
+    }
+}
+
+// A record of channels 1-5 with channel 4 (a displacement probe) active and alone shown, opened;
+// the channel set-up switches channel 4 off for the next measurement.
+class ActiveChannelTest : public HeldSetupTest {
+protected:
+    void openAndHoldWithoutTheActiveChannel()
+    {
+        writeMemoryRecord(kMemory, kUnit2, QStringLiteral("ГА-2 12.05.2026.qdl"), [this] {
+            const int32_t types[] = {6, 5, 5, 1, 3};  // pressure, voltage, voltage, displacement, marker
+            for (int n = 1; n <= 5; ++n) g->ChannelType[modMain::ChannelSlot(n)] = types[n - 1];
+            g->ChannelView.fill(0);
+            g->ChannelView[modMain::ChannelSlot(4)] = 1;
+            g->ActiveChannel = 4;
+        });
+        open();
+        ASSERT_EQ(g->ActiveChannel, 4);
+        toggleChannelInSetup(4);
+        ASSERT_EQ(toldHeldForTheNextMeasurement(), "");
+        ASSERT_EQ(g->ActiveChannel, 4);  // the record on screen is still the one of channels 1-5
+    }
+
+    // The record now on screen has channels 1, 2, 3 and 5: none of them was shown, so its first is
+    // active, on the toolbar, in the status bar and in the settings, and the toolbar offers no 4.
+    void expectTheNewRecordsChannels()
+    {
+        mainwin::ChannelToolbar& bar = w->channelToolbar();
+        EXPECT_FALSE(bar.channelButton(4)->isEnabled());
+        EXPECT_FALSE(bar.channelButton(4)->isChecked());
+        for (int n : {1, 2, 3, 5}) EXPECT_TRUE(bar.channelButton(n)->isEnabled()) << n;
+        EXPECT_EQ(g->ActiveChannel, 1);
+        EXPECT_TRUE(bar.channelButton(1)->isChecked());
+        EXPECT_EQ(w->panels().panel(QStringLiteral("Type"))->text().trimmed(), QStringLiteral("Давление"));
+        EXPECT_EQ(settingsCheck({QStringLiteral("Config/FirstChannelActive=1"),
+                                 QStringLiteral("Channel/Active4=0"), QStringLiteral("Channel/Active1=1")}),
+                  "");
+    }
+};
+
+// F9 starts the measurement, F9 stops it: the new record's channels are its own, the saved header
+// names one of them active, and the parameter line shows the active channel's values over the
+// new record's frames, as the independent reader works them out from the saved file.
+TEST_P(ActiveChannelTest, AStartWithoutTheActiveChannelMakesOneOfTheNewRecordsActive)
+{
+    openAndHoldWithoutTheActiveChannel();
+    if (HasFatalFailure()) return;
+    module("signal = ramp\nclock = virtual");
+    answerTheUnsavedDataQuestion();
+    pressRecord();
+    dropTheUnsavedDataQuestion();
+    ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Measuring)
+        << (boxes.shown.empty() ? "" : boxes.shown[0].text.toStdString());
+    for (int b = 0; b < 20; ++b) feed(32768);  // more than the 131,072 frames of 4 channels
+    tick();
+    instantClock();
+    pressRecord();
+    tick();
+    ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    expectTheNewRecordsChannels();
+
+    modMain::RefreshAll(w->context(), -1);
+    w->context().lib.finishReading();
+    view->flushBuild();
+    QStringList texts;
+    for (int i = 1; i <= 5; ++i) texts << view->StatusBarParameter().panel(i)->text();
+    const QString saved = dir + QStringLiteral("/Новая.qdl");
+    answers = {saved};
+    w->Click(QStringLiteral("mnuFileSave"));
+    const Oracle o = oracle(heldOracle(), {QStringLiteral("levels"), saved, QString::number(g->WindowBegin),
+                                           QString::number(g->WindowEnd),
+                                           QString::number(g->DimensionDivisor), texts.join(u';')});
+    EXPECT_EQ(o.code, 0) << o.err << texts.join(u'|').toStdString();
+}
+
+// The recording set-up's Apply on the cyclic tab takes the held set-up at once: the same.
+TEST_P(ActiveChannelTest, TheRecordingSetupsApplyWithoutTheActiveChannelMakesOneOfTheNewRecordsActive)
+{
+    openAndHoldWithoutTheActiveChannel();
+    if (HasFatalFailure()) return;
+    answerTheUnsavedDataQuestion();
+    QPointer<frmSetupRec> d = new frmSetupRec(w->context(), w.get());
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->SSTab->setCurrentIndex(1);
+    d->cmdApply->click();
+    if (d) d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dropTheUnsavedDataQuestion();
+    EXPECT_FALSE(g->SetupHeld);
+    expectTheNewRecordsChannels();
+}
+
+INSTANTIATE_TEST_SUITE_P(MemoryRecord, ActiveChannelTest, ::testing::Values(Kind::Memory));
 
 INSTANTIATE_TEST_SUITE_P(RecordKinds, HeldSetupTest, ::testing::Values(Kind::Memory, Kind::Continuous),
                          [](const ::testing::TestParamInfo<Kind>& i) {

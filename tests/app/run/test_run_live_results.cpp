@@ -39,11 +39,9 @@ dll::DllExport<decltype(::CopySignalData)> copySignalData{"CopySignalData"};
 
 // The slots of the given channels in frames 1..frames of the store as it reads now differ from
 // the library's whole copy of this moment (oldest frame first), or those of the other channels
-// differ from what they held when the stream started (`before`): the stream never writes them,
-// so they keep their codes at their place in the ring, and show them from its origin.
+// hold a code: the record has none of them, and holds no codes of an earlier record there.
 // The first difference, or "".
-std::string differenceFromWholeCopy(const modMain::GlobalState& g, const std::vector<int>& channels,
-                                   const std::vector<int16_t>& before)
+std::string differenceFromWholeCopy(const modMain::GlobalState& g, const std::vector<int>& channels)
 {
     std::vector<int16_t> whole(static_cast<size_t>(g.DataN) * modMain::ChannelsPerFrame, 0);
     int32_t filled = 0;
@@ -52,16 +50,14 @@ std::string differenceFromWholeCopy(const modMain::GlobalState& g, const std::ve
     if (filled != g.RecordPosition || scrolled != g.RecordFrames)
         return "counts " + std::to_string(filled) + "/" + std::to_string(scrolled) + ", the store's " +
                std::to_string(g.RecordPosition) + "/" + std::to_string(g.RecordFrames);
-    const size_t origin = g.DataSignal.ring() ? g.DataSignal.origin() / modMain::ChannelsPerFrame : 0;
     for (int32_t f = 1; f <= g.DataN; ++f)
         for (int n = 1; n <= modMain::ChannelsPerFrame; ++n) {
             const size_t i = modMain::FrameSlot(f, n);
             const bool on = std::find(channels.begin(), channels.end(), n) != channels.end();
-            const size_t kept = modMain::FrameSlot(static_cast<int32_t>((f - 1 + origin) % g.DataN) + 1, n);
-            const int16_t expected = on ? whole[i] : before[kept];
+            const int16_t expected = on ? whole[i] : int16_t{0};
             if (g.DataSignal[i] != expected)
                 return "frame " + std::to_string(f) + " channel " + std::to_string(n) + ": " +
-                       std::to_string(g.DataSignal[i]) + (on ? ", the whole copy " : ", at the start ") +
+                       std::to_string(g.DataSignal[i]) + (on ? ", the whole copy " : ", no code: ") +
                        std::to_string(expected);
         }
     return {};
@@ -170,8 +166,6 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
         pressRecord();
         ASSERT_EQ(w->run().phase(), Phase::Measuring);
         ASSERT_TRUE(w->context().lib.live());
-        const std::vector<int16_t> before(g->DataSignal.data(),
-                                          g->DataSignal.data() + static_cast<std::ptrdiff_t>(c.frames) * modMain::ChannelsPerFrame);
         const auto onChannels = static_cast<uint64_t>(g->ChannelOnN);
         int32_t mostPulses = 0;
         int32_t highestLevel = 0;
@@ -180,7 +174,7 @@ TEST_P(RunLiveResults, EqualTheFullPassAfterEveryTick)
             tick();
             // A store of whole pages is a ring; another is copied whole, tick after tick.
             ASSERT_EQ(g->DataSignal.ring(), c.frames % 64 == 0);
-            ASSERT_EQ(differenceFromWholeCopy(*g, c.channels, before), "") << "block " << b;
+            ASSERT_EQ(differenceFromWholeCopy(*g, c.channels), "") << "block " << b;
             const Results running = resultsOf(w->context().lib, *g);
             const Results whole = resultsOf(full, *g);
             ASSERT_TRUE(running == whole) << "block " << b << ", pulses " << running.pulseCount << " / "
@@ -391,27 +385,22 @@ QString saveRecord(frmMain& w, const QString& dir, const QString& name)
     return path;
 }
 
-// The store's first `frames` frames, all 32 slots.
-std::vector<int16_t> storeFrames(const modMain::GlobalState& g, int32_t frames)
-{
-    return {g.DataSignal.data(), g.DataSignal.data() + static_cast<std::ptrdiff_t>(frames) * modMain::ChannelsPerFrame};
-}
-
 // The first frame (from 1) of the store's first `frames` frames at which channel n's slot holds
-// another code than in `before`; 0 when none does.
-int32_t firstFrameChanged(const modMain::GlobalState& g, int n, const std::vector<int16_t>& before, int32_t frames)
+// a code other than 0; 0 when none does.
+int32_t firstFrameWithCode(const modMain::GlobalState& g, int n, int32_t frames)
 {
     for (int32_t f = 1; f <= frames; ++f)
-        if (g.DataSignal[modMain::FrameSlot(f, n)] != before[modMain::FrameSlot(f, n)]) return f;
+        if (g.DataSignal[modMain::FrameSlot(f, n)] != 0) return f;
     return 0;
 }
 
 // A data window, a filter, "Сглаживание" or "Шумоподавление" applied while measuring shows on
 // the record until the next copy, which writes every frame of the stream again, whether new
-// frames arrived or none; the slots of the channels that are off keep their codes through it
-// all. The running results follow the rewritten store at once and the stream's frames again
-// after the copy, and the record saved after the stop is the stream's, frame for frame (read
-// back by the Python reader), also when the last filter came just before the stop.
+// frames arrived or none; the slots of the channels that are off hold no codes of the record
+// before through it all. The running results follow the rewritten store at once and the
+// stream's frames again after the copy, and the record saved after the stop is the stream's,
+// frame for frame (read back by the Python reader), also when the last filter came just before
+// the stop.
 TEST_F(RunTest, AWindowAFilterOrAnEditAppliedWhileMeasuringLastsUntilTheNextCopy)
 {
     modMain::AnalysisLibrary full;
@@ -425,7 +414,6 @@ TEST_F(RunTest, AWindowAFilterOrAnEditAppliedWhileMeasuringLastsUntilTheNextCopy
     g->WindowEnd = kFrames;
     for (int32_t f = 1; f <= kFrames; ++f)  // an earlier record's codes in a channel that stays off
         g->DataSignal[modMain::FrameSlot(f, 5)] = static_cast<int16_t>(f % 1000 - 500);
-    const std::vector<int16_t> before = storeFrames(*g, kFrames);
     w->Click(QStringLiteral("mnuSetupSpectrumAnalyser"));
     w->Click(QStringLiteral("mnuSetupFiltr"));
     pressRecord();
@@ -446,7 +434,7 @@ TEST_F(RunTest, AWindowAFilterOrAnEditAppliedWhileMeasuringLastsUntilTheNextCopy
     };
     feedBlocks(4);
     tick();
-    ASSERT_EQ(differenceFromWholeCopy(*g, channels, before), "");
+    ASSERT_EQ(differenceFromWholeCopy(*g, channels), "");
     // The Setup menu's edits of the active channel ask first and report when done.
     g->ActiveChannel = 2;
     const auto edit = [this](const char* item) {
@@ -473,11 +461,11 @@ TEST_F(RunTest, AWindowAFilterOrAnEditAppliedWhileMeasuringLastsUntilTheNextCopy
         SCOPED_TRACE(c.name);
         c.apply();
         ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
-        ASSERT_NE(differenceFromWholeCopy(*g, channels, before), "") << "the record shows no change";
+        ASSERT_NE(differenceFromWholeCopy(*g, channels), "") << "the record shows no change";
         ASSERT_TRUE(resultsOf(w->context().lib, *g) == resultsOf(full, *g)) << "just applied";
         feedBlocks(c.blocksAfter);
         tick();
-        ASSERT_EQ(differenceFromWholeCopy(*g, channels, before), "");
+        ASSERT_EQ(differenceFromWholeCopy(*g, channels), "");
         ASSERT_TRUE(resultsOf(w->context().lib, *g) == resultsOf(full, *g));
     }
     ASSERT_GT(g->RecordFrames, 0);  // the ring's origin has moved
@@ -489,7 +477,7 @@ TEST_F(RunTest, AWindowAFilterOrAnEditAppliedWhileMeasuringLastsUntilTheNextCopy
     tick();
     ASSERT_EQ(w->run().phase(), Phase::Idle);
     EXPECT_FALSE(g->DataSignal.ring());
-    EXPECT_EQ(firstFrameChanged(*g, 5, before, kFrames), 0);
+    EXPECT_EQ(firstFrameWithCode(*g, 5, kFrames), 0);
     const QString path = saveRecord(*w, dir, QStringLiteral("processed.qdl"));
     const int first = blocks * kBlock - kFrames;  // the ramp's frame of the record's first frame
     const QString firsts = QStringLiteral("0:%1,1:%1,2:%1").arg(first);
@@ -497,19 +485,19 @@ TEST_F(RunTest, AWindowAFilterOrAnEditAppliedWhileMeasuringLastsUntilTheNextCopy
     EXPECT_EQ(o.code, 0) << o.err << o.out;
 }
 
-// A channel that is off for a run keeps its codes at their frames: after run 1 of channels 1..4,
-// run 2 without channel 2 scrolls the ring's origin away from 0; channel 2 switched on again and
-// saved holds run 1's column in place (the Python reader checks the file frame for frame), and a
-// channel off in both runs still holds what it held before them.
-TEST_F(RunTest, AChannelOffDuringARunKeepsItsColumnInPlace)
+// A channel that is off for a run holds no codes of an earlier record: after run 1 of channels
+// 1..4, run 2 without channel 2 scrolls the ring's origin away from 0; afterwards channel 2, and a
+// channel off in both runs that held codes before them, hold none, and the record saved is run
+// 2's alone (the Python reader checks the file frame for frame).
+TEST_F(RunTest, AChannelOffDuringARunHoldsNoCodesOfAnEarlierRecord)
 {
     module("signal = ramp\nclock = virtual");
     constexpr int32_t kFrames = 8192;
     constexpr int32_t kBlock = 1024;
     streaming({1, 2, 3, 4}, kFrames, kBlock);
     g->FreqDescR = 1000;
-    for (int32_t f = 1; f <= kFrames; ++f) g->DataSignal[modMain::FrameSlot(f, 7)] = static_cast<int16_t>(3 * f - 9000);
-    const std::vector<int16_t> before = storeFrames(*g, kFrames);
+    for (int32_t f = 1; f <= kFrames; ++f)
+        g->DataSignal[modMain::FrameSlot(f, 7)] = static_cast<int16_t>(3 * f - 9000);
     const struct {
         std::vector<int> channels;
         int blocks;
@@ -521,23 +509,22 @@ TEST_F(RunTest, AChannelOffDuringARunKeepsItsColumnInPlace)
         g->DataSave = true;
         pressRecord();
         ASSERT_EQ(w->run().phase(), Phase::Measuring);
-        ASSERT_TRUE(g->DataSignal.ring());
         for (int b = 0; b < r.blocks; ++b) {
             feed(static_cast<uint64_t>(kBlock) * r.channels.size());
             tick();
         }
+        ASSERT_TRUE(g->DataSignal.ring());
         EXPECT_EQ(g->DataSignal.origin(), static_cast<std::size_t>(r.blocks * kBlock % kFrames) * modMain::ChannelsPerFrame);
         pressRecord();
         tick();
         ASSERT_EQ(w->run().phase(), Phase::Idle);
     }
-    EXPECT_EQ(firstFrameChanged(*g, 7, before, kFrames), 0);
-    g->ChannelOn[modMain::ChannelSlot(2)] = 1;
-    modMain::AccountChannelOnN(*g);
-    const QString path = saveRecord(*w, dir, QStringLiteral("channel2.qdl"));
-    // Run 1 kept the ramp from frame 11 x 1024 - 8192, run 2 from frame 9 x 1024 - 8192.
-    const Oracle o = oracle({QStringLiteral("streamed"), path, QString::number(kFrames),
-                             QStringLiteral("0:1024,1:3072,2:1024,3:1024")});
+    EXPECT_EQ(firstFrameWithCode(*g, 2, kFrames), 0);
+    EXPECT_EQ(firstFrameWithCode(*g, 7, kFrames), 0);
+    const QString path = saveRecord(*w, dir, QStringLiteral("run2.qdl"));
+    // Run 2 kept the ramp from frame 9 x 1024 - 8192.
+    const Oracle o = oracle(
+        {QStringLiteral("streamed"), path, QString::number(kFrames), QStringLiteral("0:1024,2:1024,3:1024")});
     EXPECT_EQ(o.code, 0) << o.err << o.out;
 }
 

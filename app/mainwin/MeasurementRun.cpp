@@ -376,6 +376,8 @@ bool MeasurementRun::copyPreview()
 void MeasurementRun::stopSequence()
 {
     modMain::GlobalState& g = ctx_.g;
+    // A stream into an empty store that delivered no frame leaves it empty: no record.
+    const bool nothingMeasured = mode_ != 0 && ctx_.events.storeEmpty();
     window_->setBusy(true);
     // From here on the store is changed by other hands: every computation makes its full pass.
     ctx_.lib.setLive(false);
@@ -437,6 +439,7 @@ void MeasurementRun::stopSequence()
     g.BlockSizeFFT = g.BlockSizeFFTa;
     modMain::CopySignalFloat(g);
     ctx_.events.notifySamplesReplaced();
+    if (nothingMeasured) ctx_.events.markStoreEmpty();
     ctx_.run.setPhase(Phase::Idle);
     ctx_.host.RefreshToolbarMainMenu();
     window_->setBusy(false);

@@ -67,7 +67,8 @@ void AccountParameterLine(modMain::AppContext& ctx, int32_t ch, int32_t lineWidt
     const int32_t type = g.ChannelType[modMain::ChannelSlot(ch)];
     if (hasSignalValues(type)) ctx.lib.AccountSignalValue(g, ch);
     ParameterLineInput in = ParameterLineSnapshot(g, ch, lineWidth);
-    in.record = ctx.events.holdsRecord();
+    // The stationary mode's stream fills the store with measured frames without telling the views.
+    in.record = ctx.events.holdsRecord() || g.StationaryModeRun;
     ComputeParameterLine(in, line);
 }
 

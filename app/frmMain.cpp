@@ -125,6 +125,12 @@ frmMain::frmMain(modMain::GlobalState& g, platform::SettingsStore& store, QWidge
 
     connect(menus_, &MainMenus::clicked, this, &frmMain::Click);
     connect(run_, &modMain::RunState::changed, this, &frmMain::followRunState);
+    // Samples made in the empty store by a command that refreshes no menus (a generated signal,
+    // an edit) are a record: Save and Export are offered again.
+    connect(events_, &modMain::StateEvents::samplesReplaced, this, [this] {
+        if (!IsMeasuring() && !menus_->isEnabled(QStringLiteral("mnuFileExport")) && events_->holdsRecord())
+            RefreshToolbarMainMenu();
+    });
     connect(channels_, &ChannelToolbar::channelClicked, this, [this](int n) { Click(ChannelItem(n)); });
     connect(channels_, &ChannelToolbar::rightClicked, this, &frmMain::channelsRightClick);
     connect(panels_, &StatusPanels::clicked, this, &frmMain::panelClicked);
@@ -567,6 +573,11 @@ void frmMain::RefreshToolbarMainMenu()
     for (const QString& a : MeasuringLockedActions())
         if (a != QLatin1String("mnuServiceStationaryMode")) menus_->setEnabled(a, !measuring);
     for (const QString& p : MeasuringLockedPanels()) panels_->setGreyed(p, measuring);
+    // With no record in the store there is nothing to save or export.
+    if (!events_->holdsRecord()) {
+        menus_->setEnabled(QStringLiteral("mnuFileSave"), false);
+        menus_->setEnabled(QStringLiteral("mnuFileExport"), false);
+    }
     // 7. The report lock: menus, toolbars and child windows wait while a report runs (its wait
     // window and its messages stay usable).
     const bool report = g_.ReportRun;

@@ -81,6 +81,15 @@ void runHook(frmMain& w, const QString& name, int index = -1)
     if (const CommandHook* h = w.registry().command(name)) (*h)(index);
 }
 
+// The store holds no record (the program's start, the recording set-up's Apply): the command
+// says there is nothing to write; nothing is asked, proposed or written.
+bool refusedWithoutRecord(frmMain& w, const QString& text, int title)
+{
+    if (w.context().events.holdsRecord()) return false;
+    platform::MsgBox(text, platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(title));
+    return true;
+}
+
 }  // namespace
 
 FileCommands::FileCommands(modMain::GlobalState& g, platform::SettingsStore& store, frmMain& window)
@@ -214,6 +223,7 @@ void FileCommands::Save()
                          platform::MbExclamation | platform::MbOkOnly, modText::TextMessage(11));
         return;
     }
+    if (refusedWithoutRecord(w_, NothingToSaveText, 11)) return;
     modMain::ControlInitDir(g_);
     if (g_.ModeRec == 0) {
         // A continuous record lives in its own file: only that file's header is rewritten, and
@@ -262,6 +272,7 @@ void FileCommands::Save()
 void FileCommands::Export()
 {
     if (!exportHandler_) return;
+    if (refusedWithoutRecord(w_, NothingToExportText, 7)) return;
     SaveTarget target;
     target.title = QStringLiteral("Экспорт");
     target.filter = QStringLiteral("WAVE (*.wav)|*.wav|Все файлы (*.*)|*.*");

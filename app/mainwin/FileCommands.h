@@ -8,7 +8,9 @@
 // and the unsaved state, the export writes to the path it is given, and a continuous record's
 // header is rewritten only in the file the record was loaded from, never while measuring.
 // A saved or exported file always gets the ending of its type, whatever its name holds, and the
-// export never writes over the open data file, under whatever name it is chosen.
+// export never writes over the open data file, under whatever name it is chosen. With no record
+// in the store (the program's start, the recording set-up's Apply) Save and Export say so and
+// write nothing.
 #pragma once
 
 #include <QString>
@@ -32,6 +34,10 @@ struct FileDialogRequest {
 };
 
 namespace mainwin {
+
+// What Save and Export say when the store holds no record.
+inline const QString NothingToSaveText = QStringLiteral("В памяти нет записи: сохранять нечего.");
+inline const QString NothingToExportText = QStringLiteral("В памяти нет записи: экспортировать нечего.");
 
 class FileCommands {
 public:

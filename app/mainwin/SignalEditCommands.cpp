@@ -245,6 +245,12 @@ void SignalEditCommands::Parameters()
 void SignalEditCommands::CopyData()
 {
     modMain::GlobalState& g = ctx_.g;
+    // No record in the store: no value to copy; the clipboard keeps what it holds.
+    if (!ctx_.events.holdsRecord()) {
+        platform::MsgBox(NothingToCopyText, platform::MbExclamation | platform::MbOkOnly,
+                         modText::TextMessage(5));
+        return;
+    }
     const int32_t blocks = ValueCopyBlocks(g);
     g.WaitText = QStringLiteral("Копирование данных сигнала в буфер обмена");
     modMain::frmWait* wait = modMain::frmWait::Load(ctx_.host.ownerWindow(), g);

@@ -33,6 +33,9 @@ std::string ValueCopyHeading(const modMain::GlobalState& g);
 // blocks before block b (the first block is always kept).
 std::string BuildValueCopy(const modMain::GlobalState& g, const std::function<bool(int32_t block)>& afterBlock = {});
 
+// What the value copy says when the store holds no record (holdsRecord).
+inline const QString NothingToCopyText = QStringLiteral("В памяти нет записи: копировать нечего.");
+
 // The number of blocks of the record.
 int32_t ValueCopyBlocks(const modMain::GlobalState& g);
 

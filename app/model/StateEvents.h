@@ -60,6 +60,9 @@ public:
     // would keep from being lost.
     void markStoreEmpty() { emptyAt_ = generation_; }
     bool storeEmpty() const { return emptyAt_ == generation_; }
+    // The store holds a record: frames measured, opened or made since it was last emptied. The
+    // empty store is none: nothing of it is saved, exported, copied or shown as a value.
+    bool holdsRecord() const { return !storeEmpty(); }
 
 signals:
     void samplesReplaced();

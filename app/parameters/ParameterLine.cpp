@@ -285,7 +285,6 @@ ParameterLineInput ParameterLineSnapshot(const modMain::GlobalState& g, int32_t 
     in.signalValueMin = g.SignalValueMin;
     in.signalValueMean = g.SignalValueMean;
     const FrameRange r = AnalysisRange(g.WindowBegin, g.WindowEnd, g.SelectBegin, g.SelectEnd);
-    in.framesHeld = modMain::FramesHeld(g) > 0;
     in.codesValid = r.first >= 1 && r.last >= 1 && r.first <= modMain::DataNGlobal && r.last <= modMain::DataNGlobal;
     if (in.codesValid) {
         in.firstCode = g.DataSignal[modMain::FrameSlot(r.first, ch)];
@@ -305,7 +304,7 @@ ParameterLineInput ParameterLineSnapshot(const modMain::GlobalState& g, int32_t 
 
 void ComputeParameterLine(const ParameterLineInput& in, ParameterLine& out)
 {
-    Builder b(out, !in.framesHeld);
+    Builder b(out, !in.record);
     switch (in.type) {
         case channeltype::Runout:
             runout(in, b);

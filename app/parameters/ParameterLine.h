@@ -6,7 +6,8 @@
 //
 // Values that cannot be computed (a sensitivity of 0, NaN or an infinity from the library, an
 // analysis range outside the sample store) are shown and published as "?"; nothing throws. With
-// no frames in the store there is no measured value at all: each panel reads its label and "?".
+// no record in the store (holdsRecord) there is no measured value at all: each panel reads its
+// label and "?".
 #pragma once
 
 #include <QString>
@@ -40,7 +41,7 @@ struct ParameterLineInput {
     int32_t otmetchickN = 0, numberRotorRecord = 0;
     double freqHarmonic1 = 0;
     float signalValueMax = 0, signalValueMin = 0, signalValueMean = 0;
-    bool framesHeld = true;   // the store holds frames: without, no measured value is shown
+    bool record = true;       // the store holds a record (holdsRecord): without, no measured value is shown
     bool codesValid = false;  // the analysis range lies within the sample store
     int32_t firstCode = 0, lastCode = 0;
     int32_t zero = 0, gain = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/AnalysisLibrary.h"
+#include "model/StateEvents.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "signal/PanelBar.h"
@@ -65,7 +66,10 @@ void AccountParameterLine(modMain::AppContext& ctx, int32_t ch, int32_t lineWidt
     if (g.DimensionDivisor == 0) g.DimensionDivisor = 1;
     const int32_t type = g.ChannelType[modMain::ChannelSlot(ch)];
     if (hasSignalValues(type)) ctx.lib.AccountSignalValue(g, ch);
-    ComputeParameterLine(ParameterLineSnapshot(g, ch, lineWidth), line);
+    ParameterLineInput in = ParameterLineSnapshot(g, ch, lineWidth);
+    // The stationary mode's stream fills the store with measured frames without telling the views.
+    in.record = ctx.events.holdsRecord() || g.StationaryModeRun;
+    ComputeParameterLine(in, line);
 }
 
 void ParameterLineView::show()

@@ -156,8 +156,8 @@ void ParameterTable::writeRow(int32_t row, int32_t type, int32_t n, const modMai
     const auto set = [&](int32_t col, const QString& text) {
         if (col < grid.cols) grid.cell(row, col) = text;
     };
-    // A measured value; with no frames in the store there is none and the cell stays empty.
-    const bool noValues = modMain::FramesHeld(g) <= 0;
+    // A measured value; with no record in the store there is none and the cell stays empty.
+    const bool noValues = !record;
     const auto value = [&](int32_t col, const QString& text) { set(col, noValues ? QString() : text); };
     if (type == 12) {
         const float rpm = g.VertuschkaFreq[c];
@@ -236,7 +236,7 @@ void ParameterTable::BuildData(modMain::GlobalState& g, double innerWidth, Colum
         if (qualifies(g, n, t)) listed.push_back(n);
     // The rows' channels are computed first (independent of one another), then written.
     std::vector<modMain::FirstHarmonicValue> harmonics;
-    if (t != 12 && computeChannels && !listed.empty()) harmonics = computeChannels(listed);
+    if (t != 12 && record && computeChannels && !listed.empty()) harmonics = computeChannels(listed);
     int32_t r = 1;
     for (size_t i = 0; i < listed.size(); ++i, ++r) {
         const modMain::FirstHarmonicValue harmonic =

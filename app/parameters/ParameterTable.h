@@ -52,6 +52,9 @@ public:
     int32_t TableLastCol = -1;
 
     TableGrid grid;
+    // The store holds a record (holdsRecord): without, nothing is computed and every value cell
+    // stays empty; the channels' own columns are filled.
+    bool record = true;
 
     // Computes the band levels and check lines of the listed channels, in their order as far as
     // the state shows, and returns the first harmonic each channel's computation left.

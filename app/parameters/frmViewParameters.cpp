@@ -12,6 +12,7 @@
 #include "model/OpenViews.h"
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
+#include "model/StateEvents.h"
 #include "parameters/ValueText.h"
 #include "text/Numbers.h"
 
@@ -66,7 +67,8 @@ QString frmViewParameters::computeText(bool recompute, bool clipboard)
 {
     modMain::GlobalState& g = g_;
     const int32_t ch = modMain::ActiveChannelOrNone(g);
-    if (!ch) return QString();
+    // No record in the store: no value to compute or show.
+    if (!ch || !ctx_.events.holdsRecord()) return QString();
     switch (ValueSourceOf(g.ChannelType[modMain::ChannelSlot(ch)])) {
         case ValueSource::Levels:
             if (recompute) modMain::AccountVolumeAndProbe(ctx_, ch);

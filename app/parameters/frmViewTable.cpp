@@ -12,6 +12,7 @@
 #include "model/OpenViews.h"
 #include "model/ProgramHost.h"
 #include "model/Refresh.h"
+#include "model/StateEvents.h"
 
 namespace parameters {
 
@@ -81,6 +82,7 @@ double frmViewTable::innerWidthTwips() const
 void frmViewTable::BuildData()
 {
     HostColumnMenu menu(ctx_.host);
+    table_.record = ctx_.events.holdsRecord();
     table_.BuildData(g_, innerWidthTwips(), menu, [this](const std::vector<int32_t>& channels) {
         return modMain::AccountVolumeAndProbeChannels(ctx_, channels);
     });

@@ -52,6 +52,9 @@ void CommitRecording(modMain::AppContext& ctx, const RecStage& s)
     g.DataSignal.zeroFill();
     ctx.host.RecordClosed();
     CommitRec(s, g);
+    // No file is the data in memory any more: the dialogs start in the folder of the file last
+    // opened or saved, and Save proposes no file of the closed record to be written over.
+    if (const QFileInfo last(g.InitDirOpen); last.isFile()) g.InitDirOpen = last.absolutePath();
     modMain::ControlFreqDesc(g);
     g.FreqDesc = g.FreqDescR;
     g.FreqHarmonic1 = g.FreqNominal / 60.0;
@@ -71,12 +74,13 @@ void CommitRecording(modMain::AppContext& ctx, const RecStage& s)
     mainwin::FollowRecordChannels(ctx);
     modMain::SaveConfigReg(g, ctx.store);
     ctx.host.SetStatusPanel(QStringLiteral("FreqRotor"), signalview::UpdateRotationText(g), g.FreqRotorText);
-    ctx.host.RefreshToolbarMainMenu();
+    // The record in memory is the empty one of the new settings: no record, and nothing in it to
+    // be lost. The menus and every view then follow the empty store.
     ctx.events.notifySamplesReplaced();
-    modMain::RefreshAll(ctx, 1);
-    g.DataSave = false;
-    // The record in memory is the empty one of the new settings: nothing in it to be lost.
     ctx.events.markStoreEmpty();
+    g.DataSave = false;
+    ctx.host.RefreshToolbarMainMenu();
+    modMain::RefreshAll(ctx, 1);
 }
 
 }  // namespace setup

@@ -233,7 +233,11 @@ InfoPanels ComposeInfoPanels(GlobalState& g, const InfoInput& in)
     const double d = divisor != 1 ? rounded(static_cast<double>(ym) / divisor) : ym;
     text[PanelDimension] = QStringLiteral("Размерность: ") + vb::cstr(d) + QLatin1Char(' ') + g.NameValScaleY + QLatin1Char(' ');
     text[PanelScale] = QStringLiteral("Масштаб: ") + vb::cstr(std::ldexp(1.0, in.sliderH)) + QStringLiteral(":1 ");
-    text[PanelWindow] = QStringLiteral("W: ") + time(g.WindowBegin) + QStringLiteral(" - ") + time(g.WindowEnd) + QLatin1Char(' ');
+    // An empty store is no record: no window of it, and no frame count (below).
+    text[PanelWindow] = QStringLiteral("W: - ");
+    if (in.record)
+        text[PanelWindow] = QStringLiteral("W: ") + time(g.WindowBegin) + QStringLiteral(" - ") + time(g.WindowEnd) + QLatin1Char(' ');
+    enabled[PanelWindow] = in.record;
     text[PanelCenter] = QStringLiteral("F: ") + time(in.selectCenter) + QLatin1Char(' ');
 
     const bool cursorMode = in.mode != CursorMode::Hand;
@@ -269,7 +273,10 @@ InfoPanels ComposeInfoPanels(GlobalState& g, const InfoInput& in)
                                 : QStringLiteral("BP: - ");
     enabled[PanelBeginPoint] = out.beginPointShown;
 
-    text[PanelSignalDataN] = QStringLiteral("N: ") + vb::intText(static_cast<long long>(g.WindowEnd) - g.WindowBegin + 1) + QLatin1Char(' ');
+    text[PanelSignalDataN] = QStringLiteral("N: - ");
+    if (in.record)
+        text[PanelSignalDataN] = QStringLiteral("N: ") + vb::intText(static_cast<long long>(g.WindowEnd) - g.WindowBegin + 1) + QLatin1Char(' ');
+    enabled[PanelSignalDataN] = in.record;
 
     out.functionVisible = a && !g.ChannelFormula[c].isEmpty();
     if (out.functionVisible) {

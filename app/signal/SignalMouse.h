@@ -151,6 +151,7 @@ struct InfoInput {
     QString levelText;
     int32_t dragSelectBegin = 0, dragSelectEnd = 0;
     FormulaEvaluator formula;  // empty: the Function panel stays empty
+    bool record = true;        // the store holds a record (holdsRecord): else no window or frame count
 };
 
 struct InfoPanels {

@@ -12,6 +12,7 @@
 #include "model/modDisplayState.h"
 #include "model/Refresh.h"
 #include "model/RunState.h"
+#include "model/StateEvents.h"
 #include "settings/SettingsStore.h"
 #include "signal/Callouts.h"
 #include "signal/GdiPainter.h"
@@ -312,6 +313,7 @@ void frmViewSignal::OutInfoToStatusBar()
     in.dragSelectBegin = DragSelectBegin;
     in.dragSelectEnd = DragSelectEnd;
     in.formula = formula_ ? formula_ : ProgramFormulaEvaluator();
+    in.record = ctx_.events.holdsRecord();
     const InfoPanels panels = ComposeInfoPanels(g_, in);
     applyInfoPanels(panels);
 

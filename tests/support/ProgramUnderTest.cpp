@@ -31,6 +31,15 @@ void ProgramUnderTest::start(const ProgramOptions& options)
     if (options.registerModules) modules::RegisterAll(w->registry(), w->context());
 }
 
+void ProgramUnderTest::startAndLoad()
+{
+    start({.beforeStart = [](platform::SettingsStore& s) {
+        s.writeText(QStringLiteral("Config"), QStringLiteral("GoodRun"), QStringLiteral("1"));
+    }});
+    w->UpdateAvailability();
+    w->Form_Load();
+}
+
 bool ProgramUnderTest::startOnRecord(const QString& python, const QString& script,
                                      const QStringList& arguments, const QString& name,
                                      const ProgramOptions& options)

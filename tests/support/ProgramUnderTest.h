@@ -35,6 +35,9 @@ public:
     // Starts the program: state, settings store, main window, every module registered (unless
     // the options say otherwise).
     void start(const ProgramOptions& options = {});
+    // Starts the program after a clean end (no countdown) and runs the main window's load, as
+    // the program's own start does with no file to open.
+    void startAndLoad();
     // Starts the program in Russian with every module and opens a record that a Python script
     // writes, as the program opens the file named on its command line: `python` runs `script`
     // with `arguments` and then the record's path, `name` below the program's folder (its folders

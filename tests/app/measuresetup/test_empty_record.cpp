@@ -24,11 +24,7 @@ class EmptyRecord : public ::testing::Test, protected testsupport::ProgramUnderT
 protected:
     void SetUp() override
     {
-        start({.beforeStart = [](platform::SettingsStore& s) {
-            s.writeText(QStringLiteral("Config"), QStringLiteral("GoodRun"), QStringLiteral("1"));
-        }});
-        w->UpdateAvailability();
-        w->Form_Load();
+        startAndLoad();
         w->files().SetFileDialog([this](const FileDialogRequest&) {
             ++openDialogs;
             return QString();

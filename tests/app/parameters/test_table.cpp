@@ -190,36 +190,6 @@ TEST_F(Table, CurrentMeterComputesNothingAndNumbersItsRows)
     EXPECT_EQ(row(2)[1], S("9"));
 }
 
-// With no frames in the store (a start, the recording set-up's Apply) no cell shows a value,
-// whatever the records and the channel's zero shift hold; the channel's own columns stay.
-TEST_F(Table, AnEmptyStoreLeavesEveryValueCellEmpty)
-{
-    channel(5, 12, S("Точка 5"), QString(), S("ГР-5"));
-    g->VertuschkaImpulse[4] = 50;
-    g->VertuschkaFreq[4] = 450;
-    g->VertuschkaFlow[4] = 2.5f;
-    g->ChannelZero[0] = -1600;  // an offset of -2000 µm with frames
-    const struct {
-        int32_t active;
-        QStringList row;
-    } cases[] = {
-        {1, {S("Биение"), S("Верхний"), S("+X"), S("Д1"), S(""), S(""), S(""), S("")}},
-        {4, {S("Виброперемещение"), S("Крышка"), S("Z"), S("В1"), S(""), S(""), S(""), S(""), S(""), S("")}},
-        {5, {S("1"), S("5"), S("Точка 5"), S("ГР-5"), S("1"), S("0"), S(""), S(""), S(""), S("")}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.active);
-        g->ActiveChannel = c.active;
-        g->DataN = 1024;  // a table that showed values before
-        build();
-        ASSERT_NE(row(1), c.row);
-        g->DataN = 0;
-        build();
-        EXPECT_EQ(row(1), c.row);
-        EXPECT_TRUE(t.CopyText().contains(c.row.join(u'\t')));
-    }
-}
-
 TEST_F(Table, ConfigStretchesToAWiderWindowOnly)
 {
     // Runout set: 600 + 7 x 1000 plus 17 per column = 7736 twips.

@@ -145,6 +145,7 @@ protected:
         t = std::make_unique<apptest::AppTestContext>();
         t->lib.passThrough = false;
         modMain::GlobalState& g = t->g;
+        g.DataN = 1024;  // the values stand for a record in the store
         g.ActiveChannel = 1;
         g.ChannelOn[0] = g.ChannelView[0] = 1;
         g.ChannelType[0] = 0;

@@ -79,16 +79,6 @@
       within 2 % of FULL's, its "0-1 Гц" within 2 % of its overall level, and each file's
       "Смещение" is the mean code of the frames its first block holds, truncated toward zero,
       x 1.25, rounded down.
-
-  run_oracle.py empty FILE CHANNELS FRAMES FREQ_ADC
-      A record held in memory that holds no samples, saved: the current header (layout 20, a
-      recording mode other than 0, FRAMES frames, the switched-on channels CHANNELS, the total
-      rate FREQ_ADC and the channel rate FREQ_ADC / the number of channels in whole hertz), then
-      one run of FRAMES codes per channel, every one 0, and nothing else.
-
-  run_oracle.py silent WAVE CHANNELS RATE FRAMES
-      The WAVE export of a record that holds no samples, read with Python's wave module: 16-bit
-      PCM, CHANNELS channels, RATE frames a second, FRAMES frames, every code 0.
 """
 import configparser
 import fractions
@@ -440,29 +430,6 @@ def protocol(xlsx, full, short):
         if got[name]["Смещение"][0] != math.floor(zero * 1.25):
             fail("%s: offset %s, the frames present give %s" % (name, got[name]["Смещение"], zero * 1.25))
 
-def empty(path, channels, frames, freq_adc):
-    channels = [int(c) for c in channels.split(",")]
-    rate = int(freq_adc) // len(channels)
-    h = memory_record(path, channels, int(frames), {"FreqADC": int(freq_adc), "FreqDescR": rate, "FreqDesc": rate})
-    for c in channels:
-        codes = np.asarray(h["samples"][c])
-        if np.any(codes != 0):
-            fail("channel index %d holds %d at frame %d, expected none but 0"
-                 % (c, codes[codes != 0][0], np.nonzero(codes)[0][0]))
-
-
-def silent(wave_path, channels, rate, frames):
-    with wave.open(wave_path, "rb") as w:
-        got = (w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())
-        want = (int(channels), 2, int(rate), int(frames))
-        if got != want:
-            fail("WAVE of (channels, bytes, rate, frames) %r, expected %r" % (got, want))
-        raw = w.readframes(w.getnframes())
-    codes = np.frombuffer(raw, dtype="<i2")
-    if np.any(codes != 0):
-        fail("WAVE code %d is %d, expected none but 0" % (np.nonzero(codes)[0][0], codes[codes != 0][0]))
-
-
 def main(argv):
     if len(argv) >= 3 and argv[1] == "settings":
         settings(argv[2], argv[3:])
@@ -486,10 +453,6 @@ def main(argv):
         wave_export(*argv[2:])
     elif len(argv) in (5, 6) and argv[1] == "memory":
         memory(*argv[2:])
-    elif len(argv) == 6 and argv[1] == "empty":
-        empty(*argv[2:])
-    elif len(argv) == 6 and argv[1] == "silent":
-        silent(*argv[2:])
     else:
         fail("usage: see the module's description")
 

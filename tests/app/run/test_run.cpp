@@ -374,7 +374,8 @@ TEST_F(RunTest, AfterARecordingTheSignalWindowShowsTheWholeRecordAsAnOpenDoes)
         const auto panel = [view](const char* key) { return view->StatusBar1().panel(QString::fromLatin1(key))->text(); };
         return Shown{g->WindowBegin, g->WindowEnd, panel("SignalDataN"), panel("Window")};
     };
-    ASSERT_EQ(shown().n, QStringLiteral("N: 32768 "));
+    // The empty store of the start: no frame count.
+    ASSERT_EQ(shown().n, QStringLiteral("N: - "));
 
     pressRecord();
     ASSERT_EQ(w->run().phase(), Phase::Measuring) << (boxes.shown.empty() ? "" : boxes.shown[0].text.toStdString());

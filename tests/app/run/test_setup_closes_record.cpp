@@ -5,8 +5,11 @@
 // runs at the new rate, as its header read back by Python says. A record opened from its file holds
 // nothing unsaved: F9 after File → Open asks nothing, while a measured record not saved is asked
 // about.
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +20,12 @@
 
 #include "QtPrinters.h"
 #include "RunFixture.h"
+#include "mainwin/ValueCopy.h"
+#include "model/OpenViews.h"
+#include "parameters/frmViewParameters.h"
+#include "parameters/frmViewTable.h"
+#include "signal/PanelBar.h"
+#include "signal/frmViewSignal.h"
 #include "files/modFile.h"
 #include "mainwin/FileCommands.h"
 #include "mainwin/Launchers.h"
@@ -128,6 +137,92 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // F9, `words` words from the module (none: F9 again before its first frame), F9.
+    void measure(uint64_t words)
+    {
+        pressRecord();
+        ASSERT_EQ(w->run().phase(), Phase::Measuring);
+        if (words) feed(words);
+        pressRecord();
+        tick();
+        ASSERT_EQ(w->run().phase(), Phase::Idle);
+    }
+
+    // M made by the program's own commands: a measurement into memory of two runout channels
+    // that fills its store, "Сохранить" under name, and "Открыть" of that file.
+    void measuredRecordSavedAndOpened(const QString& name)
+    {
+        module("signal = ramp\nclock = virtual");
+        streaming({1, 2}, 2048, 512);
+        channels({1, 2}, 0);
+        g->FreqDescR = 1000;
+        measure(8 * 1024);
+        if (HasFatalFailure()) return;
+        path = dir + u'/' + name + QStringLiteral(".qdl");
+        dialogAnswer = path;
+        w->Click(QStringLiteral("mnuFileSave"));
+        ASSERT_TRUE(QFile::exists(path));
+        w->Click(QStringLiteral("mnuFileOpen"));
+        ASSERT_EQ(g->PathFileData, path);
+        ASSERT_TRUE(boxTexts().isEmpty());
+    }
+
+    // The signal window with its parameter line, the parameter table and the value window, open.
+    void openValueViews()
+    {
+        w->showMaximized();
+        w->menus().setChecked(QStringLiteral("mnuSignalStatusBarParameter"), true);
+        for (const char* item : {"mnuViewSignal", "mnuViewTable", "mnuViewParameters"}) {
+            ASSERT_TRUE(enabled(item)) << item;
+            w->Click(QString::fromLatin1(item));
+        }
+        // The channel toolbar's choice of the active channel brings every open view to it.
+        w->SelectActiveChannel(g->ActiveChannel);
+        QCoreApplication::processEvents();
+    }
+    signalview::frmViewSignal& signalView()
+    {
+        auto* v = dynamic_cast<signalview::frmViewSignal*>(w->context().views.get(modMain::ViewKind::Signal));
+        EXPECT_NE(v, nullptr);
+        v->flushBuild();
+        return *v;
+    }
+    // The parameter line's shown panels.
+    QStringList parameterLine()
+    {
+        QStringList texts;
+        signalview::PanelBar& bar = signalView().StatusBarParameter();
+        for (int i = 1; i <= bar.count(); ++i)
+            if (bar.panel(i)->isPanelShown()) texts << bar.panel(i)->text();
+        return texts;
+    }
+    QString infoPanel(const char* key) { return signalView().StatusBar1().panel(QLatin1String(key))->text(); }
+    // The value cells (from column 4) of the parameter table's rows.
+    QStringList tableValues()
+    {
+        auto* t = dynamic_cast<parameters::frmViewTable*>(w->context().views.get(modMain::ViewKind::Table));
+        if (!t) return {QStringLiteral("(no table)")};
+        const parameters::TableGrid& grid = t->table().grid;
+        QStringList values;
+        for (int32_t r = 1; r < grid.rows; ++r)
+            for (int32_t c = 4; c < grid.cols; ++c) values << grid.cell(r, c);
+        return values;
+    }
+    QString valueWindowText()
+    {
+        auto* v =
+            dynamic_cast<parameters::frmViewParameters*>(w->context().views.get(modMain::ViewKind::Parameters));
+        return v ? v->shownText() : QStringLiteral("(no value window)");
+    }
+    // "Копировать значения": the clipboard's text afterwards.
+    QString valueCopy()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        if (const mainwin::CommandHook* copy = w->registry().command(QStringLiteral("mnuSignalCopyData")))
+            (*copy)(-1);
+        return QGuiApplication::clipboard()->text();
+    }
+
     QString blockText() const { return w->menus().txtBlock()->text(); }
     bool storeIsEmpty() const
     {
@@ -203,25 +298,18 @@ TEST_F(SetupClosesRecord, ApplyClosesARecordOfAFileWholeAndTheNextRecordingRunsA
         EXPECT_TRUE(g->PathFileData.isEmpty());
         EXPECT_TRUE(w->panels().panel(QStringLiteral("FileData"))->text().isEmpty());
 
-        // Save and Export write nothing of the old record, and its file stays as it was.
+        // The empty store is no record: Save and Export are off, and run all the same (the path
+        // panel runs Save) they say so and write nothing; the old record's file stays as it was.
+        EXPECT_FALSE(enabled("mnuFileSave"));
+        EXPECT_FALSE(enabled("mnuFileExport"));
         dialogAnswer = dir + u'/' + next + QStringLiteral("-saved.qdl");
         w->files().Save();
-        if (c.tab == 0) {
-            EXPECT_FALSE(QFile::exists(dialogAnswer));
-            EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
-                                      "Нет открытой непрерывной записи, заголовок которой можно перезаписать.")});
-        } else {
-            EXPECT_TRUE(boxTexts().isEmpty());
-            const Oracle saved = oracle({QStringLiteral("empty"), dialogAnswer, QStringLiteral("0,1,2,3,4,5"),
-                                         QString::number(g->DataN), QStringLiteral("100000")});
-            EXPECT_EQ(saved.code, 0) << saved.err;
-        }
+        EXPECT_FALSE(QFile::exists(dialogAnswer));
+        EXPECT_EQ(boxTexts(), QStringList{mainwin::NothingToSaveText});
         dialogAnswer = dir + u'/' + next + QStringLiteral("-export.wav");
         w->files().Export();
-        EXPECT_TRUE(boxTexts().isEmpty());
-        const Oracle wave = oracle({QStringLiteral("silent"), dialogAnswer, QStringLiteral("6"),
-                                    QString::number(rate), QString::number(g->DataN)});
-        EXPECT_EQ(wave.code, 0) << wave.err;
+        EXPECT_FALSE(QFile::exists(dialogAnswer));
+        EXPECT_EQ(boxTexts(), QStringList{mainwin::NothingToExportText});
         EXPECT_EQ(contents(path), before);
 
         // The next recording to a file runs at the new rate.
@@ -259,16 +347,8 @@ TEST_F(SetupClosesRecord, FNineAsksNothingAfterFileOpenAndAsksAboutAMeasuredReco
     streaming({1, 2}, 2048, 512);
     g->FreqDescR = 1000;
     const QString question = modText::TextMessage(6);
-    const auto measure = [&] {
-        pressRecord();
-        ASSERT_EQ(w->run().phase(), Phase::Measuring);
-        feed(4 * 1024);
-        pressRecord();
-        tick();
-        ASSERT_EQ(w->run().phase(), Phase::Idle);
-    };
     boxes.shown.clear();
-    measure();
+    measure(4 * 1024);
     EXPECT_TRUE(boxTexts().isEmpty()) << "the record before came from its file";
     EXPECT_FALSE(g->DataSave);
 
@@ -281,7 +361,7 @@ TEST_F(SetupClosesRecord, FNineAsksNothingAfterFileOpenAndAsksAboutAMeasuredReco
     ASSERT_EQ(g->DataN, 65536);
 
     streaming({1, 2}, 2048, 512);
-    measure();
+    measure(4 * 1024);
     EXPECT_TRUE(boxTexts().isEmpty()) << "F9 right after File → Open";
 
     // The measured record is asked about; No keeps it and starts nothing.
@@ -289,4 +369,95 @@ TEST_F(SetupClosesRecord, FNineAsksNothingAfterFileOpenAndAsksAboutAMeasuredReco
     pressRecord();
     EXPECT_EQ(boxTexts(), QStringList{question});
     EXPECT_EQ(w->run().phase(), Phase::Idle);
+}
+
+// M saved and opened by the program; the recording set-up's Apply on the cyclic tab, then its OK on
+// the continuous tab, each empty the store: no record. Save and Export are off and, run all the same
+// (the path panel runs Save whatever the menu says), say there is nothing to write: no dialog, no
+// question, and M stays byte for byte as it was whatever the answers would be. The parameter line,
+// the table, the value window, the value copy and the signal window's "W:" and "N:" show no value.
+// A measurement started and stopped before its first frame leaves the store as empty. Once a
+// measurement has filled the store again, Save proposes no file of the closed record.
+TEST_F(SetupClosesRecord, AfterTheCloseTheEmptyStoreIsNoRecord)
+{
+    measuredRecordSavedAndOpened(QStringLiteral("M"));
+    if (HasFatalFailure()) return;
+    const QByteArray m = contents(path);
+    ASSERT_FALSE(m.isEmpty());
+    openValueViews();
+    if (HasFatalFailure()) return;
+    // The record open shows its values.
+    const QStringList line = parameterLine();
+    ASSERT_EQ(line.size(), 3);
+    EXPECT_FALSE(line[0].endsWith(u'?')) << line[0].toStdString();
+    EXPECT_FALSE(line[2].endsWith(u'?')) << line[2].toStdString();
+    EXPECT_FALSE(tableValues().join(QString()).isEmpty());
+    EXPECT_FALSE(valueWindowText().isEmpty());
+    EXPECT_TRUE(valueCopy().contains(QStringLiteral("\r\n")));
+    EXPECT_EQ(infoPanel("SignalDataN"), QStringLiteral("N: 2048 "));
+
+    std::vector<FileDialogRequest> dialogs;
+    w->files().SetFileDialog([&](const FileDialogRequest& r) {
+        dialogs.push_back(r);
+        return dialogAnswer;
+    });
+    const QStringList noValues{QStringLiteral("ОУ (0-20Гц): ?"), QStringLiteral("1 гарм.: ?"),
+                               QStringLiteral("Смещение: ?")};
+    const auto expectNoRecord = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(enabled("mnuFileSave"));
+        EXPECT_FALSE(enabled("mnuFileExport"));
+        boxes.shown.clear();
+        // Whatever a dialog or a question would be answered.
+        for (int answer : {platform::MrOk, platform::MrCancel}) {
+            boxes.answers = {answer, answer};
+            dialogAnswer = path;
+            w->files().Save();
+            dialogAnswer = dir + QStringLiteral("/M.wav");
+            w->files().Export();
+            EXPECT_EQ(boxTexts(), (QStringList{mainwin::NothingToSaveText, mainwin::NothingToExportText}));
+        }
+        boxes.answers.clear();
+        EXPECT_TRUE(dialogs.empty());
+        dialogs.clear();
+        EXPECT_EQ(contents(path), m);
+        EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/M.wav")));
+        EXPECT_EQ(parameterLine(), noValues);
+        EXPECT_EQ(tableValues().join(QString()), QString());
+        EXPECT_EQ(valueWindowText(), QString());
+        EXPECT_EQ(valueCopy(), QStringLiteral("before"));
+        EXPECT_EQ(boxTexts(), QStringList{mainwin::NothingToCopyText});
+        EXPECT_EQ(infoPanel("Window"), QStringLiteral("W: - "));
+        EXPECT_EQ(infoPanel("SignalDataN"), QStringLiteral("N: - "));
+    };
+
+    setUpRecording(1, kRate100k, QStringLiteral("Next"), "cmdApply");
+    EXPECT_EQ(boxTexts(), QStringList{setup::RecordClosedText});
+    expectNoRecord("the cyclic tab's Apply");
+
+    // F9 and F9 again before the module delivered a frame.
+    module("signal = ramp\nclock = virtual");
+    measure(0);
+    if (HasFatalFailure()) return;
+    expectNoRecord("a measurement stopped before its first frame");
+
+    setUpRecording(0, kRate100k, QStringLiteral("Next"), "cmdOK");
+    EXPECT_TRUE(boxTexts().isEmpty());
+    expectNoRecord("the continuous tab's OK");
+
+    // A new record measured after the close: Save is offered again, in M's folder, with no file
+    // of M's proposed to be written over.
+    setUpRecording(1, kRate100k, QStringLiteral("Next"), "cmdOK");
+    module("signal = ramp\nclock = virtual");
+    measure(256 * 1024);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(enabled("mnuFileSave"));
+    EXPECT_TRUE(enabled("mnuFileExport"));
+    dialogAnswer.clear();
+    w->files().Save();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].fileName, QString());
+    EXPECT_EQ(QFileInfo(dialogs[0].folder).absoluteFilePath(), QFileInfo(dir).absoluteFilePath());
+    EXPECT_EQ(contents(path), m);
+    EXPECT_NE(parameterLine(), noValues);
 }

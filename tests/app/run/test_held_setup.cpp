@@ -304,6 +304,17 @@ protected:
     }
 
     // Polling ticks until the run is idle again (the bound only catches a hang).
+    // The new record's first frames: a measurement stopped before any leaves the record before.
+    void untilTheFirstFrames()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (run->counters().copies == 0 && waited.elapsed() < 5 * 60 * 1000) {  // only a hang
+            tick();
+            std::this_thread::yield();
+        }
+    }
+
     void tickUntilIdle()
     {
         QElapsedTimer waited;
@@ -429,15 +440,7 @@ TEST_P(HeldSetupTest, TheOpenRecordStaysAsItsFileSaysAndTheNextMeasurementRunsWi
     if (other.mode == 0) EXPECT_DOUBLE_EQ(p.AdcRate, other.freqADC / 1000.0);
     EXPECT_FALSE(g->SetupHeld);
     instantClock();
-    if (other.mode != 0) {
-        // The new record's first frames: a measurement stopped before any leaves the record before.
-        QElapsedTimer waited;
-        waited.start();
-        while (run->counters().copies == 0 && waited.elapsed() < 5 * 60 * 1000) {  // only a hang
-            tick();
-            std::this_thread::yield();
-        }
-    }
+    if (other.mode != 0) untilTheFirstFrames();
     pressRecord();
     tick();
     ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
@@ -527,6 +530,7 @@ TEST_F(HeldSetupTest, AConfigurationNamesTheUnitOfTheNextMeasurementNotOfTheReco
     EXPECT_EQ(p.ChannelsQuantity, 6);
     EXPECT_DOUBLE_EQ(p.AdcRate, 115.65);
     instantClock();
+    untilTheFirstFrames();
     pressRecord();
     tick();
     ASSERT_EQ(w->run().phase(), modMain::RunState::Phase::Idle);
